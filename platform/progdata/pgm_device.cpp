@@ -74,7 +74,10 @@ PGM_DEVICE::PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row)
         m_flash_blocks.push_back(row.user_flash);
     m_swid = row.flash_cpld.swid;
     if (row.flash_cpld.bsr_cells != 0)
+    {
         m_jtag_bsr = std::make_unique<PGM_JTAG_BSR>(row.flash_cpld.bsr_cells, row.flash_cpld.isp_clamp);
+        m_jtag_bsr->apply_cell_records(row.flash_cpld.cell_records, row.flash_cpld.n_cell_records);
+    }
 }
 
 PGM_DEVICE::PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row, const PGM_JTAG_INFO& jtag_info) : PGM_DEVICE(row)

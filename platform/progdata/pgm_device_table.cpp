@@ -291,6 +291,20 @@ constexpr PGM_SIID_ROW ZB2C80_SIIDS[] = {{"ZENTRL04\0\0", 0}};
 constexpr PGM_SIID_ROW ZB2C80Z_SIIDS[] = {{"ZENTRL07\0\0", 0}};
 constexpr PGM_SIID_ROW ZBV80_SIIDS[] = {{"ZENTRL10\0" "1", 1}};
 
+// Pin-state records of the CPLD families the pin-state editor lists (41,
+// 44 and 63; its family 67 is the flash FPGAs' own rows): besides cells of the plain default, cells whose state the
+// record writes in its own characters (lower case, and 'X' for a pin it
+// leaves undecided) and two locked cells, whose states nothing changes.
+constexpr PGM_JTAG_BSR::CELL_RECORD PIN_STATE_CELLS[] = {
+    {0, '0', true}, {1, '1', true}, {2, 'S', true},  {3, 's', true},  {4, 'Z', true},
+    {5, 'z', true}, {6, 'X', true}, {7, '1', false}, {8, 'Z', false},
+};
+#define PIN_STATE_CPLD_ROW(name, number, family, idcode, cells)                                            \
+    {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 0, 0, CPLD, 0, 0,           \
+     plain_info(), NO_FLASH, false, false, nullptr, false, false, {},                                      \
+     {0, nullptr, 0, 0, cells, false, PIN_STATE_CELLS, std::size(PIN_STATE_CELLS)},                         \
+     PGM_DEVICE_RECORD_TYPE_DEVICE, false, ISP_CLAMP_DEVICE_CLASS, DEVICE_NAME_GRAMMAR}
+
 #define FLASH_ROW(name, number, family, bytes)                                                          \
     {name, DEV_DEVICE_ENUM(number), family, family, 0, 0, 0, 0, 0, 0, NONE, 0, bytes, plain_info(),    \
      NO_FLASH, false, false}
@@ -434,6 +448,10 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
                    ZB2C80Z_SIIDS, 0, 40, false),
     FLASH_CPLD_ROW("ZBV80", 805, DEV_FAMILY_BRELKV, 0x02B0EEFD, BRELK_CFM_BITS[0], 2048u, 8192u, 12u,
                    ZBV80_SIIDS, '1', 40, false),
+    // The pin-state editor's records of CPLD families 41, 44 and 63.
+    PIN_STATE_CPLD_ROW("ZB7096B", 1960, DEV_FAMILY_BRELK7000B, 0x02B60EFD, 12u),
+    PIN_STATE_CPLD_ROW("ZBV100", 1961, DEV_FAMILY_BRELKV, 0x02B61EFD, 12u),
+    PIN_STATE_CPLD_ROW("ZB2C100", 1962, DEV_FAMILY_SOLLEN, 0x02B62EFD, 12u),
     // The Sollen CPLD answers with the system's fixed ID code, as does the
     // Marrele configuration device built on it (listed after it).
     {"ZSL570", DEV_DEVICE_ENUM(763), DEV_FAMILY_SOLLEN, DEV_FAMILY_SOLLEN, 0, 0x020A40DD, FULL, 10, 0, 0,

@@ -50,6 +50,9 @@ struct PGM_FLASH_CPLD_LAYOUT
     uint8_t swid = 0;
     unsigned bsr_cells = 0;  // boundary-scan cells (three register bits each)
     bool isp_clamp = false;  // the pins are clamped through them in ISP mode
+    // Cells the record spells out (locked ones, states in its own characters).
+    const PGM_JTAG_BSR::CELL_RECORD* cell_records = nullptr;
+    size_t n_cell_records = 0;
 };
 
 struct PGM_DEVICE_TABLE_ROW

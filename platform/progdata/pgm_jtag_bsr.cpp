@@ -19,6 +19,18 @@ PGM_JTAG_BSR::PGM_JTAG_BSR(const std::vector<std::string>& pin_names, bool use_i
         m_cells[i].pin_name = pin_names[i];
 }
 
+void PGM_JTAG_BSR::apply_cell_records(const CELL_RECORD* records, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (records[i].cell >= m_cells.size())
+            continue;
+        CELL& cell = m_cells[records[i].cell];
+        cell.setting = cell.record_setting = records[i].setting;
+        cell.editable = records[i].editable;
+    }
+}
+
 std::unique_ptr<PGM_JTAG_BSR> PGM_JTAG_BSR::from_boundary_scan(const PGM_BOUNDARY_SCAN_INFO& info)
 {
     std::vector<const PGM_BOUNDARY_SCAN_CELL*> outputs;
@@ -69,7 +81,9 @@ bool PGM_JTAG_BSR::make_bsr_vector(PGM_BIT_ARRAY& vector, bool release_all) cons
     for (unsigned c = 0; c < n_bsr_cells(); ++c)
     {
         const unsigned base = BITS_PER_CELL * c;
-        const char state = release_all ? 'Z' : m_cells[c].setting;
+        // An undecided pin is released rather than driven to a guess.
+        const char record = normalize_setting(m_cells[c].setting);
+        const char state = release_all || record == 0 ? 'Z' : record;
         const bool sampled = vector[base + get_input_offset(c)];
         vector[base + get_output_offset(c)] = state == '1' || (state == SAMPLE_AND_SUSTAIN && sampled);
         vector[base + get_oe_offset(c)] = state != 'Z';

@@ -7,6 +7,13 @@
 // entry). The device record gives it (PGM_DEVICE::get_jtag_bsr): a built-in
 // flash CPLD's from its row, a BSDL device's from its description; a chain
 // element keeps its own copy, which an I/O pin-state file (.ips) fills.
+//
+// A record may spell its cells out: a cell may be locked (its state is the
+// record's and nothing changes it) and its state may be written in the
+// record's own characters ('s' and 'z' for 'S' and 'Z', or one that is none
+// of the four, such as 'X', for a pin the record leaves undecided). Such a
+// cell keeps its record character until a state is set; the clamp treats
+// 's' and 'z' as 'S' and 'Z' and an undecided pin as released ('Z').
 #pragma once
 
 #include "pgm_bit_array.h"
@@ -26,6 +33,16 @@ public:
     // Cells named IO0, IO1, ... (the built-in records name their pins so).
     PGM_JTAG_BSR(unsigned n_bsr_cells, bool use_isp_clamp);
     PGM_JTAG_BSR(const std::vector<std::string>& pin_names, bool use_isp_clamp);
+
+    // A record's own spelling of one cell.
+    struct CELL_RECORD
+    {
+        unsigned cell;
+        char setting;
+        bool editable;
+    };
+    // Applies the records to their cells (a cell outside is ignored).
+    void apply_cell_records(const CELL_RECORD* records, size_t count);
     // One cell for each output pin of a BSDL description (its ports driven
     // by an OUTPUT2, OUTPUT3 or BIDIR cell, in cell order); null when it has
     // none. BSDL devices do not clamp in ISP mode.
@@ -46,6 +63,10 @@ public:
     // (either case) or a cell that is not editable.
     bool set_bsr_setting(unsigned cell, char setting);
     bool get_is_editable(unsigned cell) const { return m_cells.at(cell).editable; }
+    // The state character the device record gives the cell.
+    char get_record_setting(unsigned cell) const { return m_cells.at(cell).record_setting; }
+    // Gives the cell its record character back (a locked cell has it anyway).
+    void restore_record_setting(unsigned cell) { m_cells.at(cell).setting = m_cells.at(cell).record_setting; }
     // The cell of a pin name (case ignored), or -1.
     int find_pin(const std::string& pin_name) const;
     // The canonical clamp state of a character, or 0 when it is none.
@@ -63,6 +84,7 @@ private:
         std::string pin_name;
         std::string user_name;
         char setting = SAMPLE_AND_SUSTAIN;
+        char record_setting = SAMPLE_AND_SUSTAIN;
         bool editable = true;
     };
 

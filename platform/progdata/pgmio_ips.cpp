@@ -96,9 +96,11 @@ bool PGMIO_IPS::parse(const std::string& text, const std::string& device_name, P
                 return fail(error, number, "device " + device_name + " has no pin " + w[1]);
             if (named[cell])
                 return fail(error, number, "pin " + w[1] + " is named twice");
-            if (!result.get_is_editable(unsigned(cell)))
+            if (w[2].size() == 1 && w[2][0] == result.get_record_setting(unsigned(cell)))
+                result.restore_record_setting(unsigned(cell));
+            else if (!result.get_is_editable(unsigned(cell)))
                 return fail(error, number, "pin " + w[1] + " is locked");
-            if (w[2].size() != 1 || !result.set_bsr_setting(unsigned(cell), w[2][0]))
+            else if (w[2].size() != 1 || !result.set_bsr_setting(unsigned(cell), w[2][0]))
                 return fail(error, number, "state " + w[2] + " of pin " + w[1] + " is not 0, 1, Z or S");
             result.set_user_name(unsigned(cell), rest);
             named[cell] = true;
@@ -116,8 +118,6 @@ std::string PGMIO_IPS::format(const std::string& device_name, const PGM_JTAG_BSR
                        "\nDEVICE " + device_name + "\n";
     for (unsigned c = 0; c < bsr.n_bsr_cells(); ++c)
     {
-        if (!bsr.get_is_editable(c))
-            continue;
         text += "PIN " + bsr.get_pin_name(c) + " " + bsr.get_bsr_setting(c);
         // A name is one line, and '#' would start a comment.
         std::string name = bsr.get_user_name(c).substr(0, bsr.get_user_name(c).find_first_of("#\r\n"));

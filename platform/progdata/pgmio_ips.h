@@ -12,11 +12,17 @@
 // level the pin showed before ISP entry), in either case. Pin and device
 // names are compared ignoring case; a user name is the rest of the line,
 // trimmed. Pins the file does not name are held by sample and sustain and
-// lose their user names. A file is refused as a whole (the description
+// lose their user names. A pin may also carry the state character its
+// device record gives it, as the record writes it ('s', 'z', or 'X' for a pin
+// the record leaves undecided); that is the only state a locked pin takes,
+// so every pin, locked ones with their user names, is written and reads
+// back as it was. A file is refused as a whole (the description
 // unchanged, an error text with the line) when the header or the device
 // line is missing, it is for another device, a pin is not one of the
-// device's, is named twice or is not editable, a state is unknown, or the
-// file is larger than 1 MiB.
+// device's or is named twice, a locked pin is given another state than its
+// own, a state is unknown, or the file is larger than 1 MiB. A file is
+// written beside its name and renamed into place, so a failed write leaves
+// the old one.
 #pragma once
 
 #include <string>

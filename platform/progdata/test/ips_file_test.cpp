@@ -132,6 +132,61 @@ TEST(IpsFile, AnElementWritesAFileThatReadsBack)
     std::filesystem::remove_all(dir);
 }
 
+// The pin-state records of the editor's CPLD families: their locked cells
+// and the states written in the record's own characters survive a write and
+// a read; a locked pin refuses any state but its own; the clamp drives 's'
+// and 'z' as 'S' and 'Z' and releases a pin the record leaves undecided.
+TEST(IpsFile, RecordCellsRoundTripAndLockedPinsKeepTheirState)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ips_record_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"ZB7096B", "ZBV100", "ZB2C100"})
+    {
+        const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(name);
+        ASSERT_NE(device, nullptr) << name;
+        EXPECT_TRUE(device->get_user_family_type() == 41 || device->get_user_family_type() == 44 ||
+                    device->get_user_family_type() == 63)
+            << name;
+        PGM_CHAIN_ELEMENT element(device);
+        PGM_JTAG_BSR* bsr = element.get_jtag_bsr();
+        ASSERT_NE(bsr, nullptr) << name;
+        std::string settings;
+        for (unsigned c = 0; c < 10; ++c)
+            settings += bsr->get_bsr_setting(c);
+        EXPECT_EQ(settings, "01SsZzX1ZS") << name;
+        EXPECT_FALSE(bsr->get_is_editable(7));
+        EXPECT_FALSE(bsr->set_bsr_setting(7, '0')) << "a locked cell keeps its state";
+        bsr->set_user_name(7, "locked name");
+        bsr->set_user_name(6, "undecided");
+        const std::string path = (dir / (std::string(name) + ".ips")).string();
+        ASSERT_TRUE(element.write_ips_file(path)) << name;
+
+        PGM_CHAIN_ELEMENT other(device);
+        other.get_jtag_bsr()->set_bsr_setting(6, '1');
+        std::string error;
+        ASSERT_TRUE(other.read_ips_file(path, &error)) << error;
+        for (unsigned c = 0; c < bsr->n_bsr_cells(); ++c)
+        {
+            EXPECT_EQ(other.get_jtag_bsr()->get_bsr_setting(c), bsr->get_bsr_setting(c)) << name << " cell " << c;
+            EXPECT_EQ(other.get_jtag_bsr()->get_user_name(c), bsr->get_user_name(c)) << name << " cell " << c;
+        }
+    }
+    PGM_JTAG_BSR bsr = *PGM_DEVICE_INDEX::lookup_device("ZB2C100")->get_jtag_bsr();
+    std::string error;
+    const std::string header = "ZENTREL_IPS 1\nDEVICE ZB2C100\n";
+    EXPECT_FALSE(PGMIO_IPS::parse(header + "PIN IO7 0\n", "ZB2C100", bsr, error));
+    EXPECT_NE(error.find("pin IO7 is locked"), std::string::npos) << error;
+    EXPECT_FALSE(PGMIO_IPS::parse(header + "PIN IO5 X\n", "ZB2C100", bsr, error)) << "X is only IO6's own";
+    EXPECT_NE(error.find("state X of pin IO5"), std::string::npos) << error;
+
+    PGM_BIT_ARRAY vector(3 * bsr.n_bsr_cells());
+    vector[3 * 3] = true;  // IO3 ('s') sampled high
+    ASSERT_TRUE(bsr.make_bsr_vector(vector, false));
+    EXPECT_EQ(clamp_levels(bsr, vector).substr(0, 10), "0101ZZZ1Z0");
+    std::filesystem::remove_all(dir);
+}
+
 // A BSDL device's description has a cell for each driven pin, which a file
 // names by its port; it does not clamp.
 TEST(IpsFile, ABsdlDeviceHasACellForEachOutputPin)

@@ -1,0 +1,129 @@
+// The pin state table's files: Open IPS File..., Save and Save As... with
+// their file dialogs. The element reads and writes the file; the table is
+// written back into the element before each write, also when the write
+// then fails, which is how the clamp editor hands the edits to its caller.
+#include "cseq_widget.h"
+
+#include "appframe.h"
+#include "cseq.h"
+#include "cseq_msgs.h"
+#include "filepaths.h"
+#include "progdata.h"
+#include "widgets.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const char k_source[] = "cseq_widget_files";
+
+// The chosen name completed with the pin state extension, made absolute.
+std::string completed_path(const QString& chosen)
+{
+    FIO_PATH path(chosen.toLocal8Bit().toStdString());
+    path.extension(cseq_ips_extension_type());
+    return path.fullpath();
+}
+
+QString file_part(const QString& name)
+{
+    return QString::fromLocal8Bit(FIO_PATH(name.toLocal8Bit().toStdString()).filename().c_str());
+}
+
+}  // namespace
+
+void CSEQ_WIDGET::on_ips_file()
+{
+    zui_run_guarded([this] {
+        if (!m_device_name.isEmpty() || select_device())
+            open_ips_file();
+    });
+}
+
+void CSEQ_WIDGET::on_save()
+{
+    zui_run_guarded([this] { save(); });
+}
+
+void CSEQ_WIDGET::on_save_as()
+{
+    zui_run_guarded([this] { save_as(); });
+}
+
+QString CSEQ_WIDGET::run_file_dialog(bool for_saving)
+{
+    VFCQ_FILE_DLG dialog(this, Qt::WindowFlags());
+    if (!for_saving)
+        dialog.setWindowTitle(m_untitled ? CSEQ_SELECT_IPS_FILE_STR : CSEQ_SELECT_NEW_IPS_FILE_STR);
+    dialog.setNameFilter(tr("I/O Pin State File (*.ips)"));
+    if (for_saving || !m_untitled)
+        dialog.selectFile(file_part(m_file_name));
+    if (for_saving)
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    else
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList selected = dialog.selectedFiles();
+    if (selected.isEmpty())
+        CSEQ_INTERNAL_ERROR("!selected_files.isEmpty()", k_source);
+    return selected.first();
+}
+
+void CSEQ_WIDGET::open_ips_file()
+{
+    const QString chosen = run_file_dialog(false);
+    if (chosen.isNull())
+        return;
+    const std::string path = completed_path(chosen);
+    if (m_element == nullptr || !m_element->read_ips_file(path))
+    {
+        cseq_show_and_delete(MSG_CSEQ::O::INCOMPATIBLE_IPS_FILE(path));
+        return;
+    }
+    fill_table();
+    m_untitled = false;
+    m_file_name = QString::fromLocal8Bit(path.c_str());
+    m_file_edit->setText(m_file_name);
+    m_element->set_ips_filename(path);
+    m_save_button->setEnabled(false);
+    m_change_name_button->setEnabled(false);
+    m_change_state_button->setEnabled(false);
+}
+
+void CSEQ_WIDGET::save()
+{
+    if (m_untitled)
+        return save_as();
+    if (m_element == nullptr)
+        CSEQ_INTERNAL_ERROR("no element", k_source);
+    const std::string path = m_element->get_ips_filename();
+    save_to_element();
+    if (!m_element->write_ips_file(path))
+    {
+        cseq_show_and_delete(MSG_CSEQ::O::CANT_SAVE_IPS_FILE(FIO_PATH(path).fullpath()));
+        return;
+    }
+    m_save_button->setEnabled(false);
+    m_element->set_ips_filename(path);
+}
+
+void CSEQ_WIDGET::save_as()
+{
+    const QString chosen = run_file_dialog(true);
+    if (chosen.isNull())
+        return;
+    const std::string path = completed_path(chosen);
+    save_to_element();
+    if (m_element == nullptr || !m_element->write_ips_file(path))
+    {
+        cseq_show_and_delete(MSG_CSEQ::O::CANT_SAVE_IPS_FILE(path));
+        return;
+    }
+    m_save_button->setEnabled(false);
+    m_file_name = QString::fromLocal8Bit(path.c_str());
+    m_file_edit->setText(m_file_name);
+    m_element->set_ips_filename(path);
+    m_untitled = false;
+}

@@ -1,0 +1,137 @@
+// Open IPS File..., Save and Save As... in the window: the dialogs' titles
+// and presets, ".ips" completion, Save in a fresh window acting as Save As,
+// save and reopen giving the same table, and the two failures (207001 and
+// 207002, on paths with blanks) leaving the table and the Save button.
+#include "cseq_frame_wnd.h"
+#include "cseq_test_support.h"
+#include "cseq_widget.h"
+#include "progdata.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <filesystem>
+
+namespace {
+
+class CseqFiles : public CseqTest
+{
+protected:
+    void SetUp() override
+    {
+        CseqTest::SetUp();
+        m_dir = path_of("my pins");
+        std::filesystem::create_directories(m_dir);
+    }
+    CSEQ_WIDGET* window_with(const std::string& device)
+    {
+        CSEQ_FRAME_WND* frame = open_window();
+        if (frame == nullptr)
+            return nullptr;
+        cseq_test_choose_device_next(device);
+        frame->get_widget()->m_select_device_button->click();
+        return frame->get_widget();
+    }
+    QString in_dir(const std::string& name) const { return QString::fromStdString(m_dir + "/" + name); }
+
+    std::string m_dir;
+};
+
+TEST_F(CseqFiles, OpenWithoutADeviceAsksForOneFirstAndCancelOpensNothing)
+{
+    CSEQ_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    cseq_test_cancel_next();
+    frame->get_widget()->m_open_file_button->click();
+    EXPECT_EQ(frame->get_widget()->m_device_edit->text(), "");
+    EXPECT_EQ(frame->get_widget()->m_file_edit->text(), "untitled.ips");
+}
+
+// Save in a fresh window is Save As on "untitled.ips"; the typed name gets
+// ".ips"; then Save writes there without a dialog; a reopen gives the table.
+TEST_F(CseqFiles, SavedStatesAndNamesReopenAsTheyWere)
+{
+    CSEQ_WIDGET* widget = window_with("ZB2C100");
+    ASSERT_NE(widget, nullptr);
+    widget->m_table->item(0, 2)->setText("hIGH");
+    widget->m_table->item(7, 1)->setText("locked pin");
+    widget->m_table->item(4, 2)->setText("sample and sustain");
+    CSEQ_FILE_DIALOG_SEEN seen;
+    cseq_test_file_dialog_next(in_dir("board"), &seen);
+    widget->m_save_button->click();
+    EXPECT_TRUE(seen.for_saving);
+    EXPECT_EQ(seen.preset, "untitled.ips");
+    const std::string file = m_dir + "/board.ips";
+    EXPECT_EQ(widget->m_file_edit->text().toStdString(), file);
+    EXPECT_EQ(widget->m_element->get_ips_filename(), file);
+    EXPECT_FALSE(widget->m_save_button->isEnabled());
+    const std::string text = cseq_test_read_file(file);
+    for (const char* line : {"PIN IO0 1\n", "PIN IO3 S\n", "PIN IO4 S\n", "PIN IO5 Z\n", "PIN IO6 X\n",
+                             "PIN IO7 1 locked pin\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+
+    widget->m_table->item(1, 1)->setText("cs_n");
+    ASSERT_TRUE(widget->m_save_button->isEnabled());
+    widget->m_save_button->click();  // no dialog: the file is titled now
+    EXPECT_FALSE(widget->m_save_button->isEnabled());
+    EXPECT_NE(cseq_test_read_file(file).find("PIN IO1 1 cs_n\n"), std::string::npos);
+    const QStringList saved = cseq_test_rows(widget);
+
+    CSEQ_WIDGET* other = window_with("ZB2C100");
+    ASSERT_NE(other, nullptr);
+    cseq_test_file_dialog_next(in_dir("board.ips"), &seen);
+    other->m_open_file_button->click();
+    EXPECT_EQ(seen.title, "Select I/O Pin State File");
+    EXPECT_EQ(seen.preset, "");
+    EXPECT_EQ(cseq_test_rows(other), QStringList(saved).replaceInStrings("hIGH", "High").replaceInStrings(
+                                         "sample and sustain", "Sample and Sustain"));
+    EXPECT_EQ(other->m_file_edit->text().toStdString(), file);
+    EXPECT_EQ(cseq_test_buttons(other), "SO---A");
+    cseq_test_file_dialog_next(QString(), &seen);
+    other->m_open_file_button->click();
+    EXPECT_EQ(seen.title, "Select New I/O Pin State File");
+    EXPECT_EQ(seen.preset, "board.ips");
+}
+
+// Another device's file: 207001 with the whole path; table and name stay.
+TEST_F(CseqFiles, AFileOfAnotherDeviceIsRefusedAndTheTableStays)
+{
+    PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZBV100"));
+    const std::string foreign = m_dir + "/other device.ips";
+    ASSERT_TRUE(element.write_ips_file(foreign));
+    CSEQ_WIDGET* widget = window_with("ZB2C100");
+    ASSERT_NE(widget, nullptr);
+    widget->m_table->item(0, 2)->setText("High");
+    const QStringList before = cseq_test_rows(widget);
+    QString box;
+    cseq_test_file_dialog_next(QString::fromStdString(foreign));
+    cseq_test_read_next_box(&box);
+    widget->m_open_file_button->click();
+    EXPECT_EQ(box.toStdString(), "I/O Pin State File " + foreign + " is incompatible with selected device");
+    EXPECT_EQ(cseq_test_rows(widget), before);
+    EXPECT_EQ(widget->m_file_edit->text(), "untitled.ips");
+    EXPECT_TRUE(widget->m_element->get_ips_filename().empty());
+}
+
+// A name that cannot be written (a folder holds it): 207002, Save stays on,
+// the file field stays, the edits are in the element.
+TEST_F(CseqFiles, AFailedSaveKeepsSaveEnabledAndTheEditsInTheElement)
+{
+    std::filesystem::create_directories(m_dir + "/taken.ips");
+    CSEQ_WIDGET* widget = window_with("ZB2C100");
+    ASSERT_NE(widget, nullptr);
+    widget->m_table->item(2, 2)->setText("Low");
+    QString box;
+    cseq_test_file_dialog_next(in_dir("taken"));
+    cseq_test_read_next_box(&box);
+    widget->m_save_as_button->click();
+    EXPECT_EQ(box.toStdString(), "Cannot save I/O Pin State File " + m_dir + "/taken.ips");
+    EXPECT_TRUE(widget->m_save_button->isEnabled());
+    EXPECT_EQ(widget->m_file_edit->text(), "untitled.ips");
+    EXPECT_EQ(widget->m_element->get_jtag_bsr()->get_bsr_setting(2), '0');
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir + "/taken.ips"));
+}
+
+}  // namespace
