@@ -1,10 +1,10 @@
 // The diagnostics window's Tcl package "::zentrel::pgmdq": the static
 // package "Pgmdq" registered at module load, its one command
 // `pgmdq_frame_dummy` (which only checks its words) and the translators of
-// its argument names.
+// its argument names, all from the binding's argument layer (vtcl_auto.h).
 #pragma once
 
-#include <tcl.h>
+#include <vtcl_auto.h>
 
 #define PGMDQ_AUTO_LONG_PKG_PGMDQ "::zentrel::pgmdq"
 #define PGMDQ_AUTO_SHORT_PKG_PGMDQ "pgmdq"
@@ -35,34 +35,14 @@ int pgmdq_auto_get_frame_dummy_argument_enum_by_string(const char* text);
 int pgmdq_frame_dummy(ClientData data, Tcl_Interp* interp, int argc, const char** argv);
 
 class VTCL_ARGS;
-class VTCL_CMD;
-struct VTCL_CMD_DEFINITION;
-extern const VTCL_CMD_DEFINITION pgmdq_auto_frame_dummy_cmd_def;
 int pgmdq_init_frame_dummy(VTCL_ARGS* args, bool* flag, int count, const char** words);
-
-// One command object per command of the package, made on first use and
-// kept until unload.
-class PGMDQ_AUTO_MANAGER
-{
-public:
-    static PGMDQ_AUTO_MANAGER& get_instance();
-    VTCL_CMD* register_command(int index, const VTCL_CMD_DEFINITION* definition);
-    ~PGMDQ_AUTO_MANAGER();
-
-private:
-    PGMDQ_AUTO_MANAGER() = default;
-    VTCL_CMD* m_commands[1] = {nullptr};
-};
 
 // Registers the static package at module load (unless Tcl's own `load` is
 // loading the module) and unloads the package at unload in a GUI process.
-class PGMDQ_AUTO_PGMDQ_TCL_INIT
+class PGMDQ_AUTO_PGMDQ_TCL_INIT : public VTCL_AUTO_STATIC_PACKAGE
 {
 public:
     PGMDQ_AUTO_PGMDQ_TCL_INIT();
-    ~PGMDQ_AUTO_PGMDQ_TCL_INIT();
-    PGMDQ_AUTO_PGMDQ_TCL_INIT(const PGMDQ_AUTO_PGMDQ_TCL_INIT&) = delete;
-    PGMDQ_AUTO_PGMDQ_TCL_INIT& operator=(const PGMDQ_AUTO_PGMDQ_TCL_INIT&) = delete;
 };
 
 // Test hooks: whether the load registered the static package, and a switch

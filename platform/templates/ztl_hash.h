@@ -4,7 +4,9 @@
 // Open addressing with linear probing over a power-of-two slot count; the
 // table never holds more than half its slots, so a lookup of a missing key
 // ends at an empty slot. ztl_hash_slots gives the slot count for an expected
-// number of entries; the table grows (doubling) when more are inserted.
+// number of entries; the table grows (doubling) when more are inserted, and
+// resize sizes it again for another expected number (never below what it
+// holds).
 // Keys are not copied: a key must outlive the table (string literals do).
 // Not thread-safe for writes; a table that is no longer written may be read
 // from several threads.
@@ -66,6 +68,12 @@ public:
         const SLOT& slot = m_slots[probe(key)];
         return slot.used ? &slot.value : nullptr;
     }
+    // Sizes the table for the expected number of entries (0: the default
+    // size), keeping what it holds.
+    void resize(size_t expected_entries)
+    {
+        rehash(ztl_hash_slots(expected_entries > m_count ? expected_entries : m_count));
+    }
     size_t size() const { return m_count; }
     size_t slot_count() const { return m_slots.size(); }
 
@@ -85,9 +93,10 @@ private:
             at = (at + 1) & mask;
         return at;
     }
-    void grow()
+    void grow() { rehash(m_slots.size() * 2); }
+    void rehash(size_t new_size)
     {
-        std::vector<SLOT> old(m_slots.size() * 2);
+        std::vector<SLOT> old(new_size);
         old.swap(m_slots);
         m_count = 0;
         for (SLOT& slot : old)

@@ -42,3 +42,18 @@ TEST(ZtlHash, SizingHoldsTwiceTheEntries)
     EXPECT_EQ(ztl_hash_slots(5), 16u);
     EXPECT_EQ(ztl_hash_slots(26), 64u);
 }
+
+TEST(ZtlHash, ResizeKeepsTheEntriesAndNeverShrinksBelowThem)
+{
+    ZTL_HASH<const char*, int, ZTL_CSTR_OPS> table;
+    table.resize(40);
+    EXPECT_EQ(table.slot_count(), 128u);
+    const char* const keys[] = {"h", "help", "long_help", "he", "l"};
+    for (int i = 0; i < 5; ++i)
+        table.insert(keys[i], i + 1);
+    table.resize(0);
+    EXPECT_EQ(table.slot_count(), 16u);  // five entries still need twice their number
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(*table.find(keys[i]), i + 1) << keys[i];
+    EXPECT_EQ(table.find("lo"), nullptr);
+}
