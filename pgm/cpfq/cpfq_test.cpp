@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -240,7 +241,10 @@ bool CPFQ_TEST_FRAME_WND::test_dlg_trigger_sofd_properties(const QStringList& pa
         return false;
     for (const QString& page : pages)
     {
-        const QPoint at(8, 16 * page.toInt() + 7);
+        // The icon column of the page's row; rows are as tall as the style
+        // makes them, not always 16 pixels.
+        const QListWidgetItem* row = dialog->m_page_list->item(page.toInt());
+        const QPoint at(8, row ? dialog->m_page_list->visualItemRect(row).top() + 7 : 16 * page.toInt() + 7);
         QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(dialog->m_page_list->viewport(), &press);
     }
