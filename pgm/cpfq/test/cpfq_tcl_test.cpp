@@ -11,6 +11,7 @@
 #include "cpfq_sof_data_prop_dlg.h"
 #include "cpfq_tcl_args_auto.h"
 #include "cpfq_test_support.h"
+#include "guisettings.h"
 #include "messaging.h"
 #include "tclbind.h"
 #include "zentrel_program_test.h"
@@ -28,6 +29,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -441,6 +443,96 @@ TEST_F(CpfqTcl, TheAutomationSecurityDialogStaysOpenUntilItsOk)
     EXPECT_EQ(m_frame->m_bse_dlg, nullptr) << "the dialog went with its row";
     EXPECT_EQ(m_frame->m_bse_dlg_automation, 0);
     EXPECT_EQ(ok("cpfq_bse_dlg_trigger_set_properties -encrypt true"), "1") << "nothing to act on";
+}
+
+}  // namespace
+
+namespace {
+
+std::string file_text(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A script drives the whole road: type, design, output name, encryption
+// with a key file through the automation security dialog, Generate, Save
+// and Open of the setup. The output configures the ekp board's FPGA once it
+// holds the key, and neither a key digit nor an answer reaches a log.
+TEST_F(CpfqTcl, AScriptEncryptsWithAKeyFileAndTheFpgaHoldingTheKeyConfigures)
+{
+    ::setenv("ZENTREL_SIM_STATE", (m_folder / "state").c_str(), 1);
+    ::setenv("ZENTREL_SIM_BOARDS", ZENTREL_SOURCE_DIR "/sim/boards/ekp.json", 1);
+    ::setenv("ZENTREL_DEBUG", "1", 1);
+    msg_debug_reconfigure();
+    CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_BITSTREAM_ENCRYPTION_LEGAL_STR, 1);
+    m_frame->m_aes_support_level = 1;
+    const std::string key = "603DEB1015CA71BE2B73AEF0857D77811F352C073B6108D72D9810A30914DFF4";
+    std::ofstream(m_folder / "k.key") << "key1\t" << key << "\n";
+    const std::string sof = design("in.sof", "ZG7P12");
+    const auto path = [this](const char* name) { return vtcl_quote((m_folder / name).string()); };
+
+    MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+    ok("cpfq_frame_trigger_programming_file_type_selection -index 2");
+    ok("cpfq_frame_trigger_file_tree_selection -row " + std::to_string(position_of("SOF Data")));
+    ok("cpfq_frame_trigger_add_file -path " + vtcl_quote(sof));
+    ok("cpfq_frame_trigger_output_filename -path " + path("out.rbf"));
+    ok("cpfq_frame_trigger_file_tree_selection -row " + std::to_string(position_of("in.sof")));
+    ok("cpfq_frame_trigger_properties_dlg");
+    ok("cpfq_bse_dlg_trigger_set_properties -encrypt true -use_key true");
+    ok("cpfq_bse_dlg_trigger_open_keyfile -key one -path " + path("k.key"));
+    ok("cpfq_bse_dlg_trigger_ok -ok true");
+    zui_clear_modal_answers();  // the accept that follows the OK had no dialog
+    ok("cpfq_frame_trigger_generate");
+    zui_clear_modal_answers();
+    EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty()) << testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+    ASSERT_EQ(file_text(m_folder / "out.rbf").substr(0, 4), "ZENC");
+    ok("cpfq_frame_trigger_save_cof_file -path " + path("out.cof"));
+    ASSERT_TRUE(std::filesystem::exists(m_folder / "out.cof"));
+    ok("cpfq_frame_trigger_open_cof_file -path " + path("out.cof"));
+    const int row = position_of("in.sof");
+    ASSERT_GE(row, 0);
+    const CPFQ_FRAME_WND::TREE_ITEM* item = m_frame->get_tree_item_from_index(m_frame->get_tree_index(row));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->encryption) << "the setup names the key file";
+    ASSERT_NE(item->security_element, nullptr);
+    EXPECT_EQ(item->security_element->get_key(PGM_AES_KEY_1), key);
+
+    // The key reaches the FPGA through the command line's key-programming
+    // file of the same key file; then the window's output configures it.
+    std::ofstream(m_folder / "opt.txt") << "create_ekp_file=ON\n";
+    const auto run = [this](std::vector<std::string> words) {
+        words[0] = zentrel_program(words[0]);
+        return zentrel_run_in(m_folder, words);
+    };
+    ASSERT_EQ(run({"zentrel_cpf", "-c", "-o", "opt.txt", "-k", "k.key:key1:key1", "in.sof", "cli.rbf"}).status, 0);
+    const auto program = [&run](const std::string& operation) {
+        return run({"zentrel_pgm", "-c", "1", "-m", "JTAG", "--force", "-o", operation});
+    };
+    EXPECT_NE(program("p;out.rbf@2").status, 0) << "no key held yet";
+    ASSERT_EQ(program("p;cli.ekp@2").status, 0);
+    const ZENTREL_PROGRAM_RUN configured = program("p;out.rbf@2");
+    EXPECT_EQ(configured.status, 0) << configured.out << configured.err;
+    const std::string board = run({"simboard", "show", "ekp"}).out;
+    const size_t device = board.find("device 2: ZG7P12");
+    ASSERT_NE(device, std::string::npos) << board;
+    EXPECT_NE(board.find("user mode", device), std::string::npos) << board;
+
+    bool debug_seen = false;
+    for (const MSG_CAPTURED& message : capture.messages())
+    {
+        debug_seen = debug_seen || message.kind == MSG_KIND_DEBUG;
+        EXPECT_EQ(message.text.find(key), std::string::npos) << message.text;
+        EXPECT_EQ(message.text.find("cpfq_dlg_trigger"), std::string::npos) << message.text;
+    }
+    EXPECT_TRUE(debug_seen);
+    EXPECT_EQ(file_text(m_folder / "out.cof").find(key), std::string::npos);
+    ::unsetenv("ZENTREL_DEBUG");
+    ::unsetenv("ZENTREL_SIM_BOARDS");
+    msg_debug_reconfigure();
+    CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_BITSTREAM_ENCRYPTION_LEGAL_STR, 0);
 }
 
 }  // namespace
