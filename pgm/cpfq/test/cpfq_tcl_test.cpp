@@ -536,3 +536,40 @@ TEST_F(CpfqTcl, AScriptEncryptsWithAKeyFileAndTheFpgaHoldingTheKeyConfigures)
 }
 
 }  // namespace
+
+namespace {
+
+// Answers that press the security dialog's buttons themselves, and words
+// the commands refuse before anything opens.
+TEST_F(CpfqTcl, AnswersActOnTheirDialogAndMalformedWordsOpenNothing)
+{
+    CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_BITSTREAM_ENCRYPTION_LEGAL_STR, 0);
+    m_frame->m_aes_support_level = 1;
+    const std::string sof = design("in.sof", "ZG7P12");
+    ok("cpfq_frame_trigger_programming_file_type_selection -index 2");
+    ok("cpfq_frame_trigger_file_tree_selection -row " + std::to_string(position_of("SOF Data")));
+    ok("cpfq_frame_trigger_add_file -path " + vtcl_quote(sof));
+    ok("cpfq_frame_trigger_file_tree_selection -row " + std::to_string(position_of("in.sof")));
+
+    // Method 5 only acknowledges the disclaimer and presses OK.
+    ok("cpfq_frame_trigger_properties -key_file same -method 5");
+    QVariant legal;
+    CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).get_value(CFGQ_PGMWQ_BITSTREAM_ENCRYPTION_LEGAL_STR, &legal);
+    EXPECT_EQ(legal.toInt(), 1) << "the answer acknowledged and OK stored it";
+    const CPFQ_FRAME_WND::TREE_ITEM* item =
+        m_frame->get_tree_item_from_index(m_frame->get_tree_index(position_of("in.sof")));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->encryption);
+
+    // A malformed argument list is a Tcl error before the button is pressed.
+    std::string result;
+    EXPECT_EQ(eval("cpfq_frame_trigger_options -internal_configuration_arguments \"a {b\"", &result), TCL_ERROR);
+    EXPECT_FALSE(result.empty());
+    // Without a dialog open the answers change nothing and still answer.
+    EXPECT_EQ(ok("cpfq_dlg_trigger_add_device -device ZD1 -family Dravel"), "1");
+    EXPECT_EQ(ok("cpfq_dlg_trigger_soff_properties -compression true"), "1");
+    EXPECT_EQ(ok("cpfq_modal_dialog_accept"), "1");
+    CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_BITSTREAM_ENCRYPTION_LEGAL_STR, 0);
+}
+
+}  // namespace
