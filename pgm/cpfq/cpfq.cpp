@@ -18,7 +18,6 @@ const MEM_INITIALIZER mem_initializer("CPFQ");
 #include "pgm_ddb_struct_auto_export.h"
 
 #include "cpfq_msgs.h"
-#include "cpfq_tcl.h"
 
 const std::string CPFQ_8F_STR = "FFFFFFFF";
 const std::string CPFQ_INTERNAL_STR = "Internal";
@@ -58,7 +57,5 @@ namespace {
 
 const MSG_ID_REGISTRAR cpfq_msg_id_registrar(CPFQ_REGISTERED_MSG_IDS, CPFQ_REGISTERED_MSG_TYPES,
                                              CPFQ_REGISTERED_MSG_COUNT);
-
-const CPFQ_AUTO_CPFQ_TCL_INIT cpfq_auto_cpfq_tcl_init;
 
 }  // namespace

@@ -144,6 +144,7 @@ CPFQ_FRAME_WND::CPFQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QW
 
 CPFQ_FRAME_WND::~CPFQ_FRAME_WND()
 {
+    cancel_bse_automation();
     delete m_file_tree;
     m_file_tree = nullptr;
     delete m_file_tree_model;

@@ -440,8 +440,10 @@ public:
     // The row of the current properties run and its device's family.
     TREE_ITEM* m_properties_item = nullptr;
     DEV_FAMILY_ENUM m_properties_family = DEV_FAMILY_ENUM(0);
-    // The security dialog of the current properties run (not owned).
+    // The security dialog of the current properties run; under automation
+    // (m_bse_dlg_automation 1, Tcl) the window owns it while it stays open.
     CPFQ_BSE_DLG* m_bse_dlg = nullptr;
+    int m_bse_dlg_automation = 0;
     bool m_ccf_capability = false;
 
     // Programming file type.
@@ -527,6 +529,9 @@ private:
     void security_properties(TREE_ITEM* item, PR_PROPERTIES pr);
     void fill_security_dialog(CPFQ_BSE_DLG& dialog, const TREE_ITEM* item) const;
     void take_security_results(CPFQ_BSE_DLG& dialog, TREE_ITEM* item);
+    // The automation security dialog never outlives its row: removing or
+    // rebuilding rows, or a type, device or mode change, cancels it first.
+    void cancel_bse_automation();
     void nand_reserved_block_properties();
     void create_view();
     void create_menus();

@@ -295,6 +295,7 @@ void CPFQ_FRAME_WND::rebuild_tree_for_device(DEV_FAMILY_ENUM family)
 
 void CPFQ_FRAME_WND::on_selchange_device()
 {
+    cancel_bse_automation();
     const DEV_FAMILY_ENUM old_family = get_device_family_enum(m_selected_device_name);
     m_selected_device_name = m_device_combo->currentText();
     bool is_nand = false;

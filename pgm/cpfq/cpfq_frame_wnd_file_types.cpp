@@ -89,6 +89,7 @@ void CPFQ_FRAME_WND::seed_tree(TREE_TYPE type, const QString& label, unsigned pa
 
 void CPFQ_FRAME_WND::on_selchange_file_type()
 {
+    cancel_bse_automation();
     if (m_pft_index == m_pft_combo->currentIndex())
         return;
     {

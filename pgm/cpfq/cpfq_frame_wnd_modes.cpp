@@ -162,6 +162,7 @@ void CPFQ_FRAME_WND::add_sof_data_page(int row, bool with_page_text)
 
 void CPFQ_FRAME_WND::on_selchange_data_width()
 {
+    cancel_bse_automation();
     const MODE_TYPE old_mode = selection_to_mode(m_mode_value);
     if (m_mode_value == m_mode_combo->currentIndex())
         return;

@@ -79,6 +79,22 @@ bool family_15_or_47(DEV_FAMILY_ENUM family)
 
 void CPFQ_FRAME_WND::security_properties(TREE_ITEM* item, PR_PROPERTIES pr)
 {
+    if (m_bse_dlg_automation == 1)
+    {
+        // Shown without blocking; the Tcl commands fill it and its
+        // acceptance (on_bse_set_properties_confirm) releases it.
+        cancel_bse_automation();
+        m_bse_dlg_automation = 1;
+        m_properties_item = item;
+        auto* dialog = new CPFQ_BSE_DLG(this, int(item->allow_cvp_mode), int(pr), family_15_or_47(m_properties_family));
+        fill_security_dialog(*dialog, item);
+        dialog->set_show_key(item->show_keys);
+        dialog->common_init();
+        dialog->m_automation = true;
+        m_bse_dlg = dialog;
+        dialog->show();
+        return;
+    }
     CPFQ_BSE_DLG dialog(this, int(item->allow_cvp_mode), int(pr), family_15_or_47(m_properties_family));
     fill_security_dialog(dialog, item);
     dialog.set_show_key(item->show_keys);
@@ -175,6 +191,18 @@ void CPFQ_FRAME_WND::take_security_results(CPFQ_BSE_DLG& dialog, TREE_ITEM* item
             dialog.m_gen_kpf ? std::string(dialog.m_kpf_output_file) : std::string();
 }
 
+void CPFQ_FRAME_WND::cancel_bse_automation()
+{
+    CPFQ_BSE_DLG* dialog = m_bse_dlg_automation == 1 ? m_bse_dlg : nullptr;
+    m_bse_dlg_automation = 0;
+    if (!dialog)
+        return;
+    m_bse_dlg = nullptr;
+    m_properties_item = nullptr;
+    dialog->OnCancel();
+    delete dialog;
+}
+
 void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool confirm)
 {
     TREE_ITEM* item = m_properties_item;
@@ -184,6 +212,15 @@ void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool confirm)
         return;
     }
     take_security_results(*m_bse_dlg, item);
+    if (m_bse_dlg_automation == 1)
+    {
+        CPFQ_BSE_DLG* dialog = m_bse_dlg;
+        m_bse_dlg = nullptr;
+        m_bse_dlg_automation = 0;
+        delete dialog->m_element;  // left only when the results were not taken
+        dialog->m_element = nullptr;
+        dialog->deleteLater();
+    }
     const int family = int(m_properties_family);
     if (item->compression && item->encryption && (family == 15 || family == 47 || family == 59))
     {

@@ -45,6 +45,9 @@ void CPFQ_FRAME_WND::create_file_tree()
     m_file_tree_model = new VFCQ_TREE_MODEL(nullptr);
     m_file_tree_model->setHorizontalHeaderLabels({"File/Data area", "Properties", "Start Address"});
     m_file_tree->setModel(m_file_tree_model);
+    // Rows leaving the tree may hold the automation security dialog's row.
+    connect(m_file_tree_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { cancel_bse_automation(); });
+    connect(m_file_tree_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { cancel_bse_automation(); });
     m_file_tree->setHeader(header);
     m_file_tree->setColumnWidth(0, 213);
     m_file_tree->setColumnWidth(1, 170);

@@ -1,60 +1,365 @@
-// The Tcl package "::zentrel::cpfq" of the converter window module.
+// The commands of "::zentrel::cpfq" that act on the converter window: each
+// registers the answer of the dialog its button opens, then presses the
+// button, so the window's own handler runs as for a user's click.
 #include "cpfq_tcl.h"
 
-#include "cpfq_internal_error.h"
-#include "genutil.h"
+#include "cpfq_frame_wnd.h"
+#include "cpfq_test.h"
+#include "filepaths.h"
+#include "messaging.h"
 #include "tclbind.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#define CPFQ_TCL_SOURCE "pgm/cpfq/cpfq_tcl"
+
+int cpfq_tcl_run(CPFQ_TCL_INIT init, int argc, const char** argv, const std::function<int(const VTCL_ARGS&)>& body)
+{
+    VTCL_ARGS args;
+    bool handled = false;
+    const int status = init(&args, &handled, argc, argv);
+    if (status != TCL_OK || handled)
+        return status;
+    return body(args);
+}
+
+int cpfq_tcl_result(Tcl_Interp* interp, const char* text)
+{
+    Tcl_SetResult(interp, const_cast<char*>(text), TCL_VOLATILE);
+    return TCL_OK;
+}
+
+CPFQ_FRAME_WND& cpfq_tcl_frame(const char* source, int line)
+{
+    auto* frame = dynamic_cast<CPFQ_FRAME_WND*>(zui_get_main_frame_wnd());
+    if (!frame)
+        MSG_INTERNAL_ERROR::report("frame != NULL", "CPFQ", source, line);
+    return *frame;
+}
+
+std::string cpfq_tcl_quoted(const std::string& value)
+{
+    return '"' + (value.empty() ? std::string() : vtcl_quote(value)) + '"';
+}
+
+std::string cpfq_tcl_text(const VTCL_ARGS& args, int argument)
+{
+    const char* text = args.get_one_arg_option(argument);
+    return text ? text : std::string();
+}
+
+void cpfq_tcl_answer(const std::string& text)
+{
+    zui_prepare_for_modal_dlg_if_in_test(QString::fromStdString(text), 1000);
+}
 
 namespace {
 
-const char k_package[] = "::zentrel::cpfq";
-const char k_version[] = "1.0";
+CPFQ_FRAME_WND& frame(int line)
+{
+    return cpfq_tcl_frame(CPFQ_TCL_SOURCE, line);
+}
 
-const VTCL_CALLBACK cpfq_tcl_callbacks[] = {
-    {nullptr, nullptr, nullptr},
-};
+#define CPFQ_FRAME() frame(__LINE__)
 
-bool g_refuse_package = false;
+// Registers the answer, then presses the window's button.
+template <typename BUTTON>
+void press(const std::string& answer, BUTTON* CPFQ_FRAME_WND::*button)
+{
+    cpfq_tcl_answer(answer);
+    CPFQ_FRAME_WND& window = CPFQ_FRAME();
+    (window.*button)->click();
+}
+
+// Presses a button whose handler opens no dialog to answer.
+template <typename BUTTON>
+void click(BUTTON* CPFQ_FRAME_WND::*button)
+{
+    CPFQ_FRAME_WND& window = CPFQ_FRAME();
+    (window.*button)->click();
+}
+
+std::string file_answer(const VTCL_ARGS& args)
+{
+    return "cpfq_dlg_trigger_file_dialog -path " + cpfq_tcl_quoted(cpfq_tcl_text(args, CPFQ_AUTO_ARG_PATH));
+}
+
+[[noreturn]] void invalid_keyword(int line)
+{
+    MSG_INTERNAL_ERROR::report("Invalid enum returned from target type", "CPFQ", CPFQ_TCL_SOURCE, line);
+}
+
+// "-hex_address_mode absolute " or "... relative " with its start address.
+std::string hex_mode_part(int mode, const std::string& start)
+{
+    if (mode == CPFQ_AUTO_VALUE_EMPTY)
+        return std::string();
+    if (mode == CPFQ_AUTO_VALUE_ABSOLUTE)
+        return "-hex_address_mode absolute ";
+    if (mode != CPFQ_AUTO_VALUE_RELATIVE)
+        invalid_keyword(__LINE__);
+    std::string part = "-hex_address_mode relative ";
+    if (!start.empty())
+        part += "-hex_start " + cpfq_tcl_quoted(start) + ' ';
+    return part;
+}
+
+// The answer of "Propert&ies" by the arguments given (the first that
+// applies), then the key-file paths and the method.
+std::string properties_answer(const VTCL_ARGS& args)
+{
+    const std::string start = cpfq_tcl_text(args, CPFQ_AUTO_ARG_START_HEX);
+    const std::string end = cpfq_tcl_text(args, CPFQ_AUTO_ARG_END_HEX);
+    const int compression = args.get_enum_arg_option(CPFQ_AUTO_ARG_COMPRESSION);
+    const int address_mode = args.get_enum_arg_option(CPFQ_AUTO_ARG_ADDRESS_MODE);
+    const int hex_mode = args.get_enum_arg_option(CPFQ_AUTO_ARG_HEX_ADDRESS_MODE);
+    const int key_file = args.get_enum_arg_option(CPFQ_AUTO_ARG_KEY_FILE);
+    const VTCL_STRING_LIST* pages = args.get_mult_arg_option(CPFQ_AUTO_ARG_PAGE);
+    const std::string hex_start = cpfq_tcl_text(args, CPFQ_AUTO_ARG_HEX_START);
+    const std::string start_part = start.empty() ? std::string() : "-start_hex " + cpfq_tcl_quoted(start) + ' ';
+    std::string answer;
+    if (compression != CPFQ_AUTO_VALUE_EMPTY)
+    {
+        if (compression != CPFQ_AUTO_VALUE_TRUE && compression != CPFQ_AUTO_VALUE_FALSE)
+            invalid_keyword(__LINE__);
+        answer = std::string("cpfq_dlg_trigger_soff_properties -compression ") +
+                 (compression == CPFQ_AUTO_VALUE_TRUE ? "true" : "false");
+    }
+    else if (pages || address_mode != CPFQ_AUTO_VALUE_EMPTY || !start.empty() || !end.empty())
+    {
+        answer = "cpfq_dlg_trigger_sofd_properties ";
+        if (pages)
+        {
+            answer += "-page ";
+            for (const char* page : *pages)
+                answer += cpfq_tcl_quoted(page) + ' ';
+        }
+        switch (address_mode)
+        {
+        case CPFQ_AUTO_VALUE_EMPTY: break;
+        case CPFQ_AUTO_VALUE_BLOCK:
+            answer += "-address_mode block " + start_part;
+            if (!end.empty())
+                answer += "-end_hex " + cpfq_tcl_quoted(end);
+            break;
+        case CPFQ_AUTO_VALUE_START: answer += "-address_mode start " + start_part; break;
+        case CPFQ_AUTO_VALUE_AUTO: answer += "-address_mode auto "; break;
+        default: invalid_keyword(__LINE__);
+        }
+    }
+    else if (hex_mode != CPFQ_AUTO_VALUE_EMPTY || !hex_start.empty())
+        answer = "cpfq_dlg_trigger_hex_dialog " + hex_mode_part(hex_mode, hex_start);
+    else if (args.get_no_arg_option(CPFQ_AUTO_ARG_ADD_KEY_ENTRY))
+        answer = "cpfq_dlg_trigger_bse_properties -add_key_entry ";
+    else if (key_file != CPFQ_AUTO_VALUE_EMPTY)
+    {
+        if (key_file != CPFQ_AUTO_VALUE_SAME && key_file != CPFQ_AUTO_VALUE_DIFF)
+            invalid_keyword(__LINE__);
+        answer = std::string("cpfq_dlg_trigger_bse_use_keyfile -key_file ") +
+                 (key_file == CPFQ_AUTO_VALUE_SAME ? "same " : "diff ");
+    }
+    for (const int path : {int(CPFQ_AUTO_ARG_PATH1), int(CPFQ_AUTO_ARG_PATH2)})
+    {
+        const std::string text = cpfq_tcl_text(args, path);
+        if (!text.empty())
+            answer += (path == CPFQ_AUTO_ARG_PATH1 ? "-path1 " : "-path2 ") + cpfq_tcl_quoted(text) + ' ';
+    }
+    bool method_given = false;
+    const int method = args.get_int_arg_option(CPFQ_AUTO_ARG_METHOD, &method_given);
+    if (method_given)
+        answer += "-method " + std::to_string(method) + ' ';
+    return answer;
+}
+
+// The words of the internal-configuration answer: a well-formed Tcl list
+// passed on word by word, each quoted, so the list's text cannot turn into
+// other commands.
+std::string internal_configuration_answer(Tcl_Interp* interp, const std::string& list, bool* ok)
+{
+    int count = 0;
+    const char** words = nullptr;
+    *ok = Tcl_SplitList(interp, list.c_str(), &count, &words) == TCL_OK;
+    std::string answer = "cpfq_frame_set_internal_configuration_options";
+    for (int i = 0; *ok && i < count; ++i)
+        answer += ' ' + vtcl_quote(words[i]);
+    if (words)
+        Tcl_Free(reinterpret_cast<char*>(words));
+    return answer;
+}
 
 }  // namespace
 
-extern "C" void fileconvert_gui_test_refuse_tcl_package(bool on)
+CPFQ_TCL_COMMAND(frame_trigger_open_cof_file)
 {
-    g_refuse_package = on;
+    press(file_answer(args), &CPFQ_FRAME_WND::m_config_open_button);
+    return TCL_OK;
 }
 
-extern "C" int Cpfq_Init(Tcl_Interp*)
+CPFQ_TCL_COMMAND(frame_trigger_save_cof_file)
 {
-    if (g_refuse_package)
-        return TCL_ERROR;
-    vtcl_begin_package_setup(k_package, k_version, nullptr, nullptr, false);
-    vtcl_register_callbacks(cpfq_tcl_callbacks);
-    vtcl_end_package_setup();
-    Tcl_Interp* interp = vtcl_get_interpreter();
-    if (!interp)
-        MSG_INTERNAL_ERROR::report("A Tcl interpreter must exist before registering ::zentrel::cpfq!", "CPFQ",
-                                   "cpfq", __LINE__);
-    return Tcl_PkgProvideEx(interp, k_package, k_version, nullptr);
+    press(file_answer(args), &CPFQ_FRAME_WND::m_config_save_button);
+    return TCL_OK;
 }
 
-extern "C" int Cpfq_Unload(Tcl_Interp*)
+CPFQ_TCL_COMMAND(frame_trigger_programming_file_type_selection)
 {
-    Tcl_Interp* interp = vtcl_get_interpreter();
-    if (!interp)
-        return TCL_OK;
-    vtcl_begin_package_setup(k_package, k_version, "fileconvert_gui", "cpfq", true);
-    vtcl_unregister_package(interp);
-    return vtcl_end_package_setup();
+    CPFQ_TEST_FRAME_WND::test_frame_trigger_programming_file_type_selection(
+        CPFQ_FRAME(), args.get_int_arg_option(CPFQ_AUTO_ARG_INDEX));
+    return TCL_OK;
 }
 
-CPFQ_AUTO_CPFQ_TCL_INIT::CPFQ_AUTO_CPFQ_TCL_INIT()
+CPFQ_TCL_COMMAND(frame_trigger_configuration_device_selection)
 {
-    if (!vtcl_is_dynamically_loading())
-        Tcl_StaticPackage(nullptr, "Cpfq", Cpfq_Init, nullptr);
+    CPFQ_TEST_FRAME_WND::test_frame_trigger_configuration_device_selection(
+        CPFQ_FRAME(), QString::fromStdString(cpfq_tcl_text(args, CPFQ_AUTO_ARG_DEVICE)));
+    return TCL_OK;
 }
 
-CPFQ_AUTO_CPFQ_TCL_INIT::~CPFQ_AUTO_CPFQ_TCL_INIT()
+CPFQ_TCL_COMMAND(frame_trigger_mode_selection)
 {
-    if (gen_get_is_qt())
-        Cpfq_Unload(nullptr);
+    CPFQ_TEST_FRAME_WND::test_frame_trigger_mode_selection(CPFQ_FRAME(),
+                                                         QString::fromStdString(cpfq_tcl_text(args, CPFQ_AUTO_ARG_MODE)));
+    return TCL_OK;
+}
+
+// The start address wins over the internal-configuration arguments.
+CPFQ_TCL_COMMAND(frame_trigger_options)
+{
+    const std::string start = cpfq_tcl_text(args, CPFQ_AUTO_ARG_START_HEX);
+    const std::string list = cpfq_tcl_text(args, CPFQ_AUTO_ARG_INTERNAL_CONFIGURATION_ARGUMENTS);
+    std::string answer;
+    if (!start.empty())
+        answer = "cpfq_dlg_trigger_options_dialog -start_hex " + cpfq_tcl_quoted(start);
+    else if (!list.empty())
+    {
+        bool ok = false;
+        answer = internal_configuration_answer(interp, list, &ok);
+        if (!ok)
+            return TCL_ERROR;  // the list's fault is the interpreter's result
+    }
+    press(answer, &CPFQ_FRAME_WND::m_options_button);
+    return TCL_OK;
+}
+
+CPFQ_TCL_COMMAND(frame_trigger_advanced)
+{
+    const std::string argument = cpfq_tcl_text(args, CPFQ_AUTO_ARG_ARGUMENT);
+    press(argument.empty() ? std::string("cpfq_modal_dialog_accept")
+                           : "cpfq_frame_advanced_dlg_trigger_options " + argument,
+          &CPFQ_FRAME_WND::m_advanced_button);
+    return TCL_OK;
+}
+
+CPFQ_TCL_COMMAND(frame_trigger_output_filename)
+{
+    press(file_answer(args), &CPFQ_FRAME_WND::m_browse_button);
+    return TCL_OK;
+}
+
+// The name typed into the edit, then the focus taken away: the window's
+// handler of a finished edit runs.
+CPFQ_TCL_COMMAND(frame_trigger_output_filename_lineedit)
+{
+    CPFQ_FRAME_WND& window = CPFQ_FRAME();
+    const FIO_PATH path(FIO_FILE_SYSTEM::get_current_directory(), cpfq_tcl_text(args, CPFQ_AUTO_ARG_PATH));
+    window.m_filename_edit->setFocus(Qt::OtherFocusReason);
+    window.m_filename_edit->setText(QString::fromLocal8Bit(path.fullpath().c_str()));
+    window.m_file_tree->setFocus(Qt::OtherFocusReason);
+    window.on_kill_focus_filename();
+    return TCL_OK;
+}
+
+CPFQ_TCL_COMMAND(frame_trigger_add_sof_data)
+{
+    click(&CPFQ_FRAME_WND::m_add_sof_data_button);
+    return TCL_OK;
+}
+
+// An address without "relative" is not passed on.
+CPFQ_TCL_COMMAND(frame_trigger_add_hex)
+{
+    std::string answer = "cpfq_dlg_trigger_hex_dialog " +
+                         hex_mode_part(args.get_enum_arg_option(CPFQ_AUTO_ARG_HEX_ADDRESS_MODE),
+                                       cpfq_tcl_text(args, CPFQ_AUTO_ARG_HEX_START));
+    const std::string path = cpfq_tcl_text(args, CPFQ_AUTO_ARG_PATH);
+    if (!path.empty())
+        answer += "-path " + cpfq_tcl_quoted(path);
+    press(answer, &CPFQ_FRAME_WND::m_add_hex_data_button);
+    return TCL_OK;
+}
+
+CPFQ_TCL_COMMAND(frame_trigger_file_tree_selection)
+{
+    CPFQ_FRAME_WND& window = CPFQ_FRAME();
+    const int row = args.get_int_arg_option(CPFQ_AUTO_ARG_ROW);
+    window.m_file_tree->setCurrentIndex(row < 0 ? QModelIndex() : window.get_tree_index(row));
+    window.on_selchange_file_tree();
+    return TCL_OK;
+}
+
+CPFQ_TCL_COMMAND(frame_trigger_add_file)
+{
+    press(file_answer(args), &CPFQ_FRAME_WND::m_add_file_button);
+    return TCL_OK;
+}
+
+CPFQ_TCL_COMMAND(frame_trigger_add_device)
+{
+    std::string answer = "cpfq_dlg_trigger_add_device";
+    const std::string family = cpfq_tcl_text(args, CPFQ_AUTO_ARG_FAMILY);
+    const std::string device = cpfq_tcl_text(args, CPFQ_AUTO_ARG_DEVICE);
+    if (!family.empty())
+        answer += " -family " + cpfq_tcl_quoted(family);
+    if (!device.empty())
+        answer += " -device " + cpfq_tcl_quoted(device);
+    press(answer, &CPFQ_FRAME_WND::m_add_file_button);
+    return TCL_OK;
+}
+
+CPFQ_TCL_COMMAND(frame_trigger_remove)
+{
+    click(&CPFQ_FRAME_WND::m_remove_button);
+    return TCL_OK;
+}
+
+CPFQ_TCL_COMMAND(frame_trigger_up)
+{
+    click(&CPFQ_FRAME_WND::m_up_button);
+    return TCL_OK;
+}
+
+CPFQ_TCL_COMMAND(frame_trigger_down)
+{
+    click(&CPFQ_FRAME_WND::m_down_button);
+    return TCL_OK;
+}
+
+CPFQ_TCL_COMMAND(frame_trigger_properties)
+{
+    press(properties_answer(args), &CPFQ_FRAME_WND::m_properties_button);
+    return TCL_OK;
+}
+
+// The security dialog then stays open, without blocking, for the commands
+// that fill it.
+CPFQ_TCL_COMMAND(frame_trigger_properties_dlg)
+{
+    CPFQ_FRAME_WND& window = CPFQ_FRAME();
+    window.m_bse_dlg_automation = 1;
+    window.m_properties_button->click();
+    return TCL_OK;
+}
+
+CPFQ_TCL_COMMAND(frame_trigger_generate)
+{
+    press("cpfq_modal_dialog_recursive_accept", &CPFQ_FRAME_WND::m_generate_button);
+    return TCL_OK;
+}
+
+CPFQ_TCL_COMMAND(frame_trigger_close)
+{
+    click(&CPFQ_FRAME_WND::m_close_button);
+    return TCL_OK;
 }

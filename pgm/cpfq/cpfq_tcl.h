@@ -1,24 +1,46 @@
-// The module's Tcl package: the static package "Cpfq" registered at load,
-// whose init provides "::zentrel::cpfq" 1.0 (its commands come with the
-// window's automation).
+// What the bodies of the package's commands share (cpfq_tcl.cpp for the
+// window, cpfq_test.cpp for its dialogs): the calling convention, the
+// converter window the framework names as its main frame, and the answers
+// registered with the framework's test mode.
+//
+// Values that an answer carries are quoted for Tcl: a path holding $, [, ],
+// \ or a double quote reaches the answering command as one literal word,
+// while a plain value reads exactly as the bare value in double quotes.
 #pragma once
 
-#include <tcl.h>
+#include "cpfq_tcl_args_auto.h"
 
-extern "C" int Cpfq_Init(Tcl_Interp* interp);
-extern "C" int Cpfq_Unload(Tcl_Interp* interp);
+#include <functional>
+#include <string>
 
-// Registers the static package at module load (unless Tcl's own `load` is
-// loading the module) and unregisters it at unload in a Qt application.
-class CPFQ_AUTO_CPFQ_TCL_INIT
-{
-public:
-    CPFQ_AUTO_CPFQ_TCL_INIT();
-    ~CPFQ_AUTO_CPFQ_TCL_INIT();
-    CPFQ_AUTO_CPFQ_TCL_INIT(const CPFQ_AUTO_CPFQ_TCL_INIT&) = delete;
-    CPFQ_AUTO_CPFQ_TCL_INIT& operator=(const CPFQ_AUTO_CPFQ_TCL_INIT&) = delete;
-};
+class CPFQ_FRAME_WND;
 
-// Test hook: while on, the package refuses to initialise, as when its
-// registration is missing.
-extern "C" void fileconvert_gui_test_refuse_tcl_package(bool on);
+using CPFQ_TCL_INIT = int (*)(VTCL_ARGS* args, bool* flag, int count, const char** words);
+
+// The argument step, then the body when the words were valid and no help
+// was served; the status is the step's or the body's.
+int cpfq_tcl_run(CPFQ_TCL_INIT init, int argc, const char** argv, const std::function<int(const VTCL_ARGS&)>& body);
+// Sets the command's result (a copy) and answers TCL_OK.
+int cpfq_tcl_result(Tcl_Interp* interp, const char* text);
+
+// A command's procedure: its argument step, then the body that follows the
+// macro, which returns the command's status.
+#define CPFQ_TCL_COMMAND(name)                                                                               \
+    static int cpfq_body_##name(Tcl_Interp* interp, const VTCL_ARGS& args);                                  \
+    int cpfq_##name(ClientData, Tcl_Interp* interp, int argc, const char** argv)                             \
+    {                                                                                                        \
+        return cpfq_tcl_run(cpfq_init_##name, argc, argv,                                                    \
+                            [interp](const VTCL_ARGS& args) { return cpfq_body_##name(interp, args); });     \
+    }                                                                                                        \
+    static int cpfq_body_##name([[maybe_unused]] Tcl_Interp* interp, [[maybe_unused]] const VTCL_ARGS& args)
+
+// The framework's main frame window as a converter window; without one,
+// the internal error "frame != NULL" of the source named.
+CPFQ_FRAME_WND& cpfq_tcl_frame(const char* source, int line);
+
+// A value in double quotes, quoted inside them as Tcl needs.
+std::string cpfq_tcl_quoted(const std::string& value);
+// A text argument; empty when not given.
+std::string cpfq_tcl_text(const VTCL_ARGS& args, int argument);
+// Registers the answer of the next modal dialog (test mode only).
+void cpfq_tcl_answer(const std::string& text);
