@@ -41,7 +41,7 @@ constexpr unsigned k_fuse_helper_type = 2;
 const char* const k_pin_state_module = "pinstate_gui.dll";
 const char* const k_clamp_editor_export = "cseq_export_isp_clamp_editor_to_pgmwq";
 
-using CLAMP_EDITOR = bool (*)(PGM_CHAIN_ELEMENT*, QString, QString, bool*);
+using CLAMP_EDITOR = bool (*)(PGM_CHAIN_ELEMENT*, const QString&, const QString&, bool*);
 
 bool uses_secure_device_manager(const PGM_CHAIN_ELEMENT* element)
 {
