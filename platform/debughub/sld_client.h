@@ -4,6 +4,8 @@
 #pragma once
 
 #include "debughub.h"
+#include "jtaglink_kept_plans.h"
+#include "sld_sequence_plan.h"
 #include "sld_wire.h"
 
 #include <deque>
@@ -66,13 +68,15 @@ public:
     // The address the hub of a device addresses, as far as the layer knows.
     std::optional<unsigned>& addressed(VJI_CHAIN* chain, unsigned position) { return m_addressed[{chain, position}]; }
 
-    // Room for a node sequence's JTAG steps, kept from call to call.
-    std::vector<VJI_STEP>& step_room() { return m_steps; }
+    // Node sequences planned lately (a NAND page's cycles and status polls,
+    // a FIFO buffer's sequence), for the next ones that ask alike.
+    using SEQUENCE_PLANS = JTAGLINK_KEPT_PLANS<SLD_SEQUENCE_PLAN, 16>;
+    SEQUENCE_PLANS& sequence_plans() { return m_sequence_plans; }
 
     void reset();
 
 private:
-    std::vector<VJI_STEP> m_steps;
+    SEQUENCE_PLANS m_sequence_plans;
     std::recursive_mutex m_mutex;
     std::deque<std::string> m_names;
     std::map<VJI_CHAIN*, std::vector<SLD_DEVICE_ENTRY>> m_devices;

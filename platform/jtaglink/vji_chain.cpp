@@ -653,10 +653,37 @@ void VJI_CHAIN::plan_ir_step(size_t position, uint64_t value, JTAGLINK_SCAN& sca
     scan.add_step(JTAGLINK_SCAN::IR, at, word);
 }
 
+bool VJI_CHAIN::plan_as_kept(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan)
+{
+    // A kept plan was made for a sequence that fits the chain's words: the
+    // same device and instruction lengths still do, unless a callback came.
+    if (open->callback || !m_server.scanned || count == 0)
+        return false;
+    const JTAGLINK_SEQUENCE_PLAN* plan = m_plans.find([&](const JTAGLINK_SEQUENCE_PLAN& kept) {
+        return kept.fits(*open, steps, count, m_server.records, m_instructions, m_wanted);
+    });
+    if (!plan)
+        return false;
+    take_step_room(open, count, scan);
+    plan->replay(steps, scan.steps, m_instructions, m_wanted);
+    return true;
+}
+
 VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan)
 {
-    const size_t position = size_t(open->position);
-    const unsigned ir_length = m_server.records[position].ir_length;
+    if (VJI_ERROR error = check_sequence(open, steps, count))
+        return error;
+    take_step_room(open, count, scan);
+    JTAGLINK_SEQUENCE_PLAN& plan = m_plans.fresh();
+    plan.start(*open, steps, count, m_server.records, m_instructions, m_wanted);
+    plan_checked_sequence(open, steps, count, scan, plan);
+    plan.finish(scan.steps, m_instructions, m_wanted);
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR VJI_CHAIN::check_sequence(const VJI_OPEN* open, const VJI_STEP* steps, unsigned count) const
+{
+    const unsigned ir_length = m_server.records[size_t(open->position)].ir_length;
     for (unsigned k = 0; k < count; ++k)
     {
         const VJI_STEP& step = steps[k];
@@ -671,6 +698,11 @@ VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsign
         else if (step.kind == VJI_STEP::DR ? step.length == 0 || step.length > 64 : step.kind != VJI_STEP::IDLE)
             return VJI_INVALID_ARGUMENT;
     }
+    return VJI_NO_ERROR;
+}
+
+void VJI_CHAIN::take_step_room(VJI_OPEN* open, unsigned count, JTAGLINK_SCAN& scan)
+{
     scan.kind = JTAGLINK_SCAN::SEQUENCE;
     scan.progress = open;
     if (scan.steps.capacity() == 0 && !m_step_rooms.empty())
@@ -679,6 +711,12 @@ VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsign
         m_step_rooms.pop_back();
     }
     scan.steps.reserve(count + 2);
+}
+
+void VJI_CHAIN::plan_checked_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan,
+                                      JTAGLINK_SEQUENCE_PLAN& plan)
+{
+    const size_t position = size_t(open->position);
     const size_t devices = m_server.records.size();
     for (unsigned k = 0; k < count; ++k)
     {
@@ -709,8 +747,8 @@ VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsign
         const uint64_t data = step.value & sim_bits::all_ones(step.length);
         scan.add_step(JTAGLINK_SCAN::DR, unsigned(step.length + devices - 1), behind < 64 ? data << behind : 0,
                       step.read_bits, behind, step.length);
+        plan.note_data(scan.steps.size() - 1, k);
     }
-    return VJI_NO_ERROR;
 }
 
 VJI_ERROR VJI_CHAIN::execute(JTAGLINK_SCAN& scan)

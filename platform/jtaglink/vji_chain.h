@@ -7,8 +7,10 @@
 
 #include "jtaglink.h"
 #include "jtaglink_cable_mutex.h"
+#include "jtaglink_kept_plans.h"
 #include "jtaglink_open_registry.h"
 #include "jtaglink_scan.h"
+#include "jtaglink_sequence_plan.h"
 #include "jtaglink_server_state.h"
 #include "sim_bit_sink.h"
 #include "sim_bit_source.h"
@@ -112,8 +114,13 @@ struct VJI_CHAIN
     // A sequence fits in whole-chain words when every scan of it, with the
     // other devices' BYPASS, is at most 64 bits and nobody watches progress.
     bool sequence_fits(const VJI_OPEN* open, const VJI_STEP* steps, unsigned count) const;
-    // Checks every step, then plans them in order as the single calls would
-    // (instruction reloads before data scans, idle runs joined).
+    // A sequence that a kept plan fits (see jtaglink_sequence_plan.h) takes
+    // it with its own data, as planning it anew would plan it; false, with
+    // nothing done, when none fits.
+    bool plan_as_kept(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan);
+    // Checks every step of a sequence that fits the chain's words, then
+    // plans them in order as the single calls would (instruction reloads
+    // before data scans, idle runs joined), and keeps the plan.
     VJI_ERROR plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan);
     // True when a data scan of the device at `position` would run under
     // `value` with no instruction scan first: the device holds it, its
@@ -155,6 +162,11 @@ private:
     // an instruction), its capture as a number.
     uint64_t walk_step(const JTAGLINK_SCAN::STEP& step);
     void plan_ir_step(size_t position, uint64_t value, JTAGLINK_SCAN& scan);
+    VJI_ERROR check_sequence(const VJI_OPEN* open, const VJI_STEP* steps, unsigned count) const;
+    // A sequence entry in `scan`, its step list from the kept rooms.
+    void take_step_room(VJI_OPEN* open, unsigned count, JTAGLINK_SCAN& scan);
+    void plan_checked_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan,
+                               JTAGLINK_SEQUENCE_PLAN& plan);
     // Queued idle clocks that a following run of idle clocks joins: an idle
     // entry's, or a sequence's last step's.
     static uint64_t* trailing_idle(JTAGLINK_SCAN& scan);
@@ -192,6 +204,9 @@ private:
     // and grow again at every flush.
     static constexpr size_t MOST_STEP_ROOMS = 4096;
     std::vector<std::vector<JTAGLINK_SCAN::STEP>> m_step_rooms;
+    // Sequences planned lately: a NAND page's cycles and status polls, a
+    // FIFO buffer's sequence.
+    JTAGLINK_KEPT_PLANS<JTAGLINK_SEQUENCE_PLAN, 8> m_plans;
     std::vector<std::optional<uint64_t>> m_instructions;  // last loaded, per device
     std::vector<std::optional<uint64_t>> m_wanted;        // what each device's handle last loaded
     unsigned m_pins = VJI_PIN_DRIVEN & ~VJI_PIN_DCLK;

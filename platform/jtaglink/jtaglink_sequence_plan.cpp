@@ -1,0 +1,91 @@
+#include "jtaglink_sequence_plan.h"
+
+#include "sim_bits.h"
+
+#include <algorithm>
+
+namespace {
+
+// Planning reads a data scan's length only, the value of any other step.
+bool asks_alike(const VJI_STEP& kept, const VJI_STEP& asked)
+{
+    return kept.kind == asked.kind && (asked.kind == VJI_STEP::DR ? kept.length == asked.length : kept.value == asked.value);
+}
+
+bool same(const JTAGLINK_SEQUENCE_PLAN::INSTRUCTIONS& a, const JTAGLINK_SEQUENCE_PLAN::INSTRUCTIONS& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t d = 0; d < a.size(); ++d)
+        if (a[d] != b[d])
+            return false;
+    return true;
+}
+
+// Both lists have the devices' count already.
+void put(JTAGLINK_SEQUENCE_PLAN::INSTRUCTIONS& to, const JTAGLINK_SEQUENCE_PLAN::INSTRUCTIONS& from)
+{
+    std::copy(from.begin(), from.end(), to.begin());
+}
+
+}  // namespace
+
+bool JTAGLINK_SEQUENCE_PLAN::fits(const VJI_OPEN& open, const VJI_STEP* steps, unsigned count,
+                                  const std::vector<JTAGLINK_RECORD>& records, const INSTRUCTIONS& instructions,
+                                  const INSTRUCTIONS& wanted) const
+{
+    if (!m_kept || count != m_asked.size() || open.position != m_position || records.size() != m_ir_lengths.size() ||
+        !asks_alike(m_asked[0], steps[0]) || !same(instructions, m_instructions_before) ||
+        !same(wanted, m_wanted_before) || open.claims != m_claims)
+        return false;
+    for (size_t d = 0; d < records.size(); ++d)
+        if (records[d].ir_length != m_ir_lengths[d])
+            return false;
+    return std::equal(m_asked.begin() + 1, m_asked.end(), steps + 1, asks_alike);
+}
+
+void JTAGLINK_SEQUENCE_PLAN::replay(const VJI_STEP* steps, std::vector<JTAGLINK_SCAN::STEP>& planned,
+                                    INSTRUCTIONS& instructions, INSTRUCTIONS& wanted) const
+{
+    planned.assign(m_planned.begin(), m_planned.end());
+    // As planning places a data scan: its bits above the bypass bits of the
+    // devices behind it (read_start of them).
+    for (const DATA& data : m_data)
+    {
+        JTAGLINK_SCAN::STEP& step = planned[data.planned];
+        const VJI_STEP& asked = steps[data.asked];
+        const uint64_t value = asked.value & sim_bits::all_ones(asked.length);
+        step.word = step.read_start < 64 ? value << step.read_start : 0;
+        step.read_bits = asked.read_bits;
+    }
+    if (m_keeps_instructions)
+        return;
+    put(instructions, m_instructions_after);
+    put(wanted, m_wanted_after);
+}
+
+void JTAGLINK_SEQUENCE_PLAN::start(const VJI_OPEN& open, const VJI_STEP* steps, unsigned count,
+                                   const std::vector<JTAGLINK_RECORD>& records, const INSTRUCTIONS& instructions,
+                                   const INSTRUCTIONS& wanted)
+{
+    m_kept = false;
+    m_position = open.position;
+    m_claims = open.claims;
+    m_ir_lengths.clear();
+    for (const JTAGLINK_RECORD& record : records)
+        m_ir_lengths.push_back(record.ir_length);
+    m_asked.assign(steps, steps + count);
+    m_instructions_before = instructions;
+    m_wanted_before = wanted;
+    m_data.clear();
+}
+
+void JTAGLINK_SEQUENCE_PLAN::finish(const std::vector<JTAGLINK_SCAN::STEP>& planned, const INSTRUCTIONS& instructions,
+                                    const INSTRUCTIONS& wanted)
+{
+    m_planned = planned;
+    m_instructions_after = instructions;
+    m_wanted_after = wanted;
+    m_keeps_instructions = same(instructions, m_instructions_before) && same(wanted, m_wanted_before);
+    m_kept = !m_asked.empty();
+}

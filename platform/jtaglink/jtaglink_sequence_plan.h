@@ -1,0 +1,60 @@
+// The plan of a sequence a chain planned (vji_access_sequence), kept for the
+// next ones: a FIFO buffer's or a status poll's sequence is the same at
+// every buffer or poll but for its data.
+//
+// A sequence plans into the same whole-chain steps as a kept one when it
+// asks the same steps (the same kinds, instructions and idle runs, data
+// scans of the same lengths; their values and capture places may differ)
+// of the same device with the same claims, on a chain of the same
+// instruction lengths whose devices hold and want the instructions they
+// held and wanted then. It takes the kept steps with its own data words and
+// capture places and leaves the devices' instructions as the kept planning
+// did: the same steps, checks and instruction reloads as planning it anew.
+#pragma once
+
+#include "jtaglink.h"
+#include "jtaglink_scan.h"
+#include "jtaglink_server_state.h"
+#include "vji_open.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class JTAGLINK_SEQUENCE_PLAN
+{
+public:
+    using INSTRUCTIONS = std::vector<std::optional<uint64_t>>;
+
+    bool fits(const VJI_OPEN& open, const VJI_STEP* steps, unsigned count, const std::vector<JTAGLINK_RECORD>& records,
+              const INSTRUCTIONS& instructions, const INSTRUCTIONS& wanted) const;
+    // The kept steps with the data of `steps` (a sequence that fits), and the
+    // instructions they leave.
+    void replay(const VJI_STEP* steps, std::vector<JTAGLINK_SCAN::STEP>& planned, INSTRUCTIONS& instructions,
+                INSTRUCTIONS& wanted) const;
+
+    // Planning of a checked sequence: what it starts from, each data scan
+    // it plans (planned step `at` for asked step `asked`), what it made.
+    void start(const VJI_OPEN& open, const VJI_STEP* steps, unsigned count, const std::vector<JTAGLINK_RECORD>& records,
+               const INSTRUCTIONS& instructions, const INSTRUCTIONS& wanted);
+    void note_data(size_t at, unsigned asked) { m_data.push_back({at, asked}); }
+    void finish(const std::vector<JTAGLINK_SCAN::STEP>& planned, const INSTRUCTIONS& instructions,
+                const INSTRUCTIONS& wanted);
+
+private:
+    struct DATA
+    {
+        size_t planned;
+        unsigned asked;
+    };
+
+    bool m_kept = false;
+    bool m_keeps_instructions = false;  // the devices hold and want after it what they did before
+    int m_position = -1;
+    std::vector<unsigned> m_claims;
+    std::vector<unsigned> m_ir_lengths;
+    std::vector<VJI_STEP> m_asked;
+    INSTRUCTIONS m_instructions_before, m_wanted_before, m_instructions_after, m_wanted_after;
+    std::vector<JTAGLINK_SCAN::STEP> m_planned;
+    std::vector<DATA> m_data;
+};
