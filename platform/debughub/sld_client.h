@@ -58,15 +58,32 @@ public:
     const std::vector<SLD_DEVICE_ENTRY>& devices(VJI_CHAIN* chain) { return m_devices[chain]; }
     char** device_names(VJI_CHAIN* chain, unsigned& count);
 
+    // A node's calls come one after another: the last record looked up is
+    // kept (a map's records stay where they are until erased).
     SLD_HUB_HANDLE add_hub(SLD_HUB_RECORD record);
-    SLD_HUB_RECORD* hub(SLD_HUB_HANDLE handle);
+    SLD_HUB_RECORD* hub(SLD_HUB_HANDLE handle)
+    {
+        if (handle != m_last_hub.handle || !m_last_hub.record)
+            m_last_hub = {handle, find_hub(handle)};
+        return m_last_hub.record;
+    }
     SLD_NODE_HANDLE add_node(SLD_NODE_RECORD record);
-    SLD_NODE_RECORD* node(SLD_NODE_HANDLE handle);
+    SLD_NODE_RECORD* node(SLD_NODE_HANDLE handle)
+    {
+        if (handle != m_last_node.handle || !m_last_node.record)
+            m_last_node = {handle, find_node(handle)};
+        return m_last_node.record;
+    }
     SLD_ERROR close_node(SLD_NODE_HANDLE handle);
     SLD_ERROR close_hub(SLD_HUB_HANDLE handle);
 
     // The address the hub of a device addresses, as far as the layer knows.
-    std::optional<unsigned>& addressed(VJI_CHAIN* chain, unsigned position) { return m_addressed[{chain, position}]; }
+    std::optional<unsigned>& addressed(VJI_CHAIN* chain, unsigned position)
+    {
+        if (!m_last_addressed.slot || chain != m_last_addressed.chain || position != m_last_addressed.position)
+            m_last_addressed = {chain, position, &m_addressed[{chain, position}]};
+        return *m_last_addressed.slot;
+    }
 
     // Node sequences planned lately (a NAND page's cycles and status polls,
     // a FIFO buffer's sequence), for the next ones that ask alike.
@@ -76,6 +93,24 @@ public:
     void reset();
 
 private:
+    SLD_HUB_RECORD* find_hub(SLD_HUB_HANDLE handle);
+    SLD_NODE_RECORD* find_node(SLD_NODE_HANDLE handle);
+    void forget_looked_up();
+
+    template <typename HANDLE, typename RECORD>
+    struct LOOKED_UP
+    {
+        HANDLE handle = 0;
+        RECORD* record = nullptr;
+    };
+    LOOKED_UP<SLD_HUB_HANDLE, SLD_HUB_RECORD> m_last_hub;
+    LOOKED_UP<SLD_NODE_HANDLE, SLD_NODE_RECORD> m_last_node;
+    struct ADDRESSED
+    {
+        VJI_CHAIN* chain = nullptr;
+        unsigned position = 0;
+        std::optional<unsigned>* slot = nullptr;
+    } m_last_addressed;
     SEQUENCE_PLANS m_sequence_plans;
     std::recursive_mutex m_mutex;
     std::deque<std::string> m_names;

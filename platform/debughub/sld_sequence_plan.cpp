@@ -1,30 +1,5 @@
 #include "sld_sequence_plan.h"
 
-#include <algorithm>
-
-namespace {
-
-// Planning reads a data scan's length only, the value of any other step.
-bool asks_alike(const SLD_NODE_STEP& kept, const SLD_NODE_STEP& asked)
-{
-    return kept.kind == asked.kind && (asked.kind == SLD_NODE_STEP::DR ? kept.bits == asked.bits : kept.value == asked.value);
-}
-
-bool same_layout(const SLD_HUB_LAYOUT& a, const SLD_HUB_LAYOUT& b)
-{
-    return a.user0 == b.user0 && a.user1 == b.user1 && a.ir_length == b.ir_length && a.address_bits == b.address_bits;
-}
-
-}  // namespace
-
-bool SLD_SEQUENCE_PLAN::fits(const SLD_HUB_LAYOUT& layout, unsigned address, const STATE& state,
-                             const SLD_NODE_STEP* steps, unsigned count) const
-{
-    return m_kept && count == m_asked.size() && address == m_address && asks_alike(m_asked[0], steps[0]) &&
-           state.addressed == m_before.addressed && (!m_reads_instruction || state.instruction == m_before.instruction) &&
-           same_layout(layout, m_layout) && std::equal(m_asked.begin() + 1, m_asked.end(), steps + 1, asks_alike);
-}
-
 // Written in place: a step built on the stack and copied in stalled the
 // copy's wide load on the narrow stores just made.
 void SLD_SEQUENCE_PLAN::put(VJI_STEP::KIND kind, unsigned length, uint64_t value, unsigned char* read_bits)

@@ -27,8 +27,20 @@ public:
         std::optional<uint64_t> instruction;  // the node's last instruction
     };
 
+    // Inline, the cheap tests first: a NAND page's sequences take turns.
     bool fits(const SLD_HUB_LAYOUT& layout, unsigned address, const STATE& state, const SLD_NODE_STEP* steps,
-              unsigned count) const;
+              unsigned count) const
+    {
+        if (!m_kept || count != m_asked.size() || address != m_address || !asks_alike(m_asked[0], steps[0]) ||
+            state.addressed != m_before.addressed || (m_reads_instruction && state.instruction != m_before.instruction) ||
+            layout.user0 != m_layout.user0 || layout.user1 != m_layout.user1 || layout.ir_length != m_layout.ir_length ||
+            layout.address_bits != m_layout.address_bits)
+            return false;
+        for (unsigned k = 1; k < count; ++k)
+            if (!asks_alike(m_asked[k], steps[k]))
+                return false;
+        return true;
+    }
     // Plans the steps anew and keeps the plan; a refused step's error, with
     // nothing kept.
     SLD_ERROR make(const SLD_HUB_LAYOUT& layout, unsigned address, const STATE& state, const SLD_NODE_STEP* steps,
@@ -44,6 +56,12 @@ private:
         size_t wire;
         unsigned asked;
     };
+    // Planning reads a data scan's length only, the value of any other step.
+    static bool asks_alike(const SLD_NODE_STEP& kept, const SLD_NODE_STEP& asked)
+    {
+        return kept.kind == asked.kind &&
+               (asked.kind == SLD_NODE_STEP::DR ? kept.bits == asked.bits : kept.value == asked.value);
+    }
     void put(VJI_STEP::KIND kind, unsigned length, uint64_t value, unsigned char* read_bits);
     void write_instruction(uint64_t value);
 

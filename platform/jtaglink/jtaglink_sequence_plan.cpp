@@ -6,22 +6,6 @@
 
 namespace {
 
-// Planning reads a data scan's length only, the value of any other step.
-bool asks_alike(const VJI_STEP& kept, const VJI_STEP& asked)
-{
-    return kept.kind == asked.kind && (asked.kind == VJI_STEP::DR ? kept.length == asked.length : kept.value == asked.value);
-}
-
-bool same(const JTAGLINK_SEQUENCE_PLAN::INSTRUCTIONS& a, const JTAGLINK_SEQUENCE_PLAN::INSTRUCTIONS& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t d = 0; d < a.size(); ++d)
-        if (a[d] != b[d])
-            return false;
-    return true;
-}
-
 // Both lists have the devices' count already.
 void put(JTAGLINK_SEQUENCE_PLAN::INSTRUCTIONS& to, const JTAGLINK_SEQUENCE_PLAN::INSTRUCTIONS& from)
 {
@@ -29,20 +13,6 @@ void put(JTAGLINK_SEQUENCE_PLAN::INSTRUCTIONS& to, const JTAGLINK_SEQUENCE_PLAN:
 }
 
 }  // namespace
-
-bool JTAGLINK_SEQUENCE_PLAN::fits(const VJI_OPEN& open, const VJI_STEP* steps, unsigned count,
-                                  const std::vector<JTAGLINK_RECORD>& records, const INSTRUCTIONS& instructions,
-                                  const INSTRUCTIONS& wanted) const
-{
-    if (!m_kept || count != m_asked.size() || open.position != m_position || records.size() != m_ir_lengths.size() ||
-        !asks_alike(m_asked[0], steps[0]) || !same(instructions, m_instructions_before) ||
-        !same(wanted, m_wanted_before) || open.claims != m_claims)
-        return false;
-    for (size_t d = 0; d < records.size(); ++d)
-        if (records[d].ir_length != m_ir_lengths[d])
-            return false;
-    return std::equal(m_asked.begin() + 1, m_asked.end(), steps + 1, asks_alike);
-}
 
 void JTAGLINK_SEQUENCE_PLAN::replay(const VJI_STEP* steps, std::vector<JTAGLINK_SCAN::STEP>& planned,
                                     INSTRUCTIONS& instructions, INSTRUCTIONS& wanted) const

@@ -26,8 +26,22 @@ class JTAGLINK_SEQUENCE_PLAN
 public:
     using INSTRUCTIONS = std::vector<std::optional<uint64_t>>;
 
+    // Inline, the cheap tests first: a NAND page's sequences take turns.
     bool fits(const VJI_OPEN& open, const VJI_STEP* steps, unsigned count, const std::vector<JTAGLINK_RECORD>& records,
-              const INSTRUCTIONS& instructions, const INSTRUCTIONS& wanted) const;
+              const INSTRUCTIONS& instructions, const INSTRUCTIONS& wanted) const
+    {
+        if (!m_kept || count != m_asked.size() || open.position != m_position || !asks_alike(m_asked[0], steps[0]) ||
+            !same(instructions, m_instructions_before) || !same(wanted, m_wanted_before) ||
+            records.size() != m_ir_lengths.size() || open.claims != m_claims)
+            return false;
+        for (size_t d = 0; d < records.size(); ++d)
+            if (records[d].ir_length != m_ir_lengths[d])
+                return false;
+        for (unsigned k = 1; k < count; ++k)
+            if (!asks_alike(m_asked[k], steps[k]))
+                return false;
+        return true;
+    }
     // The kept steps with the data of `steps` (a sequence that fits), and the
     // instructions they leave.
     void replay(const VJI_STEP* steps, std::vector<JTAGLINK_SCAN::STEP>& planned, INSTRUCTIONS& instructions,
@@ -47,6 +61,21 @@ private:
         size_t planned;
         unsigned asked;
     };
+    // Planning reads a data scan's length only, the value of any other step.
+    static bool asks_alike(const VJI_STEP& kept, const VJI_STEP& asked)
+    {
+        return kept.kind == asked.kind &&
+               (asked.kind == VJI_STEP::DR ? kept.length == asked.length : kept.value == asked.value);
+    }
+    static bool same(const INSTRUCTIONS& a, const INSTRUCTIONS& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t d = 0; d < a.size(); ++d)
+            if (a[d] != b[d])
+                return false;
+        return true;
+    }
 
     bool m_kept = false;
     bool m_keeps_instructions = false;  // the devices hold and want after it what they did before

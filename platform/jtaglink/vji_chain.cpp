@@ -105,7 +105,17 @@ VJI_ERROR VJI_CHAIN::cable_fault() const
 VJI_ERROR VJI_CHAIN::scan_fault() const
 {
     static const std::string bad_chain = "bad_chain";
-    return m_board->fault_on(-1, bad_chain) ? VJI_BAD_JTAG_CHAIN : VJI_NO_ERROR;
+    // Asked at every scan: while the board is held, read again only when
+    // its switches changed.
+    if (!m_board->held())
+        return m_board->fault_on(-1, bad_chain) ? VJI_BAD_JTAG_CHAIN : VJI_NO_ERROR;
+    const uint64_t generation = m_board->held_faults_generation();
+    if (!m_bad_chain || m_bad_chain_generation != generation)
+    {
+        m_bad_chain = m_board->fault_on(-1, bad_chain);
+        m_bad_chain_generation = generation;
+    }
+    return *m_bad_chain ? VJI_BAD_JTAG_CHAIN : VJI_NO_ERROR;
 }
 
 bool VJI_CHAIN::take(unsigned timeout_ms, const std::string& owner, std::string& holder)

@@ -215,6 +215,10 @@ private:
     uint32_t m_queue_hz = 0;  // the clock while a queue runs: nothing sets it meanwhile
     uint32_t m_held_hz = 0;   // the clock while the process holds the board (0: look it up)
     uint64_t m_chain_generation = 0;  // of the board's chain that the server view belongs to
+    // The cable's "bad_chain" switch as read while the board was held, and
+    // the board's count of switch changes then.
+    mutable std::optional<bool> m_bad_chain;
+    mutable uint64_t m_bad_chain_generation = 0;
     JTAGLINK_OPEN_REGISTRY m_registry;
     std::vector<VJI_OPEN*> m_opens;
     JTAGLINK_CABLE_MUTEX m_mutex;
