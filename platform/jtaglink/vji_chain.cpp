@@ -439,9 +439,7 @@ bool VJI_CHAIN::execute_stream_batch(JTAGLINK_SCAN& scan)
         m_batch_in.resize(count);
         m_batch_out.resize(count);
     }
-    const uint64_t first_word = stream_word(scan, 0);
-    for (size_t k = 0; k < count; ++k)
-        m_batch_in[k] = k != 0 && scan.repeat_in_stride != 0 ? stream_word(scan, k * scan.repeat_in_stride) : first_word;
+    gather_stream_words(scan, count);
     SIM_DR_BATCH batch;
     batch.count = count;
     batch.bits = scan.length;
@@ -451,11 +449,56 @@ bool VJI_CHAIN::execute_stream_batch(JTAGLINK_SCAN& scan)
     if (!run_batch(batch))
         return false;
     if (!scan.out.empty())
-        for (size_t k = 0; k < count; ++k)
-            store_captures(scan, k * scan.repeat_stride, m_batch_out[k]);
+        scatter_stream_captures(scan, count);
     if (scan.progress)
         scan.progress->bits_done += scan.progress_bits * count;
     return true;
+}
+
+// A one-device chain's stream shifts one piece of the caller's bytes and
+// captures into one range: its words are read and written straight, as
+// stream_word and store_captures would (a page is a thousand of them).
+void VJI_CHAIN::gather_stream_words(const JTAGLINK_SCAN& scan, size_t count)
+{
+    const size_t stride = scan.repeat_in_stride;
+    const JTAGLINK_SCAN::PIECE* whole =
+        scan.in.size() == 1 && scan.in[0].bits && scan.in[0].count >= scan.length ? &scan.in[0] : nullptr;
+    if (stride != 0 && whole)
+    {
+        for (size_t k = 0; k < count; ++k)
+            m_batch_in[k] = sim_bits::read64(whole->bits + k * stride, whole->first, whole->first + scan.length);
+        return;
+    }
+    const uint64_t first_word = stream_word(scan, 0);
+    for (size_t k = 0; k < count; ++k)
+        m_batch_in[k] = k != 0 && stride != 0 ? stream_word(scan, k * stride) : first_word;
+}
+
+void VJI_CHAIN::scatter_stream_captures(const JTAGLINK_SCAN& scan, size_t count)
+{
+    const size_t stride = scan.repeat_stride;
+    const JTAGLINK_SCAN::RANGE* whole = scan.out.size() == 1 && scan.out[0].bits && scan.out[0].start == 0 &&
+                                                scan.out[0].count >= scan.length
+                                            ? &scan.out[0]
+                                            : nullptr;
+    const unsigned length = unsigned(scan.length);
+    if (whole && whole->first % 8 == 0 && length % 8 == 0)
+    {
+        // Whole bytes: no neighbouring bit to keep.
+        uint8_t* bytes = whole->bits + whole->first / 8;
+        for (size_t k = 0; k < count; ++k)
+            for (unsigned b = 0; b < length / 8; ++b)
+                bytes[k * stride + b] = uint8_t(m_batch_out[k] >> (8 * b));
+        return;
+    }
+    if (whole)
+    {
+        for (size_t k = 0; k < count; ++k)
+            sim_bits::write64(whole->bits + k * stride, whole->first, m_batch_out[k], length);
+        return;
+    }
+    for (size_t k = 0; k < count; ++k)
+        store_captures(scan, k * stride, m_batch_out[k]);
 }
 
 void VJI_CHAIN::execute_stream(JTAGLINK_SCAN& scan)

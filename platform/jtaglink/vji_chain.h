@@ -144,6 +144,10 @@ private:
     // A stream of short scans from Run-Test/Idle as one batch of the chain;
     // false, with nothing done, when the chain does not take it whole.
     bool execute_stream_batch(JTAGLINK_SCAN& scan);
+    // The batch's words from the scan's data, its captures into the
+    // caller's ranges (m_batch_in, m_batch_out).
+    void gather_stream_words(const JTAGLINK_SCAN& scan, size_t count);
+    void scatter_stream_captures(const JTAGLINK_SCAN& scan, size_t count);
     size_t sequence_batch(JTAGLINK_SCAN& scan, size_t at);
     // Another data scan follows the one at `at`, right away or after one
     // idle run: a status poll's single scan is no batch.
