@@ -1061,6 +1061,8 @@ static VJI_ERROR queue_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned 
             *flushed = chain->run_queue();
         return VJI_NO_ERROR;
     }
+    if (flushed && chain->run_as_kept(open, steps, count))
+        return VJI_NO_ERROR;
     JTAGLINK_SCAN scan;
     if (!chain->plan_as_kept(open, steps, count, scan))
     {

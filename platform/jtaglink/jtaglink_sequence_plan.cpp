@@ -14,24 +14,26 @@ void put(JTAGLINK_SEQUENCE_PLAN::INSTRUCTIONS& to, const JTAGLINK_SEQUENCE_PLAN:
 
 }  // namespace
 
-void JTAGLINK_SEQUENCE_PLAN::replay(const VJI_STEP* steps, std::vector<JTAGLINK_SCAN::STEP>& planned,
-                                    INSTRUCTIONS& instructions, INSTRUCTIONS& wanted) const
+const std::vector<JTAGLINK_SCAN::STEP>& JTAGLINK_SEQUENCE_PLAN::with_data(const VJI_STEP* steps,
+                                                                          INSTRUCTIONS& instructions,
+                                                                          INSTRUCTIONS& wanted)
 {
-    planned.assign(m_planned.begin(), m_planned.end());
     // As planning places a data scan: its bits above the bypass bits of the
     // devices behind it (read_start of them).
     for (const DATA& data : m_data)
     {
-        JTAGLINK_SCAN::STEP& step = planned[data.planned];
+        JTAGLINK_SCAN::STEP& step = m_planned[data.planned];
         const VJI_STEP& asked = steps[data.asked];
         const uint64_t value = asked.value & sim_bits::all_ones(asked.length);
         step.word = step.read_start < 64 ? value << step.read_start : 0;
         step.read_bits = asked.read_bits;
     }
-    if (m_keeps_instructions)
-        return;
-    put(instructions, m_instructions_after);
-    put(wanted, m_wanted_after);
+    if (!m_keeps_instructions)
+    {
+        put(instructions, m_instructions_after);
+        put(wanted, m_wanted_after);
+    }
+    return m_planned;
 }
 
 void JTAGLINK_SEQUENCE_PLAN::start(const VJI_OPEN& open, const VJI_STEP* steps, unsigned count,

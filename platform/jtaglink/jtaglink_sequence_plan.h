@@ -43,9 +43,9 @@ public:
         return true;
     }
     // The kept steps with the data of `steps` (a sequence that fits), and the
-    // instructions they leave.
-    void replay(const VJI_STEP* steps, std::vector<JTAGLINK_SCAN::STEP>& planned, INSTRUCTIONS& instructions,
-                INSTRUCTIONS& wanted) const;
+    // instructions they leave; valid until the plan is used again.
+    const std::vector<JTAGLINK_SCAN::STEP>& with_data(const VJI_STEP* steps, INSTRUCTIONS& instructions,
+                                                      INSTRUCTIONS& wanted);
 
     // Planning of a checked sequence: what it starts from, each data scan
     // it plans (planned step `at` for asked step `asked`), what it made.

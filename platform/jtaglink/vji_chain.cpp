@@ -584,19 +584,18 @@ uint64_t VJI_CHAIN::walk_step(const JTAGLINK_SCAN::STEP& step)
 
 // Each step reaches the board and the virtual clock as its single call's
 // scan would: a short data scan from Run-Test/Idle takes the word path.
-void VJI_CHAIN::execute_sequence(JTAGLINK_SCAN& scan)
+void VJI_CHAIN::execute_sequence(const std::vector<JTAGLINK_SCAN::STEP>& steps, VJI_OPEN* progress)
 {
     SIM_CHAIN& chain = m_board->chain();
     // The devices see the time pass step by step; the process's clock, a
     // shared counter, moves once at the end by the same sum.
     uint64_t sequence_us = 0;
     m_sequence_us = &sequence_us;
-    const std::vector<JTAGLINK_SCAN::STEP>& steps = scan.steps;
     for (size_t at = 0; at < steps.size(); ++at)
     {
         const JTAGLINK_SCAN::STEP& step = steps[at];
         if (step.kind == JTAGLINK_SCAN::DR && starts_run(steps, at) && chain.state() == SIM_TAP_IDLE)
-            if (const size_t taken = sequence_batch(scan, at))
+            if (const size_t taken = sequence_batch(steps, at, progress))
             {
                 at += taken - 1;
                 continue;
@@ -613,8 +612,8 @@ void VJI_CHAIN::execute_sequence(JTAGLINK_SCAN& scan)
                                                                 : chain.dr_scan_word(step.word, step.length);
         if (step.read_bits)
             sim_bits::from_value(step.read_bits, 0, captured >> step.read_start, step.read_count);
-        if (step.kind == JTAGLINK_SCAN::DR && scan.progress)
-            scan.progress->bits_done += step.read_count;
+        if (step.kind == JTAGLINK_SCAN::DR && progress)
+            progress->bits_done += step.read_count;
         account(before);
     }
     m_sequence_us = nullptr;
@@ -624,9 +623,8 @@ void VJI_CHAIN::execute_sequence(JTAGLINK_SCAN& scan)
 // A run of data scans of one length with equal idle runs between them (a
 // FIFO buffer's words) from step `at` on, as one batch; the steps it took,
 // 0 when none.
-size_t VJI_CHAIN::sequence_batch(JTAGLINK_SCAN& scan, size_t at)
+size_t VJI_CHAIN::sequence_batch(const std::vector<JTAGLINK_SCAN::STEP>& steps, size_t at, VJI_OPEN* progress)
 {
-    const std::vector<JTAGLINK_SCAN::STEP>& steps = scan.steps;
     const unsigned length = steps[at].length;
     // DR, then either DR DR ... or IDLE DR IDLE DR ... with one idle count
     // (an idle run of 0 clocks is a call of its own for the devices).
@@ -665,8 +663,8 @@ size_t VJI_CHAIN::sequence_batch(JTAGLINK_SCAN& scan, size_t at)
         const JTAGLINK_SCAN::STEP& step = steps[at + k * stride];
         if (step.read_bits)
             sim_bits::from_value(step.read_bits, 0, m_batch_out[k] >> step.read_start, step.read_count);
-        if (scan.progress)
-            scan.progress->bits_done += step.read_count;
+        if (progress)
+            progress->bits_done += step.read_count;
     }
     return (count - 1) * stride + 1;
 }
@@ -706,19 +704,38 @@ void VJI_CHAIN::plan_ir_step(size_t position, uint64_t value, JTAGLINK_SCAN& sca
     scan.add_step(JTAGLINK_SCAN::IR, at, word);
 }
 
-bool VJI_CHAIN::plan_as_kept(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan)
+JTAGLINK_SEQUENCE_PLAN* VJI_CHAIN::kept_plan(const VJI_OPEN* open, const VJI_STEP* steps, unsigned count)
 {
     // A kept plan was made for a sequence that fits the chain's words: the
     // same device and instruction lengths still do, unless a callback came.
     if (open->callback || !m_server.scanned || count == 0)
-        return false;
-    const JTAGLINK_SEQUENCE_PLAN* plan = m_plans.find([&](const JTAGLINK_SEQUENCE_PLAN& kept) {
+        return nullptr;
+    return m_plans.find([&](const JTAGLINK_SEQUENCE_PLAN& kept) {
         return kept.fits(*open, steps, count, m_server.records, m_instructions, m_wanted);
     });
+}
+
+bool VJI_CHAIN::plan_as_kept(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan)
+{
+    JTAGLINK_SEQUENCE_PLAN* plan = kept_plan(open, steps, count);
     if (!plan)
         return false;
     take_step_room(open, count, scan);
-    plan->replay(steps, scan.steps, m_instructions, m_wanted);
+    const std::vector<JTAGLINK_SCAN::STEP>& planned = plan->with_data(steps, m_instructions, m_wanted);
+    scan.steps.assign(planned.begin(), planned.end());
+    return true;
+}
+
+bool VJI_CHAIN::run_as_kept(VJI_OPEN* open, const VJI_STEP* steps, unsigned count)
+{
+    if (!m_queue.empty())
+        return false;
+    JTAGLINK_SEQUENCE_PLAN* plan = kept_plan(open, steps, count);
+    if (!plan)
+        return false;
+    m_queue_hz = tck_hz();
+    execute_sequence(plan->with_data(steps, m_instructions, m_wanted), open);
+    m_queue_hz = 0;
     return true;
 }
 
@@ -814,7 +831,7 @@ VJI_ERROR VJI_CHAIN::execute(JTAGLINK_SCAN& scan)
     }
     if (scan.kind == JTAGLINK_SCAN::SEQUENCE)
     {
-        execute_sequence(scan);
+        execute_sequence(scan.steps, scan.progress);
         return VJI_NO_ERROR;
     }
     if (scan.kind == JTAGLINK_SCAN::IDLE)

@@ -118,6 +118,10 @@ struct VJI_CHAIN
     // it with its own data, as planning it anew would plan it; false, with
     // nothing done, when none fits.
     bool plan_as_kept(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan);
+    // With nothing queued, a sequence that a kept plan fits runs now
+    // straight from the plan's steps (plan_as_kept and submit_and_run);
+    // false, with nothing done, otherwise.
+    bool run_as_kept(VJI_OPEN* open, const VJI_STEP* steps, unsigned count);
     // Checks every step of a sequence that fits the chain's words, then
     // plans them in order as the single calls would (instruction reloads
     // before data scans, idle runs joined), and keeps the plan.
@@ -140,7 +144,7 @@ private:
     VJI_ERROR execute(JTAGLINK_SCAN& scan);
     VJI_ERROR execute_repeat(JTAGLINK_SCAN& scan);
     void execute_stream(JTAGLINK_SCAN& scan);
-    void execute_sequence(JTAGLINK_SCAN& scan);
+    void execute_sequence(const std::vector<JTAGLINK_SCAN::STEP>& steps, VJI_OPEN* progress);
     // A stream of short scans from Run-Test/Idle as one batch of the chain;
     // false, with nothing done, when the chain does not take it whole.
     bool execute_stream_batch(JTAGLINK_SCAN& scan);
@@ -148,7 +152,7 @@ private:
     // caller's ranges (m_batch_in, m_batch_out).
     void gather_stream_words(const JTAGLINK_SCAN& scan, size_t count);
     void scatter_stream_captures(const JTAGLINK_SCAN& scan, size_t count);
-    size_t sequence_batch(JTAGLINK_SCAN& scan, size_t at);
+    size_t sequence_batch(const std::vector<JTAGLINK_SCAN::STEP>& steps, size_t at, VJI_OPEN* progress);
     // Another data scan follows the one at `at`, right away or after one
     // idle run: a status poll's single scan is no batch.
     static bool starts_run(const std::vector<JTAGLINK_SCAN::STEP>& steps, size_t at)
@@ -166,6 +170,7 @@ private:
     // an instruction), its capture as a number.
     uint64_t walk_step(const JTAGLINK_SCAN::STEP& step);
     void plan_ir_step(size_t position, uint64_t value, JTAGLINK_SCAN& scan);
+    JTAGLINK_SEQUENCE_PLAN* kept_plan(const VJI_OPEN* open, const VJI_STEP* steps, unsigned count);
     VJI_ERROR check_sequence(const VJI_OPEN* open, const VJI_STEP* steps, unsigned count) const;
     // A sequence entry in `scan`, its step list from the kept rooms.
     void take_step_room(VJI_OPEN* open, unsigned count, JTAGLINK_SCAN& scan);
