@@ -482,13 +482,22 @@ void VJI_CHAIN::scatter_stream_captures(const JTAGLINK_SCAN& scan, size_t count)
                                             ? &scan.out[0]
                                             : nullptr;
     const unsigned length = unsigned(scan.length);
-    if (whole && whole->first % 8 == 0 && length % 8 == 0)
+    if (whole && whole->first % 8 == 0)
     {
-        // Whole bytes: no neighbouring bit to keep.
+        // From a byte's start: whole bytes, then the last bits kept apart
+        // from their byte's others.
         uint8_t* bytes = whole->bits + whole->first / 8;
+        const unsigned full = length / 8;
+        const uint8_t last = uint8_t(sim_bits::all_ones(length % 8));
         for (size_t k = 0; k < count; ++k)
-            for (unsigned b = 0; b < length / 8; ++b)
-                bytes[k * stride + b] = uint8_t(m_batch_out[k] >> (8 * b));
+        {
+            uint8_t* at = bytes + k * stride;
+            const uint64_t captured = m_batch_out[k];
+            for (unsigned b = 0; b < full; ++b)
+                at[b] = uint8_t(captured >> (8 * b));
+            if (last)
+                at[full] = uint8_t((at[full] & ~last) | (uint8_t(captured >> (8 * full)) & last));
+        }
         return;
     }
     if (whole)
