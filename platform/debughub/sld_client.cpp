@@ -50,12 +50,6 @@ bool sld_is_dummy_device(const VJI_DEVICE& device)
            (device.device_name && std::string(device.device_name) == PGM_DUMMY_PART_NAME);
 }
 
-SLD_CLIENT& SLD_CLIENT::instance()
-{
-    static SLD_CLIENT client;
-    return client;
-}
-
 char* SLD_CLIENT::keep_name(const std::string& name)
 {
     for (std::string& kept : m_names)

@@ -45,7 +45,12 @@ struct SLD_NODE_RECORD
 class SLD_CLIENT
 {
 public:
-    static SLD_CLIENT& instance();
+    // Inline: every call of the layer asks for it, some several times.
+    static SLD_CLIENT& instance()
+    {
+        static SLD_CLIENT client;
+        return client;
+    }
 
     std::recursive_mutex& mutex() { return m_mutex; }
 

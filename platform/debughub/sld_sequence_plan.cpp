@@ -72,6 +72,8 @@ SLD_ERROR SLD_SEQUENCE_PLAN::make(const SLD_HUB_LAYOUT& layout, unsigned address
         }
     }
     m_asked.assign(steps, steps + count);
+    m_count = count;
+    m_first = count ? steps[0] : SLD_NODE_STEP{};
     m_kept = count > 0;
     return SLD_NO_ERROR;
 }

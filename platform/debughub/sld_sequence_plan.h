@@ -31,7 +31,7 @@ public:
     bool fits(const SLD_HUB_LAYOUT& layout, unsigned address, const STATE& state, const SLD_NODE_STEP* steps,
               unsigned count) const
     {
-        if (!m_kept || count != m_asked.size() || address != m_address || !asks_alike(m_asked[0], steps[0]) ||
+        if (!m_kept || count != m_count || address != m_address || !asks_alike(m_first, steps[0]) ||
             state.addressed != m_before.addressed || (m_reads_instruction && state.instruction != m_before.instruction) ||
             layout.user0 != m_layout.user0 || layout.user1 != m_layout.user1 || layout.ir_length != m_layout.ir_length ||
             layout.address_bits != m_layout.address_bits)
@@ -66,6 +66,9 @@ private:
     void write_instruction(uint64_t value);
 
     bool m_kept = false;
+    // Kept in place too: most plans a sequence is held against differ here.
+    size_t m_count = 0;
+    SLD_NODE_STEP m_first{};
     SLD_HUB_LAYOUT m_layout;
     unsigned m_address = 0;
     STATE m_before;

@@ -47,6 +47,8 @@ void JTAGLINK_SEQUENCE_PLAN::start(const VJI_OPEN& open, const VJI_STEP* steps, 
     for (const JTAGLINK_RECORD& record : records)
         m_ir_lengths.push_back(record.ir_length);
     m_asked.assign(steps, steps + count);
+    m_count = count;
+    m_first = count ? steps[0] : VJI_STEP{};
     m_instructions_before = instructions;
     m_wanted_before = wanted;
     m_data.clear();

@@ -30,7 +30,7 @@ public:
     bool fits(const VJI_OPEN& open, const VJI_STEP* steps, unsigned count, const std::vector<JTAGLINK_RECORD>& records,
               const INSTRUCTIONS& instructions, const INSTRUCTIONS& wanted) const
     {
-        if (!m_kept || count != m_asked.size() || open.position != m_position || !asks_alike(m_asked[0], steps[0]) ||
+        if (!m_kept || count != m_count || open.position != m_position || !asks_alike(m_first, steps[0]) ||
             !same(instructions, m_instructions_before) || !same(wanted, m_wanted_before) ||
             records.size() != m_ir_lengths.size() || open.claims != m_claims)
             return false;
@@ -79,6 +79,9 @@ private:
 
     bool m_kept = false;
     bool m_keeps_instructions = false;  // the devices hold and want after it what they did before
+    // Kept in place too: most plans a sequence is held against differ here.
+    size_t m_count = 0;
+    VJI_STEP m_first{};
     int m_position = -1;
     std::vector<unsigned> m_claims;
     std::vector<unsigned> m_ir_lengths;
