@@ -66,8 +66,9 @@ uint64_t node_record(uint32_t word)
 // A locked node of a live hub, for a scan.
 SLD_ERROR scan_target(SLD_NODE_HANDLE handle, SLD_NODE_RECORD*& node, SLD_HUB_RECORD*& hub)
 {
-    node = client().node(handle);
-    hub = node ? client().hub(node->hub) : nullptr;
+    SLD_CLIENT& sld = client();
+    node = sld.node(handle);
+    hub = node ? sld.hub(node->hub) : nullptr;
     if (!hub)
         return SLD_BAD_HANDLE;
     return node->locked ? SLD_NO_ERROR : SLD_NOT_LOCKED;
@@ -338,10 +339,11 @@ SLD_ERROR node_sequence(SLD_NODE_HANDLE node, const SLD_NODE_STEP* steps, unsign
     // A hub instruction register wider than a word has no place in a step.
     if (hub->layout.ir_length + hub->layout.address_bits > 64)
         return SLD_INVALID_ARGUMENT;
-    std::optional<unsigned>& addressed = client().addressed(hub->chain, hub->position);
+    SLD_CLIENT& sld = client();
+    std::optional<unsigned>& addressed = sld.addressed(hub->chain, hub->position);
     SLD_SEQUENCE_PLAN::STATE state{addressed, record->instruction};
     const unsigned address = record->index + 1;
-    SLD_CLIENT::SEQUENCE_PLANS& plans = client().sequence_plans();
+    SLD_CLIENT::SEQUENCE_PLANS& plans = sld.sequence_plans();
     SLD_SEQUENCE_PLAN* plan = plans.find(
         [&](const SLD_SEQUENCE_PLAN& kept) { return kept.fits(hub->layout, address, state, steps, count); });
     if (!plan)

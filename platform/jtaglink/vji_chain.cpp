@@ -463,10 +463,29 @@ void VJI_CHAIN::gather_stream_words(const JTAGLINK_SCAN& scan, size_t count)
     const size_t stride = scan.repeat_in_stride;
     const JTAGLINK_SCAN::PIECE* whole =
         scan.in.size() == 1 && scan.in[0].bits && scan.in[0].count >= scan.length ? &scan.in[0] : nullptr;
+    const unsigned length = unsigned(scan.length);
+    if (stride != 0 && whole && whole->first % 8 == 0)
+    {
+        // From a byte's start: whole bytes, then the last bits alone.
+        const uint8_t* bytes = whole->bits + whole->first / 8;
+        const unsigned full = length / 8;
+        const uint8_t last = uint8_t(sim_bits::all_ones(length % 8));
+        for (size_t k = 0; k < count; ++k)
+        {
+            const uint8_t* at = bytes + k * stride;
+            uint64_t word = 0;
+            for (unsigned b = 0; b < full; ++b)
+                word |= uint64_t(at[b]) << (8 * b);
+            if (last)
+                word |= uint64_t(at[full] & last) << (8 * full);
+            m_batch_in[k] = word;
+        }
+        return;
+    }
     if (stride != 0 && whole)
     {
         for (size_t k = 0; k < count; ++k)
-            m_batch_in[k] = sim_bits::read64(whole->bits + k * stride, whole->first, whole->first + scan.length);
+            m_batch_in[k] = sim_bits::read64(whole->bits + k * stride, whole->first, whole->first + length);
         return;
     }
     const uint64_t first_word = stream_word(scan, 0);
