@@ -4,6 +4,7 @@
 
 #include "progdata.h"
 #include "sld_client.h"
+#include "sld_sequence_plan.h"
 
 
 namespace {
@@ -65,8 +66,9 @@ uint64_t node_record(uint32_t word)
 // A locked node of a live hub, for a scan.
 SLD_ERROR scan_target(SLD_NODE_HANDLE handle, SLD_NODE_RECORD*& node, SLD_HUB_RECORD*& hub)
 {
-    node = client().node(handle);
-    hub = node ? client().hub(node->hub) : nullptr;
+    SLD_CLIENT& sld = client();
+    node = sld.node(handle);
+    hub = node ? sld.hub(node->hub) : nullptr;
     if (!hub)
         return SLD_BAD_HANDLE;
     return node->locked ? SLD_NO_ERROR : SLD_NOT_LOCKED;
@@ -323,76 +325,6 @@ SLD_ERROR sld_node_rti(SLD_NODE_HANDLE node, unsigned clocks)
 
 namespace {
 
-// The JTAG steps of a node sequence, with the hub's addressing and the user
-// instructions tracked as the single calls track them; kept in `addressed`
-// and `instruction` only once the client took them.
-struct NODE_SEQUENCE
-{
-    const SLD_HUB_LAYOUT& layout;
-    unsigned address;
-    std::optional<unsigned> addressed;
-    std::optional<uint64_t> instruction;
-    // Unknown until the sequence loads an instruction of its own: the
-    // client then loads USER0 only when the device does not hold it.
-    std::optional<bool> data_register_loaded;
-    std::vector<VJI_STEP>& wire;
-
-    // Written in place: a step built on the stack and copied in stalled
-    // the copy's wide load on the narrow stores just made.
-    void put(VJI_STEP::KIND kind, unsigned length, uint64_t value, unsigned char* read_bits)
-    {
-        VJI_STEP& step = wire.emplace_back();
-        step.kind = kind;
-        step.length = length;
-        step.value = value;
-        step.read_bits = read_bits;
-    }
-    void write_instruction(uint64_t value)
-    {
-        put(VJI_STEP::IR, 0, layout.user1, nullptr);
-        put(VJI_STEP::DR, layout.ir_length + layout.address_bits, SLD_WIRE::instruction_word(layout, address, value),
-            nullptr);
-        data_register_loaded = false;
-        addressed = address;
-    }
-    SLD_ERROR add(const SLD_NODE_STEP& step)
-    {
-        switch (step.kind)
-        {
-        case SLD_NODE_STEP::IR:
-            if (step.value >> 32 || (layout.ir_length < 32 && step.value >> layout.ir_length))
-                return SLD_INVALID_ARGUMENT;
-            write_instruction(step.value);
-            instruction = step.value;
-            return SLD_NO_ERROR;
-        case SLD_NODE_STEP::DR:
-            if (step.bits == 0 || step.bits > 64)
-                return SLD_INVALID_ARGUMENT;
-            if (addressed != address)
-            {
-                if (!instruction)
-                    return SLD_NO_INSTRUCTION;
-                write_instruction(*instruction);
-            }
-            if (!data_register_loaded)
-                put(VJI_STEP::IR_UNLESS_LOADED, 0, layout.user0, nullptr);
-            else if (!*data_register_loaded)
-                put(VJI_STEP::IR, 0, layout.user0, nullptr);
-            data_register_loaded = true;
-            put(VJI_STEP::DR, step.bits, step.value, step.data_out);
-            return SLD_NO_ERROR;
-        case SLD_NODE_STEP::RTI:
-            put(VJI_STEP::IDLE, 0, step.value, nullptr);
-            return SLD_NO_ERROR;
-        }
-        return SLD_INVALID_ARGUMENT;
-    }
-};
-
-}  // namespace
-
-namespace {
-
 // With `flushed`, the queue runs right after (its error there).
 SLD_ERROR node_sequence(SLD_NODE_HANDLE node, const SLD_NODE_STEP* steps, unsigned count, VJI_ERROR* flushed)
 {
@@ -407,19 +339,27 @@ SLD_ERROR node_sequence(SLD_NODE_HANDLE node, const SLD_NODE_STEP* steps, unsign
     // A hub instruction register wider than a word has no place in a step.
     if (hub->layout.ir_length + hub->layout.address_bits > 64)
         return SLD_INVALID_ARGUMENT;
-    std::optional<unsigned>& addressed = client().addressed(hub->chain, hub->position);
-    std::vector<VJI_STEP>& wire = client().step_room();
-    wire.clear();
-    NODE_SEQUENCE sequence{hub->layout, record->index + 1, addressed, record->instruction, std::nullopt, wire};
-    for (unsigned k = 0; k < count; ++k)
-        if (SLD_ERROR error = sequence.add(steps[k]))
+    SLD_CLIENT& sld = client();
+    std::optional<unsigned>& addressed = sld.addressed(hub->chain, hub->position);
+    SLD_SEQUENCE_PLAN::STATE state{addressed, record->instruction};
+    const unsigned address = record->index + 1;
+    SLD_CLIENT::SEQUENCE_PLANS& plans = sld.sequence_plans();
+    SLD_SEQUENCE_PLAN* plan = plans.find(
+        [&](const SLD_SEQUENCE_PLAN& kept) { return kept.fits(hub->layout, address, state, steps, count); });
+    if (!plan)
+    {
+        plan = &plans.fresh();
+        if (SLD_ERROR error = plan->make(hub->layout, address, state, steps, count))
             return error;
+    }
+    const std::vector<VJI_STEP>& wire = plan->wire_for(steps);
     const unsigned size = unsigned(wire.size());
     if (VJI_ERROR error = flushed ? vji_access_sequence_flush(record->open, wire.data(), size, flushed)
                                   : vji_access_sequence(record->open, wire.data(), size))
         return sld_error_of(error);
-    addressed = sequence.addressed;
-    record->instruction = sequence.instruction;
+    plan->leave(state);
+    addressed = state.addressed;
+    record->instruction = state.instruction;
     return SLD_NO_ERROR;
 }
 

@@ -50,12 +50,6 @@ bool sld_is_dummy_device(const VJI_DEVICE& device)
            (device.device_name && std::string(device.device_name) == PGM_DUMMY_PART_NAME);
 }
 
-SLD_CLIENT& SLD_CLIENT::instance()
-{
-    static SLD_CLIENT client;
-    return client;
-}
-
 char* SLD_CLIENT::keep_name(const std::string& name)
 {
     for (std::string& kept : m_names)
@@ -126,7 +120,7 @@ SLD_HUB_HANDLE SLD_CLIENT::add_hub(SLD_HUB_RECORD record)
     return handle;
 }
 
-SLD_HUB_RECORD* SLD_CLIENT::hub(SLD_HUB_HANDLE handle)
+SLD_HUB_RECORD* SLD_CLIENT::find_hub(SLD_HUB_HANDLE handle)
 {
     auto found = m_hubs.find(handle);
     return found == m_hubs.end() ? nullptr : &found->second;
@@ -140,7 +134,7 @@ SLD_NODE_HANDLE SLD_CLIENT::add_node(SLD_NODE_RECORD record)
     return handle;
 }
 
-SLD_NODE_RECORD* SLD_CLIENT::node(SLD_NODE_HANDLE handle)
+SLD_NODE_RECORD* SLD_CLIENT::find_node(SLD_NODE_HANDLE handle)
 {
     auto found = m_nodes.find(handle);
     return found == m_nodes.end() ? nullptr : &found->second;
@@ -156,6 +150,7 @@ SLD_ERROR SLD_CLIENT::close_node(SLD_NODE_HANDLE handle)
     if (SLD_HUB_RECORD* owner = hub(record->hub))
         owner->open_nodes.erase(handle);
     m_nodes.erase(handle);
+    forget_looked_up();
     return error;
 }
 
@@ -173,6 +168,7 @@ SLD_ERROR SLD_CLIENT::close_hub(SLD_HUB_HANDLE handle)
             first = error;
     }
     m_hubs.erase(handle);
+    forget_looked_up();
     return first;
 }
 
@@ -183,4 +179,12 @@ void SLD_CLIENT::reset()
     m_devices.clear();
     m_current_list.clear();
     m_addressed.clear();
+    forget_looked_up();
+}
+
+void SLD_CLIENT::forget_looked_up()
+{
+    m_last_hub = {};
+    m_last_node = {};
+    m_last_addressed = {};
 }

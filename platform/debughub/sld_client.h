@@ -4,6 +4,8 @@
 #pragma once
 
 #include "debughub.h"
+#include "jtaglink_kept_plans.h"
+#include "sld_sequence_plan.h"
 #include "sld_wire.h"
 
 #include <deque>
@@ -43,7 +45,12 @@ struct SLD_NODE_RECORD
 class SLD_CLIENT
 {
 public:
-    static SLD_CLIENT& instance();
+    // Inline: every call of the layer asks for it, some several times.
+    static SLD_CLIENT& instance()
+    {
+        static SLD_CLIENT client;
+        return client;
+    }
 
     std::recursive_mutex& mutex() { return m_mutex; }
 
@@ -56,23 +63,60 @@ public:
     const std::vector<SLD_DEVICE_ENTRY>& devices(VJI_CHAIN* chain) { return m_devices[chain]; }
     char** device_names(VJI_CHAIN* chain, unsigned& count);
 
+    // A node's calls come one after another: the last record looked up is
+    // kept (a map's records stay where they are until erased).
     SLD_HUB_HANDLE add_hub(SLD_HUB_RECORD record);
-    SLD_HUB_RECORD* hub(SLD_HUB_HANDLE handle);
+    SLD_HUB_RECORD* hub(SLD_HUB_HANDLE handle)
+    {
+        if (handle != m_last_hub.handle || !m_last_hub.record)
+            m_last_hub = {handle, find_hub(handle)};
+        return m_last_hub.record;
+    }
     SLD_NODE_HANDLE add_node(SLD_NODE_RECORD record);
-    SLD_NODE_RECORD* node(SLD_NODE_HANDLE handle);
+    SLD_NODE_RECORD* node(SLD_NODE_HANDLE handle)
+    {
+        if (handle != m_last_node.handle || !m_last_node.record)
+            m_last_node = {handle, find_node(handle)};
+        return m_last_node.record;
+    }
     SLD_ERROR close_node(SLD_NODE_HANDLE handle);
     SLD_ERROR close_hub(SLD_HUB_HANDLE handle);
 
     // The address the hub of a device addresses, as far as the layer knows.
-    std::optional<unsigned>& addressed(VJI_CHAIN* chain, unsigned position) { return m_addressed[{chain, position}]; }
+    std::optional<unsigned>& addressed(VJI_CHAIN* chain, unsigned position)
+    {
+        if (!m_last_addressed.slot || chain != m_last_addressed.chain || position != m_last_addressed.position)
+            m_last_addressed = {chain, position, &m_addressed[{chain, position}]};
+        return *m_last_addressed.slot;
+    }
 
-    // Room for a node sequence's JTAG steps, kept from call to call.
-    std::vector<VJI_STEP>& step_room() { return m_steps; }
+    // Node sequences planned lately (a NAND page's cycles and status polls,
+    // a FIFO buffer's sequence), for the next ones that ask alike.
+    using SEQUENCE_PLANS = JTAGLINK_KEPT_PLANS<SLD_SEQUENCE_PLAN, 16>;
+    SEQUENCE_PLANS& sequence_plans() { return m_sequence_plans; }
 
     void reset();
 
 private:
-    std::vector<VJI_STEP> m_steps;
+    SLD_HUB_RECORD* find_hub(SLD_HUB_HANDLE handle);
+    SLD_NODE_RECORD* find_node(SLD_NODE_HANDLE handle);
+    void forget_looked_up();
+
+    template <typename HANDLE, typename RECORD>
+    struct LOOKED_UP
+    {
+        HANDLE handle = 0;
+        RECORD* record = nullptr;
+    };
+    LOOKED_UP<SLD_HUB_HANDLE, SLD_HUB_RECORD> m_last_hub;
+    LOOKED_UP<SLD_NODE_HANDLE, SLD_NODE_RECORD> m_last_node;
+    struct ADDRESSED
+    {
+        VJI_CHAIN* chain = nullptr;
+        unsigned position = 0;
+        std::optional<unsigned>* slot = nullptr;
+    } m_last_addressed;
+    SEQUENCE_PLANS m_sequence_plans;
     std::recursive_mutex m_mutex;
     std::deque<std::string> m_names;
     std::map<VJI_CHAIN*, std::vector<SLD_DEVICE_ENTRY>> m_devices;

@@ -1061,18 +1061,23 @@ static VJI_ERROR queue_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned 
             *flushed = chain->run_queue();
         return VJI_NO_ERROR;
     }
-    if (!chain->sequence_fits(open, steps, count))
-    {
-        if (open->whole_chain())
-            return VJI_INVALID_ARGUMENT;
-        VJI_ERROR error = sequence_by_calls(open, steps, count);
-        if (!error && flushed)
-            *flushed = chain->run_queue();
-        return error;
-    }
+    if (flushed && chain->run_as_kept(open, steps, count))
+        return VJI_NO_ERROR;
     JTAGLINK_SCAN scan;
-    if (VJI_ERROR error = chain->plan_sequence(open, steps, count, scan))
-        return error;
+    if (!chain->plan_as_kept(open, steps, count, scan))
+    {
+        if (!chain->sequence_fits(open, steps, count))
+        {
+            if (open->whole_chain())
+                return VJI_INVALID_ARGUMENT;
+            VJI_ERROR error = sequence_by_calls(open, steps, count);
+            if (!error && flushed)
+                *flushed = chain->run_queue();
+            return error;
+        }
+        if (VJI_ERROR error = chain->plan_sequence(open, steps, count, scan))
+            return error;
+    }
     if (!flushed)
         return chain->submit(std::move(scan), open, 0);
     *flushed = chain->submit_and_run(std::move(scan), open);

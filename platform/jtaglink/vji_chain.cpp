@@ -105,7 +105,17 @@ VJI_ERROR VJI_CHAIN::cable_fault() const
 VJI_ERROR VJI_CHAIN::scan_fault() const
 {
     static const std::string bad_chain = "bad_chain";
-    return m_board->fault_on(-1, bad_chain) ? VJI_BAD_JTAG_CHAIN : VJI_NO_ERROR;
+    // Asked at every scan: while the board is held, read again only when
+    // its switches changed.
+    if (!m_board->held())
+        return m_board->fault_on(-1, bad_chain) ? VJI_BAD_JTAG_CHAIN : VJI_NO_ERROR;
+    const uint64_t generation = m_board->held_faults_generation();
+    if (!m_bad_chain || m_bad_chain_generation != generation)
+    {
+        m_bad_chain = m_board->fault_on(-1, bad_chain);
+        m_bad_chain_generation = generation;
+    }
+    return *m_bad_chain ? VJI_BAD_JTAG_CHAIN : VJI_NO_ERROR;
 }
 
 bool VJI_CHAIN::take(unsigned timeout_ms, const std::string& owner, std::string& holder)
@@ -429,9 +439,7 @@ bool VJI_CHAIN::execute_stream_batch(JTAGLINK_SCAN& scan)
         m_batch_in.resize(count);
         m_batch_out.resize(count);
     }
-    const uint64_t first_word = stream_word(scan, 0);
-    for (size_t k = 0; k < count; ++k)
-        m_batch_in[k] = k != 0 && scan.repeat_in_stride != 0 ? stream_word(scan, k * scan.repeat_in_stride) : first_word;
+    gather_stream_words(scan, count);
     SIM_DR_BATCH batch;
     batch.count = count;
     batch.bits = scan.length;
@@ -441,11 +449,84 @@ bool VJI_CHAIN::execute_stream_batch(JTAGLINK_SCAN& scan)
     if (!run_batch(batch))
         return false;
     if (!scan.out.empty())
-        for (size_t k = 0; k < count; ++k)
-            store_captures(scan, k * scan.repeat_stride, m_batch_out[k]);
+        scatter_stream_captures(scan, count);
     if (scan.progress)
         scan.progress->bits_done += scan.progress_bits * count;
     return true;
+}
+
+// A one-device chain's stream shifts one piece of the caller's bytes and
+// captures into one range: its words are read and written straight, as
+// stream_word and store_captures would (a page is a thousand of them).
+void VJI_CHAIN::gather_stream_words(const JTAGLINK_SCAN& scan, size_t count)
+{
+    const size_t stride = scan.repeat_in_stride;
+    const JTAGLINK_SCAN::PIECE* whole =
+        scan.in.size() == 1 && scan.in[0].bits && scan.in[0].count >= scan.length ? &scan.in[0] : nullptr;
+    const unsigned length = unsigned(scan.length);
+    if (stride != 0 && whole && whole->first % 8 == 0)
+    {
+        // From a byte's start: whole bytes, then the last bits alone.
+        const uint8_t* bytes = whole->bits + whole->first / 8;
+        const unsigned full = length / 8;
+        const uint8_t last = uint8_t(sim_bits::all_ones(length % 8));
+        for (size_t k = 0; k < count; ++k)
+        {
+            const uint8_t* at = bytes + k * stride;
+            uint64_t word = 0;
+            for (unsigned b = 0; b < full; ++b)
+                word |= uint64_t(at[b]) << (8 * b);
+            if (last)
+                word |= uint64_t(at[full] & last) << (8 * full);
+            m_batch_in[k] = word;
+        }
+        return;
+    }
+    if (stride != 0 && whole)
+    {
+        for (size_t k = 0; k < count; ++k)
+            m_batch_in[k] = sim_bits::read64(whole->bits + k * stride, whole->first, whole->first + length);
+        return;
+    }
+    const uint64_t first_word = stream_word(scan, 0);
+    for (size_t k = 0; k < count; ++k)
+        m_batch_in[k] = k != 0 && stride != 0 ? stream_word(scan, k * stride) : first_word;
+}
+
+void VJI_CHAIN::scatter_stream_captures(const JTAGLINK_SCAN& scan, size_t count)
+{
+    const size_t stride = scan.repeat_stride;
+    const JTAGLINK_SCAN::RANGE* whole = scan.out.size() == 1 && scan.out[0].bits && scan.out[0].start == 0 &&
+                                                scan.out[0].count >= scan.length
+                                            ? &scan.out[0]
+                                            : nullptr;
+    const unsigned length = unsigned(scan.length);
+    if (whole && whole->first % 8 == 0)
+    {
+        // From a byte's start: whole bytes, then the last bits kept apart
+        // from their byte's others.
+        uint8_t* bytes = whole->bits + whole->first / 8;
+        const unsigned full = length / 8;
+        const uint8_t last = uint8_t(sim_bits::all_ones(length % 8));
+        for (size_t k = 0; k < count; ++k)
+        {
+            uint8_t* at = bytes + k * stride;
+            const uint64_t captured = m_batch_out[k];
+            for (unsigned b = 0; b < full; ++b)
+                at[b] = uint8_t(captured >> (8 * b));
+            if (last)
+                at[full] = uint8_t((at[full] & ~last) | (uint8_t(captured >> (8 * full)) & last));
+        }
+        return;
+    }
+    if (whole)
+    {
+        for (size_t k = 0; k < count; ++k)
+            sim_bits::write64(whole->bits + k * stride, whole->first, m_batch_out[k], length);
+        return;
+    }
+    for (size_t k = 0; k < count; ++k)
+        store_captures(scan, k * stride, m_batch_out[k]);
 }
 
 void VJI_CHAIN::execute_stream(JTAGLINK_SCAN& scan)
@@ -531,19 +612,18 @@ uint64_t VJI_CHAIN::walk_step(const JTAGLINK_SCAN::STEP& step)
 
 // Each step reaches the board and the virtual clock as its single call's
 // scan would: a short data scan from Run-Test/Idle takes the word path.
-void VJI_CHAIN::execute_sequence(JTAGLINK_SCAN& scan)
+void VJI_CHAIN::execute_sequence(const std::vector<JTAGLINK_SCAN::STEP>& steps, VJI_OPEN* progress)
 {
     SIM_CHAIN& chain = m_board->chain();
     // The devices see the time pass step by step; the process's clock, a
     // shared counter, moves once at the end by the same sum.
     uint64_t sequence_us = 0;
     m_sequence_us = &sequence_us;
-    const std::vector<JTAGLINK_SCAN::STEP>& steps = scan.steps;
     for (size_t at = 0; at < steps.size(); ++at)
     {
         const JTAGLINK_SCAN::STEP& step = steps[at];
         if (step.kind == JTAGLINK_SCAN::DR && starts_run(steps, at) && chain.state() == SIM_TAP_IDLE)
-            if (const size_t taken = sequence_batch(scan, at))
+            if (const size_t taken = sequence_batch(steps, at, progress))
             {
                 at += taken - 1;
                 continue;
@@ -560,8 +640,8 @@ void VJI_CHAIN::execute_sequence(JTAGLINK_SCAN& scan)
                                                                 : chain.dr_scan_word(step.word, step.length);
         if (step.read_bits)
             sim_bits::from_value(step.read_bits, 0, captured >> step.read_start, step.read_count);
-        if (step.kind == JTAGLINK_SCAN::DR && scan.progress)
-            scan.progress->bits_done += step.read_count;
+        if (step.kind == JTAGLINK_SCAN::DR && progress)
+            progress->bits_done += step.read_count;
         account(before);
     }
     m_sequence_us = nullptr;
@@ -571,9 +651,8 @@ void VJI_CHAIN::execute_sequence(JTAGLINK_SCAN& scan)
 // A run of data scans of one length with equal idle runs between them (a
 // FIFO buffer's words) from step `at` on, as one batch; the steps it took,
 // 0 when none.
-size_t VJI_CHAIN::sequence_batch(JTAGLINK_SCAN& scan, size_t at)
+size_t VJI_CHAIN::sequence_batch(const std::vector<JTAGLINK_SCAN::STEP>& steps, size_t at, VJI_OPEN* progress)
 {
-    const std::vector<JTAGLINK_SCAN::STEP>& steps = scan.steps;
     const unsigned length = steps[at].length;
     // DR, then either DR DR ... or IDLE DR IDLE DR ... with one idle count
     // (an idle run of 0 clocks is a call of its own for the devices).
@@ -612,8 +691,8 @@ size_t VJI_CHAIN::sequence_batch(JTAGLINK_SCAN& scan, size_t at)
         const JTAGLINK_SCAN::STEP& step = steps[at + k * stride];
         if (step.read_bits)
             sim_bits::from_value(step.read_bits, 0, m_batch_out[k] >> step.read_start, step.read_count);
-        if (scan.progress)
-            scan.progress->bits_done += step.read_count;
+        if (progress)
+            progress->bits_done += step.read_count;
     }
     return (count - 1) * stride + 1;
 }
@@ -653,10 +732,56 @@ void VJI_CHAIN::plan_ir_step(size_t position, uint64_t value, JTAGLINK_SCAN& sca
     scan.add_step(JTAGLINK_SCAN::IR, at, word);
 }
 
+JTAGLINK_SEQUENCE_PLAN* VJI_CHAIN::kept_plan(const VJI_OPEN* open, const VJI_STEP* steps, unsigned count)
+{
+    // A kept plan was made for a sequence that fits the chain's words: the
+    // same device and instruction lengths still do, unless a callback came.
+    if (open->callback || !m_server.scanned || count == 0)
+        return nullptr;
+    return m_plans.find([&](const JTAGLINK_SEQUENCE_PLAN& kept) {
+        return kept.fits(*open, steps, count, m_server.records, m_instructions, m_wanted);
+    });
+}
+
+bool VJI_CHAIN::plan_as_kept(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan)
+{
+    JTAGLINK_SEQUENCE_PLAN* plan = kept_plan(open, steps, count);
+    if (!plan)
+        return false;
+    take_step_room(open, count, scan);
+    const std::vector<JTAGLINK_SCAN::STEP>& planned = plan->with_data(steps, m_instructions, m_wanted);
+    scan.steps.assign(planned.begin(), planned.end());
+    return true;
+}
+
+bool VJI_CHAIN::run_as_kept(VJI_OPEN* open, const VJI_STEP* steps, unsigned count)
+{
+    if (!m_queue.empty())
+        return false;
+    JTAGLINK_SEQUENCE_PLAN* plan = kept_plan(open, steps, count);
+    if (!plan)
+        return false;
+    m_queue_hz = tck_hz();
+    execute_sequence(plan->with_data(steps, m_instructions, m_wanted), open);
+    m_queue_hz = 0;
+    return true;
+}
+
 VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan)
 {
-    const size_t position = size_t(open->position);
-    const unsigned ir_length = m_server.records[position].ir_length;
+    if (VJI_ERROR error = check_sequence(open, steps, count))
+        return error;
+    take_step_room(open, count, scan);
+    JTAGLINK_SEQUENCE_PLAN& plan = m_plans.fresh();
+    plan.start(*open, steps, count, m_server.records, m_instructions, m_wanted);
+    plan_checked_sequence(open, steps, count, scan, plan);
+    plan.finish(scan.steps, m_instructions, m_wanted);
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR VJI_CHAIN::check_sequence(const VJI_OPEN* open, const VJI_STEP* steps, unsigned count) const
+{
+    const unsigned ir_length = m_server.records[size_t(open->position)].ir_length;
     for (unsigned k = 0; k < count; ++k)
     {
         const VJI_STEP& step = steps[k];
@@ -671,6 +796,11 @@ VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsign
         else if (step.kind == VJI_STEP::DR ? step.length == 0 || step.length > 64 : step.kind != VJI_STEP::IDLE)
             return VJI_INVALID_ARGUMENT;
     }
+    return VJI_NO_ERROR;
+}
+
+void VJI_CHAIN::take_step_room(VJI_OPEN* open, unsigned count, JTAGLINK_SCAN& scan)
+{
     scan.kind = JTAGLINK_SCAN::SEQUENCE;
     scan.progress = open;
     if (scan.steps.capacity() == 0 && !m_step_rooms.empty())
@@ -679,6 +809,12 @@ VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsign
         m_step_rooms.pop_back();
     }
     scan.steps.reserve(count + 2);
+}
+
+void VJI_CHAIN::plan_checked_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan,
+                                      JTAGLINK_SEQUENCE_PLAN& plan)
+{
+    const size_t position = size_t(open->position);
     const size_t devices = m_server.records.size();
     for (unsigned k = 0; k < count; ++k)
     {
@@ -709,8 +845,8 @@ VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsign
         const uint64_t data = step.value & sim_bits::all_ones(step.length);
         scan.add_step(JTAGLINK_SCAN::DR, unsigned(step.length + devices - 1), behind < 64 ? data << behind : 0,
                       step.read_bits, behind, step.length);
+        plan.note_data(scan.steps.size() - 1, k);
     }
-    return VJI_NO_ERROR;
 }
 
 VJI_ERROR VJI_CHAIN::execute(JTAGLINK_SCAN& scan)
@@ -723,7 +859,7 @@ VJI_ERROR VJI_CHAIN::execute(JTAGLINK_SCAN& scan)
     }
     if (scan.kind == JTAGLINK_SCAN::SEQUENCE)
     {
-        execute_sequence(scan);
+        execute_sequence(scan.steps, scan.progress);
         return VJI_NO_ERROR;
     }
     if (scan.kind == JTAGLINK_SCAN::IDLE)

@@ -7,8 +7,10 @@
 
 #include "jtaglink.h"
 #include "jtaglink_cable_mutex.h"
+#include "jtaglink_kept_plans.h"
 #include "jtaglink_open_registry.h"
 #include "jtaglink_scan.h"
+#include "jtaglink_sequence_plan.h"
 #include "jtaglink_server_state.h"
 #include "sim_bit_sink.h"
 #include "sim_bit_source.h"
@@ -112,8 +114,17 @@ struct VJI_CHAIN
     // A sequence fits in whole-chain words when every scan of it, with the
     // other devices' BYPASS, is at most 64 bits and nobody watches progress.
     bool sequence_fits(const VJI_OPEN* open, const VJI_STEP* steps, unsigned count) const;
-    // Checks every step, then plans them in order as the single calls would
-    // (instruction reloads before data scans, idle runs joined).
+    // A sequence that a kept plan fits (see jtaglink_sequence_plan.h) takes
+    // it with its own data, as planning it anew would plan it; false, with
+    // nothing done, when none fits.
+    bool plan_as_kept(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan);
+    // With nothing queued, a sequence that a kept plan fits runs now
+    // straight from the plan's steps (plan_as_kept and submit_and_run);
+    // false, with nothing done, otherwise.
+    bool run_as_kept(VJI_OPEN* open, const VJI_STEP* steps, unsigned count);
+    // Checks every step of a sequence that fits the chain's words, then
+    // plans them in order as the single calls would (instruction reloads
+    // before data scans, idle runs joined), and keeps the plan.
     VJI_ERROR plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan);
     // True when a data scan of the device at `position` would run under
     // `value` with no instruction scan first: the device holds it, its
@@ -133,11 +144,15 @@ private:
     VJI_ERROR execute(JTAGLINK_SCAN& scan);
     VJI_ERROR execute_repeat(JTAGLINK_SCAN& scan);
     void execute_stream(JTAGLINK_SCAN& scan);
-    void execute_sequence(JTAGLINK_SCAN& scan);
+    void execute_sequence(const std::vector<JTAGLINK_SCAN::STEP>& steps, VJI_OPEN* progress);
     // A stream of short scans from Run-Test/Idle as one batch of the chain;
     // false, with nothing done, when the chain does not take it whole.
     bool execute_stream_batch(JTAGLINK_SCAN& scan);
-    size_t sequence_batch(JTAGLINK_SCAN& scan, size_t at);
+    // The batch's words from the scan's data, its captures into the
+    // caller's ranges (m_batch_in, m_batch_out).
+    void gather_stream_words(const JTAGLINK_SCAN& scan, size_t count);
+    void scatter_stream_captures(const JTAGLINK_SCAN& scan, size_t count);
+    size_t sequence_batch(const std::vector<JTAGLINK_SCAN::STEP>& steps, size_t at, VJI_OPEN* progress);
     // Another data scan follows the one at `at`, right away or after one
     // idle run: a status poll's single scan is no batch.
     static bool starts_run(const std::vector<JTAGLINK_SCAN::STEP>& steps, size_t at)
@@ -155,6 +170,12 @@ private:
     // an instruction), its capture as a number.
     uint64_t walk_step(const JTAGLINK_SCAN::STEP& step);
     void plan_ir_step(size_t position, uint64_t value, JTAGLINK_SCAN& scan);
+    JTAGLINK_SEQUENCE_PLAN* kept_plan(const VJI_OPEN* open, const VJI_STEP* steps, unsigned count);
+    VJI_ERROR check_sequence(const VJI_OPEN* open, const VJI_STEP* steps, unsigned count) const;
+    // A sequence entry in `scan`, its step list from the kept rooms.
+    void take_step_room(VJI_OPEN* open, unsigned count, JTAGLINK_SCAN& scan);
+    void plan_checked_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan,
+                               JTAGLINK_SEQUENCE_PLAN& plan);
     // Queued idle clocks that a following run of idle clocks joins: an idle
     // entry's, or a sequence's last step's.
     static uint64_t* trailing_idle(JTAGLINK_SCAN& scan);
@@ -192,6 +213,9 @@ private:
     // and grow again at every flush.
     static constexpr size_t MOST_STEP_ROOMS = 4096;
     std::vector<std::vector<JTAGLINK_SCAN::STEP>> m_step_rooms;
+    // Sequences planned lately: a NAND page's cycles and status polls, a
+    // FIFO buffer's sequence.
+    JTAGLINK_KEPT_PLANS<JTAGLINK_SEQUENCE_PLAN, 8> m_plans;
     std::vector<std::optional<uint64_t>> m_instructions;  // last loaded, per device
     std::vector<std::optional<uint64_t>> m_wanted;        // what each device's handle last loaded
     unsigned m_pins = VJI_PIN_DRIVEN & ~VJI_PIN_DCLK;
@@ -200,6 +224,10 @@ private:
     uint32_t m_queue_hz = 0;  // the clock while a queue runs: nothing sets it meanwhile
     uint32_t m_held_hz = 0;   // the clock while the process holds the board (0: look it up)
     uint64_t m_chain_generation = 0;  // of the board's chain that the server view belongs to
+    // The cable's "bad_chain" switch as read while the board was held, and
+    // the board's count of switch changes then.
+    mutable std::optional<bool> m_bad_chain;
+    mutable uint64_t m_bad_chain_generation = 0;
     JTAGLINK_OPEN_REGISTRY m_registry;
     std::vector<VJI_OPEN*> m_opens;
     JTAGLINK_CABLE_MUTEX m_mutex;

@@ -400,6 +400,7 @@ bool SIM_BOARD::follow_leader()
     m_file_faults.push_back(port);
     // The targets are other devices now.
     m_held_faults.clear();
+    ++m_held_faults_generation;
     ++m_chain_generation;
     return new_make_up;
 }
@@ -493,6 +494,7 @@ void SIM_BOARD::forget_held_faults()
 {
     m_held_overrides.reset();
     m_held_faults.clear();
+    ++m_held_faults_generation;
 }
 
 // Asked before every scan: while the board is held, each target's switches

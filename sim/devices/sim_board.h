@@ -167,6 +167,10 @@ public:
     // One switch of faults(target) is on; without a copy while the board is
     // held (a cable's calls ask on every scan).
     bool fault_on(int target, const std::string& name) const;
+    // Counts the times the switches kept while the board is held were
+    // forgotten (a switch set or cleared, the board let go, a new make-up):
+    // what a caller read of them while held stays true until it moves.
+    uint64_t held_faults_generation() const { return m_held_faults_generation; }
     std::vector<SIM_FAULT_SWITCH> fault_switches(int target) const;
     int spi_target_index() const { return int(m_devices.size()); }
     // Kept in the state folder; needs the lock. A value of null clears a
@@ -225,6 +229,7 @@ private:
     // is held: whoever changes them holds the board too.
     mutable std::optional<nlohmann::json> m_held_overrides;
     mutable std::map<int, SIM_FAULTS> m_held_faults;
+    uint64_t m_held_faults_generation = 0;
     std::string m_state_error;
     // A following board: the leader, its text, every slot's device (null
     // for an empty slot) and the slots on the chain now.

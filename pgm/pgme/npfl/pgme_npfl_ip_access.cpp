@@ -9,7 +9,6 @@
 #include "genutil.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -183,14 +182,10 @@ bool PGME_NPFL_ALGORITHM::read_back_flash_data_buffer(SLD_NODE_HANDLE node, unsi
     const SLD_ERROR lock = sld_node_lock_manual(node, 0);
     if (lock != SLD_NO_ERROR && lock != SLD_ALREADY_LOCKED)
         decode_sld_error(lock);
-    std::vector<uint8_t> captured(size_t(count) * 4, 0);
-    if (!node_ok(sld_node_access_dr_stream(node, count, m_nand_bus_width, 1, captured.data(), 4)) ||
-        !node_ok(sld_node_rti(node, 1)) || !node_ok(sld_node_flush(node)))
-        return false;
+    // Each word's capture straight into its place: a scan writes its own bits only.
     const unsigned word_bytes = m_nand_bus_width / 8;
-    for (unsigned i = 0; i < count; ++i)
-        std::memcpy(bytes + size_t(i) * word_bytes, captured.data() + size_t(i) * 4, word_bytes);
-    return true;
+    return node_ok(sld_node_access_dr_stream(node, count, m_nand_bus_width, 1, bytes, word_bytes)) &&
+           node_ok(sld_node_rti(node, 1)) && node_ok(sld_node_flush(node));
 }
 
 // The page the flash just loaded, through the IP's header of uniform

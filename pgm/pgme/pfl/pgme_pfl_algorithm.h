@@ -259,6 +259,11 @@ private:
     bool send_fifo_words(const FIFOSM_PARAMETERS& p, const uint8_t* bytes, uint32_t n, bool with_commands,
                          unsigned idle);
     bool send_buffer_words(const uint8_t* bytes, uint32_t n);
+    // Word w of a buffer's `words` FIFO words, bit 0 set on the last.
+    uint64_t fifo_buffer_word(const uint8_t* bytes, uint32_t w, uint32_t words) const;
+    // The words of another buffer of n bytes into the kept sequence's word
+    // scans (m_word_steps).
+    void rewrite_buffer_words(const uint8_t* bytes, uint32_t n);
     bool fifosm_status(unsigned units);
     // Which programming path program takes for the current flash.
     bool enhanced_path_allowed() const;
@@ -319,6 +324,7 @@ private:
     std::vector<CFI_struct> m_cfi;
     std::vector<std::vector<uint8_t>> m_cfi_bytes;
     std::vector<SLD_NODE_STEP> m_steps;  // the sequence being kept, its room kept between sequences
+    std::vector<size_t> m_word_steps;    // where a buffer's word scans are in m_steps
     bool m_in_sequence = false;
     std::vector<PGME_PFL_FLASH_CONFIG> m_flash;
     std::vector<uint64_t> m_flash_size_bits;

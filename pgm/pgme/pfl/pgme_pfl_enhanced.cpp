@@ -12,6 +12,7 @@
 #include "genutil.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -157,19 +158,32 @@ bool PGME_PFL_ALGORITHM::stream_block(const FIFOSM_PARAMETERS& p, const uint8_t*
         idle += flash.buffer_size * 192 * (m_extra_clk == 2 ? 3 : m_extra_clk == 3 ? 4 : 2) / 2;
     idle += delay_clocks(delay, m_cable_clock_mhz);
     // Each buffer (its opening instructions, its words, the commit and the
-    // wait after it) is one node sequence.
+    // wait after it) is one node sequence. Buffers that start from the same
+    // IP instruction have the same steps but for their words: those are
+    // written into the kept steps.
+    std::optional<int> kept_from;
     for (; at < to; at += flash.buffer_size, ++units)
     {
+        const uint8_t* words = bytes + (at - from);
+        if (kept_from == m_last_ip_instruction)
+        {
+            rewrite_buffer_words(words, flash.buffer_size);
+            if (sld_node_sequence(m_node, m_steps.data(), unsigned(m_steps.size())) != SLD_NO_ERROR)
+                return false;
+            continue;
+        }
+        const int first_instruction = m_last_ip_instruction;
         begin_sequence();
         const bool opened = (!amd || (shift_ip_instruction(m_node, 3) && shift_ip_instruction(m_node, 4))) &&
                             shift_ip_instruction(m_node, 6) && shift_ip_instruction(m_node, 7) &&
                             shift_ip_instruction(m_node, 5);
         const uint8_t commit = 1;
-        const bool planned = opened && send_fifo_words(p, bytes + (at - from), flash.buffer_size, false, 0) &&
+        const bool planned = opened && send_fifo_words(p, words, flash.buffer_size, false, 0) &&
                              shift_ip_instruction(m_node, amd ? 9 : 8) &&
                              pfl_node_access_dr(m_node, 1, &commit, nullptr, idle) == SLD_NO_ERROR;
         if (!end_sequence(m_node) || !planned)
             return false;
+        kept_from = first_instruction;
     }
     return true;
 }
@@ -225,16 +239,38 @@ bool PGME_PFL_ALGORITHM::send_buffer_words(const uint8_t* bytes, uint32_t n)
     const unsigned extra = m_fast_cable ? m_extra_clk : 0;
     if (words != 0 && m_fast_cable && node_rti(m_node, extra) != SLD_NO_ERROR)
         return false;
+    m_word_steps.clear();
     for (uint32_t w = 0; w < words; ++w)
     {
-        const uint64_t word = little_endian_word(bytes + size_t(w) * word_bytes, word_bytes) << 1 | (w + 1 == words ? 1 : 0);
+        const uint64_t word = fifo_buffer_word(bytes, w, words);
         uint8_t in[8];
         for (unsigned b = 0; b < 8; ++b)
             in[b] = uint8_t(word >> (8 * b));
-        if ((w != 0 && node_rti(m_node, 2 + extra) != SLD_NO_ERROR) || node_dr(m_node, width + 1, in, nullptr) != SLD_NO_ERROR)
+        if (w != 0 && node_rti(m_node, 2 + extra) != SLD_NO_ERROR)
+            return false;
+        m_word_steps.push_back(m_steps.size());
+        if (node_dr(m_node, width + 1, in, nullptr) != SLD_NO_ERROR)
             return false;
     }
     return words == 0 || node_rti(m_node, 2) == SLD_NO_ERROR;
+}
+
+uint64_t PGME_PFL_ALGORITHM::fifo_buffer_word(const uint8_t* bytes, uint32_t w, uint32_t words) const
+{
+    const uint32_t word_bytes = current().data_width / 8;
+    return little_endian_word(bytes + size_t(w) * word_bytes, word_bytes) << 1 | (w + 1 == words ? 1 : 0);
+}
+
+// The kept sequence's word scans take another buffer's words, as
+// send_buffer_words planned them (each word's bits that its scan shifts).
+void PGME_PFL_ALGORITHM::rewrite_buffer_words(const uint8_t* bytes, uint32_t n)
+{
+    const uint32_t word_bytes = current().data_width / 8;
+    const uint32_t words = (n + word_bytes - 1) / word_bytes;
+    const unsigned bits = current().data_width + 1;
+    const uint64_t mask = bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+    for (uint32_t w = 0; w < words; ++w)
+        m_steps[m_word_steps[w]].value = fifo_buffer_word(bytes, w, words) & mask;
 }
 
 // The IP's 3-bit status until DONE, FULL or ERROR, within the poll limit

@@ -171,7 +171,8 @@ protected:
         setenv("ZENTREL_SIM_STATE", (m_root + "/" + folder).c_str(), 1);
         OUTCOME outcome;
         const size_t slots = c.before.size() + c.words.size() + c.after.size();
-        std::vector<unsigned char> out(slots * 8, 0);
+        // Ones around every capture: a scan writes its own bits only.
+        std::vector<unsigned char> out(slots * 8, 0xFF);
         char* hardware = nullptr;
         EXPECT_EQ(sld_get_hardware_name(BATCH_BOARD_ID, &hardware), SLD_NO_ERROR);
         unsigned count = 0;
@@ -262,6 +263,9 @@ TEST_F(DebughubBatch, ABatchIsOnTheWireAndInTheDevicesWhatItsSingleCallsAre)
          {{TEST_NODE, IR, 0, NODE_ECHO, false}}, TEST_NODE, BATCH::WRITE_STREAM, 32, 0,
          {0xA5A5A5A5, 0x5A5A5A5A, 0x0F0F0F0F}, {{TEST_NODE, DR, 32, 0, true}, {TEST_NODE, IR, 0, NODE_COUNT, false},
                                                 {TEST_NODE, DR, 64, 0, true}}},
+        {"the test node's echo read as a stream of scans that end inside a byte",
+         {{TEST_NODE, IR, 0, NODE_ECHO, false}, {TEST_NODE, DR, 32, 0x00000ABC, false}}, TEST_NODE,
+         BATCH::READ_STREAM, 12, 2, std::vector<uint64_t>(3, 0), {}},
     };
     for (const CASE& c : cases)
     {
@@ -286,11 +290,17 @@ TEST_F(DebughubBatch, ABatchIsOnTheWireAndInTheDevicesWhatItsSingleCallsAre)
     };
     EXPECT_NE(flash_line(program), "");
     EXPECT_NE(flash_line(program), flash_line(read));
-    EXPECT_EQ(program.captures[program.captures.size() - 2] & 0x40, 0u);
+    EXPECT_EQ(program.captures[program.captures.size() - 3] & 0x40, 0u);  // the read before the wait
     EXPECT_EQ(program.captures.back() & 0x40, 0x40u);
     const size_t first = cases[1].before.size();
-    EXPECT_EQ(read.captures[first], 0u);
-    EXPECT_EQ(read.captures.back(), 0xFFu);
+    EXPECT_EQ(read.captures[first] & 0xFF, 0u);
+    EXPECT_EQ(read.captures.back() & 0xFF, 0xFFu);
+    // The 12-bit reads: the echo's last word, then the zeros shifted in,
+    // and the ones above each capture left alone.
+    const OUTCOME echo = run(cases[5], true, "echo");
+    const size_t at = cases[5].before.size();
+    EXPECT_EQ(echo.captures[at], ~uint64_t(0xFFF) | 0xABC);
+    EXPECT_EQ(echo.captures[at + 1], ~uint64_t(0xFFF));
 }
 
 }  // namespace

@@ -31,7 +31,18 @@ struct CASE
     std::vector<STEP> before;    // single calls on any node
     std::vector<STEP> sequence;  // on node `sequence[0].node`
     std::vector<STEP> after;     // single calls again
+    // The sequence again after each of these runs of single calls, its
+    // data scans shifting other values (a kept plan takes new data).
+    std::vector<std::vector<STEP>> again = {};
 };
+
+// Repetition r of a sequence shifts other data than the one before.
+STEP repeated(STEP step, size_t r)
+{
+    if (step.kind == SLD_NODE_STEP::DR)
+        step.value ^= 0x9E3779B97F4A7C15ull * r & ((step.bits < 64 ? uint64_t(1) << step.bits : 0) - 1);
+    return step;
+}
 
 struct OUTCOME
 {
@@ -67,7 +78,9 @@ protected:
     {
         setenv("ZENTREL_SIM_STATE", (m_root + "/" + folder).c_str(), 1);
         OUTCOME outcome;
-        const size_t scans = c.before.size() + c.sequence.size() + c.after.size();
+        size_t scans = c.before.size() + c.sequence.size() * (1 + c.again.size()) + c.after.size();
+        for (const std::vector<STEP>& between : c.again)
+            scans += between.size();
         std::vector<unsigned char> out(scans * 8, 0);
         SLD_HUB_HANDLE hub = open_hub();
         SLD_NODE_HANDLE nodes[NODES];
@@ -77,20 +90,28 @@ protected:
         size_t slot = 0;
         for (const STEP& step : c.before)
             EXPECT_EQ(single_call(nodes[step.node], step, &out[8 * slot++]), SLD_NO_ERROR);
-        if (mode != SINGLE_CALLS)
+        for (size_t r = 0; r <= c.again.size(); ++r)
         {
-            std::vector<SLD_NODE_STEP> steps;
-            for (const STEP& step : c.sequence)
-                steps.push_back({step.kind, step.bits, step.value, step.read ? &out[8 * slot] : nullptr}), ++slot;
-            SLD_NODE_HANDLE node = nodes[c.sequence[0].node];
-            if (mode == SEQUENCE)
-                EXPECT_EQ(sld_node_sequence(node, steps.data(), unsigned(steps.size())), SLD_NO_ERROR);
-            else
-                EXPECT_EQ(sld_node_sequence_flush(node, steps.data(), unsigned(steps.size())), SLD_NO_ERROR);
-        }
-        else
-            for (const STEP& step : c.sequence)
+            for (const STEP& step : r != 0 ? c.again[r - 1] : std::vector<STEP>())
                 EXPECT_EQ(single_call(nodes[step.node], step, &out[8 * slot++]), SLD_NO_ERROR);
+            if (mode != SINGLE_CALLS)
+            {
+                std::vector<SLD_NODE_STEP> steps;
+                for (const STEP& asked : c.sequence)
+                {
+                    const STEP step = repeated(asked, r);
+                    steps.push_back({step.kind, step.bits, step.value, step.read ? &out[8 * slot] : nullptr}), ++slot;
+                }
+                SLD_NODE_HANDLE node = nodes[c.sequence[0].node];
+                if (mode == SEQUENCE)
+                    EXPECT_EQ(sld_node_sequence(node, steps.data(), unsigned(steps.size())), SLD_NO_ERROR);
+                else
+                    EXPECT_EQ(sld_node_sequence_flush(node, steps.data(), unsigned(steps.size())), SLD_NO_ERROR);
+            }
+            else
+                for (const STEP& step : c.sequence)
+                    EXPECT_EQ(single_call(nodes[step.node], repeated(step, r), &out[8 * slot++]), SLD_NO_ERROR);
+        }
         for (const STEP& step : c.after)
             EXPECT_EQ(single_call(nodes[step.node], step, &out[8 * slot++]), SLD_NO_ERROR);
         EXPECT_EQ(sld_node_flush(nodes[0]), SLD_NO_ERROR);
@@ -153,6 +174,24 @@ TEST_F(DebughubSequence, ASequenceIsOnTheWireWhatItsSingleCallsAre)
          {{1, IR, 0, ECHO, false}, {1, DR, 40, 0xFEDCBA9876, false}, {1, RTI, 0, 2, false}, {1, DR, 40, 0, true},
           {1, IR, 0, COUNT, false}, {1, DR, 64, 0, true}, {1, IR, 0, ECHO, false}},
          {{0, IR, 0, COUNT, false}, {0, DR, 64, 0, true}, {1, DR, 40, 0, true}}},
+        {"a poll again and again: after another node's scans (with each of the node's instructions), after the "
+         "node's own instructions",
+         {{0, IR, 0, ECHO, false}},
+         {{0, DR, 32, 0x600DF00D, true}, {0, RTI, 0, 1, false}},
+         {{0, DR, 32, 0, true}},
+         {{},
+          {},
+          {{1, IR, 0, ECHO, false}, {1, DR, 40, 0x1234567890, true}},
+          {},
+          {{0, IR, 0, COUNT, false}, {1, DR, 40, 0x55, true}},
+          {{0, IR, 0, COUNT, false}},
+          {{0, IR, 0, ECHO, false}, {0, RTI, 0, 4, false}}}},
+        {"a buffer again and again: instructions, words with idle runs, and after the other node's scan",
+         {},
+         {{1, IR, 0, COUNT, false}, {1, IR, 0, ECHO, false}, {1, DR, 40, 0xA1, false}, {1, RTI, 0, 2, false},
+          {1, DR, 40, 0xA2, false}, {1, RTI, 0, 2, false}, {1, DR, 40, 0xA3, true}, {1, RTI, 0, 7, false}},
+         {{1, IR, 0, COUNT, false}, {1, DR, 64, 0, true}},
+         {{}, {}, {{0, IR, 0, ECHO, false}, {0, DR, 32, 0x77, true}}, {}}},
     };
     for (const CASE& c : cases)
     {

@@ -500,6 +500,22 @@ TEST_F(JtaglinkScans, AnInstructionStepUnlessLoadedGivesTheScansAfterItTheirInst
         EXPECT_EQ(jtaglink_value(held, 32), 0xAAAA5555u);
         EXPECT_EQ(jtaglink_value(changed, 32), 0x020B1EFDu);
         EXPECT_EQ(jtaglink_value(after_other, 32), 0xAAAA5555u);
+        // One sequence again and again, after another handle's instruction
+        // and without: each time as planned anew.
+        for (unsigned k = 0; k < 4; ++k)
+        {
+            SCOPED_TRACE(k);
+            if (k % 2 == 1)
+            {
+                ASSERT_EQ(vji_access_ir(zs3c, ZS3C_IDCODE, nullptr, 0), VJI_NO_ERROR);
+            }
+            unsigned char again_read[2] = {};
+            const VJI_STEP same[] = {{VJI_STEP::IR_UNLESS_LOADED, 0, ZT1A_USERCODE, nullptr},
+                                     {VJI_STEP::DR, 16, k, again_read}};
+            ASSERT_EQ(vji_access_sequence(zt1a, same, 2), VJI_NO_ERROR);
+            ASSERT_EQ(vji_flush(zt1a), VJI_NO_ERROR);
+            EXPECT_EQ(jtaglink_value(again_read, 16), 0x5555u);
+        }
         EXPECT_EQ(!progress.empty(), by_calls);
         const VJI_STEP unclaimed[] = {{VJI_STEP::IR_UNLESS_LOADED, 0, ZT1A_SAMPLE, nullptr}};
         EXPECT_EQ(vji_access_sequence(zt1a, unclaimed, 1), VJI_INSTRUCTION_NOT_CLAIMED);
