@@ -140,10 +140,27 @@ std::string PGM_COMMON::create_folder(std::string path)
 {
     if (path.empty())
         return std::string();
-    FIO_PATH absolute(path);
-    absolute.become_absolute(std::string());
-    std::string full = normalised(absolute.fullpath());
-    for (size_t slash = full.find('/'); slash != std::string::npos; slash = full.find('/', slash + 1))
+    // A relative path goes below the working folder as the file system names
+    // it: a '\' in the working folder's own name is part of that name, not a
+    // separator, so only the given text's separators are made uniform and
+    // only the folders below the working folder are made.
+    const std::string working = FIO_FILE_SYSTEM::get_current_directory();
+    std::string full;
+    size_t first = 0;
+    if (normalised(path)[0] != '/' && !working.empty())
+    {
+        FIO_PATH below("/" + normalised(path));
+        below.become_simplified();
+        full = working + static_cast<std::string>(below);
+        first = working.size();
+    }
+    else
+    {
+        FIO_PATH absolute(path);
+        absolute.become_absolute(std::string());
+        full = normalised(absolute.fullpath());
+    }
+    for (size_t slash = full.find('/', first); slash != std::string::npos; slash = full.find('/', slash + 1))
     {
         std::string prefix = full.substr(0, slash + 1);
         if (!FIO_FILE_SYSTEM::exists(prefix) && !FIO_FILE_SYSTEM::create(prefix))

@@ -129,6 +129,7 @@ bool PGME_PROGRAMMER::engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_EL
     pgme_msg_debug("Engage");
     post_time(MSG_PGME::I::PROG_START_TIME);
     set_user_stop(false);
+    m_percent_at_stop = NO_STOP;
     set_percent_complete(0);
     bool ok = request_hardware();
     if (!ok)
@@ -136,8 +137,7 @@ bool PGME_PROGRAMMER::engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_EL
     else
     {
         ok = run_mode(mode, chain, two_pass, done_bits);
-        if (ok)
-            set_percent_complete(100);
+        end_progress(ok);
         release_hardware();
     }
     post_time(MSG_PGME::I::PROG_END_TIME);

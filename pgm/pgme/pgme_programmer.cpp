@@ -5,6 +5,7 @@
 #include "pgme_tova2_link.h"
 #include "settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -301,8 +302,33 @@ PGME_PROGRAMMER::PROGRESS_FUNC PGME_PROGRAMMER::get_progress_func() const
 
 void PGME_PROGRAMMER::set_percent_complete(unsigned percent)
 {
+    if (m_percent_at_stop == NO_STOP && get_user_stop())
+        m_percent_at_stop = m_previous_percent;
     if (percent == m_previous_percent)
         return;
+    report_percent(percent);
+}
+
+void PGME_PROGRAMMER::end_progress(bool succeeded)
+{
+    if (succeeded)
+    {
+        if (m_previous_percent != 100)
+            report_percent(100);
+        return;
+    }
+    if (!get_user_stop())
+        return;
+    // A canceled run did not complete, whatever was still shifted after the
+    // stop: it ends at the progress the stop found.
+    const unsigned at_stop = m_percent_at_stop == NO_STOP ? m_previous_percent : m_percent_at_stop;
+    const unsigned shown = std::min(at_stop, 99u);
+    if (shown != m_previous_percent)
+        report_percent(shown);
+}
+
+void PGME_PROGRAMMER::report_percent(unsigned percent)
+{
     if (m_progress_func)
         m_progress_func(percent);
     m_previous_percent = percent;

@@ -8,7 +8,10 @@
 // this engine passed on. The last value belongs to the engine object, not
 // to the process, so two engines in one process (two windows, or a window
 // and a tool) never filter each other's progress; it starts at 0, so an
-// engine's first 0 reaches no callback.
+// engine's first 0 reaches no callback. A run of engage ends at 100 when it
+// succeeds; when it ends canceled it ends at the progress its stop found
+// (below 100): a queued stream still runs out after a stop, but that is no
+// progress of a run that did not complete.
 //
 // Cancellation. set_user_stop may come from any thread; m_mutex guards the
 // flag. The algorithm library polls it through get_user_stop_ptr without
@@ -203,6 +206,9 @@ private:
     bool judge_passive_serial(VJI_ERROR code, unsigned sent, uint64_t total,
                               const std::vector<PGM_CHAIN_ELEMENT*>* chain);
     VJI_ERROR run_passive_serial_download(const PGMIO_BIT_VECTOR* bitstream, unsigned* sent);
+    void report_percent(unsigned percent);
+    // The last progress of a run of engage, by its outcome.
+    void end_progress(bool succeeded);
 
     PROGRESS_FUNC m_progress_func = nullptr;
     THR_MUTEX_STRUCT* m_mutex = nullptr;
@@ -212,8 +218,11 @@ private:
     bool m_user_stop = false;
     unsigned* m_external_progress_meter = nullptr;
     TOVA2_PROGRAMMER_ENGINE* m_tova2_engine = nullptr;
-    // The last percentage passed on by this engine.
+    // The last percentage passed on by this engine, and the one it had
+    // passed on when the run's stop was first seen.
+    static constexpr unsigned NO_STOP = 0xFFFFFFFF;
     unsigned m_previous_percent = 0;
+    unsigned m_percent_at_stop = NO_STOP;
 
 public:
     // ------------------------------------------------------------ secure device manager

@@ -226,4 +226,20 @@ TEST_F(FolderTree, CreateFolderMakesOnlyTheFoldersOnTheWay)
               "Not able to create folder: " + root() + "/top.txt/");
 }
 
+// A working folder whose name holds a '\' (beside a file of the name before
+// it): the folders are made below it, nothing is made beside it.
+TEST_F(FolderTree, CreateFolderKeepsTheWorkingFoldersOwnName)
+{
+    std::ofstream(m_root / "run") << "a file, not the working folder";
+    const fs::path working = m_root / "run\\1";
+    fs::create_directory(working);
+    const fs::path before = fs::current_path();
+    fs::current_path(working);
+    const std::string made = PGM_COMMON::create_folder("out/./sub/../report.xml");
+    fs::current_path(before);
+    EXPECT_EQ(made, working.string() + "/out/report.xml");
+    EXPECT_TRUE(fs::is_directory(working / "out"));
+    EXPECT_TRUE(fs::is_regular_file(m_root / "run"));
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // Queries of the secure device manager and the custom engine that the
-// engine keeps open for a caller. Each query builds the library elements of
+// engine keeps open for a caller. The status check answers true only for a
+// manager in good state whose device holds a configuration (CONF_DONE), as
+// only then is there one that programming would replace. Each query builds the library elements of
 // the chain, asks the library for an engine object of its type, runs its
 // commands and releases everything again. A device for which the library
 // has no engine (no secure device manager there) is reported as an error
@@ -16,6 +18,9 @@
 namespace {
 
 constexpr unsigned ALL_POSITIONS = 0xFFFFFFFF;
+// The manager's configuration status command: its fourth data word holds
+// CONF_DONE in bit 0.
+constexpr unsigned CONFIG_STATUS = 0x004;
 
 // One query's library objects: a temporary bridge algorithm with the chain's
 // elements, and one engine object, released in the order the library
@@ -78,6 +83,21 @@ std::string legacy_flash_name(uint32_t flash_id)
     return name;
 }
 
+// Whether the device holds a configuration, by what its manager reports:
+// a device that holds none has nothing a reconfiguration would replace.
+bool sdm_holds_configuration(PGME_PROGRAMMER* programmer, std::vector<PGM_CHAIN_ELEMENT*>& chain, unsigned position)
+{
+    SDM_QUERY query(programmer, chain, PGMALGO_ENGINE_SDM_UTIL, position);
+    auto* util = dynamic_cast<PGMALGO_DO_SDM_UTIL*>(query.engine());
+    if (util == nullptr || !util->start())
+        return false;
+    unsigned* response = nullptr;
+    unsigned long words = 0;
+    const bool answered = util->send_packet(&CONFIG_STATUS, 1, &response, &words, nullptr);
+    const std::unique_ptr<unsigned[]> owned(response);
+    return answered && words >= 5 && (response[0] & 0x7FF) == 0 && (response[4] & 1) != 0;
+}
+
 }  // namespace
 
 bool PGME_PROGRAMMER::check_sdm_status(std::vector<PGM_CHAIN_ELEMENT*> chain, unsigned position)
@@ -90,6 +110,11 @@ bool PGME_PROGRAMMER::check_sdm_status(std::vector<PGM_CHAIN_ELEMENT*> chain, un
             PGMALGO_PARAM_LIST params = {query.dword(0), query.dword(1), query.boolean(false), query.boolean(false)};
             result = query.engine()->start() && query.engine()->named_command("cb_status_check", params);
         }
+    }
+    if (result && !sdm_holds_configuration(this, chain, position))
+    {
+        pgme_msg_debug("The device at position %u holds no configuration", position + 1);
+        result = false;
     }
     pgme_msg_debug("Check SDM status = %d", result ? 1 : 0);
     return result;

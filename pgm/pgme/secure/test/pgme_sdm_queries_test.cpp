@@ -38,6 +38,10 @@ TEST_F(PgmeSecureSdm, StatusAndFlashAccessComeFromTheDevice)
         {status, "Check SDM status = ", R"("status": 0)", "", true},
         {status, "Check SDM status = ", R"("status": 7)", "", false},
         {status, "Check SDM status = ", R"("status": 0)", R"(, "faults": {"sdm_status": "0x40"})", false},
+        // A good manager of a device that holds no configuration: nothing
+        // to reconfigure yet.
+        {status, "Check SDM status = ", R"("status": 0, "configured": false)", "", false},
+        {status, "Check SDM status = ", R"("status": 0)", R"(, "faults": {"not_configured": "1"})", false},
         {trampoline, "Check SDM trampoline status = ", R"("flash_firmware": true)", "", true},
         {trampoline, "Check SDM trampoline status = ", R"("flash_firmware": false)", "", false},
         {trampoline, "Check SDM trampoline status = ", R"("flash_firmware": true)",

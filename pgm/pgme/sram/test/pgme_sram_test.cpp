@@ -373,6 +373,33 @@ TEST_F(PgmeSram, FlashFpgaFlashIsMarkedDoneBeforeItsSramTakes)
     EXPECT_EQ(done_bits & 1, 0u);
 }
 
+// Stop pressed while the stream shifts: the queued stream still runs out,
+// but the run is canceled and its progress ends where the stop found it.
+std::vector<unsigned> g_percents;
+
+void stop_at_a_third(unsigned percent)
+{
+    g_percents.push_back(percent);
+    if (percent >= 33)
+        g_engine->set_user_stop(true);
+}
+
+TEST_F(PgmeSram, AStopWhileTheStreamShiftsCancelsTheRunShortOfFullProgress)
+{
+    select_board("sample", 1);
+    make_sram_chain({"ZT1A", "UNKNOWN_DEVICE", "UNKNOWN_DEVICE"}, {true, false, false});
+    g_engine = &m_engine;
+    g_percents.clear();
+    m_engine.set_progress_func(&stop_at_a_third);
+    const bool ran = engage();
+    m_engine.set_progress_func(nullptr);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(has_text(MSG_KIND_INFO, "Operation canceled"));
+    ASSERT_FALSE(g_percents.empty());
+    EXPECT_GE(g_percents.back(), 33u);
+    EXPECT_LT(g_percents.back(), 100u) << ::testing::PrintToString(g_percents);
+}
+
 TEST_F(PgmeSram, FlashFpgaThatStaysBusyIsNotConfigured)
 {
     select_patched("sram_flash_fpga", 25, 0, {{"faults", {{"check_bit_zero", 1}}}});
