@@ -9,12 +9,41 @@
 // image carries them.
 #include "pfg_util_quenby.h"
 
+#include "filepaths.h"
 #include "pgm_programming_data.h"
 #include "pgm_quenby_icb.h"
 #include "pgmio_ccf.h"
 #include "pgmio_files.h"
 
+#include <cstdio>
+
 namespace {
+
+std::string hex32(uint64_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", unsigned(value));
+    return text;
+}
+
+// The memory map the output's secondary file asks for, in the flash image's
+// form: the sector that holds the design.
+bool write_memory_map(const PGMIO_CCF& setup)
+{
+    if (!setup.m_memory_map_file)
+        return true;
+    FIO_PATH path = setup.get_memory_map_path();
+    if (path.fullpath().empty())
+    {
+        path = setup.get_output_file();
+        path.extension("map");
+    }
+    const auto [start, bytes] = pgm_quenby_sector(pgm_quenby_flash_rows(setup.get_device()), PGM_POF_BLOCK_CFM0);
+    const std::string text = "BLOCK\tSTART ADDRESS\tEND ADDRESS\nCFM0\t" + hex32(start) + "\t" +
+                             hex32(start + (bytes == 0 ? 0 : bytes - 1)) + "\n";
+    FIO_REPLACING_FILE file(path.fullpath());
+    return file.out() != nullptr && file.write(text) && file.commit();
+}
 
 unsigned pages_with_design(const PGMIO_CCF& setup)
 {
@@ -67,5 +96,5 @@ bool pfg_write_quenby_pof(const PGMIO_CCF& setup, std::string& refusal)
         return false;
     }
     file.set_text("zentrel_pfg");
-    return PGMIO_CONTAINER::write_file(setup.get_output_file().fullpath(), file);
+    return PGMIO_CONTAINER::write_file(setup.get_output_file().fullpath(), file) && write_memory_map(setup);
 }

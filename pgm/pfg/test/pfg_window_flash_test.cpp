@@ -372,7 +372,11 @@ TEST_F(PfgWindowFlash, AQuenbyPofLaidOutOnTheConfigurationDevicePageProgramsTheD
     vfcq_test_screenshot(frame, "quenby_pof");
 
     std::vector<std::string> written;
-    ASSERT_NO_FATAL_FAILURE(generate_as_the_command_line_does(frame, {"flash_fpga.pof"}, written));
+    // The memory map checked along with the .pof is written too, naming the
+    // sector that holds the design.
+    EXPECT_EQ(types->get_check_state(row_of(types, PFG_FILE_TYPE(20), pof)), Qt::Checked);
+    ASSERT_NO_FATAL_FAILURE(generate_as_the_command_line_does(frame, {"flash_fpga.pof", "flash_fpga_pof.map"}, written));
+    EXPECT_EQ(written[1].rfind("BLOCK\tSTART ADDRESS\tEND ADDRESS\nCFM0\t0x", 0), 0u) << written[1];
     PGMIO_BITFIELD file;
     ASSERT_TRUE(PGMIO_CONTAINER::read_file(at("flash_fpga.pof"), file));
     EXPECT_EQ(file.get_device_name(), "ZQ02SA");
