@@ -267,8 +267,9 @@ TEST_F(CpfqBseDlgKeys, KeyFilesAreSavedForTheOwnerAndOpenedBack)
 
 // The key-programming file to use (the PMSF form): zentrel_cpf's .ekp of
 // the design's device gives the key for both slots and the vectors; another
-// die type, a file without vectors (pgmfile writes none) or one that does
-// not read is refused, die type first, its name kept in the field.
+// die type, a file without vectors (pgmfile writes none), one whose key
+// field is shorter than a wrapped key of the device or one that does not
+// read is refused, die type first, its name kept in the field.
 TEST_F(CpfqBseDlgKeys, AnInputKeyProgrammingFileGivesTheKeyOnlyForItsDieType)
 {
     std::ofstream(m_folder / "k.txt") << "key1 " << k_sp << "\nkey2 " << k_fips << "\n";
@@ -288,6 +289,13 @@ TEST_F(CpfqBseDlgKeys, AnInputKeyProgrammingFileGivesTheKeyOnlyForItsDieType)
     std::ofstream(m_folder / "junk.ekp") << "not a key-programming file";
     const std::string junk = (m_folder / "junk.ekp").string();
     (void)other_sof;
+    // zentrel_cpf's file with its key field cut to one byte, vectors kept.
+    PGMIO_BITFIELD image;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file(same, image));
+    const uint8_t byte = 0x5A;
+    image.set_key_data(PGM_BIT_ARRAY(&byte, 8));
+    const std::string short_key = (m_folder / "short_key.ekp").string();
+    ASSERT_TRUE(PGMIO_CONTAINER::write_file(short_key, image));
 
     const std::string die = "Failed to use the selected key programming file. Found device database mismatch between "
                             "key programming file and the target device";
@@ -303,6 +311,7 @@ TEST_F(CpfqBseDlgKeys, AnInputKeyProgrammingFileGivesTheKeyOnlyForItsDieType)
         {no_iv, {missing}},
         {other_no_iv, {die, missing}},
         {junk, {missing}},
+        {short_key, {missing}},
     };
     for (const auto& c : cases)
     {
