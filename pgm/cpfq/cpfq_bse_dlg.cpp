@@ -616,7 +616,9 @@ void CPFQ_BSE_DLG::OnOK()
         }
         m_kpf_output_file = path_with_extension(m_gen_kpf_edit, k_kpf_extension);
     }
-    if (!m_show_key && m_encryption_changed && m_encrypt &&
+    // A key from an input key-programming file has no confirmation to check.
+    const bool input_kpf = FIO_FILE_SYSTEM::exists(std::string(m_kpf_input_file));
+    if (!m_show_key && m_encryption_changed && m_encrypt && !input_kpf &&
         (!m_element->check_confirm_key(PGM_AES_KEY_1) || (m_use_key2 && !m_element->check_confirm_key(PGM_AES_KEY_2))))
     {
         cpfq_show(MSG_CPFQ::O::MISMATCH_KEYS(), this);

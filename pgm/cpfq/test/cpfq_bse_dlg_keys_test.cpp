@@ -266,10 +266,10 @@ TEST_F(CpfqBseDlgKeys, KeyFilesAreSavedForTheOwnerAndOpenedBack)
 }
 
 // The key-programming file to use (the PMSF form): zentrel_cpf's .ekp of
-// the design's device gives the key for both slots and the vectors; another
-// die type, a file without vectors (pgmfile writes none), one whose key
-// field is shorter than a wrapped key of the device or one that does not
-// read is refused, die type first, its name kept in the field.
+// the design's device gives the key for both slots and the vectors, and OK
+// takes it; another die type, a file without vectors (pgmfile writes none),
+// one whose key field is shorter than a wrapped key of the device or one
+// that does not read is refused, die type first, its name kept in the field.
 TEST_F(CpfqBseDlgKeys, AnInputKeyProgrammingFileGivesTheKeyOnlyForItsDieType)
 {
     std::ofstream(m_folder / "k.txt") << "key1 " << k_sp << "\nkey2 " << k_fips << "\n";
@@ -335,8 +335,15 @@ TEST_F(CpfqBseDlgKeys, AnInputKeyProgrammingFileGivesTheKeyOnlyForItsDieType)
         if (!taken)
         {
             EXPECT_EQ(dialog.focusWidget(), dialog.m_use_kpf_browse);
+            dialog.OnCancel();
+            continue;
         }
-        dialog.OnCancel();
+        // The file's key needs no confirmation: OK takes it.
+        dialog.m_button_box->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(m_capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{});
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        delete dialog.m_element;
+        dialog.m_element = nullptr;
     }
     const std::vector<uint8_t>* key = nullptr;
     {
