@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -180,6 +181,57 @@ TEST_F(CpfqBseDlgKeys, TypedEditedAndDeletedKeysReachTheElement)
     EXPECT_EQ(key_in(PGM_AES_KEY_1_IV), "");
     EXPECT_EQ(rows(0).size(), 2) << "the list stays";
     dialog.OnCancel();
+}
+
+// What OK hands over is what the selectors show, whatever left a current
+// row unwritten: encryption switched off and on, or the other selector
+// rebuilt by an added key.
+TEST_F(CpfqBseDlgKeys, OkTakesTheKeysTheSelectorsShow)
+{
+    const struct
+    {
+        const char* name;
+        bool use_key2;
+        std::function<void(CPFQ_BSE_DLG&)> steps;
+    } cases[] = {
+        {"encryption off and on, keys shown", false,
+         [](CPFQ_BSE_DLG& dialog) {
+             dialog.add_to_key1_list("fips", k_fips);
+             dialog.m_show_key_check->click();
+             dialog.m_encryption_group->setChecked(false);
+             dialog.on_click_encryption();
+             dialog.m_encryption_group->setChecked(true);
+             dialog.on_click_encryption();
+         }},
+        {"a key 2 added after key 1's second row was chosen", true,
+         [](CPFQ_BSE_DLG& dialog) {
+             dialog.add_to_key1_list("fips", k_fips);
+             dialog.add_to_key1_list("sp", k_sp);
+             dialog.m_key1_combo->setCurrentIndex(1);
+             emit dialog.m_key1_combo->activated(1);
+             answer_key_entry("typed", k_typed);
+             dialog.m_keys[1].add->click();
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CPFQ_BSE_DLG& dialog = open(c.use_key2);
+        c.steps(dialog);
+        dialog.m_button_box->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(m_capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{});
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        for (const PGM_AES_KEY_TYPE slot : {PGM_AES_KEY_1, PGM_AES_KEY_1_IV, PGM_AES_KEY_2, PGM_AES_KEY_2_IV})
+        {
+            if (!c.use_key2 && (slot == PGM_AES_KEY_2 || slot == PGM_AES_KEY_2_IV))
+                continue;
+            SCOPED_TRACE(int(slot));
+            EXPECT_FALSE(dialog.get_key_text(slot).empty());
+            EXPECT_EQ(key_in(slot), dialog.get_key_text(slot));
+        }
+        delete dialog.m_element;
+        dialog.m_element = nullptr;
+    }
 }
 
 TEST_F(CpfqBseDlgKeys, TheSameFileForKey2ShowsKeyList1)
