@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QStandardItem>
 
 void CPFQ_FRAME_WND::on_click_properties()
@@ -101,6 +102,12 @@ void CPFQ_FRAME_WND::fill_security_dialog(CPFQ_BSE_DLG& dialog, const TREE_ITEM*
     {
         dialog.m_item_element = item->security_element.get();
         dialog.m_kpf_output_file = item->security_element->key_programming_path.c_str();
+        // A key-programming file asked for stays asked for: OK without a
+        // change would otherwise drop its name and keep the request.
+        dialog.m_gen_kpf = item->security_element->key_programming_requested;
+        dialog.m_gen_kpf_check->setChecked(dialog.m_gen_kpf);
+        if (dialog.m_gen_kpf)
+            dialog.m_gen_kpf_edit->setText(QString::fromLocal8Bit(item->security_element->key_programming_path.c_str()));
     }
     dialog.m_sof_file = item->file_path;
     dialog.m_encrypt = item->encryption;
@@ -171,8 +178,11 @@ void CPFQ_FRAME_WND::take_security_results(CPFQ_BSE_DLG& dialog, TREE_ITEM* item
         }
     }
     else if (item->security_element)
+    {
+        item->security_element->key_programming_requested = dialog.m_gen_kpf;
         item->security_element->key_programming_path =
             dialog.m_gen_kpf ? std::string(dialog.m_kpf_output_file) : std::string();
+    }
 }
 
 void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool confirm)

@@ -237,4 +237,53 @@ TEST_F(CpfqEncryption, AKeyTypedInTheWindowEncryptsWhatTheDeviceHoldingItConfigu
     EXPECT_TRUE(debug_seen) << "the debug channel was on";
 }
 
+// The key-programming file asked for stays asked for when the dialog is
+// opened again: OK without a change keeps it, and only unchecking its box
+// drops it. Generate writes it, or none, accordingly.
+TEST_F(CpfqEncryption, AKeyProgrammingFileAskedForStaysAskedForWhenTheDialogOpensAgain)
+{
+    const ZENTREL_PROGRAM_RUN made = tool("pgmfile", {"make", "--device", "ZG7P12", "--seed", "3", "-o", "in.sof"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    cpfq_test_choose(m_frame->m_pft_combo, "Raw Binary File (.rbf)");
+    m_frame->m_filename_edit->setText(QString::fromStdString((m_folder / "out.rbf").string()));
+    m_frame->on_kill_focus_filename();
+    cpfq_test_select(m_frame, position_of("SOF Data"));
+    cpfq_test_choose_file((m_folder / "in.sof").string());
+    m_frame->m_add_file_button->click();
+    const int file_row = position_of("in.sof");
+    ASSERT_GE(file_row, 0);
+    cpfq_test_select(m_frame, file_row);
+    answer_security_dialog((m_folder / "keys").string());
+    m_frame->m_properties_button->click();
+    const std::string kpf = (m_folder / "keys.ekp").string();
+
+    const auto generate = [this](bool kpf_written) {
+        MSG_CAPTURE capture;
+        std::filesystem::remove(m_folder / "out.rbf");
+        std::filesystem::remove(m_folder / "keys.ekp");
+        m_frame->m_generate_button->click();
+        const std::vector<std::string> shown = capture.texts(MSG_KIND_OUTPUT);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), "Generated " + (m_folder / "out.rbf").string() + " successfully");
+        EXPECT_EQ(std::filesystem::exists(m_folder / "keys.ekp"), kpf_written);
+        EXPECT_FALSE(std::filesystem::exists(m_folder / "out.ekp"));
+    };
+    for (const bool keep : {true, false})
+    {
+        SCOPED_TRACE(keep);
+        cpfq_test_select(m_frame, file_row);
+        cpfq_test_answer_next([kpf, keep](QWidget* widget) {
+            auto* dialog = qobject_cast<CPFQ_BSE_DLG*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->m_gen_kpf_check->isChecked());
+            EXPECT_EQ(dialog->m_gen_kpf_edit->text().toStdString(), kpf);
+            if (!keep)
+                dialog->m_gen_kpf_check->click();
+            dialog->m_button_box->button(QDialogButtonBox::Ok)->click();
+        });
+        m_frame->m_properties_button->click();
+        generate(keep);
+    }
+}
+
 }  // namespace
