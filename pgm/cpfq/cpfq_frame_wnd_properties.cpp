@@ -170,7 +170,9 @@ void CPFQ_FRAME_WND::take_security_results(CPFQ_BSE_DLG& dialog, TREE_ITEM* item
             item->security_element->initialize_iv();
         // The setup names each key by its file and name; the digits stay
         // with the element.
-        const FIO_PATH* files[] = {&dialog.m_key1_file, &dialog.m_key2_file};
+        // Key 2 of the same file is read from key 1's: it names no file.
+        const FIO_PATH none;
+        const FIO_PATH* files[] = {&dialog.m_key1_file, dialog.m_use_same_file ? &none : &dialog.m_key2_file};
         for (unsigned key = 0; key < 2; ++key)
         {
             item->security_element->set_key_file_path(key, files[key]->filename().empty() ? std::string() : files[key]->fullpath());
