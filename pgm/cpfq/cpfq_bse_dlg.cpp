@@ -616,7 +616,21 @@ void CPFQ_BSE_DLG::OnOK()
         }
         m_kpf_output_file = path_with_extension(m_gen_kpf_edit, k_kpf_extension);
     }
-    if (!m_show_key && m_encryption_changed && m_encrypt &&
+    // A key from an input key-programming file has no confirmation to check.
+    const bool input_kpf = FIO_FILE_SYSTEM::exists(std::string(m_kpf_input_file));
+    // The keys taken are those the selectors show: a rebuilt selector, or
+    // encryption switched off and on, leaves a current row whose key the
+    // element does not hold.
+    if (m_encryption_changed && m_encrypt && !input_kpf)
+        for (int key = 0; key < (m_use_key2 ? 2 : 1); ++key)
+            if (m_keys[size_t(key)].combo->currentIndex() >= 0)
+            {
+                const PGM_AES_KEY_TYPE slot = key == 0 ? PGM_AES_KEY_1 : PGM_AES_KEY_2;
+                const QString text = QString::fromStdString(get_key_text(slot));
+                set_key_value(slot, text);
+                set_key_value(key == 0 ? PGM_AES_KEY_1_IV : PGM_AES_KEY_2_IV, text);
+            }
+    if (!m_show_key && m_encryption_changed && m_encrypt && !input_kpf &&
         (!m_element->check_confirm_key(PGM_AES_KEY_1) || (m_use_key2 && !m_element->check_confirm_key(PGM_AES_KEY_2))))
     {
         cpfq_show(MSG_CPFQ::O::MISMATCH_KEYS(), this);

@@ -177,6 +177,9 @@ void CPFQ_BSE_DLG::read_input_ekp_file(FIO_PATH path)
     const uint8_t* swizzled = image ? image->get_swizzled_iv_data_base_address() : nullptr;
     const bool complete = readable && key && initial && swizzled;
     const PGM_DEVICE* target = m_element ? m_element->get_device() : nullptr;
+    // set_key_for_pr reads a wrapped key of the element's length: a key
+    // field of another length would be read past its end.
+    const bool wrapped_key = image && m_element && image->get_n_key_bits() == m_element->get_key_length() + 64;
     if (readable && (!target || !device || target->get_die_type() != device->get_die_type()))
     {
         cpfq_show(MSG_CPFQ::O::EKP_DEVICE_DIE_TYPE_MISMATCH(), this);
@@ -184,7 +187,7 @@ void CPFQ_BSE_DLG::read_input_ekp_file(FIO_PATH path)
         if (complete)
             return;
     }
-    else if (complete && m_element)
+    else if (complete && wrapped_key)
     {
         m_element->set_key_for_pr(key, PGM_AES_KEY_1);
         m_element->set_key_for_pr(key, PGM_AES_KEY_1_IV);

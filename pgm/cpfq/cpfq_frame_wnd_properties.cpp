@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QStandardItem>
 
 void CPFQ_FRAME_WND::on_click_properties()
@@ -117,6 +118,12 @@ void CPFQ_FRAME_WND::fill_security_dialog(CPFQ_BSE_DLG& dialog, const TREE_ITEM*
     {
         dialog.m_item_element = item->security_element.get();
         dialog.m_kpf_output_file = item->security_element->key_programming_path.c_str();
+        // A key-programming file asked for stays asked for: OK without a
+        // change would otherwise drop its name and keep the request.
+        dialog.m_gen_kpf = item->security_element->key_programming_requested;
+        dialog.m_gen_kpf_check->setChecked(dialog.m_gen_kpf);
+        if (dialog.m_gen_kpf)
+            dialog.m_gen_kpf_edit->setText(QString::fromLocal8Bit(item->security_element->key_programming_path.c_str()));
     }
     dialog.m_sof_file = item->file_path;
     dialog.m_encrypt = item->encryption;
@@ -179,7 +186,9 @@ void CPFQ_FRAME_WND::take_security_results(CPFQ_BSE_DLG& dialog, TREE_ITEM* item
             item->security_element->initialize_iv();
         // The setup names each key by its file and name; the digits stay
         // with the element.
-        const FIO_PATH* files[] = {&dialog.m_key1_file, &dialog.m_key2_file};
+        // Key 2 of the same file is read from key 1's: it names no file.
+        const FIO_PATH none;
+        const FIO_PATH* files[] = {&dialog.m_key1_file, dialog.m_use_same_file ? &none : &dialog.m_key2_file};
         for (unsigned key = 0; key < 2; ++key)
         {
             item->security_element->set_key_file_path(key, files[key]->filename().empty() ? std::string() : files[key]->fullpath());
@@ -187,8 +196,11 @@ void CPFQ_FRAME_WND::take_security_results(CPFQ_BSE_DLG& dialog, TREE_ITEM* item
         }
     }
     else if (item->security_element)
+    {
+        item->security_element->key_programming_requested = dialog.m_gen_kpf;
         item->security_element->key_programming_path =
             dialog.m_gen_kpf ? std::string(dialog.m_kpf_output_file) : std::string();
+    }
 }
 
 void CPFQ_FRAME_WND::cancel_bse_automation()

@@ -128,6 +128,12 @@ void CPFQ_KEY_LIST::read_key_file(const FIO_PATH& path, void* parent)
 
 bool CPFQ_KEY_LIST::write_key_file(const FIO_PATH& path) const
 {
+    // A pipe or a device would be written in place: its reader gets the
+    // digits, and opening a pipe nobody reads waits for ever.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path.fullpath(), error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return false;
     FIO_REPLACING_FILE file(path.fullpath());
     if (!file.out() || fchmod(fileno(file.out()), S_IRUSR | S_IWUSR) != 0)
         return false;

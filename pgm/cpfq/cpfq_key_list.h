@@ -51,7 +51,8 @@ public:
     // Every line of the file in turn; a file that is missing, unreadable or
     // no regular file adds nothing and shows nothing.
     void read_key_file(const FIO_PATH& path, void* parent);
-    // False when the file could not be written; an existing one then stays.
+    // False when the file could not be written (a pipe or a device is not
+    // written); an existing one then stays.
     bool write_key_file(const FIO_PATH& path) const;
 
 private:

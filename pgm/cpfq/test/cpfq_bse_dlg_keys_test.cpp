@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -182,6 +183,57 @@ TEST_F(CpfqBseDlgKeys, TypedEditedAndDeletedKeysReachTheElement)
     dialog.OnCancel();
 }
 
+// What OK hands over is what the selectors show, whatever left a current
+// row unwritten: encryption switched off and on, or the other selector
+// rebuilt by an added key.
+TEST_F(CpfqBseDlgKeys, OkTakesTheKeysTheSelectorsShow)
+{
+    const struct
+    {
+        const char* name;
+        bool use_key2;
+        std::function<void(CPFQ_BSE_DLG&)> steps;
+    } cases[] = {
+        {"encryption off and on, keys shown", false,
+         [](CPFQ_BSE_DLG& dialog) {
+             dialog.add_to_key1_list("fips", k_fips);
+             dialog.m_show_key_check->click();
+             dialog.m_encryption_group->setChecked(false);
+             dialog.on_click_encryption();
+             dialog.m_encryption_group->setChecked(true);
+             dialog.on_click_encryption();
+         }},
+        {"a key 2 added after key 1's second row was chosen", true,
+         [](CPFQ_BSE_DLG& dialog) {
+             dialog.add_to_key1_list("fips", k_fips);
+             dialog.add_to_key1_list("sp", k_sp);
+             dialog.m_key1_combo->setCurrentIndex(1);
+             emit dialog.m_key1_combo->activated(1);
+             answer_key_entry("typed", k_typed);
+             dialog.m_keys[1].add->click();
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CPFQ_BSE_DLG& dialog = open(c.use_key2);
+        c.steps(dialog);
+        dialog.m_button_box->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(m_capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{});
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        for (const PGM_AES_KEY_TYPE slot : {PGM_AES_KEY_1, PGM_AES_KEY_1_IV, PGM_AES_KEY_2, PGM_AES_KEY_2_IV})
+        {
+            if (!c.use_key2 && (slot == PGM_AES_KEY_2 || slot == PGM_AES_KEY_2_IV))
+                continue;
+            SCOPED_TRACE(int(slot));
+            EXPECT_FALSE(dialog.get_key_text(slot).empty());
+            EXPECT_EQ(key_in(slot), dialog.get_key_text(slot));
+        }
+        delete dialog.m_element;
+        dialog.m_element = nullptr;
+    }
+}
+
 TEST_F(CpfqBseDlgKeys, TheSameFileForKey2ShowsKeyList1)
 {
     CPFQ_BSE_DLG& dialog = open(true);
@@ -266,9 +318,10 @@ TEST_F(CpfqBseDlgKeys, KeyFilesAreSavedForTheOwnerAndOpenedBack)
 }
 
 // The key-programming file to use (the PMSF form): zentrel_cpf's .ekp of
-// the design's device gives the key for both slots and the vectors; another
-// die type, a file without vectors (pgmfile writes none) or one that does
-// not read is refused, die type first, its name kept in the field.
+// the design's device gives the key for both slots and the vectors, and OK
+// takes it; another die type, a file without vectors (pgmfile writes none),
+// one whose key field is shorter than a wrapped key of the device or one
+// that does not read is refused, die type first, its name kept in the field.
 TEST_F(CpfqBseDlgKeys, AnInputKeyProgrammingFileGivesTheKeyOnlyForItsDieType)
 {
     std::ofstream(m_folder / "k.txt") << "key1 " << k_sp << "\nkey2 " << k_fips << "\n";
@@ -288,6 +341,13 @@ TEST_F(CpfqBseDlgKeys, AnInputKeyProgrammingFileGivesTheKeyOnlyForItsDieType)
     std::ofstream(m_folder / "junk.ekp") << "not a key-programming file";
     const std::string junk = (m_folder / "junk.ekp").string();
     (void)other_sof;
+    // zentrel_cpf's file with its key field cut to one byte, vectors kept.
+    PGMIO_BITFIELD image;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file(same, image));
+    const uint8_t byte = 0x5A;
+    image.set_key_data(PGM_BIT_ARRAY(&byte, 8));
+    const std::string short_key = (m_folder / "short_key.ekp").string();
+    ASSERT_TRUE(PGMIO_CONTAINER::write_file(short_key, image));
 
     const std::string die = "Failed to use the selected key programming file. Found device database mismatch between "
                             "key programming file and the target device";
@@ -303,6 +363,7 @@ TEST_F(CpfqBseDlgKeys, AnInputKeyProgrammingFileGivesTheKeyOnlyForItsDieType)
         {no_iv, {missing}},
         {other_no_iv, {die, missing}},
         {junk, {missing}},
+        {short_key, {missing}},
     };
     for (const auto& c : cases)
     {
@@ -326,8 +387,15 @@ TEST_F(CpfqBseDlgKeys, AnInputKeyProgrammingFileGivesTheKeyOnlyForItsDieType)
         if (!taken)
         {
             EXPECT_EQ(dialog.focusWidget(), dialog.m_use_kpf_browse);
+            dialog.OnCancel();
+            continue;
         }
-        dialog.OnCancel();
+        // The file's key needs no confirmation: OK takes it.
+        dialog.m_button_box->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(m_capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{});
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        delete dialog.m_element;
+        dialog.m_element = nullptr;
     }
     const std::vector<uint8_t>* key = nullptr;
     {

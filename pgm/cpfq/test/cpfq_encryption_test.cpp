@@ -237,4 +237,97 @@ TEST_F(CpfqEncryption, AKeyTypedInTheWindowEncryptsWhatTheDeviceHoldingItConfigu
     EXPECT_TRUE(debug_seen) << "the debug channel was on";
 }
 
+// The key-programming file asked for stays asked for when the dialog is
+// opened again: OK without a change keeps it, and only unchecking its box
+// drops it. Generate writes it, or none, accordingly.
+TEST_F(CpfqEncryption, AKeyProgrammingFileAskedForStaysAskedForWhenTheDialogOpensAgain)
+{
+    const ZENTREL_PROGRAM_RUN made = tool("pgmfile", {"make", "--device", "ZG7P12", "--seed", "3", "-o", "in.sof"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    cpfq_test_choose(m_frame->m_pft_combo, "Raw Binary File (.rbf)");
+    m_frame->m_filename_edit->setText(QString::fromStdString((m_folder / "out.rbf").string()));
+    m_frame->on_kill_focus_filename();
+    cpfq_test_select(m_frame, position_of("SOF Data"));
+    cpfq_test_choose_file((m_folder / "in.sof").string());
+    m_frame->m_add_file_button->click();
+    const int file_row = position_of("in.sof");
+    ASSERT_GE(file_row, 0);
+    cpfq_test_select(m_frame, file_row);
+    answer_security_dialog((m_folder / "keys").string());
+    m_frame->m_properties_button->click();
+    const std::string kpf = (m_folder / "keys.ekp").string();
+
+    const auto generate = [this](bool kpf_written) {
+        MSG_CAPTURE capture;
+        std::filesystem::remove(m_folder / "out.rbf");
+        std::filesystem::remove(m_folder / "keys.ekp");
+        m_frame->m_generate_button->click();
+        const std::vector<std::string> shown = capture.texts(MSG_KIND_OUTPUT);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), "Generated " + (m_folder / "out.rbf").string() + " successfully");
+        EXPECT_EQ(std::filesystem::exists(m_folder / "keys.ekp"), kpf_written);
+        EXPECT_FALSE(std::filesystem::exists(m_folder / "out.ekp"));
+    };
+    for (const bool keep : {true, false})
+    {
+        SCOPED_TRACE(keep);
+        cpfq_test_select(m_frame, file_row);
+        cpfq_test_answer_next([kpf, keep](QWidget* widget) {
+            auto* dialog = qobject_cast<CPFQ_BSE_DLG*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->m_gen_kpf_check->isChecked());
+            EXPECT_EQ(dialog->m_gen_kpf_edit->text().toStdString(), kpf);
+            if (!keep)
+                dialog->m_gen_kpf_check->click();
+            dialog->m_button_box->button(QDialogButtonBox::Ok)->click();
+        });
+        m_frame->m_properties_button->click();
+        generate(keep);
+    }
+}
+
+// With "Use same file for Key 2" key 2 comes from key 1's file: a key 2
+// file opened before the box was checked is not the file the row names.
+TEST_F(CpfqEncryption, TheSameFileForKey2NamesNoFileOfItsOwn)
+{
+    CPFQ_TEST_SETTINGS key2(std::vector<std::pair<std::string, std::string>>{{"pgmw_enable_key2", "on"}});
+    const ZENTREL_PROGRAM_RUN made = tool("pgmfile", {"make", "--device", "ZG7P12", "--seed", "3", "-o", "in.sof"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::ofstream(m_folder / "one.key") << "a\t" << k_key << "\nb\t" << k_key << "\n";
+    std::ofstream(m_folder / "two.key") << "c\t" << k_key << "\n";
+    cpfq_test_choose(m_frame->m_pft_combo, "Raw Binary File (.rbf)");
+    cpfq_test_select(m_frame, position_of("SOF Data"));
+    cpfq_test_choose_file((m_folder / "in.sof").string());
+    m_frame->m_add_file_button->click();
+    const int file_row = position_of("in.sof");
+    ASSERT_GE(file_row, 0);
+    cpfq_test_select(m_frame, file_row);
+    const std::filesystem::path folder = m_folder;
+    cpfq_test_answer_next([folder](QWidget* widget) {
+        auto* dialog = qobject_cast<CPFQ_BSE_DLG*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        dialog->m_encryption_group->setChecked(true);
+        dialog->on_click_encryption();
+        QTest::mouseClick(dialog->m_legal_check, Qt::LeftButton, {}, QPoint(5, dialog->m_legal_check->height() / 2));
+        dialog->m_key_file_group->setChecked(true);
+        dialog->on_click_use_key_file();
+        cpfq_test_choose_file((folder / "one.key").string());
+        dialog->m_keys[0].open->click();
+        cpfq_test_choose_file((folder / "two.key").string());
+        dialog->m_keys[1].open->click();
+        dialog->m_same_file_check->click();
+        dialog->m_key2_combo->setCurrentIndex(1);
+        emit dialog->m_key2_combo->activated(1);
+        dialog->m_show_key_check->click();
+        dialog->m_button_box->button(QDialogButtonBox::Ok)->click();
+    });
+    m_frame->m_properties_button->click();
+    const CPFQ_FRAME_WND::TREE_ITEM* item = m_frame->get_tree_item_from_index(m_frame->get_tree_index(file_row));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->security_element, nullptr);
+    EXPECT_EQ(item->security_element->get_key_file_path(0), (m_folder / "one.key").string());
+    EXPECT_EQ(item->security_element->get_key_name(1), "b");
+    EXPECT_EQ(item->security_element->get_key_file_path(1), "") << "key 2 is read from key 1's file";
+}
+
 }  // namespace

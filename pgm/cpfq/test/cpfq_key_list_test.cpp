@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -129,6 +131,19 @@ TEST(CpfqKeyList, AWrittenListIsTheOwnersAndReadsBackTheSame)
 
     // A folder that cannot take the file: nothing written, false.
     EXPECT_FALSE(list.write_key_file(FIO_PATH((folder / "no" / "such.key").string())));
+    // A named pipe is no key file: its reader would get the digits, and
+    // without one the window would wait for ever. The test holds the
+    // reading end open so that a write cannot block.
+    const std::string pipe = (folder / "pipe.key").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_FALSE(list.write_key_file(FIO_PATH(pipe)));
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "key digits went into the pipe";
+    ::close(reader);
+    ASSERT_EQ(::stat(pipe.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
     std::filesystem::remove_all(folder);
 }
 
