@@ -193,6 +193,11 @@ public:
     // passed - " or "POF checking failed - " posted; with the debug box the
     // differing core frames' difference files.
     void compare_rbf(const PGMDQ_POF_LAYOUT& layout, std::string sof);
+    // The frame comparison over the bitstream of the SOF file's element
+    // (its sections, its device's ERAM ranges, data width and
+    // error-detection rows).
+    void modify_crc_pgm_rbf(PGM_CHAIN_ELEMENT* element, std::string sof);
+    static PGMDQ_POF_LAYOUT layout_of(const PGM_CHAIN_ELEMENT& element);
 
     // The programmer RBF of a SOF file (x.sof gives x.rbf): the bytes of its
     // bitstream's sections in stream order. The element it was made from is
@@ -293,6 +298,7 @@ private:
     void restore_unzipped_sof_files(uint32_t n);
     static bool dat_line_word(const std::string& raw, uint16_t& word, bool& invalid);
     static bool frames_fit(const PGMDQ_POF_LAYOUT& layout);
+    static bool stream_ordered(const PGMDQ_POF_LAYOUT& layout);
     bool fits_layout(const PGMDQ_POF_LAYOUT& layout, size_t icd_size, size_t pgm_size, uint32_t extra,
                      const std::string& sof);
 };
