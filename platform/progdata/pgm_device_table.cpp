@@ -184,6 +184,16 @@ constexpr PGM_DEVICE_INFO iocsr_info(bool ekp)
     return info;
 }
 
+// A die of a family numbered after the ones the programmer's algorithms
+// know (DEV_FAMILY_BRANNOCK): read from its files, never configured over
+// JTAG.
+constexpr PGM_DEVICE_INFO file_only_info()
+{
+    PGM_DEVICE_INFO info = iocsr_info(true);
+    info.jtag_program_initialize_microsec = 0;
+    return info;
+}
+
 constexpr PGM_DEVICE_INFO quenby_info()
 {
     PGM_DEVICE_INFO info = sram_info(false, true);
@@ -376,7 +386,7 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
                  true),
     SRAM_DIE_ROW("DV1GXA", 967, DEV_FAMILY_DRAVELV, 0x02A1CEFD, 18 * 44 * 32, iocsr_info(true), "dv1gxa", false,
                  true),
-    SRAM_DIE_ROW("BR1PA", 968, DEV_FAMILY_BRANNOCK, 0x02A1DEFD, 16 * 36 * 32, iocsr_info(true), "br1pa", false,
+    SRAM_DIE_ROW("BR1PA", 968, DEV_FAMILY_BRANNOCK, 0x02A1DEFD, 16 * 36 * 32, file_only_info(), "br1pa", false,
                  true),
 
     // The FPGA of the sample board: its CONF_DONE pin is cell 37 of its
