@@ -274,8 +274,9 @@ struct PGMIO_RU_INFO
 };
 
 // Frame types of a block; with the other kinds below they are also the
-// kinds of the sections of a programmer bitstream (packet 81), named by
-// PGMIO_BIT_VECTOR_TYPE_NAME.
+// kinds of the sections of a programmer bitstream (packet 81), the first
+// seven of the bit-vector kinds that PGMIO_BIT_VECTOR_TYPE_NAME names
+// (pgm_ddb_progdata_names.h).
 constexpr uint32_t PGMIO_OPTION_FRAME = 0;
 constexpr uint32_t PGMIO_CBI_OPTION_FRAME = 1;
 constexpr uint32_t PGMIO_CFF_FRAME = 2;
@@ -283,8 +284,8 @@ constexpr uint32_t PGMIO_CORE_FRAME = 3;
 constexpr uint32_t PGMIO_CORE_HLC4_FRAME = 4;
 constexpr uint32_t PGMIO_POSTAMBLE_FRAME = 5;
 constexpr uint32_t PGMIO_PADDING_FRAME = 6;
+// The kinds a programmer bitstream's section may have.
 constexpr uint32_t PGMIO_BIT_VECTOR_TYPE_COUNT = 7;
-extern const char* const PGMIO_BIT_VECTOR_TYPE_NAME[PGMIO_BIT_VECTOR_TYPE_COUNT];
 
 // One block of programming data.
 struct PGMIO_SECTION

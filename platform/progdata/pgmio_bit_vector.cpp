@@ -45,8 +45,3 @@ uint32_t PGMIO_BIT_VECTOR::get_word(uint64_t i) const
     const uint8_t* at = m_bytes.data() + 4 * i;
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
-
-const char* const PGMIO_BIT_VECTOR_TYPE_NAME[PGMIO_BIT_VECTOR_TYPE_COUNT] = {
-    "PGMIO OPTION FRAME", "PGMIO CBI OPTION FRAME", "PGMIO CFF FRAME",     "PGMIO CORE FRAME",
-    "PGMIO CORE HLC4 FRAME", "PGMIO POSTAMBLE FRAME", "PGMIO PADDING FRAME",
-};
