@@ -15,9 +15,8 @@
 // The account's password stays in its line edit: it is never written into
 // a file, a script, a command line or a message.
 //
-// The jobs that make images and emulator data and the per-SOF drivers come
-// with a later version; until then each ends its die or folder with an
-// error that names the step.
+// The per-SOF drivers come with a later version; until then each ends its
+// die or folder with an error that names the step.
 #pragma once
 
 #include "filepaths.h"
@@ -39,6 +38,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class PGM_CHAIN_ELEMENT;
+struct PGMDQ_LOGIN_SCRIPT;
 class PGMIO_BIT_VECTOR;
 
 using PGMDQ_COMMAND = std::vector<std::string>;
@@ -97,6 +97,10 @@ const std::vector<PGMDQ_POF_DIE>& pgmdq_pof_die_list();
 void pgmdq_pof_test_reload_die_list();
 // The host that runs the dies' control-block emulator builds.
 std::string pgmdq_pof_emulator_host();
+// The test tree's folder below a site's share, and the converter folder
+// below it (both ending with "/").
+std::string pgmdq_pof_test_short_dir();
+std::string pgmdq_pof_remote_converter_folder();
 
 extern const char* const AUTO_GEN_IMG_NAME;
 extern const char* const AUTO_GEN_DAT_NAME;
@@ -119,6 +123,8 @@ public:
     QMutex m_done_mutex;
     std::string m_script;
     uint32_t m_expected_time = 0;
+    // Variables the worker's command finds in its environment.
+    std::vector<std::pair<std::string, std::string>> m_environment;
 
     // The worker's script has ended: it finished running with m_done set.
     bool has_ended();
@@ -213,9 +219,21 @@ public:
     // once that worker has ended; true when the DAT file exists at the end.
     bool get_dat(unsigned index, unsigned threads);
 
-    // The steps still to come.
+    // The image job (the images of the die folder's SOF files made on the
+    // image host; true when the folder holds an image afterwards) and its
+    // Perl script.
     bool create_img();
+    bool create_img_perl();
+    // The emulator-data jobs: the batch job over up to eight connections
+    // (with two or more SOF files it returns once they are started, the
+    // workers left in m_thread), its group scripts, and the job of one SOF
+    // file (true when the DAT file exists afterwards) with its login script.
     bool create_icd_dat();
+    bool create_icd_dat_perl(bool move);
+    bool create_icd_dat(std::string sof, std::string dat);
+    std::string create_icd_dat_python(std::string sof);
+
+    // The steps still to come.
     void create_rbf();
     void create_rbf_in_thread();
 
@@ -301,4 +319,15 @@ private:
     static bool stream_ordered(const PGMDQ_POF_LAYOUT& layout);
     bool fits_layout(const PGMDQ_POF_LAYOUT& layout, size_t icd_size, size_t pgm_size, uint32_t extra,
                      const std::string& sof);
+    // The jobs' login scripts, their environment and their runs.
+    std::string python_command() const;
+    PGMDQ_LOGIN_SCRIPT login_script(const std::string& host, unsigned timeout_s) const;
+    std::vector<std::pair<std::string, std::string>> login_environment() const;
+    int run_login_script(const std::string& script) const;
+    void run_login_pieces(const std::string& script, uint32_t count, uint32_t expected_time, bool wait);
+    std::vector<std::string> emulator_command(const std::string& output, const std::string& image_base) const;
+    std::string image_host_view() const;
+    unsigned image_timeout_s() const;
+    // The environment run_thread_pl's workers get beside the page's.
+    std::vector<std::pair<std::string, std::string>> m_child_environment;
 };

@@ -89,9 +89,15 @@ bool PGMWQ_POF_CHECKER_THREAD::has_ended()
 void PGMWQ_POF_CHECKER_THREAD::run_repeated()
 {
     const time_t short_run = time_t(m_expected_time / 20);
-    auto timed_run = [this] {
+    auto run_once = [this] {
+        THR_PROCESS_OPTIONS options;
+        options.environment = m_environment;
+        THR_PROCESS_RESULT result;
+        thr_run_process(m_cmd, options, result);
+    };
+    auto timed_run = [&run_once] {
         const time_t start = gen_get_seconds();
-        thr_run(m_cmd);
+        run_once();
         return gen_get_seconds() - start;
     };
     if (timed_run() >= short_run || m_expected_time == 0)
@@ -100,7 +106,7 @@ void PGMWQ_POF_CHECKER_THREAD::run_repeated()
     if (timed_run() >= short_run)
         return;
     pgmdq_msg_debug("Thread %d trying twice", int(m_index));
-    thr_run(m_cmd);
+    run_once();
 }
 
 // ---------------------------------------------------------------- runners
@@ -214,6 +220,7 @@ void PGMDQ_POF_CHECKER::run_thread_pl(const std::string& script, const std::stri
             set(worker.m_state_mutex, worker.m_started, true);
             worker.m_script = pieces[k];
             worker.m_expected_time = expected_time;
+            worker.m_environment = m_child_environment;
             worker.start(QThread::InheritPriority);
         }
         if (wait)

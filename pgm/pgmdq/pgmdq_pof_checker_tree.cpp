@@ -345,20 +345,20 @@ bool PGMDQ_POF_CHECKER::check_rif()
 
 // ---------------------------------------------------------------- steps still to come
 
+std::string pgmdq_pof_test_short_dir()
+{
+    return test_short_dir();
+}
+
+std::string pgmdq_pof_remote_converter_folder()
+{
+    return test_short_dir() + k_converter_folder + "/";
+}
+
 bool PGMDQ_POF_CHECKER::missing_step(const char* step)
 {
     update_msg(PGMDQ_MSG_ERROR, std::string(step) + " is not available in this version (" + m_die_path + ")");
     return false;
-}
-
-bool PGMDQ_POF_CHECKER::create_img()
-{
-    return missing_step("Image generation");
-}
-
-bool PGMDQ_POF_CHECKER::create_icd_dat()
-{
-    return missing_step("Emulator data generation");
 }
 
 void PGMDQ_POF_CHECKER::create_rbf()
