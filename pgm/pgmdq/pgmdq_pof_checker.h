@@ -13,10 +13,8 @@
 // "family part_code emulator_path ready".
 //
 // The account's password stays in its line edit: it is never written into
-// a file, a script, a command line or a message.
-//
-// The per-SOF drivers come with a later version; until then each ends its
-// die or folder with an error that names the step.
+// a file, a script, a command line or a message; a login script finds it
+// in its environment.
 #pragma once
 
 #include "filepaths.h"
@@ -233,9 +231,13 @@ public:
     bool create_icd_dat(std::string sof, std::string dat);
     std::string create_icd_dat_python(std::string sof);
 
-    // The steps still to come.
-    void create_rbf();
-    void create_rbf_in_thread();
+    // The per-SOF drivers: each SOF file's DAT file made and turned into
+    // its ICD RBF, its programmer RBF written and compared; create_rbf one
+    // SOF file after another with the single-SOF job (true when a SOF file
+    // got to the programmer step), create_rbf_in_thread on the DAT files
+    // of the batch job as they arrive (true when a DAT file arrived).
+    bool create_rbf();
+    bool create_rbf_in_thread();
 
     // The worker threads and the job runner.
     void run_thread_cmd(const std::vector<PGMDQ_COMMAND>& commands, uint32_t count);
@@ -309,7 +311,9 @@ private:
     std::string share_dir() const;
     void check_personal_folders();
     void check_personal_folder();
-    bool missing_step(const char* step);
+    // One SOF file's programmer RBF and its comparison.
+    void check_one_sof(const PGMDQ_SOF_FILE& sof);
+    void end_of_sof_files(bool any);
     // The decompression script of check_sof; the number of compressed files.
     uint32_t unzip_sof_files();
     static uint32_t unzip_pieces(uint32_t n);

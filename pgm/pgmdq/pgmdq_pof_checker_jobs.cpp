@@ -13,6 +13,7 @@
 // folder of the pass, or in a regression run the die folder below the test
 // tree, so images are made and counted beside their SOF files and an image
 // of an earlier run never passes as new (the die folder is emptied first).
+// The image job's scripts lie in that folder too.
 #include "pgmdq_pof_checker.h"
 
 #include "pgmdq_internal_error.h"
@@ -239,7 +240,7 @@ unsigned PGMDQ_POF_CHECKER::image_timeout_s() const
 bool PGMDQ_POF_CHECKER::create_img_perl()
 {
     const std::string view = image_host_view();
-    const std::string script = m_current_path + AUTO_GEN_IMG_NAME + ".pl";
+    const std::string script = m_die_path + AUTO_GEN_IMG_NAME + ".pl";
     const std::string converter = "S:/data/" + pgmdq_pof_remote_converter_folder() + m_converter_exe;
     std::vector<std::string> lines;
     for (uint32_t i = 0; i < m_sof_size; ++i)
@@ -270,7 +271,7 @@ bool PGMDQ_POF_CHECKER::create_img()
             script.jobs.push_back(pgmdq_shell_line(
                 {"perl", view + AUTO_GEN_IMG_NAME + (pieces ? std::to_string(k) : std::string()) + ".pl"}));
         script.completion = k_img_done;
-        const std::string login = m_current_path + AUTO_GEN_IMG_NAME + ".py";
+        const std::string login = m_die_path + AUTO_GEN_IMG_NAME + ".py";
         rm_rf_file(login);
         pgmdq_write_script(login, pgmdq_login_script_lines(script));
         if (pieces)

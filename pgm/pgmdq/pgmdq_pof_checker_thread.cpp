@@ -23,6 +23,7 @@ constexpr const char* k_source = "pgm/pgmdq/pgmdq_pof_checker";
 constexpr unsigned long k_poll_ms = 500;
 // The wait for a DAT file of the batch emulator job.
 constexpr unsigned long k_dat_poll_ms = 2000;
+constexpr unsigned long k_virtual_poll_ms = 20;
 constexpr time_t k_dat_wait_s = 599;
 constexpr uint32_t k_most_dat_threads = 8;
 
@@ -143,8 +144,13 @@ bool PGMDQ_POF_CHECKER::get_dat(unsigned index, unsigned threads)
     bool keep_waiting = true;
     while (keep_waiting && !FIO_FILE_SYSTEM::exists(dat) && gen_get_seconds() - start <= k_dat_wait_s)
     {
+        PGMWQ_POF_CHECKER_THREAD& worker = m_thread[index % threads];
+        // On the virtual clock the poll takes no time, so the worker's
+        // child process gets a moment of its own before the clock moves on.
+        if (gen_clock_is_virtual())
+            worker.wait(k_virtual_poll_ms);
         thr_msleep(k_dat_poll_ms);
-        keep_waiting = !m_thread[index % threads].has_ended();
+        keep_waiting = !worker.has_ended();
     }
     return FIO_FILE_SYSTEM::exists(dat);
 }

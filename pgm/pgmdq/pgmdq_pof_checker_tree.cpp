@@ -343,8 +343,6 @@ bool PGMDQ_POF_CHECKER::check_rif()
     return false;
 }
 
-// ---------------------------------------------------------------- steps still to come
-
 std::string pgmdq_pof_test_short_dir()
 {
     return test_short_dir();
@@ -353,20 +351,4 @@ std::string pgmdq_pof_test_short_dir()
 std::string pgmdq_pof_remote_converter_folder()
 {
     return test_short_dir() + k_converter_folder + "/";
-}
-
-bool PGMDQ_POF_CHECKER::missing_step(const char* step)
-{
-    update_msg(PGMDQ_MSG_ERROR, std::string(step) + " is not available in this version (" + m_die_path + ")");
-    return false;
-}
-
-void PGMDQ_POF_CHECKER::create_rbf()
-{
-    missing_step("Bitstream comparison");
-}
-
-void PGMDQ_POF_CHECKER::create_rbf_in_thread()
-{
-    missing_step("Bitstream comparison");
 }

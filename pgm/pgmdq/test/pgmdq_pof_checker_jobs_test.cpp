@@ -5,6 +5,7 @@
 // script, command line and message.
 #include "pgmdq_pof_checker.h"
 
+#include "genutil.h"
 #include "pgmdq_pof_hosts.h"
 #include "pgmdq_test_support.h"
 
@@ -44,6 +45,7 @@ protected:
         m_settings.set("PGMDQ_POF_FIRST_SITE_SHARE_DIR", (m_root / "first").string());
         m_settings.set("PGMDQ_POF_SECOND_SITE_SHARE_DIR", (m_root / "second").string());
         m_settings.set("PGMDQ_POF_TEST_SHORT_DIR", "regression");
+        gen_clock_use_virtual(true);
         m_hosts = std::make_unique<PGMDQ_POF_HOSTS>(m_settings, m_root, trusted());
         m_page = std::make_unique<PGMDQ_POF_CHECKER>(nullptr);
         m_page->m_username_edit->setText("tester");
@@ -59,6 +61,7 @@ protected:
     {
         m_page.reset();
         m_hosts.reset();
+        gen_clock_use_virtual(false);
         fs::remove_all(m_root);
     }
     virtual bool trusted() const { return true; }
