@@ -231,6 +231,21 @@ public:
     bool create_icd_dat(std::string sof, std::string dat);
     std::string create_icd_dat_python(std::string sof);
 
+    // The jobs' login scripts, their environment and their runs.
+    std::string python_command() const;
+    PGMDQ_LOGIN_SCRIPT login_script(const std::string& host, unsigned timeout_s) const;
+    std::vector<std::pair<std::string, std::string>> login_environment() const;
+    int run_login_script(const std::string& script) const;
+    void run_login_pieces(const std::string& script, uint32_t count, uint32_t expected_time, bool wait);
+    std::vector<std::string> emulator_command(const std::string& output, const std::string& image_base) const;
+    std::string image_host_view() const;
+    unsigned image_timeout_s() const;
+    // The login scripts of the batch emulator job and of the image job.
+    PGMDQ_LOGIN_SCRIPT dat_login_script() const;
+    PGMDQ_LOGIN_SCRIPT img_login_script() const;
+    // The environment run_thread_pl's workers get beside the page's.
+    std::vector<std::pair<std::string, std::string>> m_child_environment;
+
     // The per-SOF drivers: each SOF file's DAT file made and turned into
     // its ICD RBF, its programmer RBF written and compared; create_rbf one
     // SOF file after another with the single-SOF job (true when a SOF file
@@ -323,15 +338,4 @@ private:
     static bool stream_ordered(const PGMDQ_POF_LAYOUT& layout);
     bool fits_layout(const PGMDQ_POF_LAYOUT& layout, size_t icd_size, size_t pgm_size, uint32_t extra,
                      const std::string& sof);
-    // The jobs' login scripts, their environment and their runs.
-    std::string python_command() const;
-    PGMDQ_LOGIN_SCRIPT login_script(const std::string& host, unsigned timeout_s) const;
-    std::vector<std::pair<std::string, std::string>> login_environment() const;
-    int run_login_script(const std::string& script) const;
-    void run_login_pieces(const std::string& script, uint32_t count, uint32_t expected_time, bool wait);
-    std::vector<std::string> emulator_command(const std::string& output, const std::string& image_base) const;
-    std::string image_host_view() const;
-    unsigned image_timeout_s() const;
-    // The environment run_thread_pl's workers get beside the page's.
-    std::vector<std::pair<std::string, std::string>> m_child_environment;
 };

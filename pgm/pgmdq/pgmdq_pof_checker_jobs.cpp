@@ -177,15 +177,9 @@ bool PGMDQ_POF_CHECKER::create_icd_dat()
     move_img(false);
     create_icd_dat_perl(false);
     const uint32_t groups = std::min(m_sof_size, k_most_dat_groups);
-    PGMDQ_LOGIN_SCRIPT script =
-        login_script(pgmdq_pof_emulator_host(), (m_sof_size / groups + 1) * MAX_DAT_TIME_S);
-    for (uint32_t k = 0; k < groups; ++k)
-        script.jobs.push_back(
-            pgmdq_shell_line({"perl", m_current_path + AUTO_GEN_DAT_NAME + std::to_string(k) + ".pl"}));
-    script.completion = k_dat_done;
     const std::string login = m_current_path + AUTO_GEN_DAT_NAME + ".py";
     rm_rf_file(login);
-    pgmdq_write_script(login, pgmdq_login_script_lines(script));
+    pgmdq_write_script(login, pgmdq_login_script_lines(dat_login_script()));
     if (m_sof_size > 1)
     {
         run_login_pieces(login, groups, 0, false);
@@ -194,6 +188,18 @@ bool PGMDQ_POF_CHECKER::create_icd_dat()
     const int status = run_login_script(login);
     rm_rf_file(login);
     return status == 0;
+}
+
+PGMDQ_LOGIN_SCRIPT PGMDQ_POF_CHECKER::dat_login_script() const
+{
+    const uint32_t groups = std::min(m_sof_size, k_most_dat_groups);
+    PGMDQ_LOGIN_SCRIPT script =
+        login_script(pgmdq_pof_emulator_host(), (m_sof_size / groups + 1) * MAX_DAT_TIME_S);
+    for (uint32_t k = 0; k < groups; ++k)
+        script.jobs.push_back(
+            pgmdq_shell_line({"perl", m_current_path + AUTO_GEN_DAT_NAME + std::to_string(k) + ".pl"}));
+    script.completion = k_dat_done;
+    return script;
 }
 
 std::string PGMDQ_POF_CHECKER::create_icd_dat_python(std::string sof)
@@ -255,27 +261,31 @@ bool PGMDQ_POF_CHECKER::create_img_perl()
     return true;
 }
 
+PGMDQ_LOGIN_SCRIPT PGMDQ_POF_CHECKER::img_login_script() const
+{
+    const std::string view = image_host_view();
+    PGMDQ_LOGIN_SCRIPT script = login_script(image_host(), image_timeout_s());
+    script.before_jobs = {"print('Doing mounting')",
+                          "p.sendline(" + pgmdq_python_literal(pgmdq_shell_line({"mount", image_share(), "S:"})) + ")"};
+    const bool pieces = m_sof_size > k_most_single_image_files;
+    for (uint32_t k = 0; k < (pieces ? k_image_pieces : 1); ++k)
+        script.jobs.push_back(pgmdq_shell_line(
+            {"perl", view + AUTO_GEN_IMG_NAME + (pieces ? std::to_string(k) : std::string()) + ".pl"}));
+    script.completion = k_img_done;
+    return script;
+}
+
 bool PGMDQ_POF_CHECKER::create_img()
 {
     const bool written = create_img_perl();
     if (written)
     {
-        const std::string view = image_host_view();
-        const unsigned timeout = image_timeout_s();
-        PGMDQ_LOGIN_SCRIPT script = login_script(image_host(), timeout);
-        script.before_jobs = {"print('Doing mounting')",
-                              "p.sendline(" + pgmdq_python_literal(pgmdq_shell_line({"mount", image_share(), "S:"})) +
-                                  ")"};
-        const bool pieces = m_sof_size > k_most_single_image_files;
-        for (uint32_t k = 0; k < (pieces ? k_image_pieces : 1); ++k)
-            script.jobs.push_back(pgmdq_shell_line(
-                {"perl", view + AUTO_GEN_IMG_NAME + (pieces ? std::to_string(k) : std::string()) + ".pl"}));
-        script.completion = k_img_done;
         const std::string login = m_die_path + AUTO_GEN_IMG_NAME + ".py";
         rm_rf_file(login);
+        const PGMDQ_LOGIN_SCRIPT script = img_login_script();
         pgmdq_write_script(login, pgmdq_login_script_lines(script));
-        if (pieces)
-            run_login_pieces(login, k_image_pieces, timeout, true);
+        if (m_sof_size > k_most_single_image_files)
+            run_login_pieces(login, k_image_pieces, script.timeout_s, true);
         else
         {
             run_login_script(login);
