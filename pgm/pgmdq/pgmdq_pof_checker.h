@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QComboBox;
@@ -333,7 +334,9 @@ private:
     uint32_t unzip_sof_files();
     static uint32_t unzip_pieces(uint32_t n);
     void restore_unzipped_sof_files(uint32_t n);
-    static bool dat_line_word(const std::string& raw, uint16_t& word, bool& invalid);
+    static bool dat_line_word(std::string_view line, uint16_t& word, bool& invalid);
+    static unsigned count_dat_words(const std::string& text);
+    static unsigned fill_dat_words(const std::string& text, unsigned char* data, unsigned room);
     static bool frames_fit(const PGMDQ_POF_LAYOUT& layout);
     static bool stream_ordered(const PGMDQ_POF_LAYOUT& layout);
     bool fits_layout(const PGMDQ_POF_LAYOUT& layout, size_t icd_size, size_t pgm_size, uint32_t extra,
