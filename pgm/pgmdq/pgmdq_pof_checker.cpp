@@ -3,6 +3,7 @@
 // pgmdq_pof_checker_tree.cpp, the worker threads in
 // pgmdq_pof_checker_thread.cpp.
 #include "pgmdq_pof_checker.h"
+#include "pgmdq_pof_checker_scripts.h"
 
 #include "pgm_common_export.h"
 #include "pgmdq_internal_error.h"
@@ -261,6 +262,14 @@ void PGMDQ_POF_CHECKER::on_process_email()
 
 void PGMDQ_POF_CHECKER::on_pof_check()
 {
+    // The user name goes into the login scripts and onto ssh's command line.
+    const std::string user = m_username_edit->text().toLocal8Bit().toStdString();
+    if (!pgmdq_plain_user_name(user))
+    {
+        update_msg(PGMDQ_MSG_ERROR, "User name \"" + user + "\" is refused: only letters, digits, '.', '_' and '-' "
+                                    "are taken");
+        return;
+    }
     const bool settled = get_current_dir();
     m_crc_index.clear();
     m_crc_total_bits.clear();

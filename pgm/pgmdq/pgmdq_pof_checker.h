@@ -13,11 +13,8 @@
 // "family part_code emulator_path ready".
 //
 // The account's password stays in its line edit: it is never written into
-// a file, a script, a command line or a message.
-//
-// The jobs that make images and emulator data and the per-SOF drivers come
-// with a later version; until then each ends its die or folder with an
-// error that names the step.
+// a file, a script, a command line or a message; a login script finds it
+// in its environment.
 #pragma once
 
 #include "filepaths.h"
@@ -30,6 +27,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QComboBox;
@@ -39,6 +37,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class PGM_CHAIN_ELEMENT;
+struct PGMDQ_LOGIN_SCRIPT;
 class PGMIO_BIT_VECTOR;
 
 using PGMDQ_COMMAND = std::vector<std::string>;
@@ -97,6 +96,10 @@ const std::vector<PGMDQ_POF_DIE>& pgmdq_pof_die_list();
 void pgmdq_pof_test_reload_die_list();
 // The host that runs the dies' control-block emulator builds.
 std::string pgmdq_pof_emulator_host();
+// The test tree's folder below a site's share, and the converter folder
+// below it (both ending with "/").
+std::string pgmdq_pof_test_short_dir();
+std::string pgmdq_pof_remote_converter_folder();
 
 extern const char* const AUTO_GEN_IMG_NAME;
 extern const char* const AUTO_GEN_DAT_NAME;
@@ -119,6 +122,8 @@ public:
     QMutex m_done_mutex;
     std::string m_script;
     uint32_t m_expected_time = 0;
+    // Variables the worker's command finds in its environment.
+    std::vector<std::pair<std::string, std::string>> m_environment;
 
     // The worker's script has ended: it finished running with m_done set.
     bool has_ended();
@@ -193,6 +198,11 @@ public:
     // passed - " or "POF checking failed - " posted; with the debug box the
     // differing core frames' difference files.
     void compare_rbf(const PGMDQ_POF_LAYOUT& layout, std::string sof);
+    // The frame comparison over the bitstream of the SOF file's element
+    // (its sections, its device's ERAM ranges, data width and
+    // error-detection rows).
+    void modify_crc_pgm_rbf(PGM_CHAIN_ELEMENT* element, std::string sof);
+    static PGMDQ_POF_LAYOUT layout_of(const PGM_CHAIN_ELEMENT& element);
 
     // The programmer RBF of a SOF file (x.sof gives x.rbf): the bytes of its
     // bitstream's sections in stream order. The element it was made from is
@@ -208,11 +218,42 @@ public:
     // once that worker has ended; true when the DAT file exists at the end.
     bool get_dat(unsigned index, unsigned threads);
 
-    // The steps still to come.
+    // The image job (the images of the die folder's SOF files made on the
+    // image host; true when the folder holds an image afterwards) and its
+    // Perl script.
     bool create_img();
+    bool create_img_perl();
+    // The emulator-data jobs: the batch job over up to eight connections
+    // (with two or more SOF files it returns once they are started, the
+    // workers left in m_thread), its group scripts, and the job of one SOF
+    // file (true when the DAT file exists afterwards) with its login script.
     bool create_icd_dat();
-    void create_rbf();
-    void create_rbf_in_thread();
+    bool create_icd_dat_perl(bool move);
+    bool create_icd_dat(std::string sof, std::string dat);
+    std::string create_icd_dat_python(std::string sof);
+
+    // The jobs' login scripts, their environment and their runs.
+    std::string python_command() const;
+    PGMDQ_LOGIN_SCRIPT login_script(const std::string& host, unsigned timeout_s) const;
+    std::vector<std::pair<std::string, std::string>> login_environment() const;
+    int run_login_script(const std::string& script) const;
+    void run_login_pieces(const std::string& script, uint32_t count, uint32_t expected_time, bool wait);
+    std::vector<std::string> emulator_command(const std::string& output, const std::string& image_base) const;
+    std::string image_host_view() const;
+    unsigned image_timeout_s() const;
+    // The login scripts of the batch emulator job and of the image job.
+    PGMDQ_LOGIN_SCRIPT dat_login_script() const;
+    PGMDQ_LOGIN_SCRIPT img_login_script() const;
+    // The environment run_thread_pl's workers get beside the page's.
+    std::vector<std::pair<std::string, std::string>> m_child_environment;
+
+    // The per-SOF drivers: each SOF file's DAT file made and turned into
+    // its ICD RBF, its programmer RBF written and compared; create_rbf one
+    // SOF file after another with the single-SOF job (true when a SOF file
+    // got to the programmer step), create_rbf_in_thread on the DAT files
+    // of the batch job as they arrive (true when a DAT file arrived).
+    bool create_rbf();
+    bool create_rbf_in_thread();
 
     // The worker threads and the job runner.
     void run_thread_cmd(const std::vector<PGMDQ_COMMAND>& commands, uint32_t count);
@@ -286,13 +327,18 @@ private:
     std::string share_dir() const;
     void check_personal_folders();
     void check_personal_folder();
-    bool missing_step(const char* step);
+    // One SOF file's programmer RBF and its comparison.
+    void check_one_sof(const PGMDQ_SOF_FILE& sof);
+    void end_of_sof_files(bool any);
     // The decompression script of check_sof; the number of compressed files.
     uint32_t unzip_sof_files();
     static uint32_t unzip_pieces(uint32_t n);
     void restore_unzipped_sof_files(uint32_t n);
-    static bool dat_line_word(const std::string& raw, uint16_t& word, bool& invalid);
+    static bool dat_line_word(std::string_view line, uint16_t& word, bool& invalid);
+    static unsigned count_dat_words(const std::string& text);
+    static unsigned fill_dat_words(const std::string& text, unsigned char* data, unsigned room);
     static bool frames_fit(const PGMDQ_POF_LAYOUT& layout);
+    static bool stream_ordered(const PGMDQ_POF_LAYOUT& layout);
     bool fits_layout(const PGMDQ_POF_LAYOUT& layout, size_t icd_size, size_t pgm_size, uint32_t extra,
                      const std::string& sof);
 };

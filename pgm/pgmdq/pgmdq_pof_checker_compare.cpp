@@ -12,6 +12,8 @@
 // past a buffer.
 #include "pgmdq_pof_checker.h"
 
+#include "pgm_chain_element.h"
+#include "pgm_device.h"
 #include "pgmdq_internal_error.h"
 
 #include <fstream>
@@ -20,10 +22,10 @@
 namespace {
 
 constexpr const char* k_source = "pgm/pgmdq/pgmdq_pof_checker";
-constexpr uint32_t k_option_kind = 0;
-constexpr uint32_t k_cff_kind = 2;
-constexpr uint32_t k_core_kind = 3;
-constexpr uint32_t k_core_hlc4_kind = 4;
+constexpr uint32_t k_option_kind = PGMIO_OPTION_FRAME;
+constexpr uint32_t k_cff_kind = PGMIO_CFF_FRAME;
+constexpr uint32_t k_core_kind = PGMIO_CORE_FRAME;
+constexpr uint32_t k_core_hlc4_kind = PGMIO_CORE_HLC4_FRAME;
 
 bool is_frame(uint32_t kind)
 {
@@ -81,6 +83,27 @@ bool PGMDQ_POF_CHECKER::frames_fit(const PGMDQ_POF_LAYOUT& layout)
     return true;
 }
 
+// One option section first, then at least one frame, then the closing
+// sections: the order the comparison's regions are built on.
+bool PGMDQ_POF_CHECKER::stream_ordered(const PGMDQ_POF_LAYOUT& layout)
+{
+    const auto& sections = layout.sections;
+    if (sections.empty() || sections.front().kind != k_option_kind || sections.front().bits < 8)
+        return false;
+    size_t at = 1;
+    while (at < sections.size() && sections[at].kind == k_option_kind)
+        ++at;
+    const size_t first_frame = at;
+    while (at < sections.size() && is_frame(sections[at].kind))
+        ++at;
+    if (at == first_frame || at == sections.size())
+        return false;
+    for (; at < sections.size(); ++at)
+        if (is_frame(sections[at].kind) || sections[at].kind == k_option_kind)
+            return false;
+    return true;
+}
+
 bool PGMDQ_POF_CHECKER::fits_layout(const PGMDQ_POF_LAYOUT& layout, size_t icd_size, size_t pgm_size, uint32_t extra,
                                     const std::string& sof)
 {
@@ -98,7 +121,9 @@ bool PGMDQ_POF_CHECKER::fits_layout(const PGMDQ_POF_LAYOUT& layout, size_t icd_s
             icd_needed += bytes;
     }
     std::string problem;
-    if (icd_needed > icd_size)
+    if (!stream_ordered(layout))
+        problem = "Bitstream has no frames between its option and closing sections";
+    else if (icd_needed > icd_size)
         problem = "ICD RBF is shorter than the bitstream";
     else if (out_needed > uint64_t(pgm_size) + extra)
         problem = "Programmer RBF is shorter than the bitstream";
@@ -242,4 +267,32 @@ void PGMDQ_POF_CHECKER::compare_rbf(const PGMDQ_POF_LAYOUT& layout, std::string 
     PGMDQ_CHECK(o == O.size(), "output_index == size", k_source);
     write_whole(stem + "pgm.icd.rbf", O.data(), o);
     PGMDQ_CHECK(total == P.size(), "bitstream_size == (size - extra)", k_source);
+}
+
+PGMDQ_POF_LAYOUT PGMDQ_POF_CHECKER::layout_of(const PGM_CHAIN_ELEMENT& element)
+{
+    PGMDQ_POF_LAYOUT layout;
+    unsigned count = 0;
+    const std::pair<uint32_t, uint32_t>* ranges = element.get_eram_info(count);
+    layout.eram.assign(ranges, ranges + count);
+    const PGM_DEVICE* device = element.get_device();
+    PGMDQ_CHECK(device != nullptr, "device != NULL", k_source);
+    PGMDQ_CHECK(device->get_pcf_info() != nullptr, "device->get_pcf_info() != NULL", k_source);
+    const std::vector<PGMIO_PCF_FILE_INFO>* tree_list = device->get_pcf_info()->get_pcf_file_info(device->get_pcf());
+    PGMDQ_CHECK(tree_list != nullptr && !tree_list->empty(), "tree_list != NULL", k_source);
+    const PGMIO_F2P_CONSTANTS* f2p_constants = tree_list->front().get_f2p_constants();
+    PGMDQ_CHECK(f2p_constants != nullptr, "f2p_constants != NULL", k_source);
+    layout.data_width = f2p_constants->get_cb_data_width();
+    PGMDQ_CHECK(layout.data_width != 0, "m_cb_data_width != 0", k_source);
+    layout.ed_rows = f2p_constants->ed_row_count;
+    if (const std::vector<PGMIO_BIT_VECTOR>* sections = element.get_bit_vector_list())
+        for (const PGMIO_BIT_VECTOR& section : *sections)
+            layout.sections.push_back({section.get_type(), section.get_n_bits()});
+    return layout;
+}
+
+void PGMDQ_POF_CHECKER::modify_crc_pgm_rbf(PGM_CHAIN_ELEMENT* element, std::string sof)
+{
+    PGMDQ_CHECK(element != nullptr, "element != NULL", k_source);
+    compare_rbf(layout_of(*element), std::move(sof));
 }

@@ -14,19 +14,58 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr const char* k_source = "pgm/pgmdq/pgmdq_pof_checker";
 constexpr int k_word_digits = 4;
 
-std::string trimmed(const std::string& text)
+std::string_view trimmed_view(std::string_view text)
 {
     const char* blanks = " \t\r\n\f\v";
     const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
+    if (first == std::string_view::npos)
+        return std::string_view();
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// The value of a hexadecimal digit in either case; -1 for another character.
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+bool read_text(const std::string& path, std::string& text)
+{
+    std::ifstream input(path, std::ios::binary);
+    if (!input)
+        return false;
+    text.clear();
+    std::vector<char> chunk(1 << 20);
+    while (input.read(chunk.data(), std::streamsize(chunk.size())) || input.gcount() > 0)
+        text.append(chunk.data(), size_t(input.gcount()));
+    return true;
+}
+
+// Calls take with each line of the text (without its line end) until it
+// returns false; lines of any length are whole.
+template <typename TAKE> void for_each_line(const std::string& text, TAKE take)
+{
+    for (size_t at = 0; at < text.size();)
+    {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        if (!take(std::string_view(text).substr(at, end - at)))
+            return;
+        at = end + 1;
+    }
 }
 
 }  // namespace
@@ -59,85 +98,102 @@ bool PGMDQ_POF_CHECKER::make_sure_and_convert_hex(std::string text, int* digits,
 
 // One DAT line: true with the word set when it holds one; false with word
 // unset for a line that holds none (empty or a comment); invalid set when
-// the line breaks the form.
-bool PGMDQ_POF_CHECKER::dat_line_word(const std::string& raw, uint16_t& word, bool& invalid)
+// the line breaks the form. No text is copied: a DAT file holds millions
+// of lines.
+bool PGMDQ_POF_CHECKER::dat_line_word(std::string_view line, uint16_t& word, bool& invalid)
 {
     invalid = false;
-    std::string line = trimmed(raw);
+    // The emulator's own lines: four digits alone.
+    if (line.size() == size_t(k_word_digits))
+    {
+        const int d0 = hex_digit(line[0]), d1 = hex_digit(line[1]), d2 = hex_digit(line[2]), d3 = hex_digit(line[3]);
+        if ((d0 | d1 | d2 | d3) >= 0)
+        {
+            word = uint16_t(d0 << 12 | d1 << 8 | d2 << 4 | d3);
+            return true;
+        }
+    }
+    line = trimmed_view(line);
     if (line.empty() || line[0] == '/')
         return false;
-    if (line.find('/') != std::string::npos)
+    if (const size_t comment = line.find('/'); comment != std::string_view::npos)
     {
-        line = trimmed(get_rid_intermediate_comment(line));
+        line = trimmed_view(line.substr(0, comment));
         if (line.empty())
             return false;
     }
-    for (char& c : line)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    unsigned char bytes[2] = {0, 0};
-    unsigned char* buffer = bytes;
-    int digits = 0;
-    if (line.size() != size_t(k_word_digits) || !make_sure_and_convert_hex(line, &digits, &buffer) ||
-        digits != k_word_digits)
+    unsigned value = 0;
+    for (char c : line)
     {
-        invalid = true;
-        return false;
+        const int digit = hex_digit(c);
+        if (digit < 0 || line.size() != size_t(k_word_digits))
+        {
+            invalid = true;
+            return false;
+        }
+        value = value << 4 | unsigned(digit);
     }
-    word = uint16_t(bytes[0] | (bytes[1] << 8));
+    word = uint16_t(value);
     return true;
 }
 
 unsigned PGMDQ_POF_CHECKER::exam_dat(FIO_PATH path)
 {
-    std::ifstream input{std::string(path)};
-    if (!input)
-        return 0;
-    unsigned count = 0;
-    for (std::string line; std::getline(input, line);)
-    {
-        uint16_t word = 0;
-        bool invalid = false;
-        if (dat_line_word(line, word, invalid))
-            ++count;
-        else if (invalid)
-            return 0;
-    }
-    return count;
+    std::string text;
+    return read_text(std::string(path), text) ? count_dat_words(text) : 0;
 }
 
 unsigned PGMDQ_POF_CHECKER::get_dat(FIO_PATH path, unsigned char** data, unsigned room)
 {
     PGMDQ_CHECK(data != nullptr && *data != nullptr, "*data != NULL", k_source);
-    std::ifstream input{std::string(path)};
-    if (!input)
-        return 0;
+    std::string text;
+    return read_text(std::string(path), text) ? fill_dat_words(text, *data, room) : 0;
+}
+
+unsigned PGMDQ_POF_CHECKER::count_dat_words(const std::string& text)
+{
     unsigned count = 0;
-    for (std::string line; std::getline(input, line);)
-    {
+    bool invalid = false;
+    for_each_line(text, [&](std::string_view line) {
+        uint16_t word = 0;
+        if (dat_line_word(line, word, invalid))
+            ++count;
+        return !invalid;
+    });
+    return invalid ? 0 : count;
+}
+
+unsigned PGMDQ_POF_CHECKER::fill_dat_words(const std::string& text, unsigned char* data, unsigned room)
+{
+    unsigned count = 0;
+    for_each_line(text, [&](std::string_view line) {
         uint16_t word = 0;
         bool invalid = false;
         if (!dat_line_word(line, word, invalid))
-            continue;
+            return true;
         if (count < room)
         {
-            (*data)[2 * count] = static_cast<unsigned char>(word & 0xFF);
-            (*data)[2 * count + 1] = static_cast<unsigned char>(word >> 8);
+            data[2 * count] = static_cast<unsigned char>(word & 0xFF);
+            data[2 * count + 1] = static_cast<unsigned char>(word >> 8);
         }
         ++count;
-    }
+        return true;
+    });
     return count;
 }
 
+// The file is read once; its words are counted, then taken.
 unsigned char* PGMDQ_POF_CHECKER::read_dat(FIO_PATH path, unsigned& size)
 {
-    size = exam_dat(path);
+    std::string text;
+    size = read_text(std::string(path), text) ? count_dat_words(text) : 0;
     if (size == 0)
     {
         update_msg(PGMDQ_MSG_ERROR, "Fail to read " + path.fullpath());
         return nullptr;
     }
     unsigned char* dat_data = new unsigned char[2 * size_t(size)]();
-    const unsigned read = get_dat(path, &dat_data, size);
+    const unsigned read = fill_dat_words(text, dat_data, size);
     if (read != size)
         delete[] dat_data;
     PGMDQ_CHECK(read == size, "get_dat(path, &dat_data) == dat_size", k_source);

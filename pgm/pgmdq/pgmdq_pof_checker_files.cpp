@@ -4,6 +4,7 @@
 // intermediate and left-over files after it. Every removal and move is a
 // program with its arguments, a path always one argument.
 #include "pgmdq_pof_checker.h"
+#include "pgmdq_pof_checker_scripts.h"
 
 #include "filepaths.h"
 #include "pgmdq_internal_error.h"
@@ -86,26 +87,13 @@ bool is_compressed(const std::string& path)
     return head[0] == 0x1F && head[1] == 0x8B && head[2] == 0x08;
 }
 
-// A single-quoted Perl literal: only the quote and the backslash are special.
-std::string perl_literal(const std::string& text)
-{
-    std::string literal = "'";
-    for (char c : text)
-    {
-        if (c == '\'' || c == '\\')
-            literal += '\\';
-        literal += c;
-    }
-    return literal + "'";
-}
-
 // One line: the decompressed data of path go into path.tmp through
 // standard output, so no shell ever sees the path. A stream that does not
 // decompress leaves no path.tmp, so the file stays as it was instead of
 // being replaced by what little came out.
 std::string unzip_statement(const std::string& path)
 {
-    const std::string in = perl_literal(path), out = perl_literal(path + ".tmp");
+    const std::string in = pgmdq_perl_literal(path), out = pgmdq_perl_literal(path + ".tmp");
     return "{ open(my $o, '>', " + out + ") or last; open(my $k, '>&', \\*STDOUT); open(STDOUT, '>&', $o); "
            "my $s = system('" + std::string(k_unzip_keyword) + "', '-c', '-S', '.sof', '--', " + in +
            "); open(STDOUT, '>&', $k); close($o); unlink(" + out + ") if $s != 0; }\n";

@@ -51,8 +51,7 @@ PGM_CHAIN_ELEMENT* PGMDQ_POF_CHECKER::create_pgm_rbf(std::string sof)
         delete element;
         return nullptr;
     }
-    // The bitstream of an SRAM object file is its blocks in stream order.
-    const std::vector<PGMIO_BIT_VECTOR>* sections = element->get_cram_bit_vector_list();
+    const std::vector<PGMIO_BIT_VECTOR>* sections = element->get_bit_vector_list();
     const std::vector<unsigned char> bytes = pgm_rbf_bytes(sections ? *sections : std::vector<PGMIO_BIT_VECTOR>());
     std::ofstream out(sof_companion(sof, "rbf"), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -23,6 +23,7 @@ constexpr const char* k_source = "pgm/pgmdq/pgmdq_pof_checker";
 constexpr unsigned long k_poll_ms = 500;
 // The wait for a DAT file of the batch emulator job.
 constexpr unsigned long k_dat_poll_ms = 2000;
+constexpr unsigned long k_virtual_poll_ms = 20;
 constexpr time_t k_dat_wait_s = 599;
 constexpr uint32_t k_most_dat_threads = 8;
 
@@ -89,9 +90,15 @@ bool PGMWQ_POF_CHECKER_THREAD::has_ended()
 void PGMWQ_POF_CHECKER_THREAD::run_repeated()
 {
     const time_t short_run = time_t(m_expected_time / 20);
-    auto timed_run = [this] {
+    auto run_once = [this] {
+        THR_PROCESS_OPTIONS options;
+        options.environment = m_environment;
+        THR_PROCESS_RESULT result;
+        thr_run_process(m_cmd, options, result);
+    };
+    auto timed_run = [&run_once] {
         const time_t start = gen_get_seconds();
-        thr_run(m_cmd);
+        run_once();
         return gen_get_seconds() - start;
     };
     if (timed_run() >= short_run || m_expected_time == 0)
@@ -100,7 +107,7 @@ void PGMWQ_POF_CHECKER_THREAD::run_repeated()
     if (timed_run() >= short_run)
         return;
     pgmdq_msg_debug("Thread %d trying twice", int(m_index));
-    thr_run(m_cmd);
+    run_once();
 }
 
 // ---------------------------------------------------------------- runners
@@ -137,8 +144,13 @@ bool PGMDQ_POF_CHECKER::get_dat(unsigned index, unsigned threads)
     bool keep_waiting = true;
     while (keep_waiting && !FIO_FILE_SYSTEM::exists(dat) && gen_get_seconds() - start <= k_dat_wait_s)
     {
+        PGMWQ_POF_CHECKER_THREAD& worker = m_thread[index % threads];
+        // On the virtual clock the poll takes no time, so the worker's
+        // child process gets a moment of its own before the clock moves on.
+        if (gen_clock_is_virtual())
+            worker.wait(k_virtual_poll_ms);
         thr_msleep(k_dat_poll_ms);
-        keep_waiting = !m_thread[index % threads].has_ended();
+        keep_waiting = !worker.has_ended();
     }
     return FIO_FILE_SYSTEM::exists(dat);
 }
@@ -214,6 +226,7 @@ void PGMDQ_POF_CHECKER::run_thread_pl(const std::string& script, const std::stri
             set(worker.m_state_mutex, worker.m_started, true);
             worker.m_script = pieces[k];
             worker.m_expected_time = expected_time;
+            worker.m_environment = m_child_environment;
             worker.start(QThread::InheritPriority);
         }
         if (wait)

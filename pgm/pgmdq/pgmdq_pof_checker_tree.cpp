@@ -343,30 +343,12 @@ bool PGMDQ_POF_CHECKER::check_rif()
     return false;
 }
 
-// ---------------------------------------------------------------- steps still to come
-
-bool PGMDQ_POF_CHECKER::missing_step(const char* step)
+std::string pgmdq_pof_test_short_dir()
 {
-    update_msg(PGMDQ_MSG_ERROR, std::string(step) + " is not available in this version (" + m_die_path + ")");
-    return false;
+    return test_short_dir();
 }
 
-bool PGMDQ_POF_CHECKER::create_img()
+std::string pgmdq_pof_remote_converter_folder()
 {
-    return missing_step("Image generation");
-}
-
-bool PGMDQ_POF_CHECKER::create_icd_dat()
-{
-    return missing_step("Emulator data generation");
-}
-
-void PGMDQ_POF_CHECKER::create_rbf()
-{
-    missing_step("Bitstream comparison");
-}
-
-void PGMDQ_POF_CHECKER::create_rbf_in_thread()
-{
-    missing_step("Bitstream comparison");
+    return test_short_dir() + k_converter_folder + "/";
 }

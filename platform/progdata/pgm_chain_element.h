@@ -402,6 +402,15 @@ public:
     // element's SRAM object file gives (packets 70 and 71 of
     // pgm_programming_data.h); 0, false or null without them.
     const std::vector<PGMIO_BIT_VECTOR>* get_cram_bit_vector_list() const;
+    // The element's configuration bitstream as ordered sections
+    // (pgm_chain_element_bitstream.cpp): the programmer bitstream of its
+    // SRAM object file (packets 81, each section with its kind), else its
+    // bitstream blocks (packets 71); null without a programming file.
+    const std::vector<PGMIO_BIT_VECTOR>* get_bit_vector_list() const;
+    // The ERAM ranges of the element's device as count pairs of core-frame
+    // numbers (first, last, both included); null and count 0 when the
+    // device has none.
+    const std::pair<uint32_t, uint32_t>* get_eram_info(unsigned& count) const;
     uint32_t get_pr_read_count() const;
     uint32_t get_pr_write_count() const;
     uint32_t get_edcrc_div() const;

@@ -61,6 +61,8 @@ enum DEV_FAMILY_ENUM : uint32_t
     DEV_FAMILY_LUNSTER = 61, DEV_FAMILY_NORVALE = 62, DEV_FAMILY_SOLLEN = 63,
     DEV_FAMILY_TALLOW = 64, DEV_FAMILY_VIRTUAL_JTAG_TAP = 65, DEV_FAMILY_ULVERN = 66,
     DEV_FAMILY_QUENBY = 67, DEV_FAMILY_GENERIC = 68,
+    // This database's own family number, after the numbers above.
+    DEV_FAMILY_BRANNOCK = 69,
 };
 
 // Device numbers of the database. Numbers the system's documents fix are
@@ -272,6 +274,14 @@ public:
     unsigned get_frame_length() const;
     // Bits of the periphery chain behind a data line; 0 past the lines.
     unsigned get_iocsr_chain_length(unsigned data_line) const;
+
+    // Dies that the bitstream cross-checker describes (the others 0 and
+    // none): the rows of cb_data_width bits that a core frame's
+    // error-detection CRC covers (twice as many in an HLC4 frame), and the
+    // ERAM ranges, first and last core-frame number (both included) of the
+    // frames whose error-detection CRC the device computes itself.
+    uint32_t ed_row_count = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> eram_ranges;
 
 private:
     unsigned m_cb_data_width;

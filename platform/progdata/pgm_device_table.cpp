@@ -184,6 +184,16 @@ constexpr PGM_DEVICE_INFO iocsr_info(bool ekp)
     return info;
 }
 
+// A die of a family numbered after the ones the programmer's algorithms
+// know (DEV_FAMILY_BRANNOCK): read from its files, never configured over
+// JTAG.
+constexpr PGM_DEVICE_INFO file_only_info()
+{
+    PGM_DEVICE_INFO info = iocsr_info(true);
+    info.jtag_program_initialize_microsec = 0;
+    return info;
+}
+
 constexpr PGM_DEVICE_INFO quenby_info()
 {
     PGM_DEVICE_INFO info = sram_info(false, true);
@@ -381,6 +391,17 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // in a family whose others it does not.
     SRAM_DIE_ROW("ZT6S010", 878, DEV_FAMILY_RUVENA10KB, 0x02A19EFD, 4 * 40 * 32,
                  sram_info(true, false), "zt6p10", true, false),
+    // One die of each family of the bitstream cross-checker, named by its
+    // part code; their SRAM object files carry the programmer bitstream
+    // (packets 81 of pgm_programming_data.h). Kept but not offered.
+    SRAM_DIE_ROW("HV1SGXA", 965, DEV_FAMILY_HALCORV, 0x02A1AEFD, 24 * 48 * 32, iocsr_info(true), "hv1sgxa", false,
+                 true),
+    SRAM_DIE_ROW("OV1GXA", 966, DEV_FAMILY_OMBRELV, 0x02A1BEFD, 20 * 40 * 32, iocsr_info(true), "ov1gxa", false,
+                 true),
+    SRAM_DIE_ROW("DV1GXA", 967, DEV_FAMILY_DRAVELV, 0x02A1CEFD, 18 * 44 * 32, iocsr_info(true), "dv1gxa", false,
+                 true),
+    SRAM_DIE_ROW("BR1PA", 968, DEV_FAMILY_BRANNOCK, 0x02A1DEFD, 16 * 36 * 32, file_only_info(), "br1pa", false,
+                 true),
 
     // The FPGA of the sample board: its CONF_DONE pin is cell 37 of its
     // 64-cell boundary register.

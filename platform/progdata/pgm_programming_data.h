@@ -69,6 +69,22 @@
 //       4 the design turns its JTAG access off); the other bits 0
 //   77  compile information, 78 internal-configuration block (.sof, at most
 //       once each), 79 update information (.pof; pgmio_compile_info.h)
+//   81  programmer bitstream section (.sof of a die that the bitstream
+//       cross-checker describes, one packet per section, in stream order):
+//       32-bit section kind (PGMIO_BIT_VECTOR_TYPE_NAME), 32-bit bit count
+//       (a non-zero multiple of 8), then the section's bytes. A stream holds
+//       one option section (kind 0), then its frames (kind 2 periphery
+//       frames, then the core frames of kinds 3 and 4), then its closing
+//       sections (1, 5, 6). A frame of B bytes holds its data up to byte
+//       B - 9, the 32-bit error-detection CRC word (bytes B - 8 to B - 5,
+//       low byte first; 0 in the core frames that the die's ERAM ranges
+//       name), a 16-bit word that the device's control block fills in (0
+//       here) and the frame's CRC-16 (CRC-16/ARC over bits 0 to 8B - 17,
+//       low byte first). The error-detection CRC of a core frame covers the
+//       k x r rows of w bits that end 2w bits before the frame's end (k 1
+//       for kind 3, 2 for kind 4; r and w the die's ed_row_count and data
+//       width): CRC-32 polynomial 0xF4ACFB13 shifting left, start value 1,
+//       fed column by column (bit w - 1 - c of each row in order, c from 0).
 //    8  CRC, always the last packet: two bytes, CRC-16/X-25 (polynomial
 //       0x1021 reflected, start 0xFFFF, final complement) over every byte of
 //       the file before them, this packet's six header bytes included; low
@@ -76,7 +92,7 @@
 //
 // Packets of other tags are kept as they are and ignored. A .sof holds 1, 2,
 // optionally 3 and 4, exactly one configuration-data packet, optionally 70
-// and 71s, optionally 72, 73, 76, 77, 78 and 80, then 8. A .pof
+// and 71s, optionally 72, 73, 76, 77, 78 and 80, optionally 81s, then 8. A .pof
 // holds 1, 2, optionally 3 and 4, one or more memory blocks of distinct kinds,
 // then 8; only flash blocks (kind 7) repeat, one per flash behind a parallel
 // flash loader, each at a start address of its own. A .jic holds 1, 2, 21, optionally 23, one memory block of kind 7, optionally the
@@ -257,9 +273,19 @@ struct PGMIO_RU_INFO
     PGMIO_CONFIG_SCHEME scheme = PGMIO_AS;
 };
 
-// Frame types of a block.
+// Frame types of a block; with the other kinds below they are also the
+// kinds of the sections of a programmer bitstream (packet 81), the first
+// seven of the bit-vector kinds that PGMIO_BIT_VECTOR_TYPE_NAME names
+// (pgm_ddb_progdata_names.h).
+constexpr uint32_t PGMIO_OPTION_FRAME = 0;
+constexpr uint32_t PGMIO_CBI_OPTION_FRAME = 1;
+constexpr uint32_t PGMIO_CFF_FRAME = 2;
 constexpr uint32_t PGMIO_CORE_FRAME = 3;
 constexpr uint32_t PGMIO_CORE_HLC4_FRAME = 4;
+constexpr uint32_t PGMIO_POSTAMBLE_FRAME = 5;
+constexpr uint32_t PGMIO_PADDING_FRAME = 6;
+// The kinds a programmer bitstream's section may have.
+constexpr uint32_t PGMIO_BIT_VECTOR_TYPE_COUNT = 7;
 
 // One block of programming data.
 struct PGMIO_SECTION
@@ -290,8 +316,12 @@ public:
     void set_block_type(uint32_t type) { m_block_type = type; }
     uint32_t get_frame_type() const { return m_frame_type; }
     void set_frame_type(uint32_t type) { m_frame_type = type; }
+    // A programmer bitstream's section (packet 81): its kind (0 to 6).
+    uint32_t get_type() const { return m_type; }
+    void set_type(uint32_t type) { m_type = type; }
 
 private:
+    uint32_t m_type = PGMIO_OPTION_FRAME;
     uint32_t m_block_type = 0;
     uint32_t m_frame_type = 0;
     uint64_t m_n_bits;
@@ -391,6 +421,11 @@ public:
     const std::vector<PGMIO_BIT_VECTOR>& get_cram_blocks() const { return m_cram_blocks; }
     void add_cram_block(const PGMIO_BIT_VECTOR& block) { m_cram_blocks.push_back(block); }
 
+    // The programmer bitstream (.sof, packets 81): its sections in stream
+    // order; empty when the file carries none.
+    const std::vector<PGMIO_BIT_VECTOR>& get_bitstream_sections() const { return m_bitstream_sections; }
+    void add_bitstream_section(PGMIO_BIT_VECTOR section) { m_bitstream_sections.push_back(std::move(section)); }
+
     // The design's sensitivity map (.sof, packet 72, pgmio_sensitivity_map.cpp):
     // a .smh file image; empty when the file carries none.
     const std::vector<uint8_t>& get_sensitivity_map() const { return m_sensitivity_map; }
@@ -487,6 +522,7 @@ private:
     bool m_has_fi_settings = false;
     PGMIO_FI_SETTINGS m_fi_settings;
     std::vector<PGMIO_BIT_VECTOR> m_cram_blocks;
+    std::vector<PGMIO_BIT_VECTOR> m_bitstream_sections;
     PGMIO_ASC_SETTINGS m_asc_settings;
     std::vector<uint8_t> m_sensitivity_map;
     PGM_BIT_ARRAY m_hps_io;

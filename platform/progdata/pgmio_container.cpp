@@ -1,6 +1,7 @@
 #include "pgm_programming_data.h"
 
 #include "pgmio_asc_packet.h"
+#include "pgmio_bitstream_packet.h"
 #include "pgmio_fault_injection.h"
 #include "pgmio_compile_info.h"
 #include "pgmio_hps_io.h"
@@ -435,6 +436,10 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
             if (!pgmio_read_fi_packet(packet, kind, out, error))
                 return false;
             break;
+        case PGMIO_TAG_BITSTREAM_SECTION:  // the programmer bitstream
+            if (!pgmio_read_bitstream_packet(packet, kind, out, error))
+                return false;
+            break;
         case PGMIO_TAG_SENSITIVITY_MAP:  // the design's sensitivity map
             if (!pgmio_read_smh_packet(packet, kind, out, error))
                 return false;
@@ -597,6 +602,8 @@ std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
     for (const auto& [tag, data] : pgmio_hps_io_packets(bitfield))
         writer.raw(tag, data);
     for (const auto& [tag, data] : pgmio_compile_packets(bitfield))
+        writer.raw(tag, data);
+    for (const auto& [tag, data] : pgmio_bitstream_packets(bitfield))
         writer.raw(tag, data);
     return writer.finish();
 }

@@ -43,6 +43,7 @@ const std::vector<PGMIO_F2P_FAMILY_ROW>& families()
         family_32(DEV_FAMILY_OMBRELVGZ, "ombrelvgz", 0, false),
         family_32(DEV_FAMILY_DRAVELV, "dravelv", 16, true),
         family_32(DEV_FAMILY_HALCORV, "halcorv", 16, true),
+        family_32(DEV_FAMILY_BRANNOCK, "brannock", 16, true),
         // The flash FPGAs: the device-parameter library describes their
         // bitstreams; here only the preservation of their option bits.
         {DEV_FAMILY_QUENBY, "Quenby", 0, 0, 0, 384, 0, 0, 0, 0, 0, 0, true, {}, {90}},
@@ -53,16 +54,22 @@ const std::vector<PGMIO_F2P_FAMILY_ROW>& families()
 const std::vector<PGMIO_F2P_DIE_ROW>& dies()
 {
     static const std::vector<PGMIO_F2P_DIE_ROW> rows = {
-        {"zt4p16", DEV_FAMILY_GISMAR, 48, 5, 100, 100},
-        {"zt4p25", DEV_FAMILY_GISMAR, 56, 7, 150, 128},
-        {"zt4p99", DEV_FAMILY_GISMAR, 40, 4, 60, 64},
-        {"zt5p20", DEV_FAMILY_OMBRELV, 44, 4, 200, 320},
-        {"zt5p40", DEV_FAMILY_OMBRELV, 52, 6, 260, 400},
-        {"zo5e80", DEV_FAMILY_OMBRELV, 96, 4096, 1536, 320},
-        {"zt2p10", DEV_FAMILY_OMBRELVGZ, 40, 4, 120, 320},
-        {"zo5g90", DEV_FAMILY_OMBRELVGZ, 128, 4096, 1536, 320},
-        {"zd5a20", DEV_FAMILY_DRAVELV, 96, 2048, 1536, 320},
-        {"zh5g40", DEV_FAMILY_HALCORV, 128, 3584, 1536, 320},
+        {"zt4p16", DEV_FAMILY_GISMAR, 48, 5, 100, 100, 0, {}},
+        {"zt4p25", DEV_FAMILY_GISMAR, 56, 7, 150, 128, 0, {}},
+        {"zt4p99", DEV_FAMILY_GISMAR, 40, 4, 60, 64, 0, {}},
+        {"zt5p20", DEV_FAMILY_OMBRELV, 44, 4, 200, 320, 0, {}},
+        {"zt5p40", DEV_FAMILY_OMBRELV, 52, 6, 260, 400, 0, {}},
+        {"zo5e80", DEV_FAMILY_OMBRELV, 96, 4096, 1536, 320, 0, {}},
+        {"zt2p10", DEV_FAMILY_OMBRELVGZ, 40, 4, 120, 320, 0, {}},
+        {"zo5g90", DEV_FAMILY_OMBRELVGZ, 128, 4096, 1536, 320, 0, {}},
+        {"zd5a20", DEV_FAMILY_DRAVELV, 96, 2048, 1536, 320, 0, {}},
+        {"zh5g40", DEV_FAMILY_HALCORV, 128, 3584, 1536, 320, 0, {}},
+        // One die of each family of the bitstream cross-checker's test tree,
+        // named by its part code.
+        {"hv1sgxa", DEV_FAMILY_HALCORV, 48, 24, 1536, 320, 8, {{2, 3}, {7, 9}}},
+        {"ov1gxa", DEV_FAMILY_OMBRELV, 40, 20, 1280, 320, 6, {{1, 1}, {15, 16}}},
+        {"dv1gxa", DEV_FAMILY_DRAVELV, 44, 18, 1408, 320, 4, {{4, 8}}},
+        {"br1pa", DEV_FAMILY_BRANNOCK, 36, 16, 1152, 320, 10, {{0, 0}, {7, 7}, {12, 13}}},
     };
     return rows;
 }
@@ -94,7 +101,10 @@ PGMIO_F2P_CONSTANTS pgmio_f2p_constants(const PGMIO_F2P_FAMILY_ROW& family, cons
         chains[line] = die.longest_chain - (line * 7) % (die.longest_chain / 2);
     if (lines > 0)
         chains[lines / 2] = die.longest_chain;
-    return PGMIO_F2P_CONSTANTS(family.cb_data_width, die.n_frames, die.frame_length, std::move(chains));
+    PGMIO_F2P_CONSTANTS constants(family.cb_data_width, die.n_frames, die.frame_length, std::move(chains));
+    constants.ed_row_count = die.ed_row_count;
+    constants.eram_ranges = die.eram_ranges;
+    return constants;
 }
 
 std::vector<uint8_t> pgmio_f2p_preservation_bits(const PGMIO_F2P_FAMILY_ROW& family)

@@ -43,6 +43,10 @@ struct PGMIO_F2P_DIE_ROW
     unsigned n_frames;        // core frames
     unsigned longest_chain;   // bits of the longest periphery chain
     unsigned postamble_bits;
+    // The cross-checker's dies: the error-detection rows and ERAM ranges
+    // (PGMIO_F2P_CONSTANTS); 0 and none for the others.
+    unsigned ed_row_count;
+    std::vector<std::pair<uint32_t, uint32_t>> eram_ranges;
 };
 
 // The row of a family; null for a family without configuration constants.

@@ -106,7 +106,28 @@ void write_available(int& fd, const std::string& input, size_t& written)
         close_fd(fd);
 }
 
-int spawn(const std::vector<std::string>& arguments, CHILD_PIPES* pipes, const int* input, pid_t& pid)
+// The caller's environment with the entries put in place of the caller's
+// variables of their names.
+std::vector<std::string> child_environment(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::vector<std::string> variables;
+    for (char** at = environ; at != nullptr && *at != nullptr; ++at)
+    {
+        const std::string variable = *at;
+        const std::string name = variable.substr(0, variable.find('='));
+        bool replaced = false;
+        for (const auto& entry : entries)
+            replaced = replaced || entry.first == name;
+        if (!replaced)
+            variables.push_back(variable);
+    }
+    for (const auto& [name, value] : entries)
+        variables.push_back(name + "=" + value);
+    return variables;
+}
+
+int spawn(const std::vector<std::string>& arguments, CHILD_PIPES* pipes, const int* input,
+          const std::vector<std::pair<std::string, std::string>>& environment, pid_t& pid)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -122,7 +143,16 @@ int spawn(const std::vector<std::string>& arguments, CHILD_PIPES* pipes, const i
     }
     if (input)
         posix_spawn_file_actions_adddup2(&actions, *input, STDIN_FILENO);
-    int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    std::vector<std::string> variables;
+    std::vector<char*> envp;
+    if (!environment.empty())
+    {
+        variables = child_environment(environment);
+        for (std::string& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+    }
+    int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.empty() ? environ : envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return error;
 }
@@ -275,7 +305,7 @@ bool thr_run_process(const std::vector<std::string>& arguments,
     }
     pid_t pid = 0;
     int error = spawn(arguments, options.capture_output ? &pipes : nullptr, options.send_input ? &pipes.in[0] : nullptr,
-                      pid);
+                      options.environment, pid);
     close_fd(pipes.out[1]);
     close_fd(pipes.err[1]);
     close_fd(pipes.in[0]);

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------- mutexes
@@ -100,6 +101,10 @@ struct THR_PROCESS_OPTIONS
     // this way never shows in the program's arguments or environment.
     bool send_input = false;
     std::string input;
+    // Variables the program finds in its environment beside the caller's
+    // (name and value; one of the caller's of the same name is replaced).
+    // Like the input, they never show in the program's arguments.
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
 struct THR_PROCESS_RESULT

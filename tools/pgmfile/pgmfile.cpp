@@ -3,6 +3,7 @@
 #include "pgmfile_compile_info.h"
 #include "pgmfile_embed.h"
 #include "pgmfile_fault_injection.h"
+#include "pgmfile_programmer_bitstream.h"
 #include "pgmfile_fid.h"
 #include "pgmfile_helper_images.h"
 #include "pgmfile_viewer_map.h"
@@ -86,6 +87,10 @@ void usage()
                  "design's CRAM frames and fault-injection settings: --edcrc-divisor N,\n"
                  "--internal-scrubbing 0|1, --emr-interval US, --pr-read N, --pr-write N,\n"
                  "--last-frame-unwritable 0|1.\n"
+                 "The .sof of a die the bitstream cross-checker describes (HV1SGXA, OV1GXA, DV1GXA,\n"
+                 "BR1PA) also holds the programmer bitstream: an option section, two periphery\n"
+                 "frames, the die's core frames (--frames N gives another count) and the closing\n"
+                 "sections, with the frames' CRCs.\n"
                  "make-zek writes an encryption key file: the key of 64 hexadecimal digits under the\n"
                  "pass phrase on the first line of PASSWORD_FILE (AES-256-CBC, PBKDF2-SHA256, as\n"
                  "openssl enc -aes-256-cbc -pbkdf2 -md sha256 reads it).\n");
@@ -106,6 +111,7 @@ struct OPTIONS
     uint32_t regions = 4;
     bool seeded = false;
     uint32_t seed = 0;
+    uint32_t core_frames = 0;
     uint64_t size = 0;
     uint32_t usercode = 0;
     uint32_t hub_nodes = 0;
@@ -205,6 +211,8 @@ bool parse_make(int argc, char** argv, OPTIONS& o)
             o.sof_options = static_cast<uint32_t>(number);
         else if (arg == "--option-bits" && parse_number(value, number) && number >= 1 && number <= 4096)
             o.option_bits = static_cast<uint32_t>(number);
+        else if (arg == "--frames" && parse_number(value, number) && number >= 1 && number <= 0x1000000)
+            o.core_frames = uint32_t(number);
         else if (bool ok = false; pgmfile_fault_injection_option(arg, value, o.fault_injection, ok) && ok)
             o.fault_injection_given = true;
         else
@@ -582,6 +590,10 @@ int make(int argc, char** argv)
         if (kind == PGMIO_FILE_SOF && !pgmfile_add_fault_injection(*device, block, o.fault_injection, data, error))
             return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), EXIT_FAILED;
     }
+    if (kind == PGMIO_FILE_SOF && !pgmfile_add_programmer_bitstream(*device, o.seed, o.core_frames, data))
+        return std::fprintf(stderr, "pgmfile: --frames belongs to the .sof of a die the bitstream cross-checker "
+                                    "describes\n"),
+               EXIT_REFUSED;
     if (o.fault_injection_given && data.get_fi_settings() == nullptr)
         return std::fprintf(stderr, "pgmfile: the fault-injection options belong to the .sof of a frame-based "
                                     "device that supports fault injection\n"),
@@ -643,6 +655,7 @@ int print(const std::string& path)
                     s.data.n_bits(), one.get_checksum());
     }
     pgmfile_print_fault_injection(data);
+    pgmfile_print_programmer_bitstream(data);
     std::printf("Checksum: %08X\n", data.get_checksum());
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "pgmdq_pof_checker.h"
 
 #include "genutil.h"
+#include "pgmdq_pof_hosts.h"
 #include "pgmdq_test_support.h"
 #include "settings.h"
 #include "threads.h"
@@ -485,25 +486,32 @@ TEST_F(PgmdqPofChecker, RecursivePersonalPasses)
     std::ofstream(m_root / "elsewhere" / "keep.txt") << "mine";
     fs::create_directory_symlink(m_root / "elsewhere", mine / "B_link");
     m_settings.set("PGMDQ_RECURSIVE_PERSONEL_TEST", "1");
+    const PGMDQ_POF_HOSTS hosts(m_settings, m_root);
+    m_page->on_change_family();
     fill_account();
     m_page->m_personal_check->click();
     m_page->m_dir_edit->setText("mine");
-    auto passes = [this] {
+    // Each pass has the image host run the image script of its folder.
+    auto passes = [&hosts] {
         std::vector<std::string> folders;
-        for (const std::string& line : messages())
-            folders.push_back(line.substr(line.find('(') + 1));
+        std::ifstream log(hosts.log());
+        for (std::string line; std::getline(log, line);)
+            if (line.rfind("ran: 'perl' ", 0) == 0)
+                folders.push_back(line.substr(12));
+        std::ofstream(hosts.log(), std::ios::trunc);
         return folders;
     };
     QTest::mouseClick(m_page->m_check_button, Qt::LeftButton);
+    EXPECT_THAT(passes(), ElementsAre("'S:/data/mine/A/auto_gen_img.pl'", "'S:/data/mine/b/auto_gen_img.pl'",
+                                      "'S:/data/mine/c/auto_gen_img.pl'"));
     const std::string base = mine.string() + "/";
-    EXPECT_THAT(passes(), ElementsAre(base + "A/)", base + "b/)", base + "c/)"));
     EXPECT_EQ(m_page->m_current_path, base + "c/");
     EXPECT_TRUE(fs::exists(m_root / "elsewhere" / "keep.txt"));
 
     m_page->on_clear_msg();
     m_page->m_dir_edit->setText("mine/A");
     QTest::mouseClick(m_page->m_check_button, Qt::LeftButton);
-    EXPECT_THAT(passes(), ElementsAre(base + "A/)"));
+    EXPECT_THAT(passes(), ElementsAre("'S:/data/mine/A/auto_gen_img.pl'"));
 }
 
 // ---------------------------------------------------------------- die folder files
@@ -693,12 +701,15 @@ TEST_F(PgmdqPofFiles, PersonalTestReachesTheImageJob)
     m_die = mine.string() + "/";
     write_compressed("x.sof", "design");
     write("x.rbf", "stale");
+    const PGMDQ_POF_HOSTS hosts(m_settings, m_root);
+    m_page->on_change_family();
     fill_account();
     m_page->m_personal_check->click();
     m_page->m_dir_edit->setText("mine");
     QTest::mouseClick(m_page->m_check_button, Qt::LeftButton);
-    EXPECT_THAT(messages(), ElementsAre("Error: Image generation is not available in this version (" + m_die + ")"));
-    EXPECT_THAT(names(), ElementsAre("x.sof"));
+    // The converter takes no image of a file that is no SRAM object file.
+    EXPECT_THAT(messages(), ElementsAre("POF Error: Found 0 image file(s)"));
+    EXPECT_THAT(names(), ElementsAre("auto_gen_img.pl", "x.sof"));
     EXPECT_EQ(read_file(m_die + "x.sof"), "design");
 }
 

@@ -111,6 +111,31 @@ TEST(ThrProcess, SendsTheInputTextToTheProgram)
     }
 }
 
+// The environment entries reach the program beside the caller's variables,
+// one of the caller's of the same name replaced; without entries the
+// program gets the caller's environment as it is.
+TEST(ThrProcess, GivesTheProgramItsEnvironmentEntries)
+{
+    setenv("THR_TEST_CALLER", "caller", 1);
+    setenv("THR_TEST_REPLACED", "old", 1);
+    const std::vector<std::string> print = {"sh", "-c",
+                                            "echo \"$THR_TEST_CALLER|$THR_TEST_REPLACED|$THR_TEST_ADDED\"; env | "
+                                            "grep -c '^THR_TEST_REPLACED='"};
+    THR_PROCESS_OPTIONS options;
+    options.capture_output = true;
+    options.environment = {{"THR_TEST_REPLACED", "new value; $(id)"}, {"THR_TEST_ADDED", "added"}};
+    THR_PROCESS_RESULT result;
+    ASSERT_TRUE(thr_run_process(print, options, result)) << result.error_output;
+    EXPECT_EQ(result.output, "caller|new value; $(id)|added\n1\n");
+
+    options.environment.clear();
+    ASSERT_TRUE(thr_run_process(print, options, result));
+    EXPECT_EQ(result.output, "caller|old|\n1\n");
+    EXPECT_STREQ(getenv("THR_TEST_REPLACED"), "old");
+    unsetenv("THR_TEST_CALLER");
+    unsetenv("THR_TEST_REPLACED");
+}
+
 TEST_F(ThrProcessFolder, ACommandLineRunsWithoutAShell)
 {
     fs::path marker = m_folder / "marker";
