@@ -64,12 +64,15 @@ CPFQ_FRAME_WND& frame(int line)
 
 #define CPFQ_FRAME() frame(__LINE__)
 
-// Registers the answer, then presses the window's button.
+// Registers the answer, then presses the window's button. A disabled
+// button opens no dialog, and its answer would fill the next one.
 template <typename BUTTON>
 void press(const std::string& answer, BUTTON* CPFQ_FRAME_WND::*button)
 {
-    cpfq_tcl_answer(answer);
     CPFQ_FRAME_WND& window = CPFQ_FRAME();
+    if (!(window.*button)->isEnabled())
+        return;
+    cpfq_tcl_answer(answer);
     (window.*button)->click();
 }
 
@@ -173,15 +176,15 @@ std::string properties_answer(const VTCL_ARGS& args)
     return answer;
 }
 
-// The words of the internal-configuration answer: a well-formed Tcl list
-// passed on word by word, each quoted, so the list's text cannot turn into
-// other commands.
-std::string internal_configuration_answer(Tcl_Interp* interp, const std::string& list, bool* ok)
+// An answer of a command and the words of an argument list: a well-formed
+// Tcl list passed on word by word, each quoted, so the list's text cannot
+// turn into other commands.
+std::string list_answer(Tcl_Interp* interp, const char* command, const std::string& list, bool* ok)
 {
     int count = 0;
     const char** words = nullptr;
     *ok = Tcl_SplitList(interp, list.c_str(), &count, &words) == TCL_OK;
-    std::string answer = "cpfq_frame_set_internal_configuration_options";
+    std::string answer = command;
     for (int i = 0; *ok && i < count; ++i)
         answer += ' ' + vtcl_quote(words[i]);
     if (words)
@@ -235,7 +238,7 @@ CPFQ_TCL_COMMAND(frame_trigger_options)
     else if (!list.empty())
     {
         bool ok = false;
-        answer = internal_configuration_answer(interp, list, &ok);
+        answer = list_answer(interp, "cpfq_frame_set_internal_configuration_options", list, &ok);
         if (!ok)
             return TCL_ERROR;  // the list's fault is the interpreter's result
     }
@@ -246,9 +249,15 @@ CPFQ_TCL_COMMAND(frame_trigger_options)
 CPFQ_TCL_COMMAND(frame_trigger_advanced)
 {
     const std::string argument = cpfq_tcl_text(args, CPFQ_AUTO_ARG_ARGUMENT);
-    press(argument.empty() ? std::string("cpfq_modal_dialog_accept")
-                           : "cpfq_frame_advanced_dlg_trigger_options " + argument,
-          &CPFQ_FRAME_WND::m_advanced_button);
+    std::string answer = "cpfq_modal_dialog_accept";
+    if (!argument.empty())
+    {
+        bool ok = false;
+        answer = list_answer(interp, "cpfq_frame_advanced_dlg_trigger_options", argument, &ok);
+        if (!ok)
+            return TCL_ERROR;  // the list's fault is the interpreter's result
+    }
+    press(answer, &CPFQ_FRAME_WND::m_advanced_button);
     return TCL_OK;
 }
 

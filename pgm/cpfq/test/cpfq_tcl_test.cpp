@@ -307,6 +307,9 @@ TEST_F(CpfqTcl, FrameCommandsRegisterTheAnswerOfTheirDialog)
         {"cpfq_frame_trigger_advanced", "SOF Data", "cpfq_modal_dialog_accept", "cpfq_modal_dialog_accept"},
         {"cpfq_frame_trigger_advanced -argument {-ok true -ignore_id 1}", "SOF Data",
          "cpfq_frame_advanced_dlg_trigger_options", "cpfq_frame_advanced_dlg_trigger_options -ok true -ignore_id 1"},
+        {"cpfq_frame_trigger_advanced -argument {-ok true -asx1 {$x \\ \"q\"} -plc [exec touch pwned]}",
+         "SOF Data", "cpfq_frame_advanced_dlg_trigger_options",
+         "cpfq_frame_advanced_dlg_trigger_options -ok true -asx1 {$x \\ \"q\"} -plc {[exec} touch {pwned]}"},
     };
     // The page's rows first, while it holds no file; then the file's.
     for (const bool file_rows : {false, true})
@@ -565,11 +568,38 @@ TEST_F(CpfqTcl, AnswersActOnTheirDialogAndMalformedWordsOpenNothing)
     std::string result;
     EXPECT_EQ(eval("cpfq_frame_trigger_options -internal_configuration_arguments \"a {b\"", &result), TCL_ERROR);
     EXPECT_FALSE(result.empty());
+    // So is a malformed advanced argument list.
+    EXPECT_EQ(eval("cpfq_frame_trigger_advanced -argument \"-ok {true\"", &result), TCL_ERROR);
+    EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty());
     // Without a dialog open the answers change nothing and still answer.
     EXPECT_EQ(ok("cpfq_dlg_trigger_add_device -device ZD1 -family Dravel"), "1");
     EXPECT_EQ(ok("cpfq_dlg_trigger_soff_properties -compression true"), "1");
     EXPECT_EQ(ok("cpfq_modal_dialog_accept"), "1");
     CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_BITSTREAM_ENCRYPTION_LEGAL_STR, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A pressed button that is disabled opens no dialog: the answer it would
+// have registered must not wait for the next dialog, whose file it would
+// choose.
+TEST_F(CpfqTcl, ADisabledButtonLeavesNoAnswerForTheNextDialog)
+{
+    const std::string sof = design("in.sof");
+    const std::string before = file_text(sof);
+    ok("cpfq_frame_trigger_programming_file_type_selection -index 0");
+    cpfq_test_select(m_frame, 0);
+    ASSERT_FALSE(m_frame->m_add_hex_data_button->isEnabled()) << "the type takes no HEX data";
+    ASSERT_FALSE(m_frame->m_properties_button->isEnabled());
+    ok("cpfq_frame_trigger_add_hex -path " + vtcl_quote(sof));
+    ok("cpfq_frame_trigger_properties -compression true");
+    const std::string output = (m_folder / "out.hexout").string();
+    ok("cpfq_frame_trigger_output_filename -path " + vtcl_quote(output));
+    EXPECT_EQ(m_frame->m_filename_edit->text().toStdString(), output) << "the dialog took its own answer";
+    EXPECT_EQ(file_text(sof), before);
+    zui_clear_modal_answers();
 }
 
 }  // namespace
