@@ -4,6 +4,7 @@
 #include "pgm_jtag_bsr.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -130,6 +131,10 @@ std::string PGMIO_IPS::format(const std::string& device_name, const PGM_JTAG_BSR
 bool PGMIO_IPS::read_ips_file(const std::string& path, const std::string& device_name, PGM_JTAG_BSR& bsr,
                               std::string& error)
 {
+    // Only a regular file: a pipe would block the open, a device never end.
+    std::error_code status;
+    if (!std::filesystem::is_regular_file(path, status))
+        return error = path + ": cannot be read", false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return error = path + ": cannot be read", false;
