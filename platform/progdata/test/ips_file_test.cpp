@@ -207,9 +207,9 @@ TEST(IpsFile, ABsdlDeviceHasACellForEachOutputPin)
 }
 
 }  // namespace
-// What stands at the name is not a file: a pipe would block the reader
-// for ever, a folder or a device gives nothing to read. Each is refused at
-// once and the description is left as it was.
+// What stands at the name is not a file: a pipe would block the reader or
+// the writer for ever, a folder or a device gives nothing to read. Each is
+// refused at once and the description is left as it was.
 TEST(IpsFile, ANameThatIsNoFileIsRefusedWithoutWaiting)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ips_no_file_test";
@@ -226,5 +226,9 @@ TEST(IpsFile, ANameThatIsNoFileIsRefusedWithoutWaiting)
         EXPECT_EQ(element.get_jtag_bsr()->get_bsr_setting(0), '1') << path;
         EXPECT_TRUE(element.get_ips_filename().empty()) << path;
     }
+    std::string error;
+    EXPECT_FALSE(element.write_ips_file((dir / "pipe.ips").string(), &error)) << "no reader: the open would wait";
+    EXPECT_NE(error.find("pipe.ips: cannot be written"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.ips"));
     std::filesystem::remove_all(dir);
 }
