@@ -18,11 +18,14 @@ namespace {
 
 const char k_source[] = "cseq_widget_files";
 
-// The chosen name completed with the pin state extension, made absolute.
+// The chosen name completed with the pin state extension, made absolute;
+// a name that has it already, in any case, is kept as it is.
 std::string completed_path(const QString& chosen)
 {
     FIO_PATH path(chosen.toLocal8Bit().toStdString());
-    path.extension(cseq_ips_extension_type());
+    const QString own = QString::fromStdString(fio_get_extension_string(cseq_ips_extension_type()));
+    if (QString::fromLocal8Bit(("." + path.extension()).c_str()).compare(own, Qt::CaseInsensitive) != 0)
+        path.extension(cseq_ips_extension_type());
     return path.fullpath();
 }
 
