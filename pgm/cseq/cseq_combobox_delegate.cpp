@@ -43,7 +43,7 @@ void CSEQ_COMBOBOX_DELEGATE::setEditorData(QWidget* editor, const QModelIndex& i
     const int found = box->findText(data.toString(), Qt::MatchFixedString);
     if (found < 0)
     {
-        std::unique_ptr<MSG_W>(MSG_CSEQ::W::ISP_STATE_NOT_A_CHOICE(data.toString().toStdString()))->post();
+        std::unique_ptr<MSG_W>(MSG_CSEQ::W::ISP_STATE_NOT_A_CHOICE())->post();
         return;
     }
     box->setCurrentIndex(found);

@@ -23,10 +23,9 @@ MSG_O* MSG_CSEQ::O::CANT_SAVE_IPS_FILE(const std::string& path)
     return msg_new<MSG_O>(207002, "Cannot save I/O Pin State File %1!s!/OCSEQ_CANT_SAVE_IPS_FILE", path.c_str());
 }
 
-MSG_W* MSG_CSEQ::W::ISP_STATE_NOT_A_CHOICE(const std::string& text)
+MSG_W* MSG_CSEQ::W::ISP_STATE_NOT_A_CHOICE()
 {
-    return msg_new<MSG_W>(207003, "Cannot find text %1!s! in ISP Table State Column/WCSEQ_ISP_STATE_NOT_A_CHOICE",
-                          text.c_str());
+    return msg_new<MSG_W>(207003, "Cannot find text in ISP Table State Column/WCSEQ_ISP_STATE_NOT_A_CHOICE");
 }
 
 MSG_DEFINE_CATALOG_DEBUG(MSG_CSEQ, "CSEQ")

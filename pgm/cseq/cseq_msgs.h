@@ -26,7 +26,7 @@ public:
         // The state editor opened on a cell whose state text is none of its
         // choices (a record's own character such as 'X'): the editor starts
         // on its first choice.
-        static MSG_W* ISP_STATE_NOT_A_CHOICE(const std::string& text);  // 207003
+        static MSG_W* ISP_STATE_NOT_A_CHOICE();  // 207003
     };
 
     // A debug message tagged "CSEQ" at the level; the short form uses 2.

@@ -18,11 +18,21 @@ namespace {
 
 const char k_source[] = "cseq_widget_files";
 
-// The chosen name completed with the pin state extension, made absolute.
+// The chosen name completed with the pin state extension, made absolute;
+// a name that has it already, in any case, is kept as it is. Another dot
+// in the name stays: "pins v1.2" is "pins v1.2.ips", never "pins v1.ips".
 std::string completed_path(const QString& chosen)
 {
     FIO_PATH path(chosen.toLocal8Bit().toStdString());
-    path.extension(cseq_ips_extension_type());
+    const std::string own = fio_get_extension_string(cseq_ips_extension_type());
+    if (QString::fromLocal8Bit(("." + path.extension()).c_str())
+            .compare(QString::fromStdString(own), Qt::CaseInsensitive) != 0)
+    {
+        std::string name = path.filename();
+        if (!name.empty() && name.back() == '.')  // "board." is "board.ips"
+            name.pop_back();
+        path.filename(name + own);
+    }
     return path.fullpath();
 }
 

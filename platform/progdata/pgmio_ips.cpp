@@ -4,6 +4,7 @@
 #include "pgm_jtag_bsr.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -130,6 +131,10 @@ std::string PGMIO_IPS::format(const std::string& device_name, const PGM_JTAG_BSR
 bool PGMIO_IPS::read_ips_file(const std::string& path, const std::string& device_name, PGM_JTAG_BSR& bsr,
                               std::string& error)
 {
+    // Only a regular file: a pipe would block the open, a device never end.
+    std::error_code status;
+    if (!std::filesystem::is_regular_file(path, status))
+        return error = path + ": cannot be read", false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return error = path + ": cannot be read", false;
@@ -151,6 +156,11 @@ bool PGMIO_IPS::read_ips_file(const std::string& path, const std::string& device
 bool PGMIO_IPS::write_ips_file(const std::string& path, const std::string& device_name, const PGM_JTAG_BSR& bsr,
                                std::string& error)
 {
+    // A pin-state file replaces a file or nothing: a pipe would block the
+    // open until someone reads it, a device would take the states away.
+    std::error_code status;
+    if (std::filesystem::exists(path, status) && !std::filesystem::is_regular_file(path, status))
+        return error = path + ": cannot be written", false;
     FIO_REPLACING_FILE file(path);
     if (file.out() == nullptr || !file.write(format(device_name, bsr)) || !file.commit())
         return error = path + ": cannot be written", false;

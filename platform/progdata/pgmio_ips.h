@@ -22,7 +22,8 @@
 // device's or is named twice, a locked pin is given another state than its
 // own, a state is unknown, or the file is larger than 1 MiB. A file is
 // written beside its name and renamed into place, so a failed write leaves
-// the old one.
+// the old one. A name that holds a pipe, a device or a folder is neither
+// read nor written.
 #pragma once
 
 #include <string>

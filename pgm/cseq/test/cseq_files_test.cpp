@@ -13,6 +13,7 @@
 #include <QTableWidget>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -93,6 +94,45 @@ TEST_F(CseqFiles, SavedStatesAndNamesReopenAsTheyWere)
     other->m_open_file_button->click();
     EXPECT_EQ(seen.title, "Select New I/O Pin State File");
     EXPECT_EQ(seen.preset, "board.ips");
+}
+
+// A file whose extension is ".ips" in capitals opens as itself, and is
+// saved back under its own name, not beside it as a second file.
+TEST_F(CseqFiles, AnIpsExtensionInCapitalsIsKept)
+{
+    PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZB2C100"));
+    element.get_jtag_bsr()->set_bsr_setting(2, '1');
+    const std::string file = m_dir + "/Board.IPS";
+    ASSERT_TRUE(element.write_ips_file(file));
+    CSEQ_WIDGET* widget = window_with("ZB2C100");
+    ASSERT_NE(widget, nullptr);
+    cseq_test_file_dialog_next(QString::fromStdString(file));
+    widget->m_open_file_button->click();
+    EXPECT_EQ(widget->m_file_edit->text().toStdString(), file);
+    EXPECT_EQ(cseq_test_rows(widget).value(2), "IO2 |  | High");
+    widget->m_table->item(2, 2)->setText("Low");
+    cseq_test_file_dialog_next(QString::fromStdString(file));
+    widget->m_save_as_button->click();
+    EXPECT_NE(cseq_test_read_file(file).find("PIN IO2 0\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/Board.ips"));
+}
+
+// A typed name with a dot of its own is completed, not cut at the dot: the
+// save must not land on (and replace) another file.
+TEST_F(CseqFiles, ADottedNameIsCompletedNotCut)
+{
+    const std::string other = m_dir + "/pins v1.ips";
+    {
+        std::ofstream keep(other);
+        keep << "another board\n";
+    }
+    CSEQ_WIDGET* widget = window_with("ZB2C100");
+    ASSERT_NE(widget, nullptr);
+    cseq_test_file_dialog_next(in_dir("pins v1.2"));
+    widget->m_save_as_button->click();
+    EXPECT_EQ(widget->m_file_edit->text().toStdString(), m_dir + "/pins v1.2.ips");
+    EXPECT_NE(cseq_test_read_file(m_dir + "/pins v1.2.ips").find("DEVICE ZB2C100\n"), std::string::npos);
+    EXPECT_EQ(cseq_test_read_file(other), "another board\n");
 }
 
 // Another device's file: 207001 with the whole path; table and name stay.

@@ -24,8 +24,8 @@ TEST(CseqMsgs, EachMessageCarriesItsIdAndItsArgumentWhole)
          "I/O Pin State File /tmp/my pins/a b.ips is incompatible with selected device"},
         {[] { return MSG_CSEQ::O::CANT_SAVE_IPS_FILE("/tmp/my pins/a b.ips"); }, 207002, MSG_KIND_OUTPUT,
          "Cannot save I/O Pin State File /tmp/my pins/a b.ips"},
-        {[] { return MSG_CSEQ::W::ISP_STATE_NOT_A_CHOICE("X"); }, 207003, MSG_KIND_WARNING,
-         "Cannot find text X in ISP Table State Column"},
+        {[] { return MSG_CSEQ::W::ISP_STATE_NOT_A_CHOICE(); }, 207003, MSG_KIND_WARNING,
+         "Cannot find text in ISP Table State Column"},
     };
     for (const auto& c : cases)
     {

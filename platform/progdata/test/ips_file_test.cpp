@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -206,3 +207,28 @@ TEST(IpsFile, ABsdlDeviceHasACellForEachOutputPin)
 }
 
 }  // namespace
+// What stands at the name is not a file: a pipe would block the reader or
+// the writer for ever, a folder or a device gives nothing to read. Each is
+// refused at once and the description is left as it was.
+TEST(IpsFile, ANameThatIsNoFileIsRefusedWithoutWaiting)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ips_no_file_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder.ips");
+    ASSERT_EQ(mkfifo((dir / "pipe.ips").c_str(), 0600), 0);
+    PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZB2C240"));
+    element.get_jtag_bsr()->set_bsr_setting(0, '1');
+    for (const std::string path : {(dir / "pipe.ips").string(), (dir / "folder.ips").string(), std::string("/dev/null")})
+    {
+        std::string error;
+        EXPECT_FALSE(element.read_ips_file(path, &error)) << path;
+        EXPECT_NE(error.find(path + ": cannot be read"), std::string::npos) << error;
+        EXPECT_EQ(element.get_jtag_bsr()->get_bsr_setting(0), '1') << path;
+        EXPECT_TRUE(element.get_ips_filename().empty()) << path;
+    }
+    std::string error;
+    EXPECT_FALSE(element.write_ips_file((dir / "pipe.ips").string(), &error)) << "no reader: the open would wait";
+    EXPECT_NE(error.find("pipe.ips: cannot be written"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.ips"));
+    std::filesystem::remove_all(dir);
+}
