@@ -25,7 +25,9 @@ class QFrame;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class PGMWQ_DEVICE_CHAIN;
 class PGMWQ_DEVICE_TREE;
+class QGraphicsView;
 class PGMWQ_PROGRAMMING_THREAD;
 class PGMWQ_PROGRESS_BAR;
 class PGMWQ_DEVICE_TREE_MODEL;
@@ -52,6 +54,8 @@ public:
     PGMWQ_MANAGER* get_manager() const { return m_manager; }
     PGMWQ_DEVICE_TREE* get_device_tree() const { return m_device_tree; }
     PGMWQ_DEVICE_TREE_MODEL* get_device_tree_model() const { return m_device_tree_model; }
+    PGMWQ_DEVICE_CHAIN* get_chain_scene() const { return m_chain_scene; }
+    QGraphicsView* get_chain_view() const { return m_chain_view; }
     // A programming run of this window is active.
     bool is_programming() const { return m_programming; }
     void set_programming(bool on) { m_programming = on; }
@@ -336,6 +340,11 @@ private:
     QLineEdit* m_hardware_name_field = nullptr;
     QComboBox* m_mode_selector = nullptr;
     QAction* m_auto_detect_action = nullptr;
+    // The graphical chain below the tree and its six connections with the
+    // tree and the manager.
+    PGMWQ_DEVICE_CHAIN* m_chain_scene = nullptr;
+    QGraphicsView* m_chain_view = nullptr;
+    void connect_chain_view();
     QPushButton* m_auto_detect_button = nullptr;
     QAction* m_start_action = nullptr;
     QAction* m_stop_action = nullptr;

@@ -1,0 +1,281 @@
+// The graphical chain below the device tree: the layout in scene units for
+// the window's chains (devices, a serial flash, a stack of parallel
+// flashes) in every mode, the operation marks, and the selection between
+// the chain and the tree in both directions without an echo.
+#include "pgmwq_device_tree_fixture.h"
+
+#include "pgmwq_device_chain.h"
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsPolygonItem>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using namespace pgmwq_tree_test;
+
+class PgmwqDeviceChain : public PgmwqDeviceTree
+{
+protected:
+    void SetUp() override
+    {
+        PgmwqDeviceTree::SetUp();
+        PGM_SAMPLE_DATABASE::install();
+        m_scene = m_frame->get_chain_scene();
+        ASSERT_NE(m_scene, nullptr);
+    }
+    void redraw() { m_scene->on_update_device_chain(m_frame->get_manager()->m_device_chain); }
+    std::vector<QPointF> device_positions() const
+    {
+        std::vector<QPointF> at;
+        for (QGraphicsPixmapItem* icon : m_scene->get_device_items())
+            at.push_back(icon->offset());
+        return at;
+    }
+    std::vector<QGraphicsPolygonItem*> links() const
+    {
+        std::vector<QGraphicsPolygonItem*> found;
+        for (QGraphicsItem* item : m_scene->items(Qt::AscendingOrder))
+            if (auto* polygon = qgraphicsitem_cast<QGraphicsPolygonItem*>(item); polygon && polygon->isVisible())
+                found.push_back(polygon);
+        return found;
+    }
+    // The link whose first corner is this point; null when there is none.
+    QGraphicsPolygonItem* link_from(QPointF start) const
+    {
+        for (QGraphicsPolygonItem* polygon : links())
+            if (!polygon->polygon().isEmpty() && polygon->polygon().front() == start)
+                return polygon;
+        return nullptr;
+    }
+    std::set<std::string> labels() const
+    {
+        std::set<std::string> texts;
+        for (QGraphicsItem* item : m_scene->items())
+            if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item))
+                texts.insert(text->toPlainText().toStdString());
+        return texts;
+    }
+    // The marks on an icon as (x, y) of their offsets.
+    static std::vector<std::pair<double, double>> marks(const QGraphicsItem* icon)
+    {
+        std::vector<std::pair<double, double>> at;
+        for (QGraphicsItem* child : icon->childItems())
+            if (child->data(PGMWQ_DEVICE_CHAIN::CHAIN_DATA_KIND).toInt() == PGMWQ_DEVICE_CHAIN::CHAIN_ITEM_MARK)
+            {
+                const QPointF offset = static_cast<QGraphicsPixmapItem*>(child)->offset();
+                at.emplace_back(offset.x(), offset.y());
+            }
+        std::sort(at.begin(), at.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+        return at;
+    }
+    PGM_CHAIN_ELEMENT* serial_loader() const
+    {
+        PGM_CHAIN_ELEMENT* made = element("ZT1A");
+        EXPECT_TRUE(made->setup_child_device("ZS16", 0, true));
+        made->has_sfl_child = true;
+        return made;
+    }
+    PGM_CHAIN_ELEMENT* flash_stack(unsigned flashes)
+    {
+        PGM_CHAIN_ELEMENT* made = loader(flashes);
+        made->has_pfl_child = true;
+        return made;
+    }
+
+    PGMWQ_DEVICE_CHAIN* m_scene = nullptr;
+};
+
+// Three devices in JTAG mode with the shipped images (pitch 125).
+TEST_F(PgmwqDeviceChain, ThreeDevicesInJtagModeStandWhereTheLayoutSays)
+{
+    set_mode(PGM_JTAG);
+    add({element("ZT1A"), element("ZWM2"), element("ZWM1")});
+    EXPECT_EQ(m_scene->get_device_step(), 125.0);
+    EXPECT_EQ(device_positions(), (std::vector<QPointF>{{75, 50}, {200, 50}, {325, 50}}));
+    QGraphicsPolygonItem* tdi = link_from({5, 90});
+    ASSERT_NE(tdi, nullptr);
+    EXPECT_EQ(tdi->polygon()[3], QPointF(70, 90));  // the arrow's tip
+    for (const auto& [from, to] : {std::pair<QPointF, QPointF>{{160, 90}, {195, 90}}, {{285, 90}, {320, 90}}})
+    {
+        QGraphicsPolygonItem* link = link_from(from);
+        ASSERT_NE(link, nullptr) << from.x();
+        EXPECT_EQ(link->polygon()[3], to);
+    }
+    QGraphicsPolygonItem* back = link_from({410, 90});
+    ASSERT_NE(back, nullptr);
+    const QPolygonF path = back->polygon();
+    EXPECT_EQ(path[1], QPointF(440, 90));
+    EXPECT_EQ(path[2], QPointF(440, 170));
+    EXPECT_EQ(path[5], QPointF(5, 170));  // the head at the chain's start
+    for (QGraphicsPixmapItem* icon : m_scene->get_device_items())
+        for (QGraphicsItem* child : icon->childItems())
+        {
+            auto* name = qgraphicsitem_cast<QGraphicsTextItem*>(child);
+            if (name && name->toPlainText().startsWith("ZWM"))
+            {
+                EXPECT_EQ(name->pos().y(), 130.0);
+            }
+        }
+    EXPECT_TRUE(labels().count("TDI") && labels().count("TDO"));
+    EXPECT_EQ(m_scene->sceneRect(), QRectF(0, 0, 500, 217.5));
+    vfcq_test_screenshot(m_frame->get_chain_view(), QStringLiteral("chain_three_devices"));
+}
+
+TEST_F(PgmwqDeviceChain, AnEmptyChainLeavesOnlyTheHiddenGestureItems)
+{
+    redraw();
+    EXPECT_EQ(m_scene->items().size(), 2);
+    for (QGraphicsItem* item : m_scene->items())
+        EXPECT_FALSE(item->isVisible());
+    EXPECT_EQ(m_scene->sceneRect(), QRectF(0, 0, 125, 217.5));
+}
+
+// The labels and the return line by mode: in Passive Serial the data runs
+// as drops above the devices and does not come back.
+TEST_F(PgmwqDeviceChain, TheDataPathFollowsTheMode)
+{
+    const struct
+    {
+        PGM_PROGRAMMING_MODE mode;
+        std::set<std::string> labels;
+        bool returns;
+    } cases[] = {
+        {PGM_JTAG, {"TDI", "TDO"}, true},
+        {PGM_IN_SOCKET, {"TDI", "TDO"}, true},
+        {PGM_ACTIVE_SERIAL, {"ASDI", "DATA"}, true},
+        {PGM_PASSIVE_SERIAL, {"DATA0"}, false},
+    };
+    set_mode(PGM_JTAG);
+    add({element("ZT1A"), element("ZWM2")});
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.mode));
+        set_mode(c.mode);
+        redraw();
+        std::set<std::string> shown = labels();
+        shown.erase("ZT1A");
+        shown.erase("ZWM2");
+        EXPECT_EQ(shown, c.labels);
+        EXPECT_EQ(link_from({285, 90}) != nullptr, c.returns);
+        if (c.mode == PGM_PASSIVE_SERIAL)
+        {
+            // The first drop from above the chain's start to the top of the
+            // first device, the next from the first device's centre.
+            QGraphicsPolygonItem* first = link_from({5, 25});
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->polygon()[4], QPointF(115, 50));
+            QGraphicsPolygonItem* next = link_from({115, 25});
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(next->polygon()[4], QPointF(240, 50));
+        }
+    }
+}
+
+// One flash behind a serial loader lifts the devices; a stack of three
+// flashes lifts them 45 more and fans the pages out 15 apart.
+TEST_F(PgmwqDeviceChain, FlashesStandAboveTheirDevice)
+{
+    set_mode(PGM_JTAG);
+    add({serial_loader(), element("ZWM2")});
+    EXPECT_EQ(device_positions(), (std::vector<QPointF>{{75, 129}, {200, 129}}));
+    ASSERT_EQ(m_scene->get_flash_items().size(), 1);
+    EXPECT_EQ(m_scene->get_flash_items()[0]->offset(), QPointF(74.5, 40));
+    QGraphicsPolygonItem* up = link_from({115, 124});
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(up->polygon()[3], QPointF(115, 99));
+    EXPECT_EQ(m_scene->sceneRect(), QRectF(0, 0, 375, 280));
+
+    clear_chain();
+    add({flash_stack(3), element("ZWM2")});
+    EXPECT_EQ(device_positions(), (std::vector<QPointF>{{75, 174}, {200, 174}}));
+    std::vector<QPointF> pages;
+    for (QGraphicsPixmapItem* page : m_scene->get_flash_items())
+        pages.push_back(page->offset());
+    EXPECT_EQ(pages, (std::vector<QPointF>{{74.5, 85}, {89.5, 70}, {104.5, 55}}));
+    EXPECT_EQ(m_scene->sceneRect(), QRectF(0, 0, 375, 325));
+    // Only the first page shows its name.
+    std::vector<bool> named;
+    for (QGraphicsPixmapItem* page : m_scene->get_flash_items())
+        named.push_back(page->childItems().front()->isVisible());
+    EXPECT_EQ(named, (std::vector<bool>{true, false, false}));
+    vfcq_test_screenshot(m_frame->get_chain_view(), QStringLiteral("chain_flash_stack"));
+}
+
+TEST_F(PgmwqDeviceChain, MarksShowTheTickedOperations)
+{
+    set_mode(PGM_JTAG);
+    add({element("ZT1A"), serial_loader()});
+    PGM_CHAIN_ELEMENT* fpga = m_model->get_element(row(0));
+    PGM_CHAIN_ELEMENT* loader_fpga = m_model->get_element(row(1));
+    fpga->set_operation_mask(0xFF);
+    loader_fpga->set_child_operation_mask(0xFF, 0);
+    m_scene->on_update_device_chain_mask();
+    // Device at (75, 129) with a flash row: three a row from y 129 + 32.
+    const std::vector<std::pair<double, double>> device_marks = {
+        {91, 161}, {107, 161}, {123, 161}, {91, 177}, {107, 177}, {123, 177}, {91, 193}, {107, 193}};
+    EXPECT_EQ(marks(m_scene->get_device_items()[0]), device_marks);
+    // The flash at (199.5, 40): four a row from y 40 + 26, from x + 8.5.
+    const std::vector<std::pair<double, double>> flash_marks = {
+        {208, 66}, {224, 66}, {240, 66}, {256, 66}, {208, 82}, {224, 82}, {240, 82}, {256, 82}};
+    EXPECT_EQ(marks(m_scene->get_flash_items()[0]), flash_marks);
+    fpga->set_operation_mask(PGM_OP_PROGRAM);
+    m_scene->on_update_device_chain_mask();
+    EXPECT_EQ(marks(m_scene->get_device_items()[0]).size(), 1u);
+}
+
+// Three devices without flash: the marks stand where the layout says.
+TEST_F(PgmwqDeviceChain, AllEightMarksOfADeviceFillThreeRows)
+{
+    set_mode(PGM_JTAG);
+    add({element("ZT1A")});
+    m_model->get_element(row(0))->set_operation_mask(0xFF);
+    m_scene->on_update_device_chain_mask();
+    const std::vector<std::pair<double, double>> expected = {
+        {91, 82}, {107, 82}, {123, 82}, {91, 98}, {107, 98}, {123, 98}, {91, 114}, {107, 114}};
+    EXPECT_EQ(marks(m_scene->get_device_items()[0]), expected);
+}
+
+// A flash icon selects its child row and a child row its icon; what the
+// tree sends is not sent back.
+TEST_F(PgmwqDeviceChain, TheSelectionFollowsBothWaysWithoutAnEcho)
+{
+    set_mode(PGM_JTAG);
+    add({element("ZWM2"), serial_loader()});
+    // The signal's parameter by the name moc gives it.
+    qRegisterMetaType<QList<QModelIndex>>("QList<QModelIndex>");
+    QSignalSpy to_tree(m_scene, &PGMWQ_DEVICE_CHAIN::emit_update_device_tree_selection);
+    m_tree->selectionModel()->select(row(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_TRUE(m_scene->get_flash_items()[0]->isSelected());
+    EXPECT_FALSE(m_scene->get_device_items()[1]->isSelected());
+    EXPECT_EQ(to_tree.count(), 0);
+
+    m_scene->clearSelection();
+    to_tree.clear();
+    m_scene->get_device_items()[0]->setSelected(true);
+    ASSERT_GE(to_tree.count(), 1);
+    EXPECT_EQ(to_tree.last().front().value<QList<QModelIndex>>(), QList<QModelIndex>{row(0)});
+    EXPECT_TRUE(m_tree->selectionModel()->isRowSelected(0, QModelIndex()));
+    m_scene->clearSelection();
+    m_scene->get_flash_items()[0]->setSelected(true);
+    EXPECT_EQ(to_tree.last().front().value<QList<QModelIndex>>(), QList<QModelIndex>{row(1, 0)});
+    EXPECT_TRUE(m_tree->selectionModel()->isRowSelected(0, row(1)));
+}
+
+TEST_F(PgmwqDeviceChain, UserDefinedDevicesTakeTheirOwnImage)
+{
+    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("MY_TAP", PGM_JTAG_INFO(8, 0x0ABC0DEF, 0xFFFFFFFF, 0, 0, 0)));
+    set_mode(PGM_JTAG);
+    add({element("MY_TAP"), element("ZWM2")});
+    ASSERT_EQ(m_scene->get_device_items().size(), 2);
+    EXPECT_TRUE(m_scene->get_device_items()[0]->data(PGMWQ_DEVICE_CHAIN::CHAIN_DATA_USER_DEFINED).toBool());
+    EXPECT_FALSE(m_scene->get_device_items()[1]->data(PGMWQ_DEVICE_CHAIN::CHAIN_DATA_USER_DEFINED).toBool());
+    PGM_DEVICE_INDEX::clear_user_devices();
+}
+
+}  // namespace
