@@ -98,6 +98,15 @@ PGMWQ_DEVICE_CHAIN::PGMWQ_DEVICE_CHAIN(PGMWQ_MANAGER* manager, PGMWQ_DEVICE_TREE
         m_context_menu->addMenu(edit_menu);
     m_context_menu->addSeparator();
     m_context_menu->addAction(m_show_properties_action);
+    using SLOT = void (PGMWQ_DEVICE_CHAIN::*)();
+    const SLOT operations[PGMWQ_OPERATION_COUNT] = {
+        &PGMWQ_DEVICE_CHAIN::on_program_operation,  &PGMWQ_DEVICE_CHAIN::on_verify_operation,
+        &PGMWQ_DEVICE_CHAIN::on_blankcheck_operation, &PGMWQ_DEVICE_CHAIN::on_examine_operation,
+        &PGMWQ_DEVICE_CHAIN::on_security_operation, &PGMWQ_DEVICE_CHAIN::on_erase_operation,
+        &PGMWQ_DEVICE_CHAIN::on_read_checksum_operation, &PGMWQ_DEVICE_CHAIN::on_isp_clamp_operation};
+    for (int j = 0; j < PGMWQ_OPERATION_COUNT; ++j)
+        connect(m_operation_actions[j], &QAction::triggered, this, operations[j]);
+    connect(m_show_properties_action, &QAction::triggered, this, &PGMWQ_DEVICE_CHAIN::on_show_properties);
     connect(this, &QGraphicsScene::sceneRectChanged, this, [this](const QRectF&) { on_change_scene(); });
     connect(this, &QGraphicsScene::selectionChanged, this, &PGMWQ_DEVICE_CHAIN::on_selection_changed);
     create_gesture_items();
@@ -138,6 +147,9 @@ void PGMWQ_DEVICE_CHAIN::close_info()
 }
 
 void PGMWQ_DEVICE_CHAIN::reset_info() {}
+
+// The property panel comes with its own part; until then nothing shows.
+void PGMWQ_DEVICE_CHAIN::show_property_panel(const QModelIndex&) {}
 
 // ---------------------------------------------------------------- layout
 

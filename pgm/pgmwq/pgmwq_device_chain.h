@@ -49,6 +49,21 @@ public:
         CHAIN_ITEM_FLASH = 1,
         CHAIN_ITEM_MARK = 2,
     };
+    // Gesture operations: the bits of the manager's allowed-command mask.
+    enum : int
+    {
+        GESTURE_NONE = 0,
+        GESTURE_MOVE_LEFT = 1,
+        GESTURE_MOVE_RIGHT = 2,
+        GESTURE_ATTACH_FLASH_DEVICE = 4,
+        GESTURE_CHANGE_FILE = 8,
+        GESTURE_ADD_DEVICE = 16,
+        GESTURE_SAVE_FILE = 32,
+        GESTURE_CHANGE_DEVICE = 64,
+        GESTURE_CHANGE_FLASH_DEVICE = 128,
+        GESTURE_DELETE = 256,
+        GESTURE_DELETE_FLASH_DEVICE = 512,
+    };
     enum PGMWQ_ARROW_TYPE
     {
         ARROW_RIGHT = 0,
@@ -75,6 +90,17 @@ public:
     double get_device_step() const { return m_device_step; }
     const QList<QAction*>& get_operation_actions() const { return m_operation_actions; }
     QMenu* get_context_menu() const { return m_context_menu; }
+    QMenu* get_operation_menu() const { return m_operation_menu; }
+    QAction* get_show_properties_action() const { return m_show_properties_action; }
+    const QGraphicsSimpleTextItem* get_gesture_text() const { return m_gesture_text; }
+    const QGraphicsPolygonItem* get_gesture_arrow() const { return m_gesture_arrow; }
+
+    // Gestures (pgmwq_device_chain_gestures.cpp): the command a drag from
+    // start to end gives on release, and the label and arrow while dragging.
+    int calculate_gesture_operation(QPointF start, QPointF end) const;
+    void calculate_gesture_indication(QPointF start, QPointF current);
+    // The operation actions follow the boxes of the selected icon's row.
+    void update_operation_action();
 
 signals:
     void emit_update_device_tree_selection(QList<QModelIndex> selected_indexes);
@@ -90,6 +116,23 @@ public slots:
     void on_change_scene();
     void on_selection_changed();
     void on_device_info_update_mask(const QModelIndex& index);
+    void on_program_operation() { toggle_operation(4); }
+    void on_verify_operation() { toggle_operation(5); }
+    void on_blankcheck_operation() { toggle_operation(6); }
+    void on_examine_operation() { toggle_operation(7); }
+    void on_security_operation() { toggle_operation(8); }
+    void on_erase_operation() { toggle_operation(9); }
+    void on_read_checksum_operation() { toggle_operation(10); }
+    void on_isp_clamp_operation() { toggle_operation(11); }
+    void on_show_properties();
+
+protected:
+    bool event(QEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
     // Layout of device position i into the position cache.
@@ -113,6 +156,13 @@ private:
     static QString find_cfi_device_name(const PGM_CHAIN_ELEMENT* element, int k, int* child);
     static bool has_single_flash(const PGM_CHAIN_ELEMENT* element);
     static int kind_of(const QGraphicsItem* item);
+    bool current_is_flash() const;
+    void hide_gesture();
+    void show_gesture_arrow(bool up, bool right, double length, double angle);
+    // Toggles the tree's box of the first selected icon in the column.
+    void toggle_operation(int column);
+    // The property panel for the row, made on first use.
+    void show_property_panel(const QModelIndex& index);
 
     QWidget* m_info = nullptr;
     PGMWQ_DEVICE_TREE_MODEL* m_model = nullptr;
@@ -126,6 +176,8 @@ private:
     bool m_updating_selection = false;
     bool m_has_flash_row = false;
     int m_flash_stack_depth = 0;
+    bool m_gesture_active = false;
+    QPointF m_gesture_start;
     QGraphicsItem* m_current_item = nullptr;
     QGraphicsSimpleTextItem* m_gesture_text = nullptr;
     QGraphicsPolygonItem* m_gesture_arrow = nullptr;

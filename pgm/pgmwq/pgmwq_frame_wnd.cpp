@@ -133,6 +133,12 @@ void PGMWQ_FRAME_WND::create_view()
     layout->addLayout(row, 1);
     setCentralWidget(central);
     connect_chain_view();
+    connect(m_device_tree, &PGMWQ_DEVICE_TREE::emit_device_tree_double_click_event, this,
+            &PGMWQ_FRAME_WND::on_device_view_double_click_event);
+    connect(m_chain_scene, &PGMWQ_DEVICE_CHAIN::emit_device_chain_double_click_event, this,
+            &PGMWQ_FRAME_WND::on_device_view_double_click_event);
+    connect(m_chain_scene, &PGMWQ_DEVICE_CHAIN::emit_device_chain_gesture_operation, this,
+            &PGMWQ_FRAME_WND::on_device_chain_gesture_operation);
 }
 
 void PGMWQ_FRAME_WND::connect_chain_view()

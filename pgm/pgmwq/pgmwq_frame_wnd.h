@@ -150,6 +150,10 @@ public slots:
     void on_change_file_action();
     void on_change_device_action();
     void on_save_file_action();
+    // A double click in the tree or the chain, and a finished chain gesture:
+    // the action of that command, only when it is enabled.
+    void on_device_view_double_click_event(bool add_new, bool file_column);
+    void on_device_chain_gesture_operation(int operation);
     void on_attach_flash_action();
     void on_change_flash_action();
     void on_delete_flash_action();
@@ -345,6 +349,7 @@ private:
     PGMWQ_DEVICE_CHAIN* m_chain_scene = nullptr;
     QGraphicsView* m_chain_view = nullptr;
     void connect_chain_view();
+    static void trigger_if_enabled(QAction* action);
     QPushButton* m_auto_detect_button = nullptr;
     QAction* m_start_action = nullptr;
     QAction* m_stop_action = nullptr;

@@ -9,8 +9,12 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsTextItem>
+#include <QAction>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QStandardItem>
 
 #include <algorithm>
 #include <set>
@@ -276,6 +280,160 @@ TEST_F(PgmwqDeviceChain, UserDefinedDevicesTakeTheirOwnImage)
     EXPECT_TRUE(m_scene->get_device_items()[0]->data(PGMWQ_DEVICE_CHAIN::CHAIN_DATA_USER_DEFINED).toBool());
     EXPECT_FALSE(m_scene->get_device_items()[1]->data(PGMWQ_DEVICE_CHAIN::CHAIN_DATA_USER_DEFINED).toBool());
     PGM_DEVICE_INDEX::clear_user_devices();
+}
+
+// The gestures by their difference from the start: the label while
+// dragging and the operation on release, which differ at the octant
+// limits; from a flash icon the flash variants. (Fractional differences:
+// a view's pointer moves by whole pixels, so the scene is asked directly.)
+TEST_F(PgmwqDeviceChain, GesturesAreClassifiedByTheirDirection)
+{
+    set_mode(PGM_JTAG);
+    add({serial_loader()});
+    const struct
+    {
+        double dx, dy;
+        bool from_flash;
+        const char* label;  // empty: none shown
+        int operation;
+    } cases[] = {
+        {20, 0, false, "", 0},  // d2 400
+        {120, 0, false, "", 0},  // d2 14400
+        {-30, 30, false, "Delete", 256},
+        {-30, 30, true, "Delete Flash Device", 512},
+        {-30, -30, false, "Change Device", 64},
+        {-30, -30, true, "Change Flash Device...", 128},
+        {0, -50, false, "Attach Flash Device...", 4},
+        {0, 50, false, "Change File", 8},
+        {20, -48.2, false, "Add Device...", 4},
+        {50, 20.5, false, "Move Right", 32},
+        {-50, 0, false, "Move Left", 1},
+        {40, 40, false, "Save File", 32},
+    };
+    const QPointF start(150, 150);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.dx) + " " + std::to_string(c.dy));
+        QGraphicsItem* icon = c.from_flash ? static_cast<QGraphicsItem*>(m_scene->get_flash_items()[0])
+                                           : static_cast<QGraphicsItem*>(m_scene->get_device_items()[0]);
+        m_scene->clearSelection();
+        icon->setSelected(true);
+        const QPointF end = start + QPointF(c.dx, c.dy);
+        m_scene->calculate_gesture_indication(start, end);
+        EXPECT_EQ(m_scene->get_gesture_text()->isVisible(), c.label[0] != 0);
+        EXPECT_EQ(m_scene->get_gesture_arrow()->isVisible(), c.label[0] != 0);
+        if (c.label[0])
+        {
+            EXPECT_EQ(m_scene->get_gesture_text()->text().toStdString(), c.label);
+        }
+        EXPECT_EQ(m_scene->calculate_gesture_operation(start, end), c.operation);
+    }
+    // A straight vertical drag draws its arrow at about 71.56 degrees.
+    m_scene->calculate_gesture_indication(start, start + QPointF(0, 50));
+    EXPECT_NEAR(m_scene->get_gesture_arrow()->rotation(), 71.56, 0.01);
+}
+
+// The label is blue for a command the window allows now and red for one
+// it does not; the window triggers only enabled commands; Escape ends the
+// gesture without a command.
+TEST_F(PgmwqDeviceChain, TheWindowRunsOnlyAllowedGestures)
+{
+    set_mode(PGM_JTAG);
+    add({element("ZWM2"), element("ZWM1")});
+    QGraphicsView* view = m_frame->get_chain_view();
+    QGraphicsPixmapItem* second = m_scene->get_device_items()[1];
+    second->setSelected(true);
+    m_frame->update_action(QModelIndex());
+    const QPoint from = view->mapFromScene(second->sceneBoundingRect().center());
+    const QPoint left = from + QPoint(-50, 0);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, left, view->viewport()->mapToGlobal(left), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    EXPECT_EQ(m_scene->get_gesture_text()->text(), "Move Left");
+    EXPECT_EQ(m_scene->get_gesture_text()->pen().color(), QColor(0, 0, 255));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, left);
+    ASSERT_EQ(m_model->get_element(row(0))->get_device()->get_name(), "ZWM1");  // moved up
+
+    // The first device cannot move further up: red, and nothing happens.
+    m_scene->clearSelection();
+    m_scene->get_device_items()[0]->setSelected(true);
+    m_frame->update_action(QModelIndex());
+    const QPoint first = view->mapFromScene(m_scene->get_device_items()[0]->sceneBoundingRect().center());
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, first);
+    const QPoint further = first + QPoint(-50, 0);
+    QMouseEvent again(QEvent::MouseMove, further, view->viewport()->mapToGlobal(further), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &again);
+    EXPECT_EQ(m_scene->get_gesture_text()->pen().color(), QColor(255, 0, 0));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, further);
+    EXPECT_EQ(m_model->get_element(row(0))->get_device()->get_name(), "ZWM1");
+
+    // Escape during a drag: the release sends nothing.
+    QSignalSpy released(m_scene, &PGMWQ_DEVICE_CHAIN::emit_device_chain_gesture_operation);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, first);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_scene, &escape);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, first + QPoint(0, 50));
+    EXPECT_EQ(released.count(), 0);
+
+    // A value that is no command is the window's internal error.
+    MSG_CAPTURE capture;
+    m_frame->on_device_chain_gesture_operation(3);
+    ASSERT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR).size(), 1u);
+    EXPECT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR)[0].text, "Invalid action");
+}
+
+// The operation actions follow the boxes of the selected icon's row and
+// toggle the tree's box.
+TEST_F(PgmwqDeviceChain, OperationActionsFollowAndToggleTheTreesBoxes)
+{
+    set_mode(PGM_JTAG);
+    add({file_element("ZT1A", "design.sof")});
+    m_scene->get_device_items()[0]->setSelected(true);
+    m_scene->update_operation_action();
+    const QList<QAction*>& actions = m_scene->get_operation_actions();
+    for (int j = 0; j < actions.size(); ++j)
+    {
+        const QStandardItem* cell = m_model->itemFromIndex(m_model->index(0, j + 4));
+        EXPECT_EQ(actions[j]->isEnabled(), cell->data(PGMWQ_DEVICE_TREE::ENABLED_ROLE).toBool()) << j;
+        EXPECT_EQ(actions[j]->isChecked(), cell->data(PGMWQ_DEVICE_TREE::CHECKED_ROLE).toBool()) << j;
+    }
+    ASSERT_TRUE(actions[0]->isEnabled());
+    const bool before = actions[0]->isChecked();
+    QCoreApplication::processEvents();
+    actions[0]->trigger();
+    EXPECT_EQ((m_model->get_element(row(0))->get_operation_mask() & PGM_OP_PROGRAM) != 0, !before);
+    m_scene->update_operation_action();
+    EXPECT_EQ(actions[0]->isChecked(), !before);
+    // The marks follow the box.
+    EXPECT_EQ(marks(m_scene->get_device_items()[0]).size(), before ? 0u : 1u);
+}
+
+// A double click on empty space in JTAG mode selects the devices right of
+// it and asks for a new device; on the one selected icon it opens the
+// properties.
+TEST_F(PgmwqDeviceChain, DoubleClicksAskTheWindow)
+{
+    set_mode(PGM_JTAG);
+    add({element("ZWM2"), element("ZWM1")});
+    QObject::disconnect(m_scene, &PGMWQ_DEVICE_CHAIN::emit_device_chain_double_click_event, m_frame, nullptr);
+    QGraphicsView* view = m_frame->get_chain_view();
+    QSignalSpy asked(m_scene, &PGMWQ_DEVICE_CHAIN::emit_device_chain_double_click_event);
+    QSignalSpy properties(m_scene->get_show_properties_action(), &QAction::triggered);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(160, 20)));
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.front(), (QList<QVariant>{true, true}));
+    EXPECT_FALSE(m_scene->get_device_items()[0]->isSelected());
+    EXPECT_TRUE(m_scene->get_device_items()[1]->isSelected());
+
+    m_scene->clearSelection();
+    m_scene->get_device_items()[0]->setSelected(true);
+    asked.clear();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       view->mapFromScene(m_scene->get_device_items()[0]->sceneBoundingRect().center()));
+    EXPECT_EQ(properties.count(), 1);
+    EXPECT_EQ(asked.count(), 0);
 }
 
 }  // namespace
