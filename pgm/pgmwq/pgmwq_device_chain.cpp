@@ -2,10 +2,12 @@
 
 #include "pgm_device.h"
 #include "pgmwq.h"
+#include "pgmwq_device_chain_property.h"
 #include "pgmwq_device_tree.h"
 #include "pgmwq_device_tree_model.h"
 #include "pgmwq_element_queries.h"
 #include "pgmwq_flash_children.h"
+#include "pgmwq_frame_wnd.h"
 #include "pgmwq_internal_error.h"
 #include "pgmwq_manager.h"
 
@@ -141,15 +143,44 @@ void PGMWQ_DEVICE_CHAIN::close_info()
 {
     if (!m_info)
         return;
+    // set_none leaves the current index invalid without reading the model,
+    // which may be gone when the window closes.
+    m_info->set_none();
     m_info->close();
     delete m_info;
     m_info = nullptr;
 }
 
-void PGMWQ_DEVICE_CHAIN::reset_info() {}
+void PGMWQ_DEVICE_CHAIN::reset_info()
+{
+    if (m_info)
+        m_info->set_none();
+}
 
-// The property panel comes with its own part; until then nothing shows.
-void PGMWQ_DEVICE_CHAIN::show_property_panel(const QModelIndex&) {}
+void PGMWQ_DEVICE_CHAIN::show_property_panel(const QModelIndex& index)
+{
+    if (!m_info)
+    {
+        m_info = new PGMWQ_DEVICE_CHAIN_PROPERTY(m_model, m_manager, m_manager->m_frame);
+        connect(m_info, &PGMWQ_DEVICE_CHAIN_PROPERTY::emit_device_info_update_mask, this,
+                &PGMWQ_DEVICE_CHAIN::on_device_info_update_mask);
+    }
+    m_info->set_index(index);
+    m_info->setVisible(true);
+    m_info->show();
+}
+
+void PGMWQ_DEVICE_CHAIN::info_follows_selection(int count, const QModelIndex& first)
+{
+    if (!m_info)
+        return;
+    if (count == 0)
+        m_info->set_none();
+    else if (count == 1)
+        m_info->set_index(first);
+    else
+        m_info->set_multiple();
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -416,6 +447,8 @@ void PGMWQ_DEVICE_CHAIN::on_update_device_chain_mask()
     set_visibility_of_cfi_child();
     on_change_scene();
     m_updating_chain = false;
+    if (m_info)
+        m_info->set_index(QModelIndex());
 }
 
 void PGMWQ_DEVICE_CHAIN::update_marks_of(PGM_CHAIN_ELEMENT* element, int i)
@@ -583,6 +616,7 @@ void PGMWQ_DEVICE_CHAIN::on_selection_changed()
         indexes.append(index_from_device_chain_item(item, 0));
     m_current_item = selected.size() == 1 ? selected.front() : nullptr;
     update_z_value();
+    info_follows_selection(int(indexes.size()), indexes.value(0));
     emit emit_update_device_tree_selection(indexes);
 }
 
@@ -598,6 +632,7 @@ void PGMWQ_DEVICE_CHAIN::on_update_device_chain_selection(QList<QModelIndex> ind
             ++count;
         }
     update_z_value();
+    info_follows_selection(count, indexes.value(0));
     m_current_item = count == 1 ? selectedItems().value(0) : nullptr;
     m_updating_selection = false;
     icon_on_selection_changed(selectedItems());

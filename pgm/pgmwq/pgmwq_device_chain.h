@@ -24,6 +24,7 @@ class QGraphicsPixmapItem;
 class QGraphicsPolygonItem;
 class QGraphicsSimpleTextItem;
 class QMenu;
+class PGMWQ_DEVICE_CHAIN_PROPERTY;
 class PGMWQ_DEVICE_TREE_MODEL;
 class PGMWQ_MANAGER;
 
@@ -75,10 +76,10 @@ public:
     PGMWQ_DEVICE_CHAIN(PGMWQ_MANAGER* manager, PGMWQ_DEVICE_TREE_MODEL* model, QMenu* edit_menu, QWidget* parent);
     ~PGMWQ_DEVICE_CHAIN() override;
 
-    // The property panel comes with the chain's property panel; until then
-    // these only keep their callers' order of calls.
+    // The property panel: closed and deleted, or emptied and kept.
     void close_info();
     void reset_info();
+    PGMWQ_DEVICE_CHAIN_PROPERTY* get_info() const { return m_info; }
 
     // The icon of a device row (level 0) or flash row (level 1); null when
     // there is none (a flash page row has none of its own).
@@ -163,8 +164,10 @@ private:
     void toggle_operation(int column);
     // The property panel for the row, made on first use.
     void show_property_panel(const QModelIndex& index);
+    // The panel follows a selection of count icons, the first at index.
+    void info_follows_selection(int count, const QModelIndex& first);
 
-    QWidget* m_info = nullptr;
+    PGMWQ_DEVICE_CHAIN_PROPERTY* m_info = nullptr;
     PGMWQ_DEVICE_TREE_MODEL* m_model = nullptr;
     QMenu* m_context_menu = nullptr;
     QMenu* m_operation_menu = nullptr;

@@ -6,6 +6,7 @@
 // tree's boxes of the selected icon.
 #include "pgmwq_device_chain.h"
 
+#include "pgmwq_device_chain_property.h"
 #include "pgmwq_device_tree.h"
 #include "pgmwq_device_tree_model.h"
 #include "pgmwq_internal_error.h"

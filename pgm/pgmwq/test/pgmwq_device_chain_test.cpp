@@ -5,6 +5,12 @@
 #include "pgmwq_device_tree_fixture.h"
 
 #include "pgmwq_device_chain.h"
+#include "pgmwq_device_chain_property.h"
+#include "pgmwq_tree_widget.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTreeWidgetItem>
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsPolygonItem>
@@ -434,6 +440,114 @@ TEST_F(PgmwqDeviceChain, DoubleClicksAskTheWindow)
                        view->mapFromScene(m_scene->get_device_items()[0]->sceneBoundingRect().center()));
     EXPECT_EQ(properties.count(), 1);
     EXPECT_EQ(asked.count(), 0);
+}
+
+// The property panel of the selected icon: file name, device, checksum and
+// usercode; the grid of the device's boxes and of its on-chip sectors; a
+// press on an enabled icon's middle toggles the tree's box at once.
+class PgmwqChainProperty : public PgmwqDeviceChain
+{
+protected:
+    PGMWQ_DEVICE_CHAIN_PROPERTY* show_panel(int device)
+    {
+        m_scene->clearSelection();
+        m_scene->get_device_items()[device]->setSelected(true);
+        m_scene->get_show_properties_action()->trigger();
+        PGMWQ_DEVICE_CHAIN_PROPERTY* panel = m_scene->get_info();
+        EXPECT_NE(panel, nullptr);
+        return panel;
+    }
+    static std::vector<std::string> fields(const PGMWQ_DEVICE_CHAIN_PROPERTY* panel)
+    {
+        std::vector<std::string> texts;
+        for (int n = 0; n < 4; ++n)
+            texts.push_back(panel->get_field(n)->text().toStdString());
+        return texts;
+    }
+    // Presses the grid row's cell at x pixels from the column's left edge.
+    static void press(PGMWQ_DEVICE_CHAIN_PROPERTY* panel, QTreeWidgetItem* item, int column, int x)
+    {
+        PGMWQ_TREE_WIDGET* grid = panel->get_grid();
+        int left = 0;
+        for (int c = 0; c < column; ++c)
+            left += grid->columnWidth(c);
+        const QRect cell = grid->visualItemRect(item);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, QPoint(left + x, cell.center().y()));
+    }
+};
+
+TEST_F(PgmwqChainProperty, ThePanelShowsTheSelectedRow)
+{
+    set_mode(PGM_JTAG);
+    add({file_element("ZT1A", "design.sof"), element("ZWM2")});
+    PGMWQ_DEVICE_CHAIN_PROPERTY* panel = show_panel(0);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowTitle(), "Device's Properties");
+    const std::vector<std::string> shown = fields(panel);
+    EXPECT_EQ(shown[0], "design.sof");
+    EXPECT_EQ(shown[1], "ZT1A");
+    EXPECT_EQ(shown[2], "0x" + text(row(0), 2).toStdString());
+    EXPECT_EQ(shown[2].size(), 10u);
+    // A device without data: no checksum to show.
+    m_scene->clearSelection();
+    m_scene->get_device_items()[1]->setSelected(true);
+    EXPECT_EQ(fields(panel)[3], "<none>");
+    m_scene->get_device_items()[0]->setSelected(true);
+    EXPECT_EQ(fields(panel), std::vector<std::string>(4, "MULTIPLE"));
+    EXPECT_EQ(panel->get_grid()->topLevelItemCount(), 0);
+    m_scene->clearSelection();
+    EXPECT_EQ(fields(panel), std::vector<std::string>(4, "<none>"));
+    vfcq_test_screenshot(m_frame, QStringLiteral("chain_with_property_panel"));
+}
+
+// A flash CPLD's on-chip sectors get grid rows of their own; a device's
+// flashes behind a loader do not; Read Checksum has no grid column; in
+// Passive Serial the grid stays empty.
+TEST_F(PgmwqChainProperty, TheGridHoldsTheDeviceAndItsOnChipSectors)
+{
+    set_mode(PGM_JTAG);
+    add({file_element("ZQ02SA", "flash_fpga.pof"), flash_stack(1)});
+    const int sectors = m_model->rowCount(row(0));
+    ASSERT_GE(sectors, 2);
+    PGMWQ_DEVICE_CHAIN_PROPERTY* panel = show_panel(0);
+    ASSERT_EQ(panel->get_grid()->topLevelItemCount(), 1);
+    EXPECT_EQ(panel->get_grid()->topLevelItem(0)->childCount(), sectors);
+    EXPECT_EQ(panel->get_grid()->columnCount(), 9);
+    EXPECT_EQ(panel->get_grid()->headerItem()->toolTip(7).toStdString(), "ISP CLAMP");
+    show_panel(1);
+    EXPECT_EQ(panel->get_grid()->topLevelItem(0)->childCount(), 0);
+    set_mode(PGM_PASSIVE_SERIAL);
+    panel->set_index(m_model->index(0, 0));
+    EXPECT_EQ(panel->get_grid()->topLevelItemCount(), 0);
+    EXPECT_EQ(fields(panel)[1], "ZQ02SA");
+}
+
+TEST_F(PgmwqChainProperty, APressOnAnEnabledIconsMiddleTogglesTheTreesBox)
+{
+    set_mode(PGM_JTAG);
+    add({file_element("ZT1A", "design.sof")});
+    PGMWQ_DEVICE_CHAIN_PROPERTY* panel = show_panel(0);
+    QCoreApplication::processEvents();
+    PGMWQ_TREE_WIDGET* grid = panel->get_grid();
+    const int verify = 1;  // the Program column
+    ASSERT_TRUE(m_model->data(m_model->index(0, PROGRAM), PGMWQ_DEVICE_TREE::ENABLED_ROLE).toBool());
+    const bool before = (m_model->get_element(row(0))->get_operation_mask() & PGM_OP_PROGRAM) != 0;
+    const int width = grid->columnWidth(verify);
+    const int inner = (width - 16) / 2;
+    // The icon's leftmost 3 and rightmost 2 pixels do nothing.
+    for (int x : {inner + 2, inner + 14})
+    {
+        press(panel, grid->topLevelItem(0), verify, x);
+        EXPECT_EQ((m_model->get_element(row(0))->get_operation_mask() & PGM_OP_PROGRAM) != 0, before) << x;
+    }
+    press(panel, grid->topLevelItem(0), verify, width / 2);
+    EXPECT_EQ((m_model->get_element(row(0))->get_operation_mask() & PGM_OP_PROGRAM) != 0, !before);
+    const std::string icon = grid->topLevelItem(0)->data(verify, Qt::UserRole).toString().toStdString();
+    EXPECT_EQ(icon, before ? "pgmwq_uncheck_icon.png" : "pgmwq_check_icon.png");
+    // The File column does nothing.
+    press(panel, grid->topLevelItem(0), 0, 20);
+    EXPECT_EQ((m_model->get_element(row(0))->get_operation_mask() & PGM_OP_PROGRAM) != 0, !before);
 }
 
 }  // namespace
