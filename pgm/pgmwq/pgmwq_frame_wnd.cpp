@@ -79,6 +79,8 @@ PGMWQ_FRAME_WND::PGMWQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
             &PGMWQ_FRAME_WND::set_window_modified);
     connect(this, &ZUI_FRAME_WND::modified, this, &PGMWQ_FRAME_WND::update);
     start_companion_program();
+    connect_view_actions();
+    restore_visible_views();
 }
 
 PGMWQ_FRAME_WND::~PGMWQ_FRAME_WND()
@@ -143,18 +145,20 @@ void PGMWQ_FRAME_WND::create_view()
 
 void PGMWQ_FRAME_WND::connect_chain_view()
 {
+    // Unique: the resynchronisation makes them again over those that stand.
+    const Qt::ConnectionType unique = Qt::UniqueConnection;
     connect(m_device_tree, &PGMWQ_DEVICE_TREE::emit_update_device_chain_selection, m_chain_scene,
-            &PGMWQ_DEVICE_CHAIN::on_update_device_chain_selection);
+            &PGMWQ_DEVICE_CHAIN::on_update_device_chain_selection, unique);
     connect(m_device_tree, &PGMWQ_DEVICE_TREE::emit_update_device_chain_mask, m_chain_scene,
-            &PGMWQ_DEVICE_CHAIN::on_update_device_chain_mask);
+            &PGMWQ_DEVICE_CHAIN::on_update_device_chain_mask, unique);
     connect(m_manager, &PGMWQ_MANAGER::emit_update_device_chain, m_chain_scene,
-            &PGMWQ_DEVICE_CHAIN::on_update_device_chain);
+            &PGMWQ_DEVICE_CHAIN::on_update_device_chain, unique);
     connect(m_chain_scene, &PGMWQ_DEVICE_CHAIN::emit_update_device_tree_selection, m_device_tree,
-            QOverload<QList<QModelIndex>>::of(&PGMWQ_DEVICE_TREE::on_update_device_tree_selection));
+            QOverload<QList<QModelIndex>>::of(&PGMWQ_DEVICE_TREE::on_update_device_tree_selection), unique);
     connect(m_chain_scene, &PGMWQ_DEVICE_CHAIN::emit_request_device_tree_selection, m_device_tree,
-            &PGMWQ_DEVICE_TREE::on_request_device_tree_selection);
+            &PGMWQ_DEVICE_TREE::on_request_device_tree_selection, unique);
     connect(m_chain_scene, &PGMWQ_DEVICE_CHAIN::emit_update_device_tree_mask, m_device_tree,
-            &PGMWQ_DEVICE_TREE::on_update_device_tree_mask);
+            &PGMWQ_DEVICE_TREE::on_update_device_tree_mask, unique);
 }
 
 void PGMWQ_FRAME_WND::common_init()

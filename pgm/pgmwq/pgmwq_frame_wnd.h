@@ -349,6 +349,18 @@ private:
     PGMWQ_DEVICE_CHAIN* m_chain_scene = nullptr;
     QGraphicsView* m_chain_view = nullptr;
     void connect_chain_view();
+    // The Show commands (pgmwq_frame_wnd_views.cpp).
+    void connect_view_actions();
+    void restore_visible_views();
+
+public:
+    void on_show_device_tree(bool check);
+    void on_show_device_chain(bool check);
+    void resync_device_tree_and_chain();
+    QAction* get_show_device_tree_action() const { return m_show_device_tree_action; }
+    QAction* get_show_device_chain_action() const { return m_show_device_chain_action; }
+
+private:
     static void trigger_if_enabled(QAction* action);
     QPushButton* m_auto_detect_button = nullptr;
     QAction* m_start_action = nullptr;

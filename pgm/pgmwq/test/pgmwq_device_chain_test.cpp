@@ -8,6 +8,8 @@
 #include "pgmwq_device_chain_property.h"
 #include "pgmwq_tree_widget.h"
 
+#include "guisettings.h"
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeWidgetItem>
@@ -548,6 +550,81 @@ TEST_F(PgmwqChainProperty, APressOnAnEnabledIconsMiddleTogglesTheTreesBox)
     // The File column does nothing.
     press(panel, grid->topLevelItem(0), 0, 20);
     EXPECT_EQ((m_model->get_element(row(0))->get_operation_mask() & PGM_OP_PROGRAM) != 0, !before);
+}
+
+// The Show commands: one view always stays, the visible views are kept
+// for the next window, a hidden chain view stops following the chain and
+// comes back redrawn with its connections made once.
+class PgmwqChainViews : public PgmwqDeviceChain
+{
+protected:
+    void TearDown() override
+    {
+        CFGQ_REGISTRY_KEY().set_value(CFGQ_PGMWQ_VIEW_INT, QVariant(3u));
+        PgmwqDeviceChain::TearDown();
+    }
+    static unsigned stored()
+    {
+        QVariant value;
+        EXPECT_TRUE(CFGQ_REGISTRY_KEY().get_value(CFGQ_PGMWQ_VIEW_INT, &value));
+        return value.toUInt();
+    }
+    static std::pair<bool, bool> shown(PGMWQ_FRAME_WND* window)
+    {
+        return {!window->get_device_tree()->isHidden(), !window->get_chain_view()->isHidden()};
+    }
+};
+
+TEST_F(PgmwqChainViews, TheNextWindowShowsTheStoredViews)
+{
+    const struct
+    {
+        unsigned stored;
+        std::pair<bool, bool> shown;  // tree, chain
+    } cases[] = {{1, {true, false}}, {2, {false, true}}, {0, {true, true}}, {3, {true, true}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        CFGQ_REGISTRY_KEY().set_value(CFGQ_PGMWQ_VIEW_INT, QVariant(c.stored));
+        auto* window = qobject_cast<PGMWQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMW_CDF_DOC));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(shown(window), c.shown);
+        EXPECT_EQ(window->get_show_device_tree_action()->isChecked(), c.shown.first);
+        EXPECT_EQ(window->get_show_device_chain_action()->isChecked(), c.shown.second);
+        window->close();
+        delete window;
+    }
+}
+
+TEST_F(PgmwqChainViews, OneViewAlwaysStaysAndTheChainComesBackOnce)
+{
+    set_mode(PGM_JTAG);
+    add({file_element("ZT1A", "design.sof")});
+    m_scene->get_device_items()[0]->setSelected(true);
+    m_scene->get_show_properties_action()->trigger();
+    ASSERT_NE(m_scene->get_info(), nullptr);
+
+    m_frame->get_show_device_chain_action()->trigger();
+    EXPECT_EQ(shown(m_frame), std::make_pair(true, false));
+    EXPECT_EQ(stored(), 1u);
+    EXPECT_EQ(m_scene->get_info(), nullptr);  // closed with the chain
+    // The hidden chain does not follow the chain.
+    QSignalSpy rebuilt(m_scene, &PGMWQ_DEVICE_CHAIN::emit_request_device_tree_selection);
+    add({element("ZWM2")});
+    EXPECT_EQ(rebuilt.count(), 0);
+
+    // Hiding the only view shows the other.
+    m_frame->get_show_device_tree_action()->trigger();
+    EXPECT_EQ(shown(m_frame), std::make_pair(false, true));
+    EXPECT_EQ(stored(), 2u);
+    EXPECT_EQ(m_scene->get_device_items().size(), 2);  // redrawn
+
+    m_frame->get_show_device_tree_action()->trigger();
+    EXPECT_EQ(stored(), 3u);
+    // Connections made again are not doubled: one rebuild per change.
+    rebuilt.clear();
+    pgmwq_manager_set_device_chain(m_frame->get_manager(), m_model->get_device_chain());
+    EXPECT_EQ(rebuilt.count(), 1);
 }
 
 }  // namespace
