@@ -571,16 +571,19 @@ QGraphicsItem* PGMWQ_DEVICE_CHAIN::device_chain_item_from_index(const QModelInde
         child = m_model->get_tree_abs_position(index.sibling(index.row(), 0)) -
                 m_model->get_tree_abs_position(parent.sibling(parent.row(), 0)) - 1;
     }
-    for (QGraphicsItem* item : items())
+    // Only the icons in the two lists carry these kinds, and a row (with its
+    // child) names one of them: the lists are walked, not the whole scene in
+    // stacking order, which sorts every item on each call.
+    if (level == 0)
     {
-        if (kind_of(item) != level)
-            continue;
-        const int row = item->data(CHAIN_DATA_ROW).toInt();
-        if (level == 0 && row == index.row())
-            return item;
-        if (level == 1 && row == parent.row() && item->data(CHAIN_DATA_CHILD).toInt() == child)
-            return item;
+        for (QGraphicsPixmapItem* item : m_device_items)
+            if (item->data(CHAIN_DATA_ROW).toInt() == index.row())
+                return item;
+        return nullptr;
     }
+    for (QGraphicsPixmapItem* item : m_flash_items)
+        if (item->data(CHAIN_DATA_ROW).toInt() == parent.row() && item->data(CHAIN_DATA_CHILD).toInt() == child)
+            return item;
     return nullptr;
 }
 
