@@ -210,6 +210,10 @@ public:
         OPTION_COUNT
     };
     QAction* get_option_action(OPTION option) const { return m_option_actions[option]; }
+    // The framework's preferences-updated notification: the actions follow
+    // the stored values (nothing is written back but the engine's block-CRC
+    // setting), and a change reloads the changed files once.
+    bool ntfq_msg_prdq_updated(unsigned long data, bool sent);
     QCheckBox* get_isp_checkbox() const { return m_isp_checkbox; }
     QMenu* get_options_menu() const { return m_options_menu; }
 
@@ -222,6 +226,8 @@ public:
 
 private:
     void start_companion_program();
+    // A stored option value that a preferences update brings to the tree.
+    void take_preference(OPTION option, bool on);
     void create_actions();
     void create_option_actions();
     void create_menus();
