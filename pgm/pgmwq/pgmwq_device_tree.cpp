@@ -341,6 +341,33 @@ void PGMWQ_DEVICE_TREE::on_request_device_tree_selection()
     zui_run_guarded([this] { selectionChanged(QItemSelection(), QItemSelection()); });
 }
 
+void PGMWQ_DEVICE_TREE::on_update_device_tree_selection(QList<QModelIndex> selected_indexes)
+{
+    on_update_device_tree_selection(selected_indexes, false);
+}
+
+void PGMWQ_DEVICE_TREE::on_update_device_tree_selection(QList<QModelIndex> selected_indexes, bool tcl)
+{
+    zui_run_guarded([this, &selected_indexes, tcl] {
+        m_row_rebuild = true;
+        selectionModel()->clearSelection();
+        for (const QModelIndex& index : selected_indexes)
+            selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        m_row_rebuild = false;
+        setFocus(Qt::OtherFocusReason);
+        clearFocus();
+        m_model->update_selection(selectedIndexes());
+        emit emit_update_frame_wnd();
+        if (!tcl)
+            return;
+        QList<QModelIndex> shown;
+        for (const QModelIndex& index : selected_indexes)
+            if (m_model->get_level(index) == 0 || m_model->get_level(index) == 1)
+                shown << index;
+        emit emit_update_device_chain_selection(shown);
+    });
+}
+
 void PGMWQ_DEVICE_TREE::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     VFCQ_TREE_VIEW::selectionChanged(selected, deselected);

@@ -265,6 +265,10 @@ public slots:
     void on_update_device_tree_mask(const QModelIndex& index);
     void on_click_checkbox(bool checked);
     void on_request_device_tree_selection();
+    // The chain view's (or, with tcl, the automation's) selection: whole
+    // rows, sent back to the chain view only for the automation.
+    void on_update_device_tree_selection(QList<QModelIndex> selected_indexes, bool tcl);
+    void on_update_device_tree_selection(QList<QModelIndex> selected_indexes);
 
 protected:
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;

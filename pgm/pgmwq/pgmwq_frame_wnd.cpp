@@ -6,6 +6,7 @@
 #include "pgm_device.h"
 #include "pgme_programmer.h"
 #include "pgmwq.h"
+#include "pgmwq_device_chain.h"
 #include "pgmwq_device_tree.h"
 #include "pgmwq_device_tree_model.h"
 #include "pgmwq_engine_callbacks.h"
@@ -31,6 +32,8 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QGraphicsView>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -76,6 +79,8 @@ PGMWQ_FRAME_WND::PGMWQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
             &PGMWQ_FRAME_WND::set_window_modified);
     connect(this, &ZUI_FRAME_WND::modified, this, &PGMWQ_FRAME_WND::update);
     start_companion_program();
+    connect_view_actions();
+    restore_visible_views();
 }
 
 PGMWQ_FRAME_WND::~PGMWQ_FRAME_WND()
@@ -116,11 +121,44 @@ void PGMWQ_FRAME_WND::create_view()
     m_context_menu = new QMenu(this);
     m_device_tree_model = new PGMWQ_DEVICE_TREE_MODEL(central);
     m_device_tree = new PGMWQ_DEVICE_TREE(m_manager, m_device_tree_model, m_context_menu, central);
+    m_chain_scene = new PGMWQ_DEVICE_CHAIN(m_manager, m_device_tree_model, get_menu(ZUI_MENU_EDIT), this);
+    m_chain_view = new QGraphicsView(m_chain_scene);
+    m_chain_view->setObjectName(QStringLiteral("PGMWQ_DEVICE_CHAIN_VIEW"));
+    m_chain_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(m_device_tree);
+    splitter->addWidget(m_chain_view);
+    splitter->setStretchFactor(1, 1);
     auto* row = new QHBoxLayout;
     row->addWidget(m_left_frame);
-    row->addWidget(m_device_tree, 1);
+    row->addWidget(splitter, 1);
     layout->addLayout(row, 1);
     setCentralWidget(central);
+    connect_chain_view();
+    connect(m_device_tree, &PGMWQ_DEVICE_TREE::emit_device_tree_double_click_event, this,
+            &PGMWQ_FRAME_WND::on_device_view_double_click_event);
+    connect(m_chain_scene, &PGMWQ_DEVICE_CHAIN::emit_device_chain_double_click_event, this,
+            &PGMWQ_FRAME_WND::on_device_view_double_click_event);
+    connect(m_chain_scene, &PGMWQ_DEVICE_CHAIN::emit_device_chain_gesture_operation, this,
+            &PGMWQ_FRAME_WND::on_device_chain_gesture_operation);
+}
+
+void PGMWQ_FRAME_WND::connect_chain_view()
+{
+    // Unique: the resynchronisation makes them again over those that stand.
+    const Qt::ConnectionType unique = Qt::UniqueConnection;
+    connect(m_device_tree, &PGMWQ_DEVICE_TREE::emit_update_device_chain_selection, m_chain_scene,
+            &PGMWQ_DEVICE_CHAIN::on_update_device_chain_selection, unique);
+    connect(m_device_tree, &PGMWQ_DEVICE_TREE::emit_update_device_chain_mask, m_chain_scene,
+            &PGMWQ_DEVICE_CHAIN::on_update_device_chain_mask, unique);
+    connect(m_manager, &PGMWQ_MANAGER::emit_update_device_chain, m_chain_scene,
+            &PGMWQ_DEVICE_CHAIN::on_update_device_chain, unique);
+    connect(m_chain_scene, &PGMWQ_DEVICE_CHAIN::emit_update_device_tree_selection, m_device_tree,
+            QOverload<QList<QModelIndex>>::of(&PGMWQ_DEVICE_TREE::on_update_device_tree_selection), unique);
+    connect(m_chain_scene, &PGMWQ_DEVICE_CHAIN::emit_request_device_tree_selection, m_device_tree,
+            &PGMWQ_DEVICE_TREE::on_request_device_tree_selection, unique);
+    connect(m_chain_scene, &PGMWQ_DEVICE_CHAIN::emit_update_device_tree_mask, m_device_tree,
+            &PGMWQ_DEVICE_TREE::on_update_device_tree_mask, unique);
 }
 
 void PGMWQ_FRAME_WND::common_init()

@@ -25,7 +25,9 @@ class QFrame;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class PGMWQ_DEVICE_CHAIN;
 class PGMWQ_DEVICE_TREE;
+class QGraphicsView;
 class PGMWQ_PROGRAMMING_THREAD;
 class PGMWQ_PROGRESS_BAR;
 class PGMWQ_DEVICE_TREE_MODEL;
@@ -52,6 +54,8 @@ public:
     PGMWQ_MANAGER* get_manager() const { return m_manager; }
     PGMWQ_DEVICE_TREE* get_device_tree() const { return m_device_tree; }
     PGMWQ_DEVICE_TREE_MODEL* get_device_tree_model() const { return m_device_tree_model; }
+    PGMWQ_DEVICE_CHAIN* get_chain_scene() const { return m_chain_scene; }
+    QGraphicsView* get_chain_view() const { return m_chain_view; }
     // A programming run of this window is active.
     bool is_programming() const { return m_programming; }
     void set_programming(bool on) { m_programming = on; }
@@ -146,6 +150,10 @@ public slots:
     void on_change_file_action();
     void on_change_device_action();
     void on_save_file_action();
+    // A double click in the tree or the chain, and a finished chain gesture:
+    // the action of that command, only when it is enabled.
+    void on_device_view_double_click_event(bool add_new, bool file_column);
+    void on_device_chain_gesture_operation(int operation);
     void on_attach_flash_action();
     void on_change_flash_action();
     void on_delete_flash_action();
@@ -202,6 +210,10 @@ public:
         OPTION_COUNT
     };
     QAction* get_option_action(OPTION option) const { return m_option_actions[option]; }
+    // The framework's preferences-updated notification: the actions follow
+    // the stored values (nothing is written back but the engine's block-CRC
+    // setting), and a change reloads the changed files once.
+    bool ntfq_msg_prdq_updated(unsigned long data, bool sent);
     QCheckBox* get_isp_checkbox() const { return m_isp_checkbox; }
     QMenu* get_options_menu() const { return m_options_menu; }
 
@@ -214,6 +226,8 @@ public:
 
 private:
     void start_companion_program();
+    // A stored option value that a preferences update brings to the tree.
+    void take_preference(OPTION option, bool on);
     void create_actions();
     void create_option_actions();
     void create_menus();
@@ -336,6 +350,24 @@ private:
     QLineEdit* m_hardware_name_field = nullptr;
     QComboBox* m_mode_selector = nullptr;
     QAction* m_auto_detect_action = nullptr;
+    // The graphical chain below the tree and its six connections with the
+    // tree and the manager.
+    PGMWQ_DEVICE_CHAIN* m_chain_scene = nullptr;
+    QGraphicsView* m_chain_view = nullptr;
+    void connect_chain_view();
+    // The Show commands (pgmwq_frame_wnd_views.cpp).
+    void connect_view_actions();
+    void restore_visible_views();
+
+public:
+    void on_show_device_tree(bool check);
+    void on_show_device_chain(bool check);
+    void resync_device_tree_and_chain();
+    QAction* get_show_device_tree_action() const { return m_show_device_tree_action; }
+    QAction* get_show_device_chain_action() const { return m_show_device_chain_action; }
+
+private:
+    static void trigger_if_enabled(QAction* action);
     QPushButton* m_auto_detect_button = nullptr;
     QAction* m_start_action = nullptr;
     QAction* m_stop_action = nullptr;

@@ -605,6 +605,40 @@ void PGMWQ_FRAME_WND::connect_attached_file_actions()
     }
 }
 
+void PGMWQ_FRAME_WND::trigger_if_enabled(QAction* action)
+{
+    if (action && action->isEnabled())
+        action->activate(QAction::Trigger);
+}
+
+void PGMWQ_FRAME_WND::on_device_view_double_click_event(bool add_new, bool file_column)
+{
+    zui_run_guarded([this, add_new, file_column] {
+        trigger_if_enabled(add_new ? (file_column ? m_add_file_action : m_add_device_action)
+                                   : (file_column ? m_change_file_action : m_change_device_action));
+    });
+}
+
+void PGMWQ_FRAME_WND::on_device_chain_gesture_operation(int operation)
+{
+    zui_run_guarded([this, operation] {
+        const struct
+        {
+            int operation;
+            QAction* action;
+        } gestures[] = {
+            {1, m_up_action},           {2, m_down_action},          {4, m_attach_flash_action},
+            {8, m_change_file_action},  {16, m_add_device_action},   {32, m_save_file_action},
+            {64, m_change_device_action}, {128, m_change_flash_action}, {256, m_delete_action},
+            {512, m_delete_flash_action},
+        };
+        for (const auto& gesture : gestures)
+            if (gesture.operation == operation)
+                return trigger_if_enabled(gesture.action);
+        PGMWQ_INTERNAL_ERROR("Invalid action", "pgmwq_frame_wnd");
+    });
+}
+
 void PGMWQ_FRAME_WND::on_up_action()
 {
     run_tree_command([this] { m_device_tree->shift_up_selected_items(); });

@@ -147,3 +147,77 @@ void PGMWQ_FRAME_WND::on_option_changed(OPTION option)
     else
         m_device_tree->check_for_update();
 }
+
+bool PGMWQ_FRAME_WND::ntfq_msg_prdq_updated(unsigned long, bool)
+{
+    zui_run_guarded([this] {
+        bool changed = false;
+        for (int i = 0; i < OPTION_COUNT; ++i)
+        {
+            const OPTION_INFO& info = k_options[i];
+            if (!info.registry)
+                continue;
+            const bool stored = pgmwq_registry_flag(info.registry, info.default_on);
+            if (stored == m_option_actions[i]->isChecked())
+                continue;
+            m_option_actions[i]->setChecked(stored);
+            take_preference(OPTION(i), stored);
+            changed = true;
+        }
+        const std::string key_storage = m_option_actions[OPTION_SECURITY_KEY_STORAGE]->isChecked()
+                                            ? cfg_get_user_ini_value(k_key_storage_setting)
+                                            : std::string();
+        if (key_storage != m_key_storage)
+        {
+            m_key_storage = key_storage;
+            m_device_tree->set_key_storage(key_storage);
+            changed = true;
+        }
+        // The engine's copy follows the registry, whether or not it changed.
+        set_user_setting(k_crc_verify_setting, m_option_actions[OPTION_CRC_VERIFY]->isChecked());
+        for (OPTION option : {OPTION_ENHANCED_SFL, OPTION_PR_DECOMPRESSION, OPTION_UNPROTECT_KELSO})
+        {
+            const bool on = cfg_user_ini_is_on(k_options[option].user_setting, false);
+            if (on == m_option_actions[option]->isChecked())
+                continue;
+            // The helper images follow the setting before the action does.
+            if (option == OPTION_ENHANCED_SFL)
+                m_device_tree->check_sfl_helper_file_update();
+            m_option_actions[option]->setChecked(on);
+            changed = true;
+        }
+        if (!changed)
+            return;
+        // As after an option's handler: a run puts the reload pass off.
+        if (m_programming)
+            m_reload_pending = true;
+        else
+            m_device_tree->check_for_update();
+    });
+    return true;
+}
+
+void PGMWQ_FRAME_WND::take_preference(OPTION option, bool on)
+{
+    switch (option)
+    {
+    case OPTION_CHECKSUM_WITHOUT_USERCODE:
+        m_device_tree->set_show_usercode(!on);
+        m_device_tree->update_all_rows();
+        break;
+    case OPTION_BACKGROUND_PROGRAMMING:
+        m_isp_checkbox->setChecked(on);
+        break;
+    case OPTION_AUTO_CHECK_PROGRAM:
+        m_device_tree->set_auto_check(on);
+        break;
+    case OPTION_VOLATILE_SECURITY_KEY:
+        m_device_tree->set_volatile_key(on);
+        break;
+    case OPTION_SECURITY_KEY_STORAGE:
+        m_device_tree->set_key_storage(std::string());
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,89 @@
+// The programmer window's graphical chain, offscreen: a rebuild of the scene
+// and a redraw of its operation marks over 64 devices, each with a stack of
+// 4 CFI flashes behind its loader (every lookup walks the scene's items).
+// Goal: under 50 ms each.
+#include "pgm_device.h"
+#include "pgmwq_device_chain.h"
+#include "pgmwq_device_tree.h"
+#include "pgmwq_frame_wnd.h"
+#include "pgmwq_manager.h"
+#include "zui_gui_test.h"
+#include "zui_gui_test_app.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int k_devices = 64;
+constexpr unsigned k_flashes = 4;
+constexpr double k_goal_ms = 50;
+
+PGMWQ_FRAME_WND* window_with_flash_stacks()
+{
+    auto* frame = qobject_cast<PGMWQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMW_CDF_DOC));
+    if (!frame)
+        return nullptr;
+    frame->get_manager()->m_mode = PGM_JTAG;
+    std::vector<PGM_CHAIN_ELEMENT*> chain;
+    for (int i = 0; i < k_devices; ++i)
+    {
+        auto* element = new PGM_CHAIN_ELEMENT(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+        element->setup_cfi_child_devices(std::vector<std::string>(k_flashes, "CFI_512Mb"), 0x8E, k_flashes);
+        element->has_pfl_child = true;
+        element->set_operation_mask(PGM_OP_PROGRAM);
+        chain.push_back(element);
+    }
+    frame->get_device_tree()->add_device_chain(chain);
+    return frame;
+}
+
+void BM_ChainRebuild(benchmark::State& state)
+{
+    PGMWQ_FRAME_WND* frame = window_with_flash_stacks();
+    if (!frame)
+        return state.SkipWithError("no programmer window");
+    const PGM_DEVICE_CHAIN chain = frame->get_manager()->m_device_chain;
+    for (auto _ : state)
+        frame->get_chain_scene()->on_update_device_chain(chain);
+    if (frame->get_chain_scene()->get_flash_items().size() != int(k_devices * k_flashes))
+        state.SkipWithError("the scene does not hold every flash");
+    state.counters["goal_ms"] = k_goal_ms;
+    zui_test_reset();
+}
+BENCHMARK(BM_ChainRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_ChainMarks(benchmark::State& state)
+{
+    PGMWQ_FRAME_WND* frame = window_with_flash_stacks();
+    if (!frame)
+        return state.SkipWithError("no programmer window");
+    for (auto _ : state)
+        frame->get_chain_scene()->on_update_device_chain_mask();
+    state.counters["goal_ms"] = k_goal_ms;
+    zui_test_reset();
+}
+BENCHMARK(BM_ChainMarks)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// The window needs the framework's application in its test mode, with
+// settings in a folder of the run's own.
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir settings;
+    setenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit().constData(), 1);
+    benchmark::Initialize(&argc, argv);
+    char** qt_argv = VFCQ_APP::copy_argv_for_qt(argc, argv);
+    ZUI_APP app(argc, qt_argv);
+    if (!vfcq_gui_test_init(app, argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
