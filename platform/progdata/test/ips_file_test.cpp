@@ -218,7 +218,7 @@ TEST(IpsFile, ANameThatIsNoFileIsRefusedWithoutWaiting)
     ASSERT_EQ(mkfifo((dir / "pipe.ips").c_str(), 0600), 0);
     PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZB2C240"));
     element.get_jtag_bsr()->set_bsr_setting(0, '1');
-    for (const std::string path : {(dir / "pipe.ips").string(), (dir / "folder.ips").string(), std::string("/dev/null")})
+    for (const std::string& path : {(dir / "pipe.ips").string(), (dir / "folder.ips").string(), std::string("/dev/null")})
     {
         std::string error;
         EXPECT_FALSE(element.read_ips_file(path, &error)) << path;
