@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -485,8 +486,12 @@ private:
 bool parse_file(const std::string& path, const char* header, bool allow_chain, CDF_CONTENT& content,
                 PROGDATA_MSG_ID syntax_id, const char* what, const PROGDATA_STATUS& status)
 {
-    std::ifstream in(path);
-    if (!in)
+    // Only a regular file: a pipe would never end, a folder reads as nothing.
+    std::error_code error_code;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, error_code))
+        in.open(path);
+    if (!in.is_open() || !in)
         return status.fail(PROGDATA_MSG_CDF_OPEN_ERROR, std::string("Can't open ") + what + " " + path);
     CDF_PARSER parser(header, allow_chain);
     std::string line;

@@ -4,6 +4,8 @@
 // opened as the document.
 #include "pgmwq_device_tree_fixture.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -128,6 +130,40 @@ TEST_F(PgmwqChainFile, AFileThatCannotBeReadDoesNotBecomeTheDocument)
     // save cannot overwrite it.
     EXPECT_EQ(m_model->rowCount(), 1);
     EXPECT_NE(m_frame->get_document().toStdString(), broken);
+}
+
+// What is no chain description is refused the same way, and at once: a
+// pipe with no writer is never waited for.
+TEST_F(PgmwqChainFile, NoChainDescriptionIsRefusedAtOnce)
+{
+    add({file_element("ZT1A", "design.sof")});
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::string detail;  // the start of the System tab's line
+    } cases[] = {
+        {"a folder.cdf", [](const std::string& p) { mkdir(p.c_str(), 0755); }, "Can't open Chain description file"},
+        {"a pipe.cdf", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "Can't open Chain description file"},
+        {"empty $1.cdf", [](const std::string& p) { std::ofstream{p}; }, "Chain description file"},
+        {"cut \"short\".cdf",
+         [](const std::string& p) { std::ofstream(p) << "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File \""; },
+         "Chain description file"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = path(c.name);
+        c.make(file);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_frame->open_file(QString::fromStdString(file)));
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+                  std::vector<std::string>{"Cannot open file " + file + ". See System tab (Messages window) for details."});
+        ASSERT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR)[0].rfind(c.detail, 0), 0u) << capture.texts(MSG_KIND_ERROR)[0];
+        EXPECT_EQ(m_model->rowCount(), 1);
+        EXPECT_NE(m_frame->get_document().toStdString(), file);
+    }
 }
 
 TEST_F(PgmwqChainFile, AProgrammingFileOpenedAsTheDocumentIsARowAndNamesItsChainFile)
