@@ -223,7 +223,10 @@ bool PGMWQ_MANAGER::open_chain_description(const std::string& file, bool restori
 bool PGMWQ_MANAGER::open_programming_file(const std::string& file, PGMWQ_FRAME_WND* other)
 {
     PGMWQ_DEVICE_TREE* tree = (other ? other : m_frame)->get_device_tree();
-    tree->add_item(QString::fromLocal8Bit(file.c_str()), 0, nullptr);
+    // A file that cannot be read (the reader has told why) is a failed open:
+    // it must not name the window's document.
+    if (!tree->add_item(QString::fromLocal8Bit(file.c_str()), 0, nullptr))
+        return false;
     tree->refresh_column_flags();
     pgmwq_manager_set_device_chain(tree->get_manager(), tree->get_model()->get_device_chain());
     tree->check_for_update();

@@ -178,3 +178,37 @@ TEST_F(PgmwqChainFile, AProgrammingFileOpenedAsTheDocumentIsARowAndNamesItsChain
 }
 
 }  // namespace
+
+namespace {
+
+using namespace pgmwq_tree_test;
+
+// A programming file that cannot be read is a failed open too: the rows and
+// the document stay as they were.
+TEST_F(PgmwqChainFile, AProgrammingFileThatCannotBeReadIsAFailedOpen)
+{
+    const std::string sof = make_file("ZT1A", "opened.sof", "--seed 4");
+    ASSERT_TRUE(m_frame->open_file(QString::fromStdString(sof)));
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a pipe.sof", [](const std::string& p) { mkfifo(p.c_str(), 0644); }},
+        {"cut $short.sof", [](const std::string& p) { std::ofstream(p) << "not a programming file"; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = path(c.name);
+        c.make(file);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_frame->open_file(QString::fromStdString(file)));
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT).size(), 1u);
+        EXPECT_EQ(m_model->rowCount(), 1);
+        EXPECT_EQ(m_frame->get_document().toStdString(), path("opened.cdf"));
+        EXPECT_EQ(m_frame->get_manager()->m_cdf_path.fullpath(), path("opened.cdf"));
+    }
+}
+
+}  // namespace
