@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <fstream>
@@ -391,6 +392,22 @@ TEST_F(PgmwqAttachedFiles, TheCommandsFollowModeFileAndDevice)
     EXPECT_TRUE(m_tree->can_support_zky_file());
     EXPECT_FALSE(m_tree->can_add_zky_file());
     m_frame->get_manager()->m_programming = false;
+}
+
+// A pipe chosen as the pin state file is refused at once like a file of
+// another device: no writer is waited for.
+TEST_F(PgmwqAttachedFiles, APipeAsIpsFileIsRefusedAtOnce)
+{
+    add({file_element("ZB2C240", "cpld.pof")});
+    const std::string pipe = path("pins $1.ips");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    select(row(0));
+    MSG_CAPTURE capture;
+    run("Add IPS File...", pipe);
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+              std::vector<std::string>{"I/O Pin State File " + pipe + " is incompatible with selected device"});
+    EXPECT_EQ(m_model->get_element(row(0))->get_ips_filename(), "");
+    EXPECT_EQ(text(row(0), 12).toStdString(), "");
 }
 
 // The pin state editor comes from its module beside this one; without it
