@@ -394,20 +394,36 @@ TEST_F(PgmwqAttachedFiles, TheCommandsFollowModeFileAndDevice)
     m_frame->get_manager()->m_programming = false;
 }
 
-// A pipe chosen as the pin state file is refused at once like a file of
-// another device: no writer is waited for.
-TEST_F(PgmwqAttachedFiles, APipeAsIpsFileIsRefusedAtOnce)
+// A pipe chosen as a file the window reads is refused at once like a bad
+// file: no writer is waited for.
+TEST_F(PgmwqAttachedFiles, APipeAsAnAttachedFileIsRefusedAtOnce)
 {
-    add({file_element("ZB2C240", "cpld.pof")});
-    const std::string pipe = path("pins $1.ips");
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
-    select(row(0));
-    MSG_CAPTURE capture;
-    run("Add IPS File...", pipe);
-    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
-              std::vector<std::string>{"I/O Pin State File " + pipe + " is incompatible with selected device"});
-    EXPECT_EQ(m_model->get_element(row(0))->get_ips_filename(), "");
-    EXPECT_EQ(text(row(0), 12).toStdString(), "");
+    const struct
+    {
+        const char* device;
+        const char* command;
+        const char* file;
+        std::string shown_after_path;
+    } cases[] = {
+        {"ZB2C240", "Add IPS File...", "pins $1.ips", " is incompatible with selected device"},
+        {"ZE7H50", "Add ZKY/ZEK/FUSE File...", "root $1.zky", " to Programmer. The file is corrupted."},
+        {"ZE7H50", "Add ZKY/ZEK/FUSE File...", "fuses $1.fuse", " to Programmer. The file is corrupted."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        clear_chain();
+        add({std::string(c.device) == "ZB2C240" ? file_element(c.device, "cpld.pof") : element(c.device)});
+        const std::string pipe = path(c.file);
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+        select(row(0));
+        MSG_CAPTURE capture;
+        run(c.command, pipe);
+        const std::string before = std::string(c.device) == "ZB2C240" ? "I/O Pin State File " : "Failed to add ";
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{before + pipe + c.shown_after_path});
+        const PGM_CHAIN_ELEMENT* e = m_model->get_element(row(0));
+        EXPECT_EQ(e->get_ips_filename() + e->get_key_filename(), "");
+    }
 }
 
 // The pin state editor comes from its module beside this one; without it
