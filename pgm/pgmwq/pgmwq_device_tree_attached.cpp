@@ -254,7 +254,9 @@ void PGMWQ_DEVICE_TREE::change_ips_file(bool change)
     PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
     if (!element)
         PGMWQ_INTERNAL_ERROR("no element", k_source);
-    if (!element->read_ips_file(path.fullpath()))
+    // Only a regular file is read: a pipe would never end.
+    std::error_code status;
+    if (!std::filesystem::is_regular_file(path.fullpath(), status) || !element->read_ips_file(path.fullpath()))
     {
         pgmwq_show_and_delete(MSG_PGMWQ::O::INCOMPATIBLE_IPS_FILE(path.fullpath()));
         return;

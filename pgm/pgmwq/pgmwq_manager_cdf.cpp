@@ -22,6 +22,8 @@
 
 #include <QFileInfo>
 
+#include <filesystem>
+
 namespace {
 
 constexpr const char* k_source = "pgmwq_manager";
@@ -187,7 +189,10 @@ bool PGMWQ_MANAGER::open_chain_description(const std::string& file, bool restori
         PGMWQ_INTERNAL_ERROR("programmer != NULL", k_source);
     const PGM_PROGRAMMING_MODE before = m_mode;
     std::vector<PGM_CHAIN_ELEMENT*> chain;
-    const bool ok = m_programmer->read_cdf(FIO_PATH(file), m_mode, chain, pgmwq_jcf_callback, true, restoring);
+    // Only a regular file is read: a pipe would never end.
+    std::error_code status;
+    const bool ok = std::filesystem::is_regular_file(file, status) &&
+                    m_programmer->read_cdf(FIO_PATH(file), m_mode, chain, pgmwq_jcf_callback, true, restoring);
     if (ok && !is_valid_mode(m_mode))
         m_mode = before;
     if (!ok)

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -486,12 +485,8 @@ private:
 bool parse_file(const std::string& path, const char* header, bool allow_chain, CDF_CONTENT& content,
                 PROGDATA_MSG_ID syntax_id, const char* what, const PROGDATA_STATUS& status)
 {
-    // Only a regular file: a pipe would never end, a folder reads as nothing.
-    std::error_code error_code;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, error_code))
-        in.open(path);
-    if (!in.is_open() || !in)
+    std::ifstream in(path);
+    if (!in)
         return status.fail(PROGDATA_MSG_CDF_OPEN_ERROR, std::string("Can't open ") + what + " " + path);
     CDF_PARSER parser(header, allow_chain);
     std::string line;

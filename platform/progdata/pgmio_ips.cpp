@@ -4,7 +4,6 @@
 #include "pgm_jtag_bsr.h"
 
 #include <cctype>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -131,12 +130,8 @@ std::string PGMIO_IPS::format(const std::string& device_name, const PGM_JTAG_BSR
 bool PGMIO_IPS::read_ips_file(const std::string& path, const std::string& device_name, PGM_JTAG_BSR& bsr,
                               std::string& error)
 {
-    // Only a regular file: a pipe would never end, a folder reads as nothing.
-    std::error_code status;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, status))
-        in.open(path, std::ios::binary);
-    if (!in.is_open() || !in)
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
         return error = path + ": cannot be read", false;
     std::string text;
     char buffer[4096];

@@ -141,10 +141,10 @@ TEST_F(PgmwqChainFile, NoChainDescriptionIsRefusedAtOnce)
     {
         const char* name;
         std::function<void(const std::string&)> make;
-        std::string detail;  // the start of the System tab's line
+        std::string detail;  // the start of the System tab's line; none when empty
     } cases[] = {
-        {"a folder.cdf", [](const std::string& p) { mkdir(p.c_str(), 0755); }, "Can't open Chain description file"},
-        {"a pipe.cdf", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "Can't open Chain description file"},
+        {"a folder.cdf", [](const std::string& p) { mkdir(p.c_str(), 0755); }, ""},
+        {"a pipe.cdf", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, ""},
         {"empty $1.cdf", [](const std::string& p) { std::ofstream{p}; }, "Chain description file"},
         {"cut \"short\".cdf",
          [](const std::string& p) { std::ofstream(p) << "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File \""; },
@@ -159,8 +159,10 @@ TEST_F(PgmwqChainFile, NoChainDescriptionIsRefusedAtOnce)
         EXPECT_FALSE(m_frame->open_file(QString::fromStdString(file)));
         EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
                   std::vector<std::string>{"Cannot open file " + file + ". See System tab (Messages window) for details."});
-        ASSERT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
-        EXPECT_EQ(capture.texts(MSG_KIND_ERROR)[0].rfind(c.detail, 0), 0u) << capture.texts(MSG_KIND_ERROR)[0];
+        const std::vector<std::string> details = capture.texts(MSG_KIND_ERROR);
+        ASSERT_EQ(details.size(), c.detail.empty() ? 0u : 1u);
+        if (!c.detail.empty())
+            EXPECT_EQ(details[0].rfind(c.detail, 0), 0u) << details[0];
         EXPECT_EQ(m_model->rowCount(), 1);
         EXPECT_NE(m_frame->get_document().toStdString(), file);
     }
