@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <filesystem>
+
 namespace {
 
 const char k_source[] = "cseq_widget_files";
@@ -87,7 +89,9 @@ void CSEQ_WIDGET::open_ips_file()
     if (chosen.isNull())
         return;
     const std::string path = completed_path(chosen);
-    if (m_element == nullptr || !m_element->read_ips_file(path))
+    // Only a regular file is read: a pipe would never end.
+    std::error_code status;
+    if (m_element == nullptr || !std::filesystem::is_regular_file(path, status) || !m_element->read_ips_file(path))
     {
         cseq_show_and_delete(MSG_CSEQ::O::INCOMPATIBLE_IPS_FILE(path));
         return;

@@ -27,6 +27,7 @@
 
 #include <QStringList>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -71,14 +72,18 @@ bool file_is_none_or(const PGM_CHAIN_ELEMENT* element, std::initializer_list<FIO
 bool is_readable_key_file(const FIO_PATH& path)
 {
     const std::string extension = path.extension();
+    if (extension == "zek")
+        return true;
+    // Only a regular file is read: a pipe would never end.
+    std::error_code status;
+    if (!std::filesystem::is_regular_file(path.fullpath(), status))
+        return false;
     if (extension == "zky")
     {
         size_t size = 0;
         std::unique_ptr<uint8_t[]> fuses(BITASM_MGR::get_zky_fuse_info(path.fullpath(), size));
         return fuses != nullptr;
     }
-    if (extension == "zek")
-        return true;
     if (extension == "fuse")
     {
         PGM_COMMON_PARAM_FILE_MANAGER reader;
@@ -249,7 +254,9 @@ void PGMWQ_DEVICE_TREE::change_ips_file(bool change)
     PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
     if (!element)
         PGMWQ_INTERNAL_ERROR("no element", k_source);
-    if (!element->read_ips_file(path.fullpath()))
+    // Only a regular file is read: a pipe would never end.
+    std::error_code status;
+    if (!std::filesystem::is_regular_file(path.fullpath(), status) || !element->read_ips_file(path.fullpath()))
     {
         pgmwq_show_and_delete(MSG_PGMWQ::O::INCOMPATIBLE_IPS_FILE(path.fullpath()));
         return;

@@ -13,6 +13,7 @@
 #include "pgmwq_device_tree_model.h"
 #include "pgmwq_dialog_support.h"
 #include "pgmwq_element_queries.h"
+#include "pgmwq_flash_children.h"
 #include "pgmwq_frame_wnd.h"
 #include "pgmwq.h"
 #include "pgmwq_internal_error.h"
@@ -20,6 +21,8 @@
 #include "pgmwq_open_file_dlg.h"
 
 #include <QFileInfo>
+
+#include <filesystem>
 
 namespace {
 
@@ -38,6 +41,52 @@ FIO_PATH with_cdf_extension(FIO_PATH path)
 {
     path.extension(k_cdf);
     return path;
+}
+
+// The reader names a flash row's own file but lays none of its data: the
+// CFI flashes behind a loader become the loader's flashes, each taking its
+// row's file as a row's new file does (a file that cannot be read leaves its
+// flash to the element's data).
+void load_flash_files(const std::vector<PGM_CHAIN_ELEMENT*>& chain)
+{
+    for (PGM_CHAIN_ELEMENT* element : chain)
+    {
+        std::vector<PGM_CHAIN_CHILD> rows;
+        std::vector<std::string> names;
+        bool own_file = false;
+        for (unsigned i = 0; i < element->get_n_children(PGM_POF_BLOCK_FLASH); ++i)
+        {
+            rows.push_back(element->get_child(i));
+            if (is_cfi_device(rows.back().device))
+                names.push_back(rows.back().device_name);
+            own_file = own_file || (!rows.back().filename.empty() && rows.back().filename != element->get_filename());
+        }
+        if (!own_file || names.empty() || names.size() != rows.size() || !element->get_bitfield())
+            continue;
+        if (element->get_number_of_flash_device() != names.size())
+        {
+            element->clear_children();
+            if (!element->setup_cfi_child_devices(names, 0, unsigned(names.size())))
+            {
+                for (const PGM_CHAIN_CHILD& row : rows)
+                    element->setup_child_device(row.device_name, 0, false);
+            }
+        }
+        for (unsigned flash = 0; flash < rows.size(); ++flash)
+        {
+            const PGM_CHAIN_CHILD& row = rows[flash];
+            const unsigned child = element->get_number_of_flash_device() == rows.size()
+                                       ? element->get_n_page_before_flash_index(flash)
+                                       : flash;
+            if (child >= element->get_n_children(PGM_POF_BLOCK_FLASH))
+                continue;
+            if (row.filename.empty() || row.filename == element->get_filename() ||
+                !element->load_child_data(row.filename, false, flash))
+                element->set_child_filename(child, row.filename);
+            element->set_child_operation_mask(row.operation_mask, child);
+            element->set_child_user_display_name(child, row.user_display_name);
+        }
+    }
 }
 
 }  // namespace
@@ -140,7 +189,10 @@ bool PGMWQ_MANAGER::open_chain_description(const std::string& file, bool restori
         PGMWQ_INTERNAL_ERROR("programmer != NULL", k_source);
     const PGM_PROGRAMMING_MODE before = m_mode;
     std::vector<PGM_CHAIN_ELEMENT*> chain;
-    const bool ok = m_programmer->read_cdf(FIO_PATH(file), m_mode, chain, pgmwq_jcf_callback, true, restoring);
+    // Only a regular file is read: a pipe would never end.
+    std::error_code status;
+    const bool ok = std::filesystem::is_regular_file(file, status) &&
+                    m_programmer->read_cdf(FIO_PATH(file), m_mode, chain, pgmwq_jcf_callback, true, restoring);
     if (ok && !is_valid_mode(m_mode))
         m_mode = before;
     if (!ok)
@@ -151,6 +203,7 @@ bool PGMWQ_MANAGER::open_chain_description(const std::string& file, bool restori
             pgmwq_show_and_delete(MSG_PGMWQ::O::CANT_OPEN(file));
         return false;
     }
+    load_flash_files(chain);
     if (other)
     {
         PGMWQ_DEVICE_TREE* tree = other->get_device_tree();
@@ -175,7 +228,10 @@ bool PGMWQ_MANAGER::open_chain_description(const std::string& file, bool restori
 bool PGMWQ_MANAGER::open_programming_file(const std::string& file, PGMWQ_FRAME_WND* other)
 {
     PGMWQ_DEVICE_TREE* tree = (other ? other : m_frame)->get_device_tree();
-    tree->add_item(QString::fromLocal8Bit(file.c_str()), 0, nullptr);
+    // A file that cannot be read (the reader has told why) is a failed open:
+    // it must not name the window's document.
+    if (!tree->add_item(QString::fromLocal8Bit(file.c_str()), 0, nullptr))
+        return false;
     tree->refresh_column_flags();
     pgmwq_manager_set_device_chain(tree->get_manager(), tree->get_model()->get_device_chain());
     tree->check_for_update();

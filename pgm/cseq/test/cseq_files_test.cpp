@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 class CseqFiles : public CseqTest
@@ -136,23 +138,30 @@ TEST_F(CseqFiles, ADottedNameIsCompletedNotCut)
 }
 
 // Another device's file: 207001 with the whole path; table and name stay.
+// A file of another device, and a pipe (never waited for), are refused.
 TEST_F(CseqFiles, AFileOfAnotherDeviceIsRefusedAndTheTableStays)
 {
     PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZBV100"));
     const std::string foreign = m_dir + "/other device.ips";
     ASSERT_TRUE(element.write_ips_file(foreign));
+    const std::string pipe = m_dir + "/pipe $1.ips";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
     CSEQ_WIDGET* widget = window_with("ZB2C100");
     ASSERT_NE(widget, nullptr);
     widget->m_table->item(0, 2)->setText("High");
     const QStringList before = cseq_test_rows(widget);
-    QString box;
-    cseq_test_file_dialog_next(QString::fromStdString(foreign));
-    cseq_test_read_next_box(&box);
-    widget->m_open_file_button->click();
-    EXPECT_EQ(box.toStdString(), "I/O Pin State File " + foreign + " is incompatible with selected device");
-    EXPECT_EQ(cseq_test_rows(widget), before);
-    EXPECT_EQ(widget->m_file_edit->text(), "untitled.ips");
-    EXPECT_TRUE(widget->m_element->get_ips_filename().empty());
+    for (const std::string& refused : {foreign, pipe})
+    {
+        SCOPED_TRACE(refused);
+        QString box;
+        cseq_test_file_dialog_next(QString::fromStdString(refused));
+        cseq_test_read_next_box(&box);
+        widget->m_open_file_button->click();
+        EXPECT_EQ(box.toStdString(), "I/O Pin State File " + refused + " is incompatible with selected device");
+        EXPECT_EQ(cseq_test_rows(widget), before);
+        EXPECT_EQ(widget->m_file_edit->text(), "untitled.ips");
+        EXPECT_TRUE(widget->m_element->get_ips_filename().empty());
+    }
 }
 
 // A name that cannot be written (a folder holds it): 207002, Save stays on,

@@ -6,6 +6,7 @@
 // plays into the PR controller of the simulated pr board.
 #include "pgmwq_device_tree_fixture.h"
 
+#include "helpviewer.h"
 #include "jtaglink.h"
 #include "pgme_pr_streams.h"
 #include "pgmwq_engine_callbacks.h"
@@ -15,7 +16,14 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <fstream>
@@ -386,6 +394,38 @@ TEST_F(PgmwqAttachedFiles, TheCommandsFollowModeFileAndDevice)
     m_frame->get_manager()->m_programming = false;
 }
 
+// A pipe chosen as a file the window reads is refused at once like a bad
+// file: no writer is waited for.
+TEST_F(PgmwqAttachedFiles, APipeAsAnAttachedFileIsRefusedAtOnce)
+{
+    const struct
+    {
+        const char* device;
+        const char* command;
+        const char* file;
+        std::string shown_after_path;
+    } cases[] = {
+        {"ZB2C240", "Add IPS File...", "pins $1.ips", " is incompatible with selected device"},
+        {"ZE7H50", "Add ZKY/ZEK/FUSE File...", "root $1.zky", " to Programmer. The file is corrupted."},
+        {"ZE7H50", "Add ZKY/ZEK/FUSE File...", "fuses $1.fuse", " to Programmer. The file is corrupted."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        clear_chain();
+        add({std::string(c.device) == "ZB2C240" ? file_element(c.device, "cpld.pof") : element(c.device)});
+        const std::string pipe = path(c.file);
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+        select(row(0));
+        MSG_CAPTURE capture;
+        run(c.command, pipe);
+        const std::string before = std::string(c.device) == "ZB2C240" ? "I/O Pin State File " : "Failed to add ";
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{before + pipe + c.shown_after_path});
+        const PGM_CHAIN_ELEMENT* e = m_model->get_element(row(0));
+        EXPECT_EQ(e->get_ips_filename() + e->get_key_filename(), "");
+    }
+}
+
 // The pin state editor comes from its module beside this one; without it
 // the command only refreshes the rows, and a module of that name in the
 // working folder is never loaded.
@@ -410,6 +450,172 @@ TEST_F(PgmwqAttachedFiles, TheClampEditorIsSkippedWithoutItsModule)
     EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty());
     EXPECT_EQ(text(row(0), 1).toStdString(), "ZB2C240");  // refreshed
     EXPECT_EQ(m_model->get_element(row(0))->get_ips_filename(), "");
+}
+
+// The clamp editor from the window with its module built beside it, its
+// dialog and the file dialogs answered inside their loops.
+class PgmwqClampEditor : public PgmwqAttachedFiles
+{
+protected:
+    void SetUp() override
+    {
+        PgmwqAttachedFiles::SetUp();
+        if (!thr_drl_is_loadable("pinstate_gui.dll"))
+            GTEST_SKIP() << "the pin state editor is not built";
+        add({file_element("ZB2C240", "cpld.pof")});
+        select(row(0));
+    }
+    // Runs the handler on the next modal widget that wanted() takes.
+    static void answer_next(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> handler)
+    {
+        zui_prepare_for_modal_dlg_if_in_test("expr -1", 20000);
+        auto* timer = new QTimer(QCoreApplication::instance());
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, [timer, wanted, handler] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !wanted(modal))
+                return;
+            timer->stop();
+            timer->deleteLater();
+            handler(modal);
+        });
+        timer->start();
+    }
+    static bool is_editor(QWidget* widget) { return widget->windowTitle() == "ISP CLAMP State Editor"; }
+    static QPushButton* button(QWidget* dialog, const QString& text)
+    {
+        for (QPushButton* candidate : dialog->findChildren<QPushButton*>())
+            if (candidate->text() == text)
+                return candidate;
+        ADD_FAILURE() << text.toStdString();
+        return nullptr;
+    }
+    // The next file dialog takes the name; what it showed is kept.
+    void file_dialog_next(const std::string& name)
+    {
+        answer_next([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                    [this, name](QWidget* widget) {
+                        auto* chooser = qobject_cast<QFileDialog*>(widget);
+                        auto* edit = chooser->findChild<QLineEdit*>("fileNameEdit");
+                        m_preset = edit ? edit->text() : QString();
+                        m_saving = chooser->acceptMode() == QFileDialog::AcceptSave;
+                        chooser->setOption(QFileDialog::DontConfirmOverwrite);
+                        chooser->selectFile(QString::fromStdString(name));
+                        QMetaObject::invokeMethod(chooser, "accept");
+                    });
+    }
+    // Triggers the command; the body works in the open editor, then Close.
+    void edit(std::function<void(QWidget*, QTableWidget*)> body)
+    {
+        bool seen = false;
+        answer_next(is_editor, [body, &seen](QWidget* dialog) {
+            seen = true;
+            auto* table = dialog->findChild<QTableWidget*>();
+            ASSERT_NE(table, nullptr);
+            body(dialog, table);
+            if (dialog->isVisible())
+                button(dialog, "Close")->click();
+        });
+        action("ISP CLAMP State Editor")->trigger();
+        EXPECT_TRUE(seen);
+    }
+    std::string states() const
+    {
+        const PGM_JTAG_BSR* bsr = m_model->get_element(row(0))->get_jtag_bsr();
+        std::string text;
+        for (unsigned c = 0; c < bsr->n_bsr_cells(); ++c)
+            text += bsr->get_bsr_setting(c) + bsr->get_user_name(c) + ",";
+        return text;
+    }
+
+    QString m_preset;
+    bool m_saving = false;
+};
+
+TEST_F(PgmwqClampEditor, ClosingAtOnceLeavesTheElement)
+{
+    const std::string before = states();
+    edit([](QWidget* dialog, QTableWidget* table) {
+        EXPECT_GT(table->rowCount(), 0);
+        table->item(0, 2)->setText("High");  // never saved
+        EXPECT_TRUE(button(dialog, "Save")->isEnabled());
+    });
+    EXPECT_EQ(states(), before);
+    EXPECT_EQ(m_model->get_element(row(0))->get_ips_filename(), "");
+    EXPECT_EQ(text(row(0), 12).toStdString(), "");
+}
+
+TEST_F(PgmwqClampEditor, SaveGivesTheElementAndItsColumnTheFile)
+{
+    const std::string file = path("board $pins.ips");
+    edit([&](QWidget* dialog, QTableWidget* table) {
+        table->item(2, 2)->setText("Low");
+        file_dialog_next(file);
+        button(dialog, "Save")->click();
+    });
+    EXPECT_TRUE(m_saving);
+    EXPECT_EQ(m_preset, "untitled.ips");
+    PGM_CHAIN_ELEMENT* cpld = m_model->get_element(row(0));
+    EXPECT_EQ(cpld->get_ips_filename(), file);
+    EXPECT_EQ(cpld->get_jtag_bsr()->get_bsr_setting(2), '0');
+    EXPECT_EQ(text(row(0), 12).toStdString(), file);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(file)));
+
+    // Opened again, the editor is preset with the element's file.
+    edit([&](QWidget* dialog, QTableWidget* table) {
+        table->item(3, 2)->setText("Low");
+        file_dialog_next(file);
+        button(dialog, "Save As...")->click();
+    });
+    EXPECT_EQ(m_preset.toStdString(), QFileInfo(QString::fromStdString(file)).fileName().toStdString());
+}
+
+TEST_F(PgmwqClampEditor, AFailedWriteIsToldAndKeepsTheEdits)
+{
+    QDir(m_folder.path()).mkdir("taken.ips");
+    QString box;
+    edit([&](QWidget* dialog, QTableWidget* table) {
+        table->item(1, 2)->setText("Low");
+        file_dialog_next(path("taken"));
+        answer_next([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                    [&box](QWidget* widget) {
+                        box = qobject_cast<QMessageBox*>(widget)->text();
+                        qobject_cast<QMessageBox*>(widget)->accept();
+                    });
+        button(dialog, "Save As...")->click();
+    });
+    EXPECT_EQ(box.toStdString(), "Cannot save I/O Pin State File " + path("taken.ips"));
+    EXPECT_EQ(m_model->get_element(row(0))->get_jtag_bsr()->get_bsr_setting(1), '0');
+    EXPECT_EQ(m_model->get_element(row(0))->get_ips_filename(), "");
+}
+
+TEST_F(PgmwqClampEditor, F1ShowsTheEditorsTopic)
+{
+    const size_t shown = hlpq_test_get_shown_topics().size();
+    edit([](QWidget*, QTableWidget* table) { QTest::keyClick(table, Qt::Key_F1); });
+    const std::vector<std::string> topics = hlpq_test_get_shown_topics();
+    ASSERT_EQ(topics.size(), shown + 1);
+    EXPECT_EQ(topics.back(), "ISP CLAMP State Editor");
+}
+
+// The module's export without an element: the dialog chooses its own device.
+TEST_F(PgmwqClampEditor, ANullElementGivesTheWindowsButtons)
+{
+    using EDITOR = bool (*)(PGM_CHAIN_ELEMENT*, const QString&, const QString&, bool*);
+    auto editor = reinterpret_cast<EDITOR>(
+        thr_drl_find_function(thr_drl_load("pinstate_gui.dll"), "cseq_export_isp_clamp_editor_to_pgmwq"));
+    ASSERT_NE(editor, nullptr);
+    bool select = false, save_as = true;
+    answer_next(is_editor, [&](QWidget* dialog) {
+        select = button(dialog, "Select Device...")->isEnabled();
+        save_as = button(dialog, "Save As...")->isEnabled();
+        button(dialog, "Close")->click();
+    });
+    bool result = true;
+    EXPECT_TRUE(editor(nullptr, "", "untitled.ips", &result));
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(select);
+    EXPECT_FALSE(save_as);
 }
 
 // A PR file attached in the window reaches the simulated PR controller

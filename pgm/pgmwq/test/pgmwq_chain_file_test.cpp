@@ -4,6 +4,8 @@
 // opened as the document.
 #include "pgmwq_device_tree_fixture.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -130,6 +132,42 @@ TEST_F(PgmwqChainFile, AFileThatCannotBeReadDoesNotBecomeTheDocument)
     EXPECT_NE(m_frame->get_document().toStdString(), broken);
 }
 
+// What is no chain description is refused the same way, and at once: a
+// pipe with no writer is never waited for.
+TEST_F(PgmwqChainFile, NoChainDescriptionIsRefusedAtOnce)
+{
+    add({file_element("ZT1A", "design.sof")});
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::string detail;  // the start of the System tab's line; none when empty
+    } cases[] = {
+        {"a folder.cdf", [](const std::string& p) { mkdir(p.c_str(), 0755); }, ""},
+        {"a pipe.cdf", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, ""},
+        {"empty $1.cdf", [](const std::string& p) { std::ofstream{p}; }, "Chain description file"},
+        {"cut \"short\".cdf",
+         [](const std::string& p) { std::ofstream(p) << "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File \""; },
+         "Chain description file"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = path(c.name);
+        c.make(file);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_frame->open_file(QString::fromStdString(file)));
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+                  std::vector<std::string>{"Cannot open file " + file + ". See System tab (Messages window) for details."});
+        const std::vector<std::string> details = capture.texts(MSG_KIND_ERROR);
+        ASSERT_EQ(details.size(), c.detail.empty() ? 0u : 1u);
+        if (!c.detail.empty())
+            EXPECT_EQ(details[0].rfind(c.detail, 0), 0u) << details[0];
+        EXPECT_EQ(m_model->rowCount(), 1);
+        EXPECT_NE(m_frame->get_document().toStdString(), file);
+    }
+}
+
 TEST_F(PgmwqChainFile, AProgrammingFileOpenedAsTheDocumentIsARowAndNamesItsChainFile)
 {
     const std::string sof = make_file("ZT1A", "opened.sof", "--seed 4");
@@ -139,6 +177,40 @@ TEST_F(PgmwqChainFile, AProgrammingFileOpenedAsTheDocumentIsARowAndNamesItsChain
     EXPECT_EQ(m_frame->get_manager()->m_cdf_path.fullpath(), path("opened.cdf"));
     EXPECT_EQ(m_frame->get_document().toStdString(), path("opened.cdf"));
     EXPECT_EQ(m_frame->get_manager()->m_device_chain, m_model->get_device_chain());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pgmwq_tree_test;
+
+// A programming file that cannot be read is a failed open too: the rows and
+// the document stay as they were.
+TEST_F(PgmwqChainFile, AProgrammingFileThatCannotBeReadIsAFailedOpen)
+{
+    const std::string sof = make_file("ZT1A", "opened.sof", "--seed 4");
+    ASSERT_TRUE(m_frame->open_file(QString::fromStdString(sof)));
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a pipe.sof", [](const std::string& p) { mkfifo(p.c_str(), 0644); }},
+        {"cut $short.sof", [](const std::string& p) { std::ofstream(p) << "not a programming file"; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = path(c.name);
+        c.make(file);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_frame->open_file(QString::fromStdString(file)));
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT).size(), 1u);
+        EXPECT_EQ(m_model->rowCount(), 1);
+        EXPECT_EQ(m_frame->get_document().toStdString(), path("opened.cdf"));
+        EXPECT_EQ(m_frame->get_manager()->m_cdf_path.fullpath(), path("opened.cdf"));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "jtaglink.h"
 #include "pgmwq_engine_callbacks.h"
 
+#include <zlib.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -89,6 +91,83 @@ TEST_F(PgmwqDeviceTreeRun, AFlashRowTickedInTheWindowIsProgrammedOnTheBoard)
     EXPECT_EQ(std::vector<uint8_t>(flash.begin(), flash.begin() + image.size()), image);
     EXPECT_EQ(flash.size(), before.size());
     vfcq_test_screenshot(m_frame, QStringLiteral("after_run"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pgmwq_tree_test;
+
+// An SRAM FPGA that takes the loader design over JTAG; its hub's parallel
+// flash loader holds an erased 2-Mbit x16 CFI flash.
+const char* const k_loader_board = R"({"name": "cdfflash", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63},
+ "devices": [{"name": "ZT4A016", "model": "sram_fpga", "config_bits": 1920, "boundary_length": 864,
+   "conf_done_cell": 123, "prepad_bits": 0, "chain_pad_bits": 0, "startup_clocks": 200, "init_wait_us": 1000,
+   "instructions": {"USER0": {"code": "0x00C", "length": 32}, "USER1": {"code": "0x00E", "length": 32}},
+   "hub": {"nodes": [{"kind": "pfl", "version": 6, "flashes": [{"width": 16, "size": 262144, "block_size": 65536,
+     "command_set": 1, "manufacturer": 137, "device": 35090}]}]}}]})";
+
+class PgmwqChainFileFlashRun : public PgmwqDeviceTree
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_state.isValid());
+        m_board = m_state.path().toStdString() + "/board.json";
+        std::ofstream(m_board) << k_loader_board;
+        setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
+        setenv("ZENTREL_SIM_STATE", (m_state.path() + "/state").toLocal8Bit().constData(), 1);
+        vji_test_reset();
+        PgmwqDeviceTree::SetUp();
+    }
+    void TearDown() override
+    {
+        PgmwqDeviceTree::TearDown();
+        vji_test_reset();
+        unsetenv("ZENTREL_SIM_BOARDS");
+        unsetenv("ZENTREL_SIM_STATE");
+    }
+
+    QTemporaryDir m_state;
+    std::string m_board;
+};
+
+// A chain description naming the flash's own file on its row: opened in the
+// window and run, the flash behind the loader holds that file.
+TEST_F(PgmwqChainFileFlashRun, AFlashRowsFileFromAChainFileReachesTheFlash)
+{
+    const std::string sof = make_file("ZT4A016", "loader.sof", "--seed 3 --hub 1");
+    const std::string flash = make_file("CFI_2Mb", "flash.pof", "--kind pof --size 4096 --seed 11");
+    const std::string cdf = m_folder.path().toStdString() + "/chain.cdf";
+    std::ofstream(cdf) << "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT4A016\" {\n    File \"" << sof
+                       << "\";\n    Operation 1;\n    Child \"CFI_2Mb\" {\n        File \"" << flash
+                       << "\";\n        Operation 3;\n    }\n}\n";
+    PGMWQ_MANAGER* manager = m_frame->get_manager();
+    ASSERT_TRUE(manager->open_cdf_file(QString::fromStdString(cdf), false));
+    ASSERT_EQ(manager->m_device_chain.size(), 1u);
+    EXPECT_EQ(flash_block(manager->m_device_chain[0], 0), file_block(flash));
+
+    VJI_HARDWARE cable{};
+    ASSERT_EQ(vji_find_hardware("ByteLancer II", &cable, 0), VJI_NO_ERROR);
+    ASSERT_TRUE(manager->set_vji_hardware(cable.persistent_id));
+    pgmwq_frame_wnd = m_frame;
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(manager->m_programmer->engage(manager->m_mode, &manager->m_device_chain, false, nullptr));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{});
+    QCoreApplication::processEvents();
+    m_frame->take_programming_done_device_chain();
+    pgmwq_frame_wnd = nullptr;
+
+    // The flash holds the file's block at its start, erased bytes after it.
+    std::vector<uint8_t> image(262144, 0xFF);
+    const std::vector<uint8_t> block = file_block(flash);
+    std::copy(block.begin(), block.end(), image.begin());
+    const std::string shown = output_of(std::string(ZENTREL_BINARY_DIR) + "/bin/simboard show " + m_board);
+    const std::string line = QString::asprintf("flash 1 262144 bytes, CRC-32 0x%08lX",
+                                               crc32(crc32(0L, Z_NULL, 0), image.data(), uInt(image.size())))
+                                 .toStdString();
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
 }
 
 }  // namespace
