@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,23 +65,3 @@ void BM_AutoDetectRebuild(benchmark::State& state)
 BENCHMARK(BM_AutoDetectRebuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The window needs the framework's application in its test mode (not the
-// plain one of the other window benchmarks), with settings and board state
-// in folders of the run's own.
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir settings;
-    QTemporaryDir board_state;
-    setenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit().constData(), 1);
-    setenv("ZENTREL_SIM_STATE", board_state.path().toLocal8Bit().constData(), 1);
-    benchmark::Initialize(&argc, argv);
-    char** qt_argv = VFCQ_APP::copy_argv_for_qt(argc, argv);
-    ZUI_APP app(argc, qt_argv);
-    if (!vfcq_gui_test_init(app, argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

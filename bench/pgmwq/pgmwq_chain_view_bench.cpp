@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <vector>
@@ -70,20 +69,3 @@ void BM_ChainMarks(benchmark::State& state)
 BENCHMARK(BM_ChainMarks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The window needs the framework's application in its test mode, with
-// settings in a folder of the run's own.
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir settings;
-    setenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit().constData(), 1);
-    benchmark::Initialize(&argc, argv);
-    char** qt_argv = VFCQ_APP::copy_argv_for_qt(argc, argv);
-    ZUI_APP app(argc, qt_argv);
-    if (!vfcq_gui_test_init(app, argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
