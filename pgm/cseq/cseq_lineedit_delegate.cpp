@@ -4,6 +4,8 @@
 #include "cseq.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 namespace {
 const char k_source[] = "cseq_lineedit_delegate";
@@ -27,7 +29,11 @@ QWidget* CSEQ_LINEEDIT_DELEGATE::createEditor(QWidget* parent, const QStyleOptio
 {
     if (!cseq_delegate_column_is(index, COLUMN, k_source))
         return nullptr;
-    return new QLineEdit(parent);
+    // A name is one line of the pin state file, where '#' starts a comment:
+    // the editor takes neither, so the table holds what the file keeps.
+    auto* line = new QLineEdit(parent);
+    line->setValidator(new QRegularExpressionValidator(QRegularExpression("[^#\\r\\n]*"), line));
+    return line;
 }
 
 void CSEQ_LINEEDIT_DELEGATE::setEditorData(QWidget* editor, const QModelIndex& index) const

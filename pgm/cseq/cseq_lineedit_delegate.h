@@ -1,5 +1,6 @@
 // The editor of the pin state table's user-name column (column 1): a line
-// editor on the item's display text. Asked for another column it reports
+// editor on the item's display text that takes no '#' and no line break
+// (the file's comment sign and line end). Asked for another column it reports
 // the internal error "Item Delegation at wrong column" (shown by the guard)
 // and makes no editor and changes no data.
 #pragma once

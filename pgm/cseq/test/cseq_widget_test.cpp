@@ -194,6 +194,19 @@ TEST_F(CseqWindow, TheStateEditorFindsItsTextIgnoringCaseAndKeepsAnUnknownOne)
     QTest::keyClick(line, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(widget->m_table->item(0, 1)->text(), "reset_n");
+
+    // '#' starts a comment in the pin state file: the name editor takes none,
+    // so what the table shows is what a saved file gives back.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    widget->m_table->setCurrentCell(0, 1);
+    widget->m_change_name_button->click();
+    line = widget->m_table->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->clear();
+    QTest::keyClicks(line, "LED#2");
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widget->m_table->item(0, 1)->text(), "LED2");
 }
 
 // A delegate asked for another column reports it and makes no editor.
