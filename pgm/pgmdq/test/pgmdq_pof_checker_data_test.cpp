@@ -13,6 +13,7 @@
 #include <QListWidget>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,9 +120,17 @@ TEST_F(PgmdqPofData, DatFilesAsTheirLinesGiveThem)
         EXPECT_EQ(std::vector<unsigned char>(data.get(), data.get() + size * 2), c.bytes) << c.name;
         EXPECT_TRUE(take_messages().empty()) << c.name;
     }
-    unsigned size = 1;
-    EXPECT_EQ(m_page->read_dat((m_root / "missing.dat").string(), size), nullptr);
-    EXPECT_THAT(take_messages(), ElementsAre("Error: Fail to read " + (m_root / "missing.dat").string()));
+    // Neither a missing file nor a folder or FIFO in its place is read (a
+    // FIFO nobody writes would block the read for good).
+    const fs::path fifo = m_root / "fifo.dat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(m_root / "folder.dat");
+    for (const char* name : {"missing.dat", "fifo.dat", "folder.dat"})
+    {
+        unsigned size = 1;
+        EXPECT_EQ(m_page->read_dat((m_root / name).string(), size), nullptr) << name;
+        EXPECT_THAT(take_messages(), ElementsAre("Error: Fail to read " + (m_root / name).string()));
+    }
 }
 
 TEST_F(PgmdqPofData, IcdRbfHoldsTheDatWords)
