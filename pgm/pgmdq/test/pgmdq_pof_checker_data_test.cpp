@@ -430,12 +430,13 @@ TEST_F(PgmdqPofCompare, FilesShortOfTheBitstreamAreRefused)
     {
         const char* name;
         size_t icd_cut, pgm_cut;
-        bool icd_missing;
+        bool icd_missing, icd_fifo;
         std::string message;
     } cases[] = {
-        {"ICD missing", 0, 0, true, "Fail to get source file(s) - comparison terminated : "},
-        {"ICD short", 1, 0, false, "ICD RBF is shorter than the bitstream - comparison terminated : "},
-        {"programmer short", 0, 1, false, "Programmer RBF is shorter than the bitstream - comparison terminated : "},
+        {"ICD missing", 0, 0, true, false, "Fail to get source file(s) - comparison terminated : "},
+        {"ICD a FIFO", 0, 0, true, true, "Fail to get source file(s) - comparison terminated : "},
+        {"ICD short", 1, 0, false, false, "ICD RBF is shorter than the bitstream - comparison terminated : "},
+        {"programmer short", 0, 1, false, false, "Programmer RBF is shorter than the bitstream - comparison terminated : "},
     };
     for (const auto& c : cases)
     {
@@ -446,9 +447,12 @@ TEST_F(PgmdqPofCompare, FilesShortOfTheBitstreamAreRefused)
         write_streams();
         if (c.icd_missing)
             fs::remove(m_root / "x.icd.rbf");
+        if (c.icd_fifo)
+            ASSERT_EQ(mkfifo((m_root / "x.icd.rbf").c_str(), 0600), 0);
         m_page->compare_rbf(m_streams.layout, m_sof);
         EXPECT_THAT(take_messages(), ElementsAre("POF Error: " + c.message + m_sof)) << c.name;
         EXPECT_FALSE(fs::exists(m_root / "x.pgm.icd.rbf")) << c.name;
+        fs::remove(m_root / "x.icd.rbf");
     }
     m_streams = make_streams(5);
     m_streams.pgm[8 + 40 + 24 + 40 - 6] = 1;
