@@ -16,6 +16,7 @@
 #include "pgm_device.h"
 #include "pgmdq_internal_error.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -32,8 +33,12 @@ bool is_frame(uint32_t kind)
     return kind == k_cff_kind || kind == k_core_kind || kind == k_core_hlc4_kind;
 }
 
+// Only a regular file is read: a FIFO in its place would block the read.
 bool read_whole(const std::string& path, std::vector<unsigned char>& bytes)
 {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;

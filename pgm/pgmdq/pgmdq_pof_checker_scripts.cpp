@@ -53,9 +53,17 @@ const char* const PGMDQ_POF_PASSWORD_VARIABLE = "PGMDQ_POF_ACCOUNT_PASSWORD";
 
 std::string pgmdq_perl_literal(const std::string& text)
 {
+    // A control character is joined on in double quotes, so the literal
+    // stays on one line of its script.
     std::string literal = "'";
     for (char c : text)
     {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+        {
+            literal += "' . \"" + hex_escape(u) + "\" . '";
+            continue;
+        }
         if (c == '\'' || c == '\\')
             literal += '\\';
         literal += c;

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-// A single-quoted Perl literal: only the quote and the backslash are special.
+// A single-quoted Perl literal: only the quote and the backslash are special;
+// a control character is joined on as a double-quoted escape.
 std::string pgmdq_perl_literal(const std::string& text);
 // A single-quoted Python literal (valid in Python 2 and 3): the quote, the
 // backslash and control characters escaped; the word "perl" is written

@@ -13,6 +13,7 @@
 #include <QListWidget>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,9 +120,17 @@ TEST_F(PgmdqPofData, DatFilesAsTheirLinesGiveThem)
         EXPECT_EQ(std::vector<unsigned char>(data.get(), data.get() + size * 2), c.bytes) << c.name;
         EXPECT_TRUE(take_messages().empty()) << c.name;
     }
-    unsigned size = 1;
-    EXPECT_EQ(m_page->read_dat((m_root / "missing.dat").string(), size), nullptr);
-    EXPECT_THAT(take_messages(), ElementsAre("Error: Fail to read " + (m_root / "missing.dat").string()));
+    // Neither a missing file nor a folder or FIFO in its place is read (a
+    // FIFO nobody writes would block the read for good).
+    const fs::path fifo = m_root / "fifo.dat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(m_root / "folder.dat");
+    for (const char* name : {"missing.dat", "fifo.dat", "folder.dat"})
+    {
+        unsigned size = 1;
+        EXPECT_EQ(m_page->read_dat((m_root / name).string(), size), nullptr) << name;
+        EXPECT_THAT(take_messages(), ElementsAre("Error: Fail to read " + (m_root / name).string()));
+    }
 }
 
 TEST_F(PgmdqPofData, IcdRbfHoldsTheDatWords)
@@ -421,12 +430,13 @@ TEST_F(PgmdqPofCompare, FilesShortOfTheBitstreamAreRefused)
     {
         const char* name;
         size_t icd_cut, pgm_cut;
-        bool icd_missing;
+        bool icd_missing, icd_fifo;
         std::string message;
     } cases[] = {
-        {"ICD missing", 0, 0, true, "Fail to get source file(s) - comparison terminated : "},
-        {"ICD short", 1, 0, false, "ICD RBF is shorter than the bitstream - comparison terminated : "},
-        {"programmer short", 0, 1, false, "Programmer RBF is shorter than the bitstream - comparison terminated : "},
+        {"ICD missing", 0, 0, true, false, "Fail to get source file(s) - comparison terminated : "},
+        {"ICD a FIFO", 0, 0, true, true, "Fail to get source file(s) - comparison terminated : "},
+        {"ICD short", 1, 0, false, false, "ICD RBF is shorter than the bitstream - comparison terminated : "},
+        {"programmer short", 0, 1, false, false, "Programmer RBF is shorter than the bitstream - comparison terminated : "},
     };
     for (const auto& c : cases)
     {
@@ -437,9 +447,12 @@ TEST_F(PgmdqPofCompare, FilesShortOfTheBitstreamAreRefused)
         write_streams();
         if (c.icd_missing)
             fs::remove(m_root / "x.icd.rbf");
+        if (c.icd_fifo)
+            ASSERT_EQ(mkfifo((m_root / "x.icd.rbf").c_str(), 0600), 0);
         m_page->compare_rbf(m_streams.layout, m_sof);
         EXPECT_THAT(take_messages(), ElementsAre("POF Error: " + c.message + m_sof)) << c.name;
         EXPECT_FALSE(fs::exists(m_root / "x.pgm.icd.rbf")) << c.name;
+        fs::remove(m_root / "x.icd.rbf");
     }
     m_streams = make_streams(5);
     m_streams.pgm[8 + 40 + 24 + 40 - 6] = 1;

@@ -212,11 +212,26 @@ TEST_F(PgmdqPofScripts, TheImageScriptIsCutInSixAbove15SofFiles)
     expect_compiles();
 }
 
+// A SOF name with a line break keeps each converter line one line, so the
+// cut into pieces leaves every piece whole and runnable.
+TEST_F(PgmdqPofScripts, ASofNameWithALineBreakKeepsTheImagePiecesWhole)
+{
+    make_sofs(16);
+    fs::rename(dir() + "s103.sof", dir() + "s1\n03.sof");
+    ASSERT_TRUE(m_page->check_sof());
+    ASSERT_TRUE(m_page->create_img_perl());
+    const unsigned lines[] = {3, 3, 3, 3, 2, 2};
+    for (unsigned k = 0; k < 6; ++k)
+        EXPECT_EQ(count_of(read_file(dir() + "auto_gen_img" + std::to_string(k) + ".pl"), "-cbimage"), lines[k]) << k;
+    expect_compiles();
+}
+
 // Literals keep every path one word of its language; only a job line holds
 // the splitter's word "perl".
 TEST_F(PgmdqPofScripts, LiteralsKeepPathsWhole)
 {
     EXPECT_EQ(pgmdq_perl_literal("a'b\\c $x"), "'a\\'b\\\\c $x'");
+    EXPECT_EQ(pgmdq_perl_literal("a\nb"), "'a' . \"\\x0a\" . 'b'");
     EXPECT_EQ(pgmdq_python_literal("it's a\\b\n"), "'it\\'s a\\\\b\\x0a'");
     EXPECT_EQ(pgmdq_python_literal("/home/perlman"), "'/home/per\\x6cman'");
     EXPECT_EQ(pgmdq_python_literal("perl x", true), "'perl x'");
