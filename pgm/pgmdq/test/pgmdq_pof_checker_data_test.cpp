@@ -448,7 +448,9 @@ TEST_F(PgmdqPofCompare, FilesShortOfTheBitstreamAreRefused)
         if (c.icd_missing)
             fs::remove(m_root / "x.icd.rbf");
         if (c.icd_fifo)
+        {
             ASSERT_EQ(mkfifo((m_root / "x.icd.rbf").c_str(), 0600), 0);
+        }
         m_page->compare_rbf(m_streams.layout, m_sof);
         EXPECT_THAT(take_messages(), ElementsAre("POF Error: " + c.message + m_sof)) << c.name;
         EXPECT_FALSE(fs::exists(m_root / "x.pgm.icd.rbf")) << c.name;
