@@ -236,9 +236,17 @@ bool PGMIO_FUSE::write_fuse_file(const std::string& path, std::string* error) co
         text << "\"\n";
     }
     if (!any)
-        return error && (*error = "There are no fuse rows to write to " + path, true), false;
+    {
+        if (error)
+            *error = "There are no fuse rows to write to " + path;
+        return false;
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!(out << text.str()) || !out.flush())
-        return error && (*error = "Fail to write " + path, true), false;
+    {
+        if (error)
+            *error = "Fail to write " + path;
+        return false;
+    }
     return true;
 }

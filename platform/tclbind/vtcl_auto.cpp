@@ -49,7 +49,6 @@ struct VTCL_AUTO_LAYER::ABBREVIATIONS
 
 VTCL_AUTO_LAYER::VTCL_AUTO_LAYER(const VTCL_AUTO_PACKAGE& package, const VTCL_AUTO_LOOKUPS& lookups)
     : m_package(package),
-      m_lookups(lookups),
       m_illegal_argument(std::string("The calling function has passed an illegal ") + package.tag +
                          "_AUTO_ARGUMENT_ENUM"),
       m_illegal_value(std::string("The calling function has passed an illegal ") + package.tag + "_AUTO_VALUE_ENUM")

@@ -125,7 +125,6 @@ private:
     const ABBREVIATIONS& abbreviations(int slot) const;
 
     const VTCL_AUTO_PACKAGE& m_package;
-    VTCL_AUTO_LOOKUPS m_lookups;
     std::string m_illegal_argument;
     std::string m_illegal_value;
     VTCL_AUTO_NAME_HASH m_arguments;

@@ -162,7 +162,9 @@ TEST_F(PgmwqChainFile, NoChainDescriptionIsRefusedAtOnce)
         const std::vector<std::string> details = capture.texts(MSG_KIND_ERROR);
         ASSERT_EQ(details.size(), c.detail.empty() ? 0u : 1u);
         if (!c.detail.empty())
+        {
             EXPECT_EQ(details[0].rfind(c.detail, 0), 0u) << details[0];
+        }
         EXPECT_EQ(m_model->rowCount(), 1);
         EXPECT_NE(m_frame->get_document().toStdString(), file);
     }
