@@ -16,7 +16,9 @@ namespace {
 std::string run_tclsh(const std::string& script)
 {
     const char* tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp ? tmp : "/tmp") + "/vtcl_quote_peer.tcl";
+    // One script file per test: ctest runs the tests of this file side by side.
+    std::string path = std::string(tmp ? tmp : "/tmp") + "/vtcl_quote_peer_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".tcl";
     std::ofstream(path, std::ios::binary) << script;
     std::string out;
     FILE* pipe = popen((std::string(TCLSH_PROGRAM) + " " + path).c_str(), "r");
