@@ -91,6 +91,28 @@ protected:
         arguments.insert(arguments.begin(), zentrel_program(name));
         return zentrel_run_in(m_folder, arguments);
     }
+    // A ZG7P12 design made by pgmfile as the SOF Data row of an .rbf conversion
+    // (to output when one is named): the design's row, selected, or -1.
+    int add_design_row(const std::string& output = std::string())
+    {
+        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", {"make", "--device", "ZG7P12", "--seed", "3", "-o", "in.sof"});
+        EXPECT_EQ(made.status, 0) << made.err;
+        if (made.status != 0)
+            return -1;
+        cpfq_test_choose(m_frame->m_pft_combo, "Raw Binary File (.rbf)");
+        if (!output.empty())
+        {
+            m_frame->m_filename_edit->setText(QString::fromStdString((m_folder / output).string()));
+            m_frame->on_kill_focus_filename();
+        }
+        cpfq_test_select(m_frame, position_of("SOF Data"));
+        cpfq_test_choose_file((m_folder / "in.sof").string());
+        m_frame->m_add_file_button->click();
+        const int file_row = position_of("in.sof");
+        if (file_row >= 0)
+            cpfq_test_select(m_frame, file_row);
+        return file_row;
+    }
     int position_of(const QString& label) const
     {
         const QStringList rows = cpfq_test_tree(m_frame);
@@ -158,19 +180,9 @@ void answer_security_dialog(const std::string& kpf)
 
 TEST_F(CpfqEncryption, AKeyTypedInTheWindowEncryptsWhatTheDeviceHoldingItConfiguresFrom)
 {
-    const ZENTREL_PROGRAM_RUN made = tool("pgmfile", {"make", "--device", "ZG7P12", "--seed", "3", "-o", "in.sof"});
-    ASSERT_EQ(made.status, 0) << made.err;
     MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
-    cpfq_test_choose(m_frame->m_pft_combo, "Raw Binary File (.rbf)");
-    m_frame->m_filename_edit->setText(QString::fromStdString((m_folder / "out.rbf").string()));
-    m_frame->on_kill_focus_filename();
-    cpfq_test_select(m_frame, position_of("SOF Data"));
-    cpfq_test_choose_file((m_folder / "in.sof").string());
-    m_frame->m_add_file_button->click();
-
-    const int file_row = position_of("in.sof");
+    const int file_row = add_design_row("out.rbf");
     ASSERT_GE(file_row, 0);
-    cpfq_test_select(m_frame, file_row);
     ASSERT_TRUE(m_frame->m_properties_button->isEnabled());
     answer_security_dialog((m_folder / "out").string());
     m_frame->m_properties_button->click();
@@ -242,17 +254,8 @@ TEST_F(CpfqEncryption, AKeyTypedInTheWindowEncryptsWhatTheDeviceHoldingItConfigu
 // drops it. Generate writes it, or none, accordingly.
 TEST_F(CpfqEncryption, AKeyProgrammingFileAskedForStaysAskedForWhenTheDialogOpensAgain)
 {
-    const ZENTREL_PROGRAM_RUN made = tool("pgmfile", {"make", "--device", "ZG7P12", "--seed", "3", "-o", "in.sof"});
-    ASSERT_EQ(made.status, 0) << made.err;
-    cpfq_test_choose(m_frame->m_pft_combo, "Raw Binary File (.rbf)");
-    m_frame->m_filename_edit->setText(QString::fromStdString((m_folder / "out.rbf").string()));
-    m_frame->on_kill_focus_filename();
-    cpfq_test_select(m_frame, position_of("SOF Data"));
-    cpfq_test_choose_file((m_folder / "in.sof").string());
-    m_frame->m_add_file_button->click();
-    const int file_row = position_of("in.sof");
+    const int file_row = add_design_row("out.rbf");
     ASSERT_GE(file_row, 0);
-    cpfq_test_select(m_frame, file_row);
     answer_security_dialog((m_folder / "keys").string());
     m_frame->m_properties_button->click();
     const std::string kpf = (m_folder / "keys.ekp").string();
@@ -291,17 +294,10 @@ TEST_F(CpfqEncryption, AKeyProgrammingFileAskedForStaysAskedForWhenTheDialogOpen
 TEST_F(CpfqEncryption, TheSameFileForKey2NamesNoFileOfItsOwn)
 {
     CPFQ_TEST_SETTINGS key2(std::vector<std::pair<std::string, std::string>>{{"pgmw_enable_key2", "on"}});
-    const ZENTREL_PROGRAM_RUN made = tool("pgmfile", {"make", "--device", "ZG7P12", "--seed", "3", "-o", "in.sof"});
-    ASSERT_EQ(made.status, 0) << made.err;
     std::ofstream(m_folder / "one.key") << "a\t" << k_key << "\nb\t" << k_key << "\n";
     std::ofstream(m_folder / "two.key") << "c\t" << k_key << "\n";
-    cpfq_test_choose(m_frame->m_pft_combo, "Raw Binary File (.rbf)");
-    cpfq_test_select(m_frame, position_of("SOF Data"));
-    cpfq_test_choose_file((m_folder / "in.sof").string());
-    m_frame->m_add_file_button->click();
-    const int file_row = position_of("in.sof");
+    const int file_row = add_design_row();
     ASSERT_GE(file_row, 0);
-    cpfq_test_select(m_frame, file_row);
     const std::filesystem::path folder = m_folder;
     cpfq_test_answer_next([folder](QWidget* widget) {
         auto* dialog = qobject_cast<CPFQ_BSE_DLG*>(widget);
