@@ -177,11 +177,27 @@ CSEQ_TCL_COMMAND(frame_trigger_cell_changed)
     return no_result(interp);
 }
 
+// Fills the file dialog and arms the accept of a message that may follow.
+static int answer_file_dialog(Tcl_Interp* interp, const std::string& path)
+{
+    cseq_tcl_arm("cseq_modal_dialog_accept");
+    CSEQ_TEST_FRAME_WND::test_dlg_trigger_file_dialog(qtext(path));
+    return answered(interp);
+}
+
+// With a device chosen already, Open IPS File... goes straight to its file
+// dialog, which takes the answer meant for the device dialog: the answer
+// then fills it, as the file-dialog answer it would have armed (accepting
+// the empty dialog would leave it open for good).
 CSEQ_TCL_COMMAND(dlg_trigger_select_device)
 {
     CSEQ_FRAME();
-    if (args.get_no_arg_option(CSEQ_AUTO_ARG_SELECT_DEVICE))
-        cseq_tcl_arm(cseq_tcl_file_dialog_answer(text(args, CSEQ_AUTO_ARG_PATH)));
+    const std::string path = text(args, CSEQ_AUTO_ARG_PATH);
+    const bool then_file = args.get_no_arg_option(CSEQ_AUTO_ARG_SELECT_DEVICE);
+    if (then_file && CSEQ_TEST_FRAME_WND::test_is_file_dialog_in_front())
+        return answer_file_dialog(interp, path);
+    if (then_file)
+        cseq_tcl_arm(cseq_tcl_file_dialog_answer(path));
     CSEQ_TEST_FRAME_WND::test_dlg_trigger_select_device(qtext(text(args, CSEQ_AUTO_ARG_FAMILY)),
                                                         qtext(text(args, CSEQ_AUTO_ARG_DEVICE)));
     return answered(interp);
@@ -190,9 +206,7 @@ CSEQ_TCL_COMMAND(dlg_trigger_select_device)
 CSEQ_TCL_COMMAND(dlg_trigger_file_dialog)
 {
     CSEQ_FRAME();
-    cseq_tcl_arm("cseq_modal_dialog_accept");
-    CSEQ_TEST_FRAME_WND::test_dlg_trigger_file_dialog(qtext(text(args, CSEQ_AUTO_ARG_PATH)));
-    return answered(interp);
+    return answer_file_dialog(interp, text(args, CSEQ_AUTO_ARG_PATH));
 }
 
 CSEQ_TCL_COMMAND(modal_dialog_accept)

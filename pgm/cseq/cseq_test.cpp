@@ -101,6 +101,11 @@ int CSEQ_TEST_FRAME_WND::test_dlg_trigger_select_device(const QString& family, c
     return result ? 1 : 0;
 }
 
+bool CSEQ_TEST_FRAME_WND::test_is_file_dialog_in_front()
+{
+    return qobject_cast<VFCQ_FILE_DLG*>(QApplication::activeModalWidget()) != nullptr;
+}
+
 VFCQ_FILE_DLG* CSEQ_TEST_FRAME_WND::cseq_find_dialog()
 {
     ZUI_APP* app = zui_get_app();

@@ -44,6 +44,8 @@ public:
     // family, then the device, then OK. The hook's result flag; 0 when the
     // programmer window's module or its hook is missing.
     static int test_dlg_trigger_select_device(const QString& family, const QString& device);
+    // Whether the modal dialog in front is a file dialog.
+    static bool test_is_file_dialog_in_front();
     // The first file dialog among the main window's descendants, or null.
     static VFCQ_FILE_DLG* cseq_find_dialog();
     static QLineEdit* cseq_find_file_name_edit(VFCQ_FILE_DLG* dialog);

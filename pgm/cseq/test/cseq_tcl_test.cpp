@@ -389,4 +389,50 @@ TEST_F(CseqTcl, TheAcceptAnswerOnlySetsOneAndTheOthersNeedTheWindow)
     EXPECT_EQ(zui_get_internal_error_boxes(), (std::vector<std::string>{"frame != NULL", "frame != NULL"}));
 }
 
+// What a user may get wrong ends each command without a hang, without a
+// dialog left waiting and without a file written anywhere.
+TEST_F(CseqTcl, WrongValuesEndTheCommandAndChangeNothing)
+{
+    choose_zb2c100();
+    const std::string good = write_file("good.ips", "ZENTREL_IPS 1\nDEVICE ZB2C100\nPIN IO1 0 clk\n");
+    const std::string long_name(5000, 'n');
+    const char* const commands[] = {
+        "cseq_frame_trigger_select_device -family Sollen -device NOPE",
+        "cseq_frame_trigger_select_device -family Nope -device ZB2C100",
+        "cseq_frame_trigger_select_device",
+        "cseq_frame_trigger_open_file -path {}",
+        "cseq_frame_trigger_open_file -path {@/nowhere/x.ips}",
+        "cseq_frame_trigger_open_file -path {@}",
+        "cseq_frame_trigger_save_as -path {@/nowhere/x.ips}",
+        "cseq_frame_trigger_save_as -path {@}",
+        "cseq_frame_trigger_save_as -path {@/LONG}",
+    };
+    for (std::string command : commands)
+    {
+        if (const size_t at = command.find('@'); at != std::string::npos)
+            command.replace(at, 1, m_dir);
+        if (const size_t at = command.find("LONG"); at != std::string::npos)
+            command.replace(at, 4, long_name);
+        SCOPED_TRACE(command.substr(0, 120));
+        EXPECT_EQ(ok(command), "");
+        EXPECT_EQ(m_widget->m_device_edit->text(), "ZB2C100");
+        EXPECT_EQ(m_widget->m_file_edit->text(), "untitled.ips");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        zui_clear_modal_answers();  // the empty device answer's refusal leaves its dialog unanswered
+    }
+    const auto entries = [](const std::filesystem::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == ".ips")
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    EXPECT_EQ(entries(m_dir), std::vector<std::string>{"good.ips"});
+    EXPECT_EQ(entries(std::filesystem::current_path()), std::vector<std::string>{}) << "nothing beside the test";
+    // Open with the device dialog's answer once the device is chosen: Open
+    // goes straight to its file dialog, which the answer fills.
+    ok("cseq_frame_trigger_open_file -select_device -family Sollen -device ZB2C100 -path {" + good + "}");
+    EXPECT_EQ(m_widget->m_file_edit->text().toStdString(), good);
+}
+
 }  // namespace
