@@ -10,6 +10,8 @@
 #include "cseq_test.h"
 #include "tclbind.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 
@@ -75,6 +77,12 @@ int answered(Tcl_Interp* interp)
 {
     Tcl_SetResult(interp, const_cast<char*>("1"), TCL_STATIC);
     return TCL_OK;
+}
+
+int cell_number(const char* text)
+{
+    const long long number = std::strtoll(text, nullptr, 10);
+    return int(std::clamp<long long>(number, INT_MIN, INT_MAX));
 }
 
 int cell_error(Tcl_Interp* interp, const std::string& message)
@@ -163,17 +171,17 @@ CSEQ_TCL_COMMAND(frame_trigger_save_as)
     return no_result(interp);
 }
 
-// A value that is not a number is 0, as a decimal conversion gives it.
+// A value that is not a number is 0, as a decimal conversion gives it; one
+// beyond the range of an int stays beyond every table.
 CSEQ_TCL_COMMAND(frame_trigger_cell_changed)
 {
     const VTCL_STRING_LIST* cell = args.get_mult_arg_option(CSEQ_AUTO_ARG_CELL);
     if (cell == nullptr || cell->size() < 2)
         return cell_error(interp, "-cell needs two values, a row and a column");
-    const int row = int(std::strtol((*cell)[0], nullptr, 10));
-    const int column = int(std::strtol((*cell)[1], nullptr, 10));
+    const int row = cell_number((*cell)[0]);
+    const int column = cell_number((*cell)[1]);
     if (!CSEQ_TEST_FRAME_WND::test_frame_trigger_cell_changed(CSEQ_FRAME(), row, column))
-        return cell_error(interp, "cell " + std::to_string(row) + " " + std::to_string(column) +
-                                      " is not in the table");
+        return cell_error(interp, "cell " + std::string((*cell)[0]) + " " + (*cell)[1] + " is not in the table");
     return no_result(interp);
 }
 

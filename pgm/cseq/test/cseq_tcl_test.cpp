@@ -352,6 +352,7 @@ TEST_F(CseqTcl, CellChangedMakesTheCellCurrentAndNamesRowsAfterTheFirst)
         {"{}", TCL_ERROR, 4, 2, "SONTVA", "test"},
         {"{12 1}", TCL_ERROR, 4, 2, "SONTVA", "test"},
         {"{-1 1}", TCL_ERROR, 4, 2, "SONTVA", "test"},
+        {"{4294967297 2}", TCL_ERROR, 4, 2, "SONTVA", "test"},  // not row 1 of a 32-bit cut
     };
     for (const auto& c : cases)
     {
@@ -366,6 +367,8 @@ TEST_F(CseqTcl, CellChangedMakesTheCellCurrentAndNamesRowsAfterTheFirst)
     std::string result;
     EXPECT_EQ(eval("cseq_frame_trigger_cell_changed", &result), TCL_ERROR);
     EXPECT_EQ(result, "cseq_frame_trigger_cell_changed: -cell needs two values, a row and a column");
+    EXPECT_EQ(eval("cseq_frame_trigger_cell_changed -cell {99999999999 2}", &result), TCL_ERROR);
+    EXPECT_EQ(result, "cseq_frame_trigger_cell_changed: cell 99999999999 2 is not in the table");
 }
 
 // The accept answer needs no window; every other command does.
