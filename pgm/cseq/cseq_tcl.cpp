@@ -6,8 +6,8 @@
 #include "cseq_tcl.h"
 
 #include "appframe.h"
-#include "cseq.h"
 #include "cseq_test.h"
+#include "messaging.h"
 #include "tclbind.h"
 
 #include <algorithm>
