@@ -156,12 +156,8 @@ void PGMWQ_FRAME_WND::reload_after_options(bool helper_images)
     m_device_tree->check_for_update();
 }
 
-// The frame joins the broadcasts as it is built: a window whose tree does
-// not exist yet reads the store itself when its tree comes.
 bool PGMWQ_FRAME_WND::prdq_updated(unsigned long data, bool sent)
 {
-    if (!m_device_tree)
-        return true;
     return ntfq_msg_prdq_updated(data, sent);
 }
 
