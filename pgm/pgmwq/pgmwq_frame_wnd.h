@@ -218,6 +218,8 @@ public:
     // the stored values (nothing is written back but the engine's block-CRC
     // setting), and a change reloads the changed files once.
     bool ntfq_msg_prdq_updated(unsigned long data, bool sent);
+    // The frame base's end of that notification ("PRDQ_UPDATED").
+    bool prdq_updated(unsigned long data, bool sent) override;
     QCheckBox* get_isp_checkbox() const { return m_isp_checkbox; }
     QMenu* get_options_menu() const { return m_options_menu; }
 
@@ -248,6 +250,9 @@ private:
     // The options' stored states, read once while the window is built.
     void read_options();
     void on_option_changed(OPTION option);
+    // The passes that follow an option change (the helper-image check
+    // first, when asked); put off while a run is active.
+    void reload_after_options(bool helper_images);
     void open_window_of_class(const VFC_CLSID& clsid);
     // The button column left of the tree.
     void create_toolbar();
