@@ -7,8 +7,12 @@
 // queue would answer the script's next, unrelated dialog. So "Hardware
 // Setup" registers its answer only while the action is enabled and the
 // programmer window's dialog is there to open; the file answer registers
-// the accept of the box that follows it only when the file (or its ".svf"
-// form) is missing; and a close, which opens no dialog, registers none.
+// the accept of the box that follows it only when the file's ".svf" form is
+// missing; and a close, which opens no dialog, registers none.
+//
+// The file answer rejects the dialog ("0") for a name that is no file (a
+// missing file, a folder, nothing): accepting would leave the dialog open
+// (it shows its own box or moves to the folder) and the script waiting.
 #include "pgmtq_tcl.h"
 
 #include "pgmtq_chain_debugging.h"
@@ -17,8 +21,10 @@
 #include "pgmtq_test.h"
 #include "filepaths.h"
 #include "tclbind.h"
+#include "widgets.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -62,17 +68,17 @@ PGMTQ_FRAME_WND& frame()
     return *chain_test;
 }
 
-// Whether accepting the file dialog with the typed name shows a box: the
-// dialog's own for a missing file, or the tab's when the file's ".svf" form
-// is missing. An empty name or a folder only moves the dialog.
-bool box_follows(const std::string& typed)
+// The file the typed name stands for in the dialog's folder.
+QFileInfo chosen_file(const VFCQ_FILE_DLG& dialog, const QString& typed)
 {
-    const QFileInfo typed_file(QString::fromStdString(typed));
-    if (typed.empty() || typed_file.isDir())
-        return false;
-    if (!typed_file.exists())
-        return true;
-    FIO_PATH path(typed);
+    return QFileInfo(QDir(dialog.directory()).absoluteFilePath(typed));
+}
+
+// Whether the debugging tab's box follows the dialog: its file's ".svf"
+// form is missing.
+bool box_follows(const QFileInfo& chosen)
+{
+    FIO_PATH path(chosen.absoluteFilePath().toStdString());
     path.extension(".svf", "");
     return !QFileInfo::exists(QString::fromStdString(path.fullpath()));
 }
@@ -193,9 +199,15 @@ PGMTQ_TCL_COMMAND(frame_trigger_close)
 
 PGMTQ_TCL_COMMAND(dlg_trigger_file_dialog)
 {
-    const std::string path = text_of(args, PGMTQ_AUTO_ARG_PATH);
+    const QString path = qtext_of(args, PGMTQ_AUTO_ARG_PATH);
     frame();
-    if (PGMTQ_TEST_FRAME_WND::test_dlg_trigger_file_dialog(QString::fromStdString(path)) && box_follows(path))
+    VFCQ_FILE_DLG* dialog = PGMTQ_TEST_FRAME_WND::pgmtq_find_dialog();
+    if (!PGMTQ_TEST_FRAME_WND::test_dlg_trigger_file_dialog(path))
+        return result(interp, "1");
+    const QFileInfo chosen = chosen_file(*dialog, path);
+    if (!chosen.isFile())
+        return result(interp, "0");
+    if (box_follows(chosen))
         answer("pgmtq_modal_dialog_accept");
     return result(interp, "1");
 }

@@ -107,7 +107,10 @@ void PGMTQ_TEST_FRAME_WND::test_frame_trigger_tab_selection(PGMTQ_FRAME_WND& fra
         qDebug("Invalid tab selection");
         return;
     }
-    frame.get_tab_widget()->setCurrentIndex(tab);
+    // A disabled tab (another one works) is not chosen, as by a user: its
+    // commands would not reach the running test's Stop.
+    if (frame.get_tab_widget()->isTabEnabled(tab))
+        frame.get_tab_widget()->setCurrentIndex(tab);
 }
 
 // ------------------------------------------------------------ integrity tab

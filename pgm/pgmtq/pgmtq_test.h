@@ -34,8 +34,8 @@ public:
     PGMTQ_TEST_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWidget* parent, Qt::WindowFlags flags);
     ~PGMTQ_TEST_FRAME_WND() override;
 
-    // 0 the integrity tab, 1 the debugging tab; any other value writes the
-    // debug line "Invalid tab selection" and changes nothing.
+    // 0 the integrity tab, 1 the debugging tab (while enabled); any other
+    // value writes the debug line "Invalid tab selection" and changes nothing.
     static void test_frame_trigger_tab_selection(PGMTQ_FRAME_WND& frame, int tab);
 
     static PGMTQ_CHAIN_INTEGRITY* pgmtq_find_integrity_widget(PGMTQ_FRAME_WND& frame);

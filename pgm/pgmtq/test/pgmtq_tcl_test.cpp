@@ -295,11 +295,16 @@ TEST_F(PgmtqTcl, LimitedRunReturnsAfterItsThreadWithItsResultShown)
 
 TEST_F(PgmtqTcl, UnlimitedRunGoesOnUntilStopWhichReturnsAfterTheThread)
 {
-    const size_t boxes = zui_get_internal_error_boxes().size();
     ok("pgmtq_frame_trigger_integrity_iteration_test\npgmtq_frame_trigger_integrity_run_start");
     ASSERT_NE(m_frame->get_idcode_thread(), nullptr) << "an unlimited run is not waited for";
     EXPECT_TRUE(m_integrity->get_stop_button()->isEnabled());
     EXPECT_FALSE(vfcq_test_screenshot(m_frame, "tcl-unlimited-running").isEmpty());
+    // The other tabs are disabled: the script stays where Stop is, and a
+    // second start finds Start disabled through every look.
+    ok("pgmtq_frame_trigger_tab_selection -tab 1");
+    EXPECT_EQ(m_frame->get_tab_widget()->currentIndex(), 0);
+    EXPECT_NE(fails("pgmtq_frame_trigger_integrity_run_start").find("count < 10"), std::string::npos);
+    const size_t boxes = zui_get_internal_error_boxes().size();
     ok("pgmtq_frame_trigger_integrity_run_stop");
     EXPECT_EQ(m_frame->get_idcode_thread(), nullptr);
     EXPECT_EQ(m_frame->get_active_tab_in_progress(), 0xFF);
@@ -447,13 +452,22 @@ TEST_F(PgmtqTcl, OpenChainLogPlaysTheFileIntoTheBoard)
     EXPECT_EQ(device_line(show, 3, "boundary"), "0xA5A5 (16 cells)");
 }
 
-// The missing file: its box takes the accept the file answer registered.
-TEST_F(PgmtqTcl, AMissingLogFileIsReportedAndPlaysNothing)
+// A file whose ".svf" form is missing is reported in a box, which takes
+// the accept the file answer registered; a name that is no file cancels the
+// dialog, which would otherwise stay open with the script waiting.
+TEST_F(PgmtqTcl, ANameThatIsNoLogFilePlaysNothing)
 {
-    const std::string path = write("notes.txt", "STATE IDLE;\n");
-    ok("pgmtq_frame_trigger_tab_selection -tab 1\npgmtq_frame_trigger_debugging_open_chain_log -path {" + path + "}");
-    EXPECT_FALSE(m_frame->is_playing());
-    EXPECT_EQ(log(), QStringList{});
+    const std::string notes = write("notes.txt", "STATE IDLE;\n");
+    const std::string names[] = {notes, "", m_folder.string(), (m_folder / "missing.svf").string()};
+    ok("pgmtq_frame_trigger_tab_selection -tab 1");
+    for (const std::string& name : names)
+    {
+        ok("pgmtq_frame_trigger_debugging_open_chain_log -path {" + name + "}");
+        EXPECT_FALSE(m_frame->is_playing()) << name;
+        EXPECT_EQ(log(), QStringList{}) << name;
+        EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{}) << name;
+        EXPECT_TRUE(m_debugging->get_open_button()->isEnabled());
+    }
 }
 
 // The path reaches the answering command, here a stand-in that keeps its
