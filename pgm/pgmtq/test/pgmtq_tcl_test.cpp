@@ -367,7 +367,8 @@ TEST_F(PgmtqTcl, DebuggingCommandsApplyScansToTheBoard)
     const QStringList lines = log();
     ASSERT_EQ(lines.size(), 5) << lines.join("\n").toStdString();
     EXPECT_EQ(lines.mid(0, 2), QStringList({"Command: ENDIR IDLE;", "Command: ENDDR IDLE;"}));
-    EXPECT_TRUE(lines[2].startsWith("Command: SIR 24 TDI (FFFF13);    !TDO (")) << lines[2].toStdString();
+    // Each instruction register captures ...01.
+    EXPECT_EQ(lines[2], "Command: SIR 24 TDI (FFFF13);    !TDO (004101)");
     // The end state chosen again is written again.
     EXPECT_EQ(lines[3], "Command: ENDDR IDLE;");
     EXPECT_TRUE(lines[4].startsWith("Command: SDR 18 TDI (2A5A5);    !TDO (")) << lines[4].toStdString();
@@ -528,9 +529,14 @@ TEST_F(PgmtqTcl, CloseIsRefusedWhileATabWorks)
     QPointer<PGMTQ_FRAME_WND> frame(m_frame);
     ok("pgmtq_frame_trigger_close");
     EXPECT_TRUE(!frame || !frame->isVisible());
-    // No window at all.
+    // No window at all, and a main window of another kind, which is left alone.
     zui_test_reset();
     EXPECT_NE(fails("pgmtq_frame_trigger_debugging_run").find("frame != NULL"), std::string::npos);
+    ZUI_FRAME_WND* other = zui_test_open(true);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(fails("pgmtq_frame_trigger_close").find("qobject_cast<PGMTQ_FRAME_WND*>(frame) != NULL"),
+              std::string::npos);
+    EXPECT_TRUE(other->isVisible());
     zui_clear_modal_answers();
 }
 
