@@ -412,6 +412,8 @@ private:
     // on_add_device_confirm deletes it.
     PGMWQ_DEVICE_DLG* m_device_dlg = nullptr;
     void add_chosen_devices();
+    void apply_user_device_edits();
+    void follow_kept_dialog_edits();
     PGMWQ_NTFQ_HANDLER* m_ntfq_handler = nullptr;
 };
 

@@ -10,7 +10,9 @@
 // modal run and kept (m_device_dlg, named to the automation's finders) until
 // the automation calls on_add_device_confirm. While it is open the window
 // stays usable; a second Add Device brings the kept dialog to the front
-// rather than opening another one that would orphan it.
+// rather than opening another one that would orphan it. Its user-device
+// edits reach the rows as soon as it makes them: the window goes on reading
+// its rows, and an edited or removed record is gone from the index.
 #include "pgmwq_frame_wnd.h"
 
 #include "flowdlg.h"
@@ -20,6 +22,7 @@
 #include "pgmwq_device_tree_model.h"
 #include "pgmwq_dialog_support.h"
 #include "pgmwq_internal_error.h"
+#include "pgmwq_list_widget.h"
 #include "pgmwq_manager.h"
 #include "pgmwq_msgs.h"
 #include "pgmwq_test.h"
@@ -126,6 +129,7 @@ void PGMWQ_FRAME_WND::on_add_device_action()
         if (m_open_dialog != 0)
         {
             m_device_dlg->m_modeless = true;
+            follow_kept_dialog_edits();
             PGMWQ_TEST_FRAME_WND::set_kept_device_dialog(this, m_device_dlg);
             m_device_dlg->show();
             return;
@@ -143,8 +147,7 @@ void PGMWQ_FRAME_WND::on_add_device_confirm(bool accepted)
         VFCQ_WAIT_CURSOR wait;
         if (!m_device_dlg)
             PGMWQ_INTERNAL_ERROR("m_device_dlg != NULL", k_source);
-        if (m_device_tree->update_user_devices(m_device_dlg->m_old_user_devices, m_device_dlg->m_new_user_devices))
-            pgmwq_manager_set_device_chain(m_manager, m_device_tree_model->get_device_chain());
+        apply_user_device_edits();
         if (accepted)
             add_chosen_devices();
         m_device_tree->check_for_update();
@@ -155,6 +158,32 @@ void PGMWQ_FRAME_WND::on_add_device_confirm(bool accepted)
         delete m_device_dlg;
         m_device_dlg = nullptr;
     });
+}
+
+void PGMWQ_FRAME_WND::apply_user_device_edits()
+{
+    if (m_device_tree->update_user_devices(m_device_dlg->m_old_user_devices, m_device_dlg->m_new_user_devices))
+        pgmwq_manager_set_device_chain(m_manager, m_device_tree_model->get_device_chain());
+    // Applied: the records of the lists may be gone, so none is compared
+    // again (a new record could take a freed one's address).
+    m_device_dlg->m_old_user_devices.clear();
+    m_device_dlg->m_new_user_devices.clear();
+}
+
+void PGMWQ_FRAME_WND::follow_kept_dialog_edits()
+{
+    // The dialog's Remove and Edit (button or key) take rows out of its
+    // device list after the index dropped the record; the rows follow once
+    // the dialog's handler has recorded the change.
+    connect(
+        m_device_dlg->m_device_list->model(), &QAbstractItemModel::rowsRemoved, this,
+        [this] {
+            run_tree_command([this] {
+                if (m_device_dlg)
+                    apply_user_device_edits();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void PGMWQ_FRAME_WND::add_chosen_devices()

@@ -272,6 +272,33 @@ TEST_F(PgmwqDefinitionActions, KeptDialogAddsNothingUntilConfirmed)
     EXPECT_FALSE(m_tree->is_busy() || m_model->is_busy());
 }
 
+// While the kept dialog is open the window goes on showing its rows, so a
+// user-defined device the dialog removes leaves them at once: its record is
+// gone from the index, and no row may point at it until the confirmation.
+TEST_F(PgmwqDefinitionActions, KeptDialogsUserDeviceRemovalReachesTheRowsAtOnce)
+{
+    define_user_device("UNKNOWN_1A2B3EFD", k_first_unknown);
+    add({element("ZT1A"), element("UNKNOWN_1A2B3EFD")});
+    m_frame->set_open_dialog(11);
+    action("Add Device...")->trigger();
+    PGMWQ_DEVICE_DLG* kept = m_frame->get_device_dlg();
+    ASSERT_NE(kept, nullptr);
+    ASSERT_TRUE(kept->tcl_item_selection("User Defined", "UNKNOWN_1A2B3EFD"));
+    kept->m_remove_button->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("UNKNOWN_1A2B3EFD"), nullptr);
+    EXPECT_EQ(row_devices(), std::vector<std::string>{"ZT1A"});
+    expect_manager_holds_the_rows();
+    // The window reads its rows again while the dialog stays open.
+    select(row(0));
+    m_tree->update(QModelIndex());
+    choose(kept, {"ZB7256B"});
+    m_frame->on_add_device_confirm(true);
+    // A new row goes before the selected one.
+    EXPECT_EQ(row_devices(), (std::vector<std::string>{"ZB7256B", "ZT1A"}));
+    expect_manager_holds_the_rows();
+}
+
 // A confirmation without an open dialog is refused in the window's box; the
 // window goes on.
 TEST_F(PgmwqDefinitionActions, ConfirmationWithoutADialogIsAnInternalError)
