@@ -245,6 +245,7 @@ TEST_F(PgmwqDefinitionActions, KeptDialogAddsNothingUntilConfirmed)
 
     choose(kept, {"ZT1A", "ZB7256B", "ZT9B128"});
     ASSERT_EQ(kept->m_selected_devices.size(), 3u);
+    vfcq_test_screenshot(kept, QStringLiteral("kept_dialog"));
     // OK does not close a kept dialog: only the automation's confirmation does.
     kept->m_ok_button->click();
     EXPECT_EQ(m_model->rowCount(), 0);
@@ -513,6 +514,12 @@ TEST_F(PgmwqDefinitionActions, UfpPropertiesChangeTheElementOnOkOnly)
     select(row(0));
     m_frame->update_action();
     EXPECT_FALSE(action("UFP Flash Properties...")->isEnabled());
+    // Called without a selection (as a script may), nothing opens.
+    m_tree->clearSelection();
+    const size_t boxes = zui_get_internal_error_boxes().size();
+    m_frame->on_ufp_flash_prop(false);
+    EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty());
+    EXPECT_EQ(zui_get_internal_error_boxes().size(), boxes);
 }
 
 }  // namespace
