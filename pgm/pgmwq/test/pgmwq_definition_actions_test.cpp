@@ -174,9 +174,14 @@ TEST_F(PgmwqDefinitionActions, AddDeviceAppendsTheChosenDevicesInTheirOrder)
 {
     add({element("ZB7256B")});
     ASSERT_TRUE(action("Add Device...")->isEnabled());
+    // The chain view's gestures read the allowed-command mask.
+    EXPECT_EQ(m_frame->get_manager()->m_allowed_command_mask & 0x10, 0x10u);
+    auto* button = m_frame->findChild<QPushButton*>(QStringLiteral("Add Device..."));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
     answer_add_device({"ZT1A", "ZB7160B"}, true);
     MSG_CAPTURE capture;
-    action("Add Device...")->trigger();
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(m_dialog_title, "Select Devices");
     EXPECT_FALSE(m_dialog_single);
     EXPECT_EQ(row_devices(), (std::vector<std::string>{"ZB7256B", "ZT1A", "ZB7160B"}));
@@ -185,9 +190,10 @@ TEST_F(PgmwqDefinitionActions, AddDeviceAppendsTheChosenDevicesInTheirOrder)
     EXPECT_EQ(m_frame->get_device_dlg(), nullptr);
     EXPECT_FALSE(m_tree->is_busy() || m_model->is_busy());
 
-    // Cancelled, nothing is added.
+    // From the chain view's gesture; cancelled, nothing is added.
     answer_add_device({"ZT1A"}, false);
-    action("Add Device...")->trigger();
+    m_frame->on_device_chain_gesture_operation(16);
+    EXPECT_EQ(m_dialog_chosen, std::vector<std::string>{"ZT1A"});
     EXPECT_EQ(m_model->rowCount(), 3);
     EXPECT_EQ(m_frame->get_device_dlg(), nullptr);
 }
