@@ -237,9 +237,6 @@ public:
     bool prdq_updated(unsigned long data, bool sent) override;
     QCheckBox* get_isp_checkbox() const { return m_isp_checkbox; }
     QMenu* get_options_menu() const { return m_options_menu; }
-    // The number of the dialog the automation waits for (0: none).
-    int get_open_dialog() const { return m_open_dialog; }
-    void set_open_dialog(int marker) { m_open_dialog = marker; }
     // The Add Device dialog while its flow runs; null otherwise.
     PGMWQ_DEVICE_DLG* get_device_dlg() const { return m_device_dlg; }
 
