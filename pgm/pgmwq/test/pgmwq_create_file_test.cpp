@@ -476,8 +476,9 @@ TEST_F(PgmwqCreateFile, ALoaderDeviceIsWrittenWithItsHelperImageForTheRunOnly)
     EXPECT_FALSE(m_frame->isWindowModified());
 }
 
-// A write that fails (a flash the file can't program, no In System
-// Configuration writer here, a folder the writer cannot write into) shows
+// A write that fails (a TCK text that is no frequency, a flash the file
+// can't program, no In System Configuration writer here, a folder the
+// writer cannot write into) shows
 // its error and no done message, and the helper image it was given leaves
 // again.
 TEST_F(PgmwqCreateFile, AFailedWriteShowsNoDoneMessageAndDetachesTheHelper)
@@ -493,8 +494,11 @@ TEST_F(PgmwqCreateFile, AFailedWriteShowsNoDoneMessageAndDetachesTheHelper)
         PGMWQ_CREATE_FILE_DLG::CONVERT_TYPE type;
         unsigned flash_mask;
         std::string error;
+        std::string tck = std::string();
     };
     const CASE cases[] = {
+        {path("fast.svf"), PGMWQ_CREATE_FILE_DLG::CONVERT_SVF, 0,
+         "TCK frequency fast of an SVF file is not a frequency", "fast"},
         {path("flash.jbc"), PGMWQ_CREATE_FILE_DLG::CONVERT_JBC, PGM_OP_PROGRAM,
          "A STAPL file can't program the flash behind device ZT1A"},
         {path("chain.isc"), PGMWQ_CREATE_FILE_DLG::CONVERT_ISC, 0,
@@ -507,7 +511,9 @@ TEST_F(PgmwqCreateFile, AFailedWriteShowsNoDoneMessageAndDetachesTheHelper)
         SCOPED_TRACE(c.name);
         set_sample_chain(loader_device(c.flash_mask));
         MSG_CAPTURE capture;
-        create(save_as(c.name, c.type));
+        ANSWER answer = save_as(c.name, c.type);
+        answer.tck = c.tck;
+        create(answer);
         EXPECT_TRUE(capture.texts(MSG_KIND_OUTPUT).empty());
         const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
         EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << testing::PrintToString(errors);
