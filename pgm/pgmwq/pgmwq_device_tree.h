@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,10 @@ public:
     void set_examine_flag(bool on) { m_examine = on; }
     void set_busy(bool busy) { m_busy = busy; }
     bool is_busy() const { return m_busy; }
+    // While the window writes a programming file: one byte per top-level
+    // row, 1 where the element at that chain position got a helper image
+    // for this run only; null at all other times.
+    std::unique_ptr<unsigned char[]> m_create_temp_default_image_bitfied;
 
 signals:
     void emit_update_frame_wnd();

@@ -25,6 +25,7 @@ class QFrame;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class PGMWQ_CREATE_FILE_DLG;
 class PGMWQ_DEVICE_CHAIN;
 class PGMWQ_DEVICE_DLG;
 class PGMWQ_DEVICE_TREE;
@@ -199,6 +200,11 @@ public slots:
     // Ends the Add Device dialog: the user-device edits reach the rows
     // whatever the answer; accepted, the chosen devices become rows.
     void on_add_device_confirm(bool accepted);
+    // "Create JAM, JBC, SVF or ISC File..." (pgmwq_frame_wnd_create_file.cpp):
+    // the chain's checks, the create-file dialog, and the file written by
+    // the engine under a busy box with the helper images of loader devices
+    // attached for the run only.
+    void on_create_jam_action();
 
 signals:
     // A run of this window has ended and the window is idle again.
@@ -239,6 +245,12 @@ public:
     QMenu* get_options_menu() const { return m_options_menu; }
     // The Add Device dialog while its flow runs; null otherwise.
     PGMWQ_DEVICE_DLG* get_device_dlg() const { return m_device_dlg; }
+
+    // The framework's create-file command is this window's action; whether
+    // it is enabled.
+    QAction* create_pgmw_jam_file_action() override;
+    using ZUI_FRAME_WND::enable_create_pgmw_jam_file_action;
+    bool enable_create_pgmw_jam_file_action() const;
 
     // The framework's query: the framework actions of each toolbar category.
     QMap<QString, QStringList> get_toolbar_categories() const override;
@@ -320,6 +332,17 @@ private:
     // A tree command with the tree and its model busy, then the selection
     // read again (which refreshes the rows and the commands).
     void run_tree_command(const std::function<void()>& command);
+    // File creation (pgmwq_frame_wnd_create_file.cpp). The chain's checks
+    // before the dialog: false after the first refusal's message; the SDM
+    // marks choose the types offered.
+    bool check_chain_for_file_creation(const std::vector<PGM_CHAIN_ELEMENT*>& chain, bool& all_sdm,
+                                       bool& sdm_with_operations) const;
+    FIO_PATH default_programming_file_path();
+    void write_programming_file(const PGMWQ_CREATE_FILE_DLG& dialog);
+    void attach_helper_images(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
+    void remove_helper_images();
+    static bool generate_programming_file(const PGMWQ_CREATE_FILE_DLG& dialog,
+                                          const std::vector<PGM_CHAIN_ELEMENT*>& chain);
 
     QFrame* m_top_frame = nullptr;
     QFrame* m_left_frame = nullptr;
