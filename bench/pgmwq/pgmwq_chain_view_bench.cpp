@@ -41,6 +41,18 @@ PGMWQ_FRAME_WND* window_with_flash_stacks()
     return frame;
 }
 
+// Out of line, so that a profiler can single out the measured calls
+// (valgrind --tool=callgrind --toggle-collect='*measured_rebuild*').
+[[gnu::noinline]] void measured_rebuild(PGMWQ_DEVICE_CHAIN* scene, const PGM_DEVICE_CHAIN& chain)
+{
+    scene->on_update_device_chain(chain);
+}
+
+[[gnu::noinline]] void measured_marks(PGMWQ_DEVICE_CHAIN* scene)
+{
+    scene->on_update_device_chain_mask();
+}
+
 void BM_ChainRebuild(benchmark::State& state)
 {
     PGMWQ_FRAME_WND* frame = window_with_flash_stacks();
@@ -48,7 +60,7 @@ void BM_ChainRebuild(benchmark::State& state)
         return state.SkipWithError("no programmer window");
     const PGM_DEVICE_CHAIN chain = frame->get_manager()->m_device_chain;
     for (auto _ : state)
-        frame->get_chain_scene()->on_update_device_chain(chain);
+        measured_rebuild(frame->get_chain_scene(), chain);
     if (frame->get_chain_scene()->get_flash_items().size() != int(k_devices * k_flashes))
         state.SkipWithError("the scene does not hold every flash");
     state.counters["goal_ms"] = k_goal_ms;
@@ -62,7 +74,7 @@ void BM_ChainMarks(benchmark::State& state)
     if (!frame)
         return state.SkipWithError("no programmer window");
     for (auto _ : state)
-        frame->get_chain_scene()->on_update_device_chain_mask();
+        measured_marks(frame->get_chain_scene());
     state.counters["goal_ms"] = k_goal_ms;
     zui_test_reset();
 }
