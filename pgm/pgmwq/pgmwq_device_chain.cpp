@@ -54,14 +54,17 @@ void decorate(QGraphicsItem* item)
     item->setData(PGMWQ_DEVICE_CHAIN::CHAIN_DATA_KIND, int(PGMWQ_DEVICE_CHAIN::CHAIN_ITEM_DECORATION));
 }
 
-// The point size of a label: the text item's default font, one point less
-// for the flash names.
-int label_point_size(bool small)
+// The font of a label: the text item's default font, one point less for
+// the flash names.
+QFont label_font(bool small)
 {
-    return QFont().pointSize() - (small ? 1 : 0);
+    QFont font;
+    if (small)
+        font.setPointSize(font.pointSize() - 1);
+    return font;
 }
 
-using LABEL_KEY = QPair<QString, int>;
+using LABEL_KEY = QPair<QString, QFont>;
 
 // Only a label with text has a laid-out document to keep: an empty one has
 // none (and asking for its document would make one, which has a width).
@@ -72,7 +75,7 @@ bool worth_keeping(const QGraphicsTextItem* label)
 
 LABEL_KEY key_of(const QGraphicsTextItem* label)
 {
-    return {label->document()->toRawText(), label->font().pointSize()};
+    return {label->document()->toRawText(), label->font()};
 }
 
 }  // namespace
@@ -377,8 +380,8 @@ void PGMWQ_DEVICE_CHAIN::keep_labels_of(QGraphicsItem* item)
 
 QGraphicsTextItem* PGMWQ_DEVICE_CHAIN::label(const QString& text, QGraphicsItem* parent, bool small)
 {
-    const int points = label_point_size(small);
-    if (QGraphicsTextItem* kept = m_spare_labels.take(LABEL_KEY(text, points)))
+    const QFont font = label_font(small);
+    if (QGraphicsTextItem* kept = m_spare_labels.take(LABEL_KEY(text, font)))
     {
         // A page's name may have been hidden; nothing else of a name changes.
         kept->setParentItem(parent);
@@ -386,13 +389,9 @@ QGraphicsTextItem* PGMWQ_DEVICE_CHAIN::label(const QString& text, QGraphicsItem*
         return kept;
     }
     auto* item = new QGraphicsTextItem(parent);
+    // The font before the text, so that the text is laid out once.
     if (small)
-    {
-        // The font before the text, so that the text is laid out once.
-        QFont font = item->font();
-        font.setPointSize(points);
         item->setFont(font);
-    }
     if (!text.isEmpty())
         item->setPlainText(text);
     decorate(item);

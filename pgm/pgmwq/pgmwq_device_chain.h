@@ -18,6 +18,7 @@
 #include "pgm_chain_element.h"
 
 #include <QGraphicsScene>
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QModelIndex>
@@ -225,5 +226,5 @@ private:
     QHash<int, QGraphicsPixmapItem*> m_device_by_row;
     QHash<QPair<int, int>, QGraphicsPixmapItem*> m_flash_by_child;
     // Names of the last drawing not yet taken back, by text and font.
-    QMultiHash<QPair<QString, bool>, QGraphicsTextItem*> m_spare_labels;
+    QMultiHash<QPair<QString, QFont>, QGraphicsTextItem*> m_spare_labels;
 };

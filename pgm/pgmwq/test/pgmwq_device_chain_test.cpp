@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStandardItem>
@@ -694,8 +695,9 @@ protected:
         PGM_DEVICE_INDEX::clear_user_devices();
     }
     // A stack of three flashes whose first has a page row under it (child
-    // rows 0, 1 the page, 2 and 3), a serial flash, a user-defined device
-    // and a plain one, with marks on each kind of icon.
+    // rows 0, 1 the page, 2 and 3), a serial flash, a user-defined device,
+    // a plain one and a device named like the serial flash (its name in the
+    // larger font), with marks on each kind of icon.
     void add_mixed_chain()
     {
         PGM_CHAIN_ELEMENT* stack = loader(0);
@@ -704,7 +706,7 @@ protected:
         EXPECT_TRUE(stack->setup_cfi_child_device("CFI_512Mb", 0, false));
         EXPECT_TRUE(stack->setup_cfi_child_device("CFI_512Mb", 0, false));
         stack->has_pfl_child = true;
-        add({stack, serial_loader(), element("MY_TAP"), element("ZWM2")});
+        add({stack, serial_loader(), element("MY_TAP"), element("ZWM2"), element("ZS16")});
         tick_operations();
         redraw();
     }
@@ -713,7 +715,7 @@ protected:
     void tick_operations()
     {
         const PGM_DEVICE_CHAIN& chain = m_frame->get_manager()->m_device_chain;
-        ASSERT_EQ(chain.size(), 4u);
+        ASSERT_EQ(chain.size(), 5u);
         chain[0]->set_operation_mask(PGM_OP_PROGRAM | PGM_OP_VERIFY);
         chain[0]->set_child_operation_mask(PGM_OP_VERIFY, 0);
         chain[0]->set_child_operation_mask(PGM_OP_PROGRAM, 1);
@@ -791,6 +793,36 @@ TEST_F(PgmwqChainRedraw, FlashRowsAndTheirIconsSelectEachOther)
     }
     m_tree->selectionModel()->select(row(0, 0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_TRUE(m_scene->selectedItems().isEmpty());
+}
+
+// A rebuild after the application's font changed draws every name in the
+// new font, as a scene made now would.
+TEST_F(PgmwqChainRedraw, ARebuildDrawsNamesInTheCurrentFont)
+{
+    set_mode(PGM_JTAG);
+    add_mixed_chain();
+    const QFont before = QGuiApplication::font();
+    struct RESTORE
+    {
+        QFont font;
+        ~RESTORE() { QGuiApplication::setFont(font); }
+    } restore{before};
+    QFont larger = before;
+    larger.setPointSize(before.pointSize() + 4);
+    QGuiApplication::setFont(larger);
+    redraw();
+    PGMWQ_DEVICE_CHAIN fresh(m_frame->get_manager(), m_model, nullptr, nullptr);
+    fresh.on_update_device_chain(m_frame->get_manager()->m_device_chain);
+    fresh.on_update_device_chain_selection({});
+    // The tree's answer to the rebuild may have cleared boxes since.
+    m_scene->on_update_device_chain_mask();
+    fresh.on_update_device_chain_mask();
+    EXPECT_EQ(describe_scene(m_scene), describe_scene(&fresh));
+    for (QGraphicsItem* item : m_scene->items())
+        if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item))
+        {
+            EXPECT_GE(text->font().pointSize(), larger.pointSize() - 1) << text->toPlainText().toStdString();
+        }
 }
 
 }  // namespace
