@@ -8,6 +8,7 @@
 #include "pgmwq_create_file_dlg.h"
 #include "pgmwq_device_dlg.h"
 #include "pgmwq_device_tree.h"
+#include "pgmwq_device_tree_model.h"
 #include "pgmwq_frame_wnd.h"
 #include "pgmwq_list_widget.h"
 #include "pgmwq_manager.h"
@@ -321,6 +322,12 @@ TEST_F(PgmwqTclDialogs, UserDevicesTravelThroughAZudFileAndAreAllRemoved)
     EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("DEV_B"), nullptr);
     EXPECT_TRUE(user_device_names(*dialog).empty());
 
+    // A file that cannot be read closes the import dialog and adds nothing.
+    eval("pgmwq_ddlg_trigger_import_export_file -a import -p " + vtcl_quote(folder_file("missing.zud")));
+    zui_clear_modal_answers();
+    EXPECT_TRUE(user_device_names(*dialog).empty());
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("DEV_A"), nullptr);
+
     eval("pgmwq_ddlg_trigger_import_export_file -a import -p " + vtcl_quote(path));
     zui_clear_modal_answers();
     EXPECT_NE(PGM_DEVICE_INDEX::lookup_device("DEV_A"), nullptr);
@@ -595,4 +602,39 @@ TEST_F(PgmwqTclHardwareSetup, AddServerIsAnsweredAndAnswersWaitWhileTheDialogIsN
     EXPECT_EQ(answers_run(), std::vector<std::string>{});
     drain_answers(1);
     EXPECT_EQ(answers_run(), std::vector<std::string>{"pgmwq_force_modal_dialog_accept"});
+}
+
+// Change Device as a script drives it: the frame marks the device dialog,
+// the queued device dialog command answers it, and its OK state accepts or,
+// when the script asked to reject, rejects the dialog.
+TEST_F(PgmwqTclDialogs, ChangeDeviceIsAnsweredByAnItemSelection)
+{
+    PGMWQ_DEVICE_TREE* tree = m_frame->get_device_tree();
+    const struct
+    {
+        bool reject;
+        const char* device_after;
+    } cases[] = {{false, "ZB7160B"}, {true, "ZB7256B"}};
+    for (const auto& c : cases)
+    {
+        const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device("ZB7256B");
+        ASSERT_NE(device, nullptr);
+        std::vector<PGM_CHAIN_ELEMENT*> chain = {new PGM_CHAIN_ELEMENT(device)};
+        tree->add_device_chain(chain);
+        const QModelIndex first = m_frame->get_device_tree_model()->index(0, 0);
+        tree->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_frame->set_open_dialog(1);
+        m_force_reject_dialog = c.reject;
+        zui_prepare_for_modal_dlg_if_in_test("pgmwq_ddlg_trigger_item_selection -f {Brelk 7000B} -d ZB7160B", 1000);
+        m_frame->on_change_device_action();
+        m_force_reject_dialog = false;
+        EXPECT_EQ(m_frame->get_open_dialog(), 0);
+        const PGM_CHAIN_ELEMENT* element = m_frame->get_device_tree_model()->get_element(first);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->get_device()->get_name(), c.device_after) << c.reject;
+        EXPECT_EQ(answers_run(), std::vector<std::string>{}) << c.reject;
+        zui_clear_modal_answers();  // the accept answer for what would follow
+        tree->delete_all_items(true);
+        m_frame->get_manager()->m_device_chain.clear();
+    }
 }
