@@ -221,7 +221,7 @@ int open_user_device_dialog(PGMWQ_AUTO_SLOT slot, bool is_new, int argc, const c
     PARSED call(slot, argc, argv);
     if (!call.go_on())
         return call.status;
-    const VTCL_STRING_LIST* script = call.args.get_mult_arg_option(PGMWQ_AUTO_ARG_SCRIPT_ENUM);
+    const VTCL_STRING_LIST* script = script_arg(call, PGMWQ_AUTO_ARG_SCRIPT_ENUM);
     queue_answer(script ? pgmwq_tcl_extract_script(script) : PGMWQ_TCL_MODAL_DIALOG_RECURSIVE_REJECT);
     if (PGMWQ_DEVICE_DLG* dialog = automated_device_dialog(find_frame()))
         click_if_enabled(is_new ? dialog->m_new_button : dialog->m_edit_button);
@@ -492,7 +492,14 @@ int pgmwq_find_and_set_file_dialog(ClientData, Tcl_Interp* interp, int argc, con
             queue_answer(PGMWQ_TCL_MODAL_DIALOG_TRIGGER_NO_BUTTON);
     }
     PGMWQ_FRAME_WND* frame = find_frame();
-    if (QLineEdit* name = PGMWQ_TEST_FRAME_WND(frame).pgmwq_find_file_dlg_line_edit(frame->get_device_tree()))
-        name->setText(text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM));
+    QLineEdit* name = PGMWQ_TEST_FRAME_WND(frame).pgmwq_find_file_dlg_line_edit(frame->get_device_tree());
+    if (!name)
+        return call.status;
+    const QString path = text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM);
+    name->setText(path);
+    // The file dialog reads double quotes in its name field as a list of
+    // names: it would take another file, or refuse to close for good.
+    if (path.contains(QLatin1Char('"')))
+        set_result(interp, "0");
     return call.status;
 }

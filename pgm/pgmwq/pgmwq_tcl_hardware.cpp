@@ -29,15 +29,10 @@ PGMWQ_TEST_FRAME_WND* hardware_setup_test(PGMWQ_FRAME_WND* frame, PGMWQ_TEST_FRA
     return frame && frame->get_open_dialog() == k_hardware_setup_dialog ? &test : nullptr;
 }
 
-const VTCL_STRING_LIST* script_arg(const PARSED& call)
-{
-    return call.args.get_mult_arg_option(PGMWQ_AUTO_ARG_SCRIPT_ENUM);
-}
-
 // The answer of the next dialog: the script, or else the fallback.
 void queue_script_or(const PARSED& call, const QString& fallback)
 {
-    const VTCL_STRING_LIST* script = script_arg(call);
+    const VTCL_STRING_LIST* script = script_arg(call, PGMWQ_AUTO_ARG_SCRIPT_ENUM);
     queue_answer(script ? pgmwq_tcl_extract_script(script) : fallback);
 }
 
@@ -45,7 +40,7 @@ void queue_script_or(const PARSED& call, const QString& fallback)
 // button closes the dialog), else "1" and accepting what follows.
 void answer_nested(Tcl_Interp* interp, const PARSED& call)
 {
-    set_result(interp, script_arg(call) ? "-1" : "1");
+    set_result(interp, script_arg(call, PGMWQ_AUTO_ARG_SCRIPT_ENUM) ? "-1" : "1");
     queue_script_or(call, PGMWQ_TCL_MODAL_DIALOG_RECURSIVE_ACCEPT);
 }
 
@@ -194,7 +189,7 @@ int pgmwq_hsdlg_trigger_select_hardware(ClientData, Tcl_Interp* interp, int argc
         return call.status;
     // Without a script the framework accepts the dialog, and the window
     // takes the selection.
-    if (!script_arg(call))
+    if (!script_arg(call, PGMWQ_AUTO_ARG_SCRIPT_ENUM))
         set_result(interp, "1");
     queue_script_or(call, PGMWQ_TCL_MODAL_DIALOG_RECURSIVE_ACCEPT);
     if (PGMWQ_JTAG_SETUP_DLG* dialog = setup_dialog(find_frame()))

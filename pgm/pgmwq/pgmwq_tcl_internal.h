@@ -61,6 +61,13 @@ inline QString text_arg(const PARSED& call, int argument)
     return value ? QString::fromUtf8(value) : QString();
 }
 
+// The script list of a command's answers; an empty list counts as none.
+inline const VTCL_STRING_LIST* script_arg(const PARSED& call, int argument)
+{
+    const VTCL_STRING_LIST* script = call.args.get_mult_arg_option(argument);
+    return script && !script->empty() ? script : nullptr;
+}
+
 // A value for a bare word of an answer: it reads back as exactly the value.
 inline QString quoted_word(const QString& value)
 {

@@ -294,11 +294,17 @@ TEST_F(PgmwqTclDialogs, ANewUserDeviceTakesItsIdOrTheFallbackAndAnEmptyNameBecom
     const std::vector<std::string> runs = answers_run();
     EXPECT_EQ(runs[1], "pgmwq_vjidlg_trigger_id_mask -id 10123EFD -mask 0FFFFFFF");
 
-    // Without a script the New Device dialog is rejected and nothing is added.
-    eval("pgmwq_ddlg_trigger_new");
-    EXPECT_EQ(answers_run(), std::vector<std::string>{"pgmwq_force_modal_dialog_recursive_accept -accept false"});
-    EXPECT_EQ(user_device_names(*dialog).size(), 3u);
-    zui_clear_modal_answers();
+    // Without a script, or with an empty one, the New Device dialog is
+    // rejected at once and nothing is added.
+    for (const char* script : {"pgmwq_ddlg_trigger_new", "pgmwq_ddlg_trigger_new -script {}"})
+    {
+        eval(script);
+        EXPECT_EQ(answers_run(), std::vector<std::string>{"pgmwq_force_modal_dialog_recursive_accept -accept false"})
+            << script;
+        EXPECT_EQ(user_device_names(*dialog).size(), 3u);
+        EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << script;
+        zui_clear_modal_answers();
+    }
     EXPECT_FALSE(vfcq_test_screenshot(dialog, "user-devices").isEmpty());
 }
 
@@ -392,16 +398,30 @@ TEST_F(PgmwqTclDialogs, FileAnswersAcceptByDefaultAndARejectQueuesOnlyItself)
     // double quote would make the dialog read a list of names).
     const std::string path = folder_file("b[set ::pwned 1]$x {y}.pof");
     std::ofstream(path) << "x";
-    VFCQ_FILE_DLG dialog(m_frame->get_device_tree());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDirectory(m_folder.path());
+    {
+        VFCQ_FILE_DLG dialog(m_frame->get_device_tree());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDirectory(m_folder.path());
+        zui_prepare_for_modal_dlg_if_in_test(
+            QString::fromStdString("pgmwq_find_and_set_file_dialog -path " + vtcl_quote(path)), 1000);
+        eval("set ::pwned 0");
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+        EXPECT_EQ(dialog.selectedFiles().value(0).toStdString(), path);
+        EXPECT_EQ(eval("set ::pwned"), "0");
+    }
+    zui_clear_modal_answers();
+
+    // A name with a double quote reaches the field as it is, but the dialog
+    // would read it as a list of names: the answer rejects it.
+    const std::string quoted = folder_file("c\".pof");
+    VFCQ_FILE_DLG refused(m_frame->get_device_tree());
+    refused.setOption(QFileDialog::DontUseNativeDialog);
+    refused.setFileMode(QFileDialog::ExistingFile);
     zui_prepare_for_modal_dlg_if_in_test(
-        QString::fromStdString("pgmwq_find_and_set_file_dialog -path " + vtcl_quote(path)), 1000);
-    eval("set ::pwned 0");
-    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-    EXPECT_EQ(dialog.selectedFiles().value(0).toStdString(), path);
-    EXPECT_EQ(eval("set ::pwned"), "0");
+        QString::fromStdString("pgmwq_find_and_set_file_dialog -path " + vtcl_quote(quoted)), 1000);
+    EXPECT_EQ(refused.exec(), QDialog::Rejected);
+    EXPECT_EQ(refused.findChild<QLineEdit*>()->text().toStdString(), quoted);
     zui_clear_modal_answers();
 }
 
