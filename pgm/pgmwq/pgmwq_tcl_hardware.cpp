@@ -21,12 +21,11 @@ namespace {
 
 constexpr int k_hardware_setup_dialog = 3;
 const QString k_network_cable = QStringLiteral("EthernetLancer");
-const QString k_local_server = QStringLiteral("Local");
 
-// The dialogs under automation of the window, when it is the Hardware Setup's.
-PGMWQ_TEST_FRAME_WND* hardware_setup_test(PGMWQ_FRAME_WND* frame, PGMWQ_TEST_FRAME_WND& test)
+// The window runs its Hardware Setup under automation.
+bool under_hardware_setup(const PGMWQ_FRAME_WND* frame)
 {
-    return frame && frame->get_open_dialog() == k_hardware_setup_dialog ? &test : nullptr;
+    return frame && frame->get_open_dialog() == k_hardware_setup_dialog;
 }
 
 // The answer of the next dialog: the script, or else the fallback.
@@ -47,9 +46,7 @@ void answer_nested(Tcl_Interp* interp, const PARSED& call)
 // The Hardware Setup dialog under automation, or null.
 PGMWQ_JTAG_SETUP_DLG* setup_dialog(PGMWQ_FRAME_WND* frame)
 {
-    PGMWQ_TEST_FRAME_WND test(frame);
-    PGMWQ_TEST_FRAME_WND* automated = hardware_setup_test(frame, test);
-    return automated ? automated->pgmwq_find_jtag_setup_dialog() : nullptr;
+    return under_hardware_setup(frame) ? PGMWQ_TEST_FRAME_WND(frame).pgmwq_find_jtag_setup_dialog() : nullptr;
 }
 
 int open_from_setup(PGMWQ_AUTO_SLOT slot, bool hardware, int argc, const char** argv)
@@ -81,7 +78,7 @@ void remove_servers(PGMWQ_JTAG_SERVER_TAB& tab, const QString& server)
     if (server.isEmpty())
     {
         for (int row = table->rowCount() - 1; row >= 0; --row)
-            if (row < table->rowCount() && table->item(row, 0) && table->item(row, 0)->text() != k_local_server)
+            if (row < table->rowCount() && table->item(row, 0) && table->item(row, 0)->text() != QString::fromStdString(PGMWQ_LOCAL_STR))
                 remove_row(row);
         return;
     }
@@ -139,9 +136,8 @@ int pgmwq_hsdlg_trigger_add_ethernet_hardware(ClientData, Tcl_Interp* interp, in
         return call.status;
     answer_nested(interp, call);
     PGMWQ_FRAME_WND* frame = find_frame();
-    PGMWQ_TEST_FRAME_WND test(frame);
-    PGMWQ_TEST_FRAME_WND* automated = hardware_setup_test(frame, test);
-    PGMWQ_ADD_HARDWARE_DLG* dialog = automated ? automated->pgmwq_find_add_hardware_dialog() : nullptr;
+    PGMWQ_ADD_HARDWARE_DLG* dialog =
+        under_hardware_setup(frame) ? PGMWQ_TEST_FRAME_WND(frame).pgmwq_find_add_hardware_dialog() : nullptr;
     if (!dialog)
         return call.status;
     dialog->m_hardware_type_box->setCurrentIndex(dialog->m_hardware_type_box->findText(k_network_cable));
@@ -159,9 +155,8 @@ int pgmwq_hsdlg_trigger_setup_server(ClientData, Tcl_Interp* interp, int argc, c
         return call.status;
     answer_nested(interp, call);
     PGMWQ_FRAME_WND* frame = find_frame();
-    PGMWQ_TEST_FRAME_WND test(frame);
-    PGMWQ_TEST_FRAME_WND* automated = hardware_setup_test(frame, test);
-    PGMWQ_ADD_SERVER_DLG* dialog = automated ? automated->pgmwq_find_add_server_dialog() : nullptr;
+    PGMWQ_ADD_SERVER_DLG* dialog =
+        under_hardware_setup(frame) ? PGMWQ_TEST_FRAME_WND(frame).pgmwq_find_add_server_dialog() : nullptr;
     if (!dialog)
         return call.status;
     dialog->m_server_edit->setText(text_arg(call, PGMWQ_AUTO_ARG_SERVER_ENUM));

@@ -260,6 +260,13 @@ TEST_F(PgmwqTclDialogs, SelectionsFindsAndClicksReachTheListsAsAUserWouldMakeThe
     EXPECT_NE(recorder.keys[0], recorder.keys[1]);
     EXPECT_EQ(recorder.keys[0], recorder.keys[2]);
     EXPECT_TRUE(recorder.keys[0] == Qt::Key_Delete || recorder.keys[0] == Qt::Key_Back);
+
+    // A single-choice dialog before its choice has "OK" disabled: the flow stays open.
+    PGMWQ_DEVICE_DLG* single = keep_device_dialog(true);
+    ASSERT_FALSE(single->m_ok_button->isEnabled());
+    eval("pgmwq_ddlg_trigger_ok");
+    EXPECT_EQ(PGMWQ_TEST_FRAME_WND(m_frame).pgmwq_find_device_dialog(), single);
+    EXPECT_EQ(m_frame->get_open_dialog(), 1);
     zui_clear_modal_answers();
 }
 
