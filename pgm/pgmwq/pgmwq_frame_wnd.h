@@ -26,6 +26,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class PGMWQ_DEVICE_CHAIN;
+class PGMWQ_DEVICE_DLG;
 class PGMWQ_DEVICE_TREE;
 class QGraphicsView;
 class PGMWQ_PROGRAMMING_THREAD;
@@ -184,6 +185,20 @@ public slots:
     // untitled names and its Examine boxes cleared.
     void follow_up_examine();
     void on_update_progress_action();
+    // The flash and device definition commands
+    // (pgmwq_frame_wnd_definitions.cpp); the bool of the first three is
+    // the actions' triggered argument, not used.
+    void on_define_flash_prog_flow(bool);
+    void on_define_flash(bool);
+    void on_ufp_flash_prop(bool);
+    // "Add Device...": the device dialog, modal, or kept open without
+    // blocking while the open-dialog marker is set (the automation answers
+    // it and calls on_add_device_confirm). A second call while it is open
+    // brings it to the front.
+    void on_add_device_action();
+    // Ends the Add Device dialog: the user-device edits reach the rows
+    // whatever the answer; accepted, the chosen devices become rows.
+    void on_add_device_confirm(bool accepted);
 
 signals:
     // A run of this window has ended and the window is idle again.
@@ -218,8 +233,12 @@ public:
     // the stored values (nothing is written back but the engine's block-CRC
     // setting), and a change reloads the changed files once.
     bool ntfq_msg_prdq_updated(unsigned long data, bool sent);
+    // The frame base's end of that notification ("PRDQ_UPDATED").
+    bool prdq_updated(unsigned long data, bool sent) override;
     QCheckBox* get_isp_checkbox() const { return m_isp_checkbox; }
     QMenu* get_options_menu() const { return m_options_menu; }
+    // The Add Device dialog while its flow runs; null otherwise.
+    PGMWQ_DEVICE_DLG* get_device_dlg() const { return m_device_dlg; }
 
     // The framework's query: the framework actions of each toolbar category.
     QMap<QString, QStringList> get_toolbar_categories() const override;
@@ -248,6 +267,9 @@ private:
     // The options' stored states, read once while the window is built.
     void read_options();
     void on_option_changed(OPTION option);
+    // The passes that follow an option change (the helper-image check
+    // first, when asked); put off while a run is active.
+    void reload_after_options(bool helper_images);
     void open_window_of_class(const VFC_CLSID& clsid);
     // The button column left of the tree.
     void create_toolbar();
@@ -392,6 +414,12 @@ private:
     std::vector<const PGM_CHAIN_ELEMENT*> m_removed_elements;
     std::vector<unsigned int> m_saved_op_masks;
     int m_open_dialog = 0;
+    // The open Add Device dialog, owned from on_add_device_action until
+    // on_add_device_confirm deletes it.
+    PGMWQ_DEVICE_DLG* m_device_dlg = nullptr;
+    void add_chosen_devices();
+    void apply_user_device_edits();
+    void follow_kept_dialog_edits();
     PGMWQ_NTFQ_HANDLER* m_ntfq_handler = nullptr;
 };
 
@@ -402,6 +430,10 @@ extern PGMWQ_FRAME_WND* pgmwq_frame_wnd;
 // null when there is none.
 PGMWQ_FRAME_WND* find_pgmwq_frame(const QList<ZUI_FRAME_WND*>* frames, const VFC_CLSID& clsid,
                                   PGMWQ_FRAME_WND* exclude);
+
+// Test hook: the module "Define Flash Programming Flow" loads in place of
+// "flowdlg_gui.dll" (null restores it).
+extern "C" void prog_gui_test_set_flow_dialog_module(const char* name);
 
 // The frame manager's factory.
 extern "C" ZUI_FRAME_WND* prog_gui_create_frame_wnd(ZUI_FW_STATE_ENUM state, ZUI_FRAME_INFO* info);
