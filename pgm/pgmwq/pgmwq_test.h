@@ -24,6 +24,7 @@ class PGMWQ_ADD_HARDWARE_DLG;
 class PGMWQ_ADD_SERVER_DLG;
 class VFCQ_FILE_DLG;
 class QLineEdit;
+class QString;
 class QPushButton;
 class QWidget;
 
@@ -51,6 +52,12 @@ public:
     // child order; a dialog without one is rejected. Null also when no
     // dialog is in front (nothing changes then).
     QPushButton* pgmwq_find_no_button_from_yn_prompt(bool yes) const;
+
+    // The file-creation dialog under automation filled in: the path, the
+    // format entry of the type (PGMWQ_CREATE_FILE_DLG::CONVERT_TYPE, 0 JBC
+    // to 3 ISC), and for SVF the operation and the blank check. False when
+    // the dialog is not under automation or the box lacks that entry.
+    bool test_cfdlg_trigger_create_file(const QString& path, int type, bool program, bool blank_check) const;
 
     // The device dialog of the window's Add Device flow while it is kept open
     // for a script (null when the flow ends). The flow names it here.
