@@ -19,30 +19,7 @@ namespace {
 
 const char k_source[] = "cseq_tcl";
 
-using INIT = int (*)(VTCL_ARGS* args, bool* handled, int count, const char** words);
-
-// The argument step, then the body when the words were valid and no help
-// was served; the status is the step's or the body's.
-int run(INIT init, int argc, const char** argv, const std::function<int(const VTCL_ARGS&)>& body)
-{
-    VTCL_ARGS args;
-    bool handled = false;
-    const int status = init(&args, &handled, argc, argv);
-    if (status != TCL_OK || handled)
-        return status;
-    return body(args);
-}
-
-// A command's procedure: its argument step, then the body that follows the
-// macro, which returns the command's status.
-#define CSEQ_TCL_COMMAND(name)                                                                       \
-    static int cseq_body_##name(Tcl_Interp* interp, const VTCL_ARGS& args);                          \
-    int cseq_##name(ClientData, Tcl_Interp* interp, int argc, const char** argv)                     \
-    {                                                                                                \
-        return run(cseq_init_##name, argc, argv,                                                     \
-                   [interp](const VTCL_ARGS& args) { return cseq_body_##name(interp, args); });      \
-    }                                                                                                \
-    static int cseq_body_##name([[maybe_unused]] Tcl_Interp* interp, [[maybe_unused]] const VTCL_ARGS& args)
+#define CSEQ_TCL_COMMAND(name) VTCL_AUTO_COMMAND(cseq, name)
 
 ZUI_FRAME_WND& frame(int line)
 {

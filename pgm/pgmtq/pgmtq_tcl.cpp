@@ -85,16 +85,6 @@ bool box_follows(const QFileInfo& chosen)
 
 }  // namespace
 
-int pgmtq_tcl_run(PGMTQ_TCL_INIT init, int argc, const char** argv, const std::function<int(const VTCL_ARGS&)>& body)
-{
-    VTCL_ARGS args;
-    bool handled = false;
-    const int status = init(&args, &handled, argc, argv);
-    if (status != TCL_OK || handled)
-        return status;
-    return body(args);
-}
-
 std::string pgmtq_tcl_quoted(const std::string& value)
 {
     return '"' + (value.empty() ? std::string() : vtcl_quote(value)) + '"';

@@ -15,22 +15,9 @@
 
 class PGMTQ_FRAME_WND;
 
-using PGMTQ_TCL_INIT = int (*)(VTCL_ARGS* args, bool* flag, int count, const char** words);
-
-// The argument step, then the body when the words were valid and no help
-// was served; the status is the step's or the body's.
-int pgmtq_tcl_run(PGMTQ_TCL_INIT init, int argc, const char** argv, const std::function<int(const VTCL_ARGS&)>& body);
-
-// A command's procedure: its argument step, then the body that follows the
-// macro, which returns the command's status.
-#define PGMTQ_TCL_COMMAND(name)                                                                              \
-    static int pgmtq_body_##name(Tcl_Interp* interp, const VTCL_ARGS& args);                                 \
-    int pgmtq_##name(ClientData, Tcl_Interp* interp, int argc, const char** argv)                            \
-    {                                                                                                        \
-        return pgmtq_tcl_run(pgmtq_init_##name, argc, argv,                                                  \
-                             [interp](const VTCL_ARGS& args) { return pgmtq_body_##name(interp, args); });   \
-    }                                                                                                        \
-    static int pgmtq_body_##name([[maybe_unused]] Tcl_Interp* interp, [[maybe_unused]] const VTCL_ARGS& args)
+// A command's procedure (the shared layer's: argument step, then the body
+// that follows the macro).
+#define PGMTQ_TCL_COMMAND(name) VTCL_AUTO_COMMAND(pgmtq, name)
 
 // A value in double quotes, quoted inside them as Tcl needs.
 std::string pgmtq_tcl_quoted(const std::string& value);
