@@ -228,14 +228,6 @@ int open_user_device_dialog(PGMWQ_AUTO_SLOT slot, bool is_new, int argc, const c
     return call.status;
 }
 
-// Hands the outcome of the kept Add Device dialog to the window, which ends
-// the flow and deletes the dialog.
-void confirm_add_device(PGMWQ_FRAME_WND* frame, bool accepted)
-{
-    if (!QMetaObject::invokeMethod(frame, "on_add_device_confirm", Qt::DirectConnection, Q_ARG(bool, accepted)))
-        MSG_INTERNAL_ERROR::report("on_add_device_confirm", "PGMWQ", "pgmwq_tcl", __LINE__);
-}
-
 // The New Device dialog filled from the answer's words and closed with OK.
 void fill_new_device(PGMWQ_ADD_DEVICE_DLG& dialog, const PARSED& call)
 {
@@ -358,13 +350,14 @@ int pgmwq_ddlg_trigger_ok(ClientData, Tcl_Interp* interp, int argc, const char**
 {
     return run_device_command(PGMWQ_AUTO_SLOT_DDLG_TRIGGER_OK, REPORT::NONE, interp, argc, argv,
                               [](PGMWQ_DEVICE_DLG& dialog, const PARSED& call) {
+                                  // The window ends the flow and deletes the dialog.
                                   PGMWQ_FRAME_WND* frame = find_frame();
                                   if (call.args.get_enum_arg_option(PGMWQ_AUTO_ARG_OK_ENUM) == PGMWQ_AUTO_VALUE_FALSE)
-                                      return confirm_add_device(frame, false);
+                                      return frame->on_add_device_confirm(false);
                                   if (!dialog.m_ok_button->isEnabled())
                                       return;
                                   dialog.m_ok_button->click();
-                                  confirm_add_device(frame, true);
+                                  frame->on_add_device_confirm(true);
                               });
 }
 

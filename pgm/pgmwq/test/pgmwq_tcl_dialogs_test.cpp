@@ -470,6 +470,42 @@ TEST_F(PgmwqTclDialogs, TheCreateFileAnswerMapsTypeOperationAndBlankCheck)
     zui_clear_modal_answers();
 }
 
+// The Add Device flow as a script drives it: the window keeps its dialog
+// open, the commands choose, and OK ends the flow with the rows or, with
+// "-ok false", without them.
+TEST_F(PgmwqTclDialogs, TheAddDeviceFlowEndsWithTheScriptsOk)
+{
+    const struct
+    {
+        const char* ok;
+        int rows;
+    } cases[] = {{"", 1}, {" -ok true", 1}, {" -ok false", 0}};
+    for (const auto& c : cases)
+    {
+        m_frame->set_open_dialog(1);
+        m_frame->on_add_device_action();
+        PGMWQ_DEVICE_DLG* kept = m_frame->get_device_dlg();
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(PGMWQ_TEST_FRAME_WND(m_frame).pgmwq_find_device_dialog(), kept);
+        eval("pgmwq_ddlg_trigger_item_selection -f {Brelk 7000B} -d ZB7160B");
+        EXPECT_EQ(eval("pgmwq_ddlg_trigger_check"), "1") << c.ok;
+        eval(std::string("pgmwq_ddlg_trigger_ok") + c.ok);
+        EXPECT_EQ(m_frame->get_device_dlg(), nullptr) << c.ok;
+        EXPECT_EQ(m_frame->get_open_dialog(), 0) << c.ok;
+        ASSERT_EQ(m_frame->get_device_tree_model()->rowCount(), c.rows) << c.ok;
+        if (c.rows)
+        {
+            const PGM_CHAIN_ELEMENT* row = m_frame->get_device_tree_model()->get_element(
+                m_frame->get_device_tree_model()->index(0, 0));
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->get_device()->get_name(), "ZB7160B") << c.ok;
+        }
+        m_frame->get_device_tree()->delete_all_items(true);
+        m_frame->get_manager()->m_device_chain.clear();
+        zui_clear_modal_answers();
+    }
+}
+
 namespace {
 
 const char* const k_secret = "Zq9-unusual-Secret";
