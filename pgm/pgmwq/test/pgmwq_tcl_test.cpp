@@ -296,9 +296,6 @@ TEST_F(PgmwqTcl, CommandsStillToComeSayTheyAreNotAvailableAndReuseTheirCommandOb
         PGMWQ_AUTO_SLOT slot;
         const char* script;
     } cases[] = {
-        {PGMWQ_AUTO_SLOT_FRAME_TRIGGER_START, "pgmwq_frame_trigger_start"},
-        {PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CREATE_FILE, "pgmwq_frame_trigger_create_file -p a.svf -t svf"},
-        {PGMWQ_AUTO_SLOT_FRAME_TRIGGER_USE_THE_ENHANCED_SFL_OPTION, "pgmwq_frame_trigger_use_the_enhanced_SFL_option"},
         {PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_SELECT_HARDWARE, "pgmwq_hsdlg_trigger_select_hardware -ha x -sc {a b}"},
         {PGMWQ_AUTO_SLOT_FIND_AND_SET_FILE_DIALOG, "pgmwq_find_and_set_file_dialog -path x"},
     };
