@@ -62,6 +62,10 @@ public:
     void set_programming(bool on) { m_programming = on; }
     bool is_stop_requested() const { return m_stop_requested; }
     PGMWQ_PROGRESS_BAR* get_progress_bar() const { return m_progress_bar; }
+    // The dialog that automation opened and answers: 0 none, 1 device
+    // selection, 2 file creation, 3 Hardware Setup.
+    int get_open_dialog() const { return m_open_dialog; }
+    void set_open_dialog(int dialog) { m_open_dialog = dialog; }
 
     // The framework's document hooks (pgmwq_frame_wnd_cdf.cpp): the chain
     // is saved as a chain description file; a file opened into the window

@@ -3,53 +3,14 @@
 #include "pgmwq_tcl.h"
 
 #include "pgmwq.h"
-#include "pgmwq_frame_wnd.h"
+#include "pgmwq_tcl_internal.h"
 #include "pgmwq_test.h"
-
-#include <appframe.h>
-#include <messaging.h>
-#include <tclbind.h>
 
 #include <QPushButton>
 
 #include <string>
 
 namespace {
-
-constexpr const char* k_source = "pgmwq_tcl";
-
-// The arguments of one command call, parsed for the slot's command.
-struct PARSED
-{
-    VTCL_ARGS args;
-    bool handled = false;
-    int status = TCL_OK;
-
-    PARSED(PGMWQ_AUTO_SLOT slot, int argc, const char** argv)
-    {
-        status = pgmwq_init_command(slot, &args, &handled, argc, argv);
-    }
-    // The words were valid and asked for no help: the command goes on.
-    bool go_on() const { return status == TCL_OK && !handled; }
-};
-
-PGMWQ_FRAME_WND* find_frame()
-{
-    auto* frame = qobject_cast<PGMWQ_FRAME_WND*>(zui_get_main_frame_wnd_with_clsid(VFC_CLSID_PGMW_CDF_DOC));
-    if (!frame)
-        MSG_INTERNAL_ERROR::report("frame != NULL", "PGMWQ", k_source, __LINE__);
-    return frame;
-}
-
-void set_result(Tcl_Interp* interp, const char* text)
-{
-    Tcl_SetResult(interp, const_cast<char*>(text), TCL_VOLATILE);
-}
-
-void queue_answer(const QString& answer)
-{
-    zui_prepare_for_modal_dlg_if_in_test(answer, PGMWQ_TCL_MODAL_TIMEOUT_MS);
-}
 
 // A command whose work comes with a later version of the window: it checks
 // its words and the window, then says so.

@@ -1,0 +1,48 @@
+// What the command bodies of "::zentrel::pgmwq" share (pgmwq_tcl*.cpp):
+// the parsed words of one call, the programmer window they act on, the Tcl
+// result and the modal answers they queue.
+#pragma once
+
+#include "pgmwq_frame_wnd.h"
+#include "pgmwq_tcl.h"
+
+#include <appframe.h>
+#include <messaging.h>
+#include <tclbind.h>
+
+#include <QString>
+
+// The arguments of one command call, parsed for the slot's command.
+struct PARSED
+{
+    VTCL_ARGS args;
+    bool handled = false;
+    int status = TCL_OK;
+
+    PARSED(PGMWQ_AUTO_SLOT slot, int argc, const char** argv)
+    {
+        status = pgmwq_init_command(slot, &args, &handled, argc, argv);
+    }
+    // The words were valid and asked for no help: the command goes on.
+    bool go_on() const { return status == TCL_OK && !handled; }
+};
+
+// The open programmer window; none is the internal error "frame != NULL".
+inline PGMWQ_FRAME_WND* find_frame()
+{
+    auto* frame = qobject_cast<PGMWQ_FRAME_WND*>(zui_get_main_frame_wnd_with_clsid(VFC_CLSID_PGMW_CDF_DOC));
+    if (!frame)
+        MSG_INTERNAL_ERROR::report("frame != NULL", "PGMWQ", "pgmwq_tcl", __LINE__);
+    return frame;
+}
+
+inline void set_result(Tcl_Interp* interp, const char* text)
+{
+    Tcl_SetResult(interp, const_cast<char*>(text), TCL_VOLATILE);
+}
+
+// Queued for the next modal dialog that opens (test mode only).
+inline void queue_answer(const QString& answer)
+{
+    zui_prepare_for_modal_dlg_if_in_test(answer, PGMWQ_TCL_MODAL_TIMEOUT_MS);
+}
