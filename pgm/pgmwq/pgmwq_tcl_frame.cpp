@@ -6,14 +6,10 @@
 // Values a script gives (paths) reach the answers quoted, so that the answer
 // command receives each as exactly its text and nothing in it runs as Tcl.
 #include "pgmwq.h"
-#include "pgmwq_frame_wnd.h"
-#include "pgmwq_tcl.h"
+#include "pgmwq_tcl_internal.h"
 #include "pgmwq_test.h"
 
-#include <appframe.h>
-#include <messaging.h>
 #include <settings.h>
-#include <tclbind.h>
 #include <threads.h>
 
 #include <QAction>
@@ -25,45 +21,27 @@ bool m_force_reject_dialog = false;
 
 namespace {
 
-constexpr const char* k_source = "pgmwq_tcl";
+constexpr const char* k_source = "pgmwq_tcl";  // as the shared helpers name it
 constexpr int k_first_operation_column = 4;
 constexpr unsigned k_default_wait_seconds = 30;
 const QString k_close_window_answer =
     QStringLiteral("zui_click_button_in_active_modal_dialog \"&No\" -fullcontrol true");
 
-// The arguments of one command call, parsed for the slot's command.
-struct PARSED
+// A choice argument: true unless the script gave "false".
+bool is_not_false(const PARSED& call, int argument)
 {
-    VTCL_ARGS args;
-    bool handled = false;
-    int status = TCL_OK;
-
-    PARSED(PGMWQ_AUTO_SLOT slot, int argc, const char** argv)
-    {
-        status = pgmwq_init_command(slot, &args, &handled, argc, argv);
-    }
-    // The words were valid and asked for no help: the command goes on.
-    bool go_on() const { return status == TCL_OK && !handled; }
-    // A choice argument: true unless the script gave "false".
-    bool is_not_false(int argument) const { return args.get_enum_arg_option(argument) != PGMWQ_AUTO_VALUE_FALSE; }
-    std::string text(int argument) const
-    {
-        const char* value = args.get_one_arg_option(argument);
-        return value ? value : std::string();
-    }
-};
-
-PGMWQ_TEST_FRAME_WND find_frame()
-{
-    auto* frame = qobject_cast<PGMWQ_FRAME_WND*>(zui_get_main_frame_wnd_with_clsid(VFC_CLSID_PGMW_CDF_DOC));
-    if (!frame)
-        MSG_INTERNAL_ERROR::report("frame != NULL", "PGMWQ", k_source, __LINE__);
-    return PGMWQ_TEST_FRAME_WND(frame);
+    return call.args.get_enum_arg_option(argument) != PGMWQ_AUTO_VALUE_FALSE;
 }
 
-void queue_answer(const QString& answer)
+std::string text_of(const PARSED& call, int argument)
 {
-    zui_prepare_for_modal_dlg_if_in_test(answer, PGMWQ_TCL_MODAL_TIMEOUT_MS);
+    const char* value = call.args.get_one_arg_option(argument);
+    return value ? value : std::string();
+}
+
+PGMWQ_TEST_FRAME_WND find_test_frame()
+{
+    return PGMWQ_TEST_FRAME_WND(find_frame());
 }
 
 // The inside of a double-quoted word that reads back as the value.
@@ -81,10 +59,10 @@ const char* true_or_false(bool value)
 // File) whether to overwrite.
 QString file_dialog_answer(const PARSED& call, bool with_overwriting)
 {
-    QString answer = PGMWQ_TCL_FILE_DIALOG_INTERFACE + quoted_inside(call.text(PGMWQ_AUTO_ARG_PATH_ENUM)) +
-                     QStringLiteral("\" -accept ") + true_or_false(call.is_not_false(PGMWQ_AUTO_ARG_ACCEPT_ENUM));
+    QString answer = PGMWQ_TCL_FILE_DIALOG_INTERFACE + quoted_inside(text_of(call, PGMWQ_AUTO_ARG_PATH_ENUM)) +
+                     QStringLiteral("\" -accept ") + true_or_false(is_not_false(call, PGMWQ_AUTO_ARG_ACCEPT_ENUM));
     if (with_overwriting)
-        answer += QStringLiteral(" -overwriting ") + true_or_false(call.is_not_false(PGMWQ_AUTO_ARG_OVERWRITING_ENUM));
+        answer += QStringLiteral(" -overwriting ") + true_or_false(is_not_false(call, PGMWQ_AUTO_ARG_OVERWRITING_ENUM));
     return answer;
 }
 
@@ -93,7 +71,7 @@ int trigger(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, int argc, const cha
 {
     PARSED call(slot, argc, argv);
     if (call.go_on())
-        find_frame().trigger_when_idle(action);
+        find_test_frame().trigger_when_idle(action);
     return call.status;
 }
 
@@ -105,7 +83,7 @@ int answer_and_trigger(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, const QS
     if (!call.go_on())
         return call.status;
     queue_answer(answer);
-    find_frame().trigger_when_idle(action);
+    find_test_frame().trigger_when_idle(action);
     return call.status;
 }
 
@@ -116,7 +94,7 @@ int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_over
     if (!call.go_on())
         return call.status;
     queue_answer(file_dialog_answer(call, with_overwriting));
-    find_frame().trigger_when_idle(action);
+    find_test_frame().trigger_when_idle(action);
     return call.status;
 }
 
@@ -132,11 +110,11 @@ int device_dialog_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, int a
     {
         explicit REJECT_WHILE_RUNNING(bool reject) { m_force_reject_dialog = reject; }
         ~REJECT_WHILE_RUNNING() { m_force_reject_dialog = false; }
-    } reject(!call.is_not_false(PGMWQ_AUTO_ARG_ACCEPT_ENUM));
+    } reject(!is_not_false(call, PGMWQ_AUTO_ARG_ACCEPT_ENUM));
     if (const VTCL_STRING_LIST* script = call.args.get_mult_arg_option(PGMWQ_AUTO_ARG_SCRIPT_ENUM))
         for (const char* word : *script)
             queue_answer(QString::fromUtf8(word));
-    PGMWQ_TEST_FRAME_WND frame = find_frame();
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
     if (frame.frame_action(action)->isEnabled() && frame.automation_dialog() == PGMWQ_AUTOMATION_NONE)
     {
         frame.set_automation_dialog(PGMWQ_AUTOMATION_DEVICE_DIALOG);
@@ -161,7 +139,7 @@ int option_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_WND::OPTION option, int arg
     PARSED call(slot, argc, argv);
     if (!call.go_on())
         return call.status;
-    PGMWQ_TEST_FRAME_WND frame = find_frame();
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
     QAction* action = frame.window()->get_option_action(option);
     if (action->isEnabled() && frame.automation_dialog() == PGMWQ_AUTOMATION_NONE)
         action->activate(QAction::Trigger);
@@ -190,7 +168,7 @@ const char* choice_word(int value)
 QString create_file_answer(const PARSED& call)
 {
     QString answer = QStringLiteral("pgmwq_cfdlg_trigger_create_file -path \"") +
-                     quoted_inside(call.text(PGMWQ_AUTO_ARG_PATH_ENUM)) + QLatin1Char('"');
+                     quoted_inside(text_of(call, PGMWQ_AUTO_ARG_PATH_ENUM)) + QLatin1Char('"');
     const struct
     {
         int argument;
@@ -237,9 +215,9 @@ int pgmwq_frame_trigger_auto_detect(ClientData, Tcl_Interp*, int argc, const cha
     PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_AUTO_DETECT, argc, argv);
     if (!call.go_on())
         return call.status;
-    const bool overwriting = call.is_not_false(PGMWQ_AUTO_ARG_OVERWRITING_ENUM);
+    const bool overwriting = is_not_false(call, PGMWQ_AUTO_ARG_OVERWRITING_ENUM);
     queue_answer(overwriting ? PGMWQ_TCL_MODAL_DIALOG_ACCEPT : PGMWQ_TCL_MODAL_DIALOG_TRIGGER_NO_BUTTON);
-    PGMWQ_TEST_FRAME_WND frame = find_frame();
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
     // A regression run's fixed device list detects the chain also while
     // the action is off (no cable).
     const bool fixed_list = !cfg_get_value("pgmwq_regtest_request_hardware_info").empty();
@@ -278,7 +256,7 @@ int pgmwq_frame_trigger_add_device(ClientData, Tcl_Interp*, int argc, const char
 {
     PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ADD_DEVICE, argc, argv);
     if (call.go_on())
-        trigger_with_dialog(find_frame(), PGMWQ_ACTION_ADD_DEVICE, PGMWQ_AUTOMATION_DEVICE_DIALOG);
+        trigger_with_dialog(find_test_frame(), PGMWQ_ACTION_ADD_DEVICE, PGMWQ_AUTOMATION_DEVICE_DIALOG);
     return call.status;
 }
 
@@ -345,7 +323,7 @@ int pgmwq_frame_trigger_item_selection(ClientData, Tcl_Interp*, int argc, const 
 {
     PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ITEM_SELECTION, argc, argv);
     if (call.go_on())
-        find_frame().test_frame_trigger_item_selection(call.args.get_int_arg_option(PGMWQ_AUTO_ARG_POSITION_ENUM));
+        find_test_frame().test_frame_trigger_item_selection(call.args.get_int_arg_option(PGMWQ_AUTO_ARG_POSITION_ENUM));
     return call.status;
 }
 
@@ -356,7 +334,7 @@ int pgmwq_frame_trigger_operation_checkbox(ClientData, Tcl_Interp* interp, int a
         return call.status;
     const VTCL_STRING_LIST* words = call.args.get_mult_arg_option(PGMWQ_AUTO_ARG_OPERATION_ENUM);
     const int row = int(call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_POSITION_ENUM));
-    PGMWQ_TEST_FRAME_WND frame = find_frame();
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
     const bool selected = row >= 0 && frame.test_frame_trigger_item_selection(row);
     if (words && selected && !apply_operations(frame, *words, row, interp))
         return TCL_ERROR;
@@ -369,7 +347,7 @@ int pgmwq_frame_trigger_open_programming_file(ClientData, Tcl_Interp*, int argc,
     if (!call.go_on())
         return call.status;
     queue_answer(PGMWQ_TCL_MODAL_DIALOG_ACCEPT);
-    find_frame().window()->open_file(QString::fromStdString(call.text(PGMWQ_AUTO_ARG_PATH_ENUM)));
+    find_test_frame().window()->open_file(QString::fromStdString(text_of(call, PGMWQ_AUTO_ARG_PATH_ENUM)));
     return call.status;
 }
 
@@ -379,7 +357,7 @@ int pgmwq_frame_trigger_save_cdf(ClientData, Tcl_Interp*, int argc, const char**
     if (!call.go_on())
         return call.status;
     queue_answer(PGMWQ_TCL_MODAL_DIALOG_ACCEPT);
-    find_frame().window()->save_file(QString::fromStdString(call.text(PGMWQ_AUTO_ARG_PATH_ENUM)));
+    find_test_frame().window()->save_file(QString::fromStdString(text_of(call, PGMWQ_AUTO_ARG_PATH_ENUM)));
     return call.status;
 }
 
@@ -390,9 +368,9 @@ int pgmwq_frame_test_jtagserver_device_name(ClientData, Tcl_Interp*, int argc, c
         return call.status;
     const unsigned index = call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_INDEX_ENUM);
     const unsigned size = call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_SIZE_ENUM);
-    const std::string path = call.text(PGMWQ_AUTO_ARG_PATH_ENUM);
+    const std::string path = text_of(call, PGMWQ_AUTO_ARG_PATH_ENUM);
     queue_answer(PGMWQ_TCL_MODAL_DIALOG_RECURSIVE_ACCEPT);
-    find_frame().test_frame_test_jtagserver_device_name(index, size, path.c_str());
+    find_test_frame().test_frame_test_jtagserver_device_name(index, size, path.c_str());
     return call.status;
 }
 
@@ -414,7 +392,7 @@ int pgmwq_frame_trigger_hardware_setup(ClientData, Tcl_Interp*, int argc, const 
     if (!call.go_on())
         return call.status;
     queue_answer(pgmwq_tcl_extract_script(call.args.get_mult_arg_option(PGMWQ_AUTO_ARG_SCRIPT_ENUM)));
-    find_frame().trigger_when_idle(PGMWQ_ACTION_HARDWARE_SETUP);
+    find_test_frame().trigger_when_idle(PGMWQ_ACTION_HARDWARE_SETUP);
     return call.status;
 }
 
@@ -424,7 +402,7 @@ int pgmwq_frame_trigger_create_file(ClientData, Tcl_Interp*, int argc, const cha
     if (!call.go_on())
         return call.status;
     queue_answer(create_file_answer(call));
-    trigger_with_dialog(find_frame(), PGMWQ_ACTION_CREATE_FILE, PGMWQ_AUTOMATION_CREATE_FILE_DIALOG);
+    trigger_with_dialog(find_test_frame(), PGMWQ_ACTION_CREATE_FILE, PGMWQ_AUTOMATION_CREATE_FILE_DIALOG);
     return call.status;
 }
 
@@ -433,11 +411,11 @@ int pgmwq_frame_trigger_jtag_mode(ClientData, Tcl_Interp*, int argc, const char*
     PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_JTAG_MODE, argc, argv);
     if (!call.go_on())
         return call.status;
-    queue_answer(call.is_not_false(PGMWQ_AUTO_ARG_ACCEPT_ENUM) ? PGMWQ_TCL_MODAL_DIALOG_RECURSIVE_ACCEPT
+    queue_answer(is_not_false(call, PGMWQ_AUTO_ARG_ACCEPT_ENUM) ? PGMWQ_TCL_MODAL_DIALOG_RECURSIVE_ACCEPT
                                                                : PGMWQ_TCL_MODAL_DIALOG_TRIGGER_NO_BUTTON);
     const unsigned index = call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_INDEX_ENUM);
     // An index beyond any int is as invalid as one beyond the entries.
-    find_frame().test_frame_trigger_jtag_mode(index > 0x7FFFFFFFu ? -1 : int(index));
+    find_test_frame().test_frame_trigger_jtag_mode(index > 0x7FFFFFFFu ? -1 : int(index));
     return call.status;
 }
 
@@ -446,7 +424,7 @@ int pgmwq_frame_trigger_isp_checkbox(ClientData, Tcl_Interp*, int argc, const ch
     PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ISP_CHECKBOX, argc, argv);
     if (!call.go_on())
         return call.status;
-    PGMWQ_TEST_FRAME_WND frame = find_frame();
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
     QCheckBox* box = frame.window()->get_isp_checkbox();
     if (box->isEnabled() && frame.automation_dialog() == PGMWQ_AUTOMATION_NONE)
         box->toggle();
@@ -499,7 +477,7 @@ int pgmwq_frame_trigger_configure_volatile_design_security_key_option(ClientData
     const PGMWQ_OPTION_TYPE type = key == PGMWQ_AUTO_VALUE_VOLATILE      ? PGMWQ_OPTION_ON
                                    : key == PGMWQ_AUTO_VALUE_NONVOLATILE ? PGMWQ_OPTION_OFF
                                                                          : PGMWQ_OPTION_TOGGLE;
-    find_frame().test_frame_trigger_configure_volatile_design_security_key_option(type);
+    find_test_frame().test_frame_trigger_configure_volatile_design_security_key_option(type);
     return call.status;
 }
 
@@ -539,7 +517,7 @@ int pgmwq_frame_wait_until_finished_timeout(ClientData, Tcl_Interp*, int argc, c
     unsigned seconds = call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_TIMEOUT_ENUM);
     if (seconds == 0)
         seconds = k_default_wait_seconds;
-    find_frame();
+    find_test_frame();
     // The wait does not follow the run: a script waits as long as it asked.
     for (unsigned i = 0; i < seconds; ++i)
         thr_msleep(1000);
@@ -551,7 +529,7 @@ int pgmwq_frame_close_window(ClientData, Tcl_Interp*, int argc, const char** arg
     PARSED call(PGMWQ_AUTO_SLOT_FRAME_CLOSE_WINDOW, argc, argv);
     if (!call.go_on())
         return call.status;
-    PGMWQ_TEST_FRAME_WND frame = find_frame();
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
     queue_answer(k_close_window_answer);
     frame.window()->close();
     return call.status;

@@ -23,6 +23,7 @@ class PGMWQ_JTAG_SETUP_DLG;
 class PGMWQ_ADD_HARDWARE_DLG;
 class PGMWQ_ADD_SERVER_DLG;
 class VFCQ_FILE_DLG;
+struct VJI_DEVICE;
 class QAction;
 class QLineEdit;
 class QPushButton;
@@ -138,5 +139,9 @@ public:
     bool test_frame_test_jtagserver_device_name(unsigned index, unsigned size, const char* path) const;
 
 private:
+    // Makes the window's chain the one record, logged in its regression
+    // listing; false when the window could not resolve it.
+    bool add_alone(const VJI_DEVICE& record) const;
+
     PGMWQ_FRAME_WND* m_frame;
 };

@@ -55,7 +55,30 @@ void write_device_listing(std::FILE* file, const VJI_DEVICE* devices, unsigned c
                          unsigned(devices[i].device_id));
 }
 
+// A copy of the record the window owns as a scan's list (it may rename it),
+// released also when an internal error ends the call.
+struct OWNED_RECORD
+{
+    explicit OWNED_RECORD(const VJI_DEVICE& record) : device(new VJI_DEVICE[1]{record})
+    {
+        const char* name = record.device_name ? record.device_name : "";
+        char* copy = new char[std::strlen(name) + 1];
+        std::strcpy(copy, name);
+        device[0].device_name = copy;
+    }
+    ~OWNED_RECORD() { PGMWQ_FRAME_WND::release_device_list(device, 1); }
+    OWNED_RECORD(const OWNED_RECORD&) = delete;
+    OWNED_RECORD& operator=(const OWNED_RECORD&) = delete;
+    VJI_DEVICE* device;
+};
+
 }  // namespace
+
+bool PGMWQ_TEST_FRAME_WND::add_alone(const VJI_DEVICE& record) const
+{
+    OWNED_RECORD owned(record);
+    return m_frame->add_device_list(1, owned.device, true, nullptr, true, false);
+}
 
 QAction* PGMWQ_TEST_FRAME_WND::frame_action(PGMWQ_FRAME_ACTION which) const
 {
@@ -79,12 +102,12 @@ QAction* PGMWQ_TEST_FRAME_WND::frame_action(PGMWQ_FRAME_ACTION which) const
 
 unsigned PGMWQ_TEST_FRAME_WND::automation_dialog() const
 {
-    return unsigned(m_frame->m_open_dialog);
+    return unsigned(m_frame->get_open_dialog());
 }
 
 void PGMWQ_TEST_FRAME_WND::set_automation_dialog(unsigned dialog)
 {
-    m_frame->m_open_dialog = int(dialog);
+    m_frame->set_open_dialog(int(dialog));
 }
 
 bool PGMWQ_TEST_FRAME_WND::trigger_when_idle(PGMWQ_FRAME_ACTION which) const
@@ -179,8 +202,7 @@ bool PGMWQ_TEST_FRAME_WND::test_frame_test_jtagserver_device_name(unsigned index
     {
         if (is_skipped_device(devices[i]))
             continue;
-        VJI_DEVICE alone = devices[i];
-        if (!m_frame->add_device_list(1, &alone, true, nullptr, true, false))
+        if (!add_alone(devices[i]))
             return false;
     }
     return true;
