@@ -98,6 +98,25 @@ int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_over
     return call.status;
 }
 
+// Marks the dialog the action opens as driven by automation, then triggers
+// the action: when it is enabled and no such dialog is open. True when it
+// was triggered.
+bool trigger_with_dialog(PGMWQ_TEST_FRAME_WND frame, PGMWQ_FRAME_ACTION action, PGMWQ_AUTOMATION_DIALOG dialog)
+{
+    if (!frame.frame_action(action)->isEnabled() || frame.automation_dialog() != PGMWQ_AUTOMATION_NONE)
+        return false;
+    frame.set_automation_dialog(dialog);
+    frame.frame_action(action)->activate(QAction::Trigger);
+    return true;
+}
+
+// The action's modal dialog has closed when the action returns. A slot that
+// left the mark behind would keep every later command from its action.
+void dialog_has_ended(PGMWQ_TEST_FRAME_WND frame)
+{
+    frame.set_automation_dialog(PGMWQ_AUTOMATION_NONE);
+}
+
 // Change Device and the flash-device commands: one answer per script word
 // for the dialogs in turn; with accept "false" the device dialog commands
 // reject the dialog while the action runs.
@@ -115,22 +134,9 @@ int device_dialog_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, int a
         for (const char* word : *script)
             queue_answer(QString::fromUtf8(word));
     PGMWQ_TEST_FRAME_WND frame = find_test_frame();
-    if (frame.frame_action(action)->isEnabled() && frame.automation_dialog() == PGMWQ_AUTOMATION_NONE)
-    {
-        frame.set_automation_dialog(PGMWQ_AUTOMATION_DEVICE_DIALOG);
-        frame.frame_action(action)->activate(QAction::Trigger);
-    }
+    if (trigger_with_dialog(frame, action, PGMWQ_AUTOMATION_DEVICE_DIALOG))
+        dialog_has_ended(frame);
     return call.status;
-}
-
-// Marks the dialog the action opens as driven by automation, then triggers
-// the action: when it is enabled and no such dialog is open.
-void trigger_with_dialog(const PGMWQ_TEST_FRAME_WND& frame, PGMWQ_FRAME_ACTION action, PGMWQ_AUTOMATION_DIALOG dialog)
-{
-    if (!frame.frame_action(action)->isEnabled() || frame.automation_dialog() != PGMWQ_AUTOMATION_NONE)
-        return;
-    PGMWQ_TEST_FRAME_WND(frame).set_automation_dialog(dialog);
-    frame.frame_action(action)->activate(QAction::Trigger);
 }
 
 // A plain option command: the option's action flips when idle.
@@ -402,7 +408,9 @@ int pgmwq_frame_trigger_create_file(ClientData, Tcl_Interp*, int argc, const cha
     if (!call.go_on())
         return call.status;
     queue_answer(create_file_answer(call));
-    trigger_with_dialog(find_test_frame(), PGMWQ_ACTION_CREATE_FILE, PGMWQ_AUTOMATION_CREATE_FILE_DIALOG);
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    if (trigger_with_dialog(frame, PGMWQ_ACTION_CREATE_FILE, PGMWQ_AUTOMATION_CREATE_FILE_DIALOG))
+        dialog_has_ended(frame);
     return call.status;
 }
 

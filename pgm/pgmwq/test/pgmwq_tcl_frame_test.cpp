@@ -461,6 +461,18 @@ TEST_F(PgmwqTclFrame, CreateFileAndDeviceCommandsArmTheirAnswersAndMarkTheDialog
     consume_answers(2);
     EXPECT_EQ(eval("set ::answers"), "one two");
 
+    // Attach Flash Device runs its device dialog modally: the dialog takes
+    // the answer, and the mark is gone when the action has returned, so the
+    // next command finds the window idle.
+    add({element("ZT1A")});
+    run("pgmwq_frame_trigger_item_selection -position 0");
+    ASSERT_TRUE(test().frame_action(PGMWQ_ACTION_ATTACH_FLASH_DEVICE)->isEnabled());
+    run("set ::answers {}; pgmwq_frame_trigger_attach_flash_device -accept false -script {{recorded flash}}");
+    EXPECT_EQ(eval("set ::answers"), "flash");
+    EXPECT_EQ(m_model->rowCount(row(0)), 0);  // rejected: no flash
+    EXPECT_EQ(test().automation_dialog(), unsigned(PGMWQ_AUTOMATION_NONE));
+    EXPECT_FALSE(m_force_reject_dialog);
+
     // Add Device marks the device dialog when its action is on; a second
     // one does nothing while the first is open.
     QAction* add_device = test().frame_action(PGMWQ_ACTION_ADD_DEVICE);
