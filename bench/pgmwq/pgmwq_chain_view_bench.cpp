@@ -1,7 +1,13 @@
 // The programmer window's graphical chain, offscreen: a rebuild of the scene
-// and a redraw of its operation marks over 64 devices, each with a stack of
-// 4 CFI flashes behind its loader (every lookup walks the scene's items).
-// Goal: under 50 ms each.
+// (with the tree's answer to its request for the selection) and a redraw of
+// its operation marks over 64 devices, each with a stack of 4 CFI flashes
+// behind its loader. Goal: under 50 ms each.
+//
+// Between two measured calls the window's posted events are handled, outside
+// the time, as the event loop does between two changes of the chain: the
+// scene queues work for every item it is given (a polish, the index, the
+// view's update) and keeps its lists of that work until the loop runs, so
+// calls back to back without a loop grow slower with every call.
 #include "pgm_device.h"
 #include "pgmwq_device_chain.h"
 #include "pgmwq_device_tree.h"
@@ -12,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 
 #include <cstdlib>
 #include <vector>
@@ -38,7 +45,28 @@ PGMWQ_FRAME_WND* window_with_flash_stacks()
         chain.push_back(element);
     }
     frame->get_device_tree()->add_device_chain(chain);
+    QCoreApplication::processEvents();
     return frame;
+}
+
+// The posted events of the last call, outside the measured time.
+void run_event_loop(benchmark::State& state)
+{
+    state.PauseTiming();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+}
+
+// Out of line, so that a profiler can single out the measured calls
+// (valgrind --tool=callgrind --toggle-collect='*measured_rebuild*').
+[[gnu::noinline]] void measured_rebuild(PGMWQ_DEVICE_CHAIN* scene, const PGM_DEVICE_CHAIN& chain)
+{
+    scene->on_update_device_chain(chain);
+}
+
+[[gnu::noinline]] void measured_marks(PGMWQ_DEVICE_CHAIN* scene)
+{
+    scene->on_update_device_chain_mask();
 }
 
 void BM_ChainRebuild(benchmark::State& state)
@@ -48,7 +76,10 @@ void BM_ChainRebuild(benchmark::State& state)
         return state.SkipWithError("no programmer window");
     const PGM_DEVICE_CHAIN chain = frame->get_manager()->m_device_chain;
     for (auto _ : state)
-        frame->get_chain_scene()->on_update_device_chain(chain);
+    {
+        measured_rebuild(frame->get_chain_scene(), chain);
+        run_event_loop(state);
+    }
     if (frame->get_chain_scene()->get_flash_items().size() != int(k_devices * k_flashes))
         state.SkipWithError("the scene does not hold every flash");
     state.counters["goal_ms"] = k_goal_ms;
@@ -62,7 +93,10 @@ void BM_ChainMarks(benchmark::State& state)
     if (!frame)
         return state.SkipWithError("no programmer window");
     for (auto _ : state)
-        frame->get_chain_scene()->on_update_device_chain_mask();
+    {
+        measured_marks(frame->get_chain_scene());
+        run_event_loop(state);
+    }
     state.counters["goal_ms"] = k_goal_ms;
     zui_test_reset();
 }

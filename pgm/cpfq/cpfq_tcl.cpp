@@ -15,16 +15,6 @@
 
 #define CPFQ_TCL_SOURCE "pgm/cpfq/cpfq_tcl"
 
-int cpfq_tcl_run(CPFQ_TCL_INIT init, int argc, const char** argv, const std::function<int(const VTCL_ARGS&)>& body)
-{
-    VTCL_ARGS args;
-    bool handled = false;
-    const int status = init(&args, &handled, argc, argv);
-    if (status != TCL_OK || handled)
-        return status;
-    return body(args);
-}
-
 int cpfq_tcl_result(Tcl_Interp* interp, const char* text)
 {
     Tcl_SetResult(interp, const_cast<char*>(text), TCL_VOLATILE);

@@ -14,25 +14,12 @@
 #include <string>
 
 class CPFQ_FRAME_WND;
-
-using CPFQ_TCL_INIT = int (*)(VTCL_ARGS* args, bool* flag, int count, const char** words);
-
-// The argument step, then the body when the words were valid and no help
-// was served; the status is the step's or the body's.
-int cpfq_tcl_run(CPFQ_TCL_INIT init, int argc, const char** argv, const std::function<int(const VTCL_ARGS&)>& body);
 // Sets the command's result (a copy) and answers TCL_OK.
 int cpfq_tcl_result(Tcl_Interp* interp, const char* text);
 
-// A command's procedure: its argument step, then the body that follows the
-// macro, which returns the command's status.
-#define CPFQ_TCL_COMMAND(name)                                                                               \
-    static int cpfq_body_##name(Tcl_Interp* interp, const VTCL_ARGS& args);                                  \
-    int cpfq_##name(ClientData, Tcl_Interp* interp, int argc, const char** argv)                             \
-    {                                                                                                        \
-        return cpfq_tcl_run(cpfq_init_##name, argc, argv,                                                    \
-                            [interp](const VTCL_ARGS& args) { return cpfq_body_##name(interp, args); });     \
-    }                                                                                                        \
-    static int cpfq_body_##name([[maybe_unused]] Tcl_Interp* interp, [[maybe_unused]] const VTCL_ARGS& args)
+// A command's procedure (the shared layer's: argument step, then the body
+// that follows the macro).
+#define CPFQ_TCL_COMMAND(name) VTCL_AUTO_COMMAND(cpfq, name)
 
 // The framework's main frame window as a converter window; without one,
 // the internal error "frame != NULL" of the source named.

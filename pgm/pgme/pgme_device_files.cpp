@@ -9,7 +9,7 @@
 
 namespace {
 
-// The TCK frequency every SVF file of the engine is written for.
+// The TCK frequency of an SVF file given no frequency text.
 constexpr unsigned SVF_TCK_HZ = 10000000;
 
 }  // namespace
@@ -54,16 +54,13 @@ bool PGME_PROGRAMMER::write_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE mode,
 }
 
 bool PGME_PROGRAMMER::generate_svf_files(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path,
-                                         int operations, bool check_idcode, const std::string& text, int idle_clocks)
+                                         int operation, bool blank_check, const std::string& frequency,
+                                         int voltage)
 {
-    PGMIO_SVF writer(SVFE_PROGRAM, false, SVF_TCK_HZ, -1, false);
-    writer.set_operations(unsigned(operations));
-    writer.set_check_idcode(check_idcode);
+    PGMIO_SVF writer(operation, blank_check, SVF_TCK_HZ, voltage, false);
     // The engine's files end as they always did, without the CONF_DONE
     // check: the chains they are played on include FPGAs that configure
     // through a programming register and have no status capture.
     writer.set_check_conf_done(false);
-    writer.set_idle_clocks(idle_clocks);
-    writer.set_note(text);
-    return writer.create_output_file(chain, "", path);
+    return writer.create_output_file(chain, frequency, path);
 }

@@ -138,13 +138,16 @@ public:
                                           std::vector<PGM_CHAIN_ELEMENT*>& chain);
     static bool write_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE mode,
                           const std::vector<PGM_CHAIN_ELEMENT*>& chain);
-    // A STAPL (.jam) file of the chain's ID-code check and configurations (PGMIO_JAM).
+    // A STAPL file of the chain's ID-code check and configurations
+    // (PGMIO_JAM) by the path's extension: ".jbc" the byte code, ".jam" the
+    // text; ".isc" is refused (PGMIO_JAM::create_output_file).
     static bool generate_jam_files(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path);
-    // An SVF file of the chain (PGMIO_SVF, for a 10 MHz TCK): the
-    // operations it carries out, the ID-code check, a comment text and the
-    // idle clocks after each configuration.
+    // An SVF file of the chain (PGMIO_SVF): operation SVFE_PROGRAM (0) or
+    // SVFE_VERIFY (3), with a blank check when asked, for the TCK frequency
+    // of the text (10 MHz when it is empty), the supply voltage an index
+    // 0 to 4 (1.5, 1.8, 2.5, 3.3, 5.0 V) named in the file's comments.
     static bool generate_svf_files(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path,
-                                   int operations, bool check_idcode, const std::string& text, int idle_clocks);
+                                   int operation, bool blank_check, const std::string& frequency, int voltage);
 
     // ------------------------------------------------------------ flash loaders
     // The node id of the first flash-loader IP in the debug hub of the

@@ -18,7 +18,7 @@ const MEM_INITIALIZER mem_initializer("PGMTQ");
 
 #include "messaging.h"
 #include "pgmtq_msgs.h"
-#include "pgmtq_tcl.h"
+#include "pgmtq_tcl_args_auto.h"
 
 #include <QtGlobal>
 

@@ -132,7 +132,7 @@ void PGMTQ_CHAIN_INTEGRITY::on_test_idcode()
             bool converted = false;
             count = m_iterations_edit->text().toInt(&converted, 10);
             if (!converted)
-                PGMTQ_INTERNAL_ERROR("QString to Int conversion fail", k_source);
+                count = 0;
         }
         if (count <= 0)
         {

@@ -2,7 +2,8 @@
 // through the manager; the IDCODE iteration test reads every device's
 // IDCODE again and again on PGMTQ_IDCODE_THREAD (a number of rounds, or
 // until "Stop", which takes effect after the round in progress) and
-// compares each reading with the first.
+// compares each reading with the first. A round count the field holds but
+// that is no number (a script can put 4294967295 there) is refused like 0.
 #pragma once
 
 #include "jtaglink.h"
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <QWidget>
 
+class PGMTQ_IDCODE_THREAD;
 class PGMTQ_MANAGER;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +31,12 @@ public:
     QRadioButton* get_unlimited_button() const { return m_unlimited_button; }
     QLineEdit* get_iterations_edit() const { return m_iterations_edit; }
     bool is_rejected() const { return m_rejected; }
+    bool is_limited() const { return m_limited; }
+    // In regression-test mode the frame hands over where it keeps its IDCODE
+    // test thread, for the script commands that wait for the test; null
+    // otherwise.
+    void set_idcode_thread(PGMTQ_IDCODE_THREAD** thread) { m_idcode_thread = thread; }
+    PGMTQ_IDCODE_THREAD** get_idcode_thread() const { return m_idcode_thread; }
     // While a test runs only Stop may be enabled (and only for an unlimited run).
     void set_running(bool running);
 
@@ -60,6 +68,7 @@ private:
     QRadioButton* m_unlimited_button;
     QLineEdit* m_iterations_edit;
     PGMTQ_MANAGER* m_manager;
+    PGMTQ_IDCODE_THREAD** m_idcode_thread = nullptr;
     bool m_limited = true;
     bool m_rejected = false;
 };

@@ -32,6 +32,7 @@
 #include <QSemaphore>
 #include <QPushButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -193,6 +194,10 @@ void PGMTQ_FRAME_WND::connect_parts()
             [this](uchar tab) { zui_run_guarded([this, tab] { on_disable_all_widget_except_stop(tab); }); });
     connect(m_manager, &PGMTQ_MANAGER::emit_restore_all_widget, this,
             [this] { zui_run_guarded([this] { on_restore_all_widget(); }); });
+    // The script commands that wait for the IDCODE test end it through the tab.
+    if (tst_is_regtest_mode())
+        connect(m_chain_integrity, &PGMTQ_CHAIN_INTEGRITY::emit_idcode_thread_done, this,
+                [this] { zui_run_guarded([this] { on_idcode_thread_done(); }); });
     connect(m_chain_debugging, &PGMTQ_CHAIN_DEBUGGING::emit_execute_session_log, this,
             [this](FIO_PATH path) { zui_run_guarded([&] { execute_session_log(path); }); });
     connect(m_chain_debugging, &PGMTQ_CHAIN_DEBUGGING::emit_stop_execute_session_log, this,
@@ -459,6 +464,7 @@ void PGMTQ_FRAME_WND::on_idcode_thread(int iteration)
     if (m_idcode_thread)
     {
         m_idcode_thread->wait();
+        disconnect(m_idcode_thread, nullptr, this, nullptr);
         delete m_idcode_thread;
     }
     m_idcode_thread = new PGMTQ_IDCODE_THREAD(m_manager);
@@ -467,15 +473,37 @@ void PGMTQ_FRAME_WND::on_idcode_thread(int iteration)
     on_disable_all_widget_except_stop(0);
     if (iteration != -1)
         m_chain_integrity->get_stop_button()->setEnabled(false);
-    connect(m_idcode_thread, &PGMTQ_IDCODE_THREAD::emit_update_device_chain, this,
-            [this] { zui_run_guarded([this] { on_update_device_chain(); }); }, Qt::QueuedConnection);
-    connect(m_idcode_thread, &PGMTQ_IDCODE_THREAD::emit_update_session_log, this,
-            [this] { zui_run_guarded([this] { on_update_session_log(); }); }, Qt::QueuedConnection);
-    // The window takes the end itself in every mode: no script command
-    // waits for the thread yet.
-    connect(m_idcode_thread, &PGMTQ_IDCODE_THREAD::emit_idcode_thread_done, this,
-            [this] { zui_run_guarded([this] { on_idcode_thread_done(); }); }, Qt::QueuedConnection);
+    connect_idcode_thread(++m_idcode_run);
+    if (tst_is_regtest_mode())
+        m_chain_integrity->set_idcode_thread(&m_idcode_thread);
     m_idcode_thread->start(QThread::InheritPriority);
+}
+
+// A signal of an earlier thread, queued before that thread was deleted,
+// finds another run current and is dropped. The window takes the thread's
+// end itself in every mode, also when a script command waits for it (the
+// command then ends the run first, and the thread's own end comes late).
+void PGMTQ_FRAME_WND::connect_idcode_thread(unsigned run)
+{
+    auto current = [this, run] { return run == m_idcode_run && m_idcode_thread; };
+    connect(m_idcode_thread, &PGMTQ_IDCODE_THREAD::emit_update_device_chain, this,
+            [this, current] {
+                if (current())
+                    zui_run_guarded([this] { on_update_device_chain(); });
+            },
+            Qt::QueuedConnection);
+    connect(m_idcode_thread, &PGMTQ_IDCODE_THREAD::emit_update_session_log, this,
+            [this, current] {
+                if (current())
+                    zui_run_guarded([this] { on_update_session_log(); });
+            },
+            Qt::QueuedConnection);
+    connect(m_idcode_thread, &PGMTQ_IDCODE_THREAD::emit_idcode_thread_done, this,
+            [this, current] {
+                if (current() && !m_idcode_ending)
+                    zui_run_guarded([this] { on_idcode_thread_done(); });
+            },
+            Qt::QueuedConnection);
 }
 
 void PGMTQ_FRAME_WND::on_update_device_chain()
@@ -509,6 +537,13 @@ void PGMTQ_FRAME_WND::on_idcode_thread_done()
     if (!m_idcode_thread)
         PGMTQ_INTERNAL_ERROR("m_idcode_thread != NULL", k_source);
     m_idcode_thread->wait();
+    // What the thread reported before it ended is still queued when a
+    // script command, not the thread's own end, brings the window here: it
+    // is shown first, while the thread's results still exist.
+    m_idcode_ending = true;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    m_idcode_ending = false;
+    disconnect(m_idcode_thread, nullptr, this, nullptr);
     delete m_idcode_thread;
     m_idcode_thread = nullptr;
     m_device_names.reset();

@@ -13,7 +13,9 @@
 //
 // The IDCODE iteration test runs on its own thread; the frame shows its
 // result in the device chain and the session log and waits for it (no
-// time-out) before deleting it.
+// time-out) before deleting it. In regression-test mode the integrity tab
+// knows the thread, so that the script commands can wait for a run and end
+// it; what the thread reported is shown before it is deleted either way.
 #pragma once
 
 #include "appframe.h"
@@ -135,6 +137,7 @@ private:
     void end_playback(const QString& entry, PGMTQ_LOG_TYPE type);
     void end_of_svf_execution();
     void give_back_window();
+    void connect_idcode_thread(unsigned run);
 
     quint8 m_active_tab_in_progress = 0xFF;
     FIO_PATH m_file_path;
@@ -178,6 +181,10 @@ private:
     // Tells a late signal of an ended playback from one of the current one.
     unsigned m_playback = 0;
     PGMTQ_IDCODE_THREAD* m_idcode_thread = nullptr;
+    // Tells a late signal of a deleted IDCODE thread from one of the current.
+    unsigned m_idcode_run = 0;
+    // While the end of a run delivers what its thread reported.
+    bool m_idcode_ending = false;
     std::unique_ptr<QString[]> m_device_names;
 };
 

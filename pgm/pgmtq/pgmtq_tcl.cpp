@@ -1,60 +1,215 @@
-// The Tcl package "::zentrel::pgmtq" of the chain test window module.
+// The commands of "::zentrel::pgmtq": each finds the chain test window as the
+// application's main frame, registers the answer of the dialog its action
+// opens, and presses the window's button or runs one of the test frame's
+// operations, so the window's own handlers run as for a user's click.
+//
+// An answer is registered only where a dialog will take it: one left in the
+// queue would answer the script's next, unrelated dialog. So "Hardware
+// Setup" registers its answer only while the action is enabled and the
+// programmer window's dialog is there to open; the file answer registers
+// the accept of the box that follows it only when the file's ".svf" form is
+// missing; and a close, which opens no dialog, registers none.
+//
+// The file answer rejects the dialog ("0") for a name that is no file (a
+// missing file, a folder, nothing): accepting would leave the dialog open
+// (it shows its own box or moves to the folder) and the script waiting.
 #include "pgmtq_tcl.h"
 
-#include "genutil.h"
-#include "messaging.h"
+#include "pgmtq_chain_debugging.h"
+#include "pgmtq_frame_wnd.h"
+#include "pgmtq_internal_error.h"
+#include "pgmtq_test.h"
+#include "filepaths.h"
 #include "tclbind.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
 
 namespace {
 
-const char k_package[] = "::zentrel::pgmtq";
-const char k_version[] = "1.0";
+constexpr const char* k_source = "pgmtq_tcl";
+constexpr int k_answer_timeout_ms = 1000;
 
-const VTCL_CALLBACK pgmtq_tcl_callbacks[] = {
-    {nullptr, nullptr, nullptr},
-};
+void answer(const std::string& text)
+{
+    zui_prepare_for_modal_dlg_if_in_test(QString::fromStdString(text), k_answer_timeout_ms);
+}
 
-bool g_refuse_package = false;
+int result(Tcl_Interp* interp, const char* text)
+{
+    Tcl_SetResult(interp, const_cast<char*>(text), TCL_VOLATILE);
+    return TCL_OK;
+}
+
+std::string text_of(const VTCL_ARGS& args, int argument)
+{
+    const char* text = args.get_one_arg_option(argument);
+    return text ? text : std::string();
+}
+
+QString qtext_of(const VTCL_ARGS& args, int argument)
+{
+    return QString::fromStdString(text_of(args, argument));
+}
+
+// The main frame window; without one, or when it is another kind of
+// window, the command acts on nothing.
+PGMTQ_FRAME_WND& frame()
+{
+    ZUI_FRAME_WND* main = zui_get_main_frame_wnd();
+    if (!main)
+        PGMTQ_INTERNAL_ERROR("frame != NULL", k_source);
+    auto* chain_test = qobject_cast<PGMTQ_FRAME_WND*>(main);
+    if (!chain_test)
+        PGMTQ_INTERNAL_ERROR("qobject_cast<PGMTQ_FRAME_WND*>(frame) != NULL", k_source);
+    return *chain_test;
+}
+
+// The file the typed name stands for in the dialog's folder.
+QFileInfo chosen_file(const VFCQ_FILE_DLG& dialog, const QString& typed)
+{
+    return QFileInfo(QDir(dialog.directory()).absoluteFilePath(typed));
+}
+
+// Whether the debugging tab's box follows the dialog: its file's ".svf"
+// form is missing.
+bool box_follows(const QFileInfo& chosen)
+{
+    FIO_PATH path(chosen.absoluteFilePath().toStdString());
+    path.extension(".svf", "");
+    return !QFileInfo::exists(QString::fromStdString(path.fullpath()));
+}
 
 }  // namespace
 
-extern "C" void chaintest_gui_test_refuse_tcl_package(bool on)
+std::string pgmtq_tcl_quoted(const std::string& value)
 {
-    g_refuse_package = on;
+    return '"' + (value.empty() ? std::string() : vtcl_quote(value)) + '"';
 }
 
-extern "C" int Pgmtq_Init(Tcl_Interp*)
+PGMTQ_TCL_COMMAND(frame_trigger_jtag_setup)
 {
-    if (g_refuse_package)
-        return TCL_ERROR;
-    vtcl_begin_package_setup(k_package, k_version, nullptr, nullptr, false);
-    vtcl_register_callbacks(pgmtq_tcl_callbacks);
-    vtcl_end_package_setup();
-    Tcl_Interp* interp = vtcl_get_interpreter();
-    if (!interp)
-        MSG_INTERNAL_ERROR::report("A Tcl interpreter must exist before registering ::zentrel::pgmtq!", "PGMTQ",
-                                   "pgmtq", __LINE__);
-    return Tcl_PkgProvideEx(interp, k_package, k_version, nullptr);
-}
-
-extern "C" int Pgmtq_Unload(Tcl_Interp*)
-{
-    Tcl_Interp* interp = vtcl_get_interpreter();
-    if (!interp)
+    PGMTQ_FRAME_WND& window = frame();
+    QAction* setup = window.get_hardware_setup_action();
+    if (!setup->isEnabled())
         return TCL_OK;
-    vtcl_begin_package_setup(k_package, k_version, "chaintest_gui", "pgmtq", true);
-    vtcl_unregister_package(interp);
-    return vtcl_end_package_setup();
+    if (pgmtq_prog_gui_function("pgmwq_export_hardware_dlg"))
+        answer("pgmtq_dlg_trigger_jtag_setup -select " + pgmtq_tcl_quoted(text_of(args, PGMTQ_AUTO_ARG_SELECT)));
+    window.get_menu(ZUI_MENU_EDIT)->menuAction()->trigger();
+    setup->trigger();
+    return TCL_OK;
 }
 
-PGMTQ_AUTO_PGMTQ_TCL_INIT::PGMTQ_AUTO_PGMTQ_TCL_INIT()
+PGMTQ_TCL_COMMAND(frame_trigger_tab_selection)
 {
-    if (!vtcl_is_dynamically_loading())
-        Tcl_StaticPackage(nullptr, "Pgmtq", Pgmtq_Init, nullptr);
+    PGMTQ_TEST_FRAME_WND::test_frame_trigger_tab_selection(frame(), args.get_int_arg_option(PGMTQ_AUTO_ARG_TAB));
+    return TCL_OK;
 }
 
-PGMTQ_AUTO_PGMTQ_TCL_INIT::~PGMTQ_AUTO_PGMTQ_TCL_INIT()
+PGMTQ_TCL_COMMAND(frame_trigger_integrity_test_chain)
 {
-    if (gen_get_is_qt())
-        Pgmtq_Unload(nullptr);
+    PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_test_chain(frame());
+    return TCL_OK;
+}
+
+// A count not given is 0, which the tab's next start refuses.
+PGMTQ_TCL_COMMAND(frame_trigger_integrity_iteration_test)
+{
+    bool given = false;
+    const unsigned count = args.get_uint_arg_option(PGMTQ_AUTO_ARG_ITERATION, &given);
+    PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_iteration_test(
+        frame(), args.get_no_arg_option(PGMTQ_AUTO_ARG_LIMITED), given ? count : 0u);
+    return TCL_OK;
+}
+
+PGMTQ_TCL_COMMAND(frame_trigger_integrity_run_start)
+{
+    PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_run_start(frame());
+    return TCL_OK;
+}
+
+PGMTQ_TCL_COMMAND(frame_trigger_integrity_run_stop)
+{
+    PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_run_stop(frame());
+    return TCL_OK;
+}
+
+PGMTQ_TCL_COMMAND(frame_trigger_debugging_open_chain_log)
+{
+    PGMTQ_FRAME_WND& window = frame();
+    PGMTQ_CHAIN_DEBUGGING* tab = PGMTQ_TEST_FRAME_WND::pgmtq_find_debugging_widget(window);
+    if (!tab || !tab->get_open_button()->isEnabled())
+        return TCL_OK;
+    answer("pgmtq_dlg_trigger_file_dialog -path " + pgmtq_tcl_quoted(text_of(args, PGMTQ_AUTO_ARG_PATH)));
+    PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_open_chain_log(window);
+    return TCL_OK;
+}
+
+PGMTQ_TCL_COMMAND(frame_trigger_debugging_run)
+{
+    PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_run(frame());
+    return TCL_OK;
+}
+
+PGMTQ_TCL_COMMAND(frame_trigger_debugging_command_selection)
+{
+    PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_command_selection(
+        frame(), args.get_uint_arg_option(PGMTQ_AUTO_ARG_INDEX));
+    return TCL_OK;
+}
+
+PGMTQ_TCL_COMMAND(frame_trigger_debugging_tap_state_selection)
+{
+    PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_tap_state_selection(
+        frame(), args.get_uint_arg_option(PGMTQ_AUTO_ARG_INDEX));
+    return TCL_OK;
+}
+
+PGMTQ_TCL_COMMAND(frame_trigger_debugging_set_clock)
+{
+    PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_set_clock(frame(), args.get_uint_arg_option(PGMTQ_AUTO_ARG_VALUE),
+                                                                qtext_of(args, PGMTQ_AUTO_ARG_TDI),
+                                                                qtext_of(args, PGMTQ_AUTO_ARG_TDO));
+    return TCL_OK;
+}
+
+// A close refused because a tab works fails the command, so a script does
+// not go on as if the window had gone.
+PGMTQ_TCL_COMMAND(frame_trigger_close)
+{
+    PGMTQ_FRAME_WND& window = frame();
+    if (window.get_active_tab_in_progress() != 0xFF)
+        PGMTQ_INTERNAL_ERROR("m_active_tab_in_progress == 0xFF", k_source);
+    window.close();
+    return TCL_OK;
+}
+
+PGMTQ_TCL_COMMAND(dlg_trigger_file_dialog)
+{
+    const QString path = qtext_of(args, PGMTQ_AUTO_ARG_PATH);
+    frame();
+    VFCQ_FILE_DLG* dialog = PGMTQ_TEST_FRAME_WND::pgmtq_find_dialog();
+    if (!PGMTQ_TEST_FRAME_WND::test_dlg_trigger_file_dialog(path))
+        return result(interp, "1");
+    const QFileInfo chosen = chosen_file(*dialog, path);
+    if (!chosen.isFile())
+        return result(interp, "0");
+    if (box_follows(chosen))
+        answer("pgmtq_modal_dialog_accept");
+    return result(interp, "1");
+}
+
+PGMTQ_TCL_COMMAND(modal_dialog_accept)
+{
+    return result(interp, "1");
+}
+
+PGMTQ_TCL_COMMAND(dlg_trigger_jtag_setup)
+{
+    frame();
+    PGMTQ_TEST_FRAME_WND::test_dlg_trigger_jtag_setup(qtext_of(args, PGMTQ_AUTO_ARG_SELECT));
+    return result(interp, "1");
 }

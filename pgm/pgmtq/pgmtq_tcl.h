@@ -1,24 +1,23 @@
-// The module's Tcl package: the static package "Pgmtq" registered at load,
-// whose init provides "::zentrel::pgmtq" (commands come with the window's
-// automation).
+// What the bodies of the package's commands share: the calling convention,
+// the chain test window the framework names as its main frame, and the
+// answers registered with the framework's test mode.
+//
+// Values that an answer carries are quoted for Tcl (vtcl_quote inside the
+// double quotes): a path holding $, [, ], \ or a double quote reaches the
+// answering command as one literal word, while a plain value reads exactly
+// as the bare value in double quotes.
 #pragma once
 
-#include <tcl.h>
+#include "pgmtq_tcl_args_auto.h"
 
-extern "C" int Pgmtq_Init(Tcl_Interp* interp);
-extern "C" int Pgmtq_Unload(Tcl_Interp* interp);
+#include <functional>
+#include <string>
 
-// Registers the static package at module load (unless Tcl's own `load` is
-// loading the module) and unregisters it at unload.
-class PGMTQ_AUTO_PGMTQ_TCL_INIT
-{
-public:
-    PGMTQ_AUTO_PGMTQ_TCL_INIT();
-    ~PGMTQ_AUTO_PGMTQ_TCL_INIT();
-    PGMTQ_AUTO_PGMTQ_TCL_INIT(const PGMTQ_AUTO_PGMTQ_TCL_INIT&) = delete;
-    PGMTQ_AUTO_PGMTQ_TCL_INIT& operator=(const PGMTQ_AUTO_PGMTQ_TCL_INIT&) = delete;
-};
+class PGMTQ_FRAME_WND;
 
-// Test hook: while on, the package refuses to initialise, as when its
-// registration is missing.
-extern "C" void chaintest_gui_test_refuse_tcl_package(bool on);
+// A command's procedure (the shared layer's: argument step, then the body
+// that follows the macro).
+#define PGMTQ_TCL_COMMAND(name) VTCL_AUTO_COMMAND(pgmtq, name)
+
+// A value in double quotes, quoted inside them as Tcl needs.
+std::string pgmtq_tcl_quoted(const std::string& value);

@@ -20,6 +20,7 @@
 #include <QGraphicsTextItem>
 #include <QMenu>
 #include <QPolygonF>
+#include <QTextDocument>
 
 namespace {
 
@@ -48,28 +49,33 @@ QRectF measured(const QString& path)
     return rect;
 }
 
-QPixmap device_image(bool user_defined, bool selected)
-{
-    if (user_defined)
-        return QPixmap(selected ? image("pgmwq_selected_non_device_icon.png") : image("pgmwq_non_device_icon.png"));
-    return QPixmap(selected ? image("pgmwq_selected_device_icon.png") : image("pgmwq_device_icon.png"));
-}
-
-QPixmap flash_image(bool selected)
-{
-    return QPixmap(selected ? image("pgmwq_selected_flash_icon.png") : image("pgmwq_flash_icon.png"));
-}
-
 void decorate(QGraphicsItem* item)
 {
     item->setData(PGMWQ_DEVICE_CHAIN::CHAIN_DATA_KIND, int(PGMWQ_DEVICE_CHAIN::CHAIN_ITEM_DECORATION));
 }
 
-QGraphicsTextItem* label(const QString& text, QGraphicsItem* parent)
+// The font of a label: the text item's default font, one point less for
+// the flash names.
+QFont label_font(bool small)
 {
-    auto* item = new QGraphicsTextItem(text, parent);
-    decorate(item);
-    return item;
+    QFont font;
+    if (small)
+        font.setPointSize(font.pointSize() - 1);
+    return font;
+}
+
+using LABEL_KEY = QPair<QString, QFont>;
+
+// Only a label with text has a laid-out document to keep: an empty one has
+// none (and asking for its document would make one, which has a width).
+bool worth_keeping(const QGraphicsTextItem* label)
+{
+    return !label->toPlainText().isEmpty();
+}
+
+LABEL_KEY key_of(const QGraphicsTextItem* label)
+{
+    return {label->document()->toRawText(), label->font()};
 }
 
 }  // namespace
@@ -82,6 +88,12 @@ PGMWQ_DEVICE_CHAIN::PGMWQ_DEVICE_CHAIN(PGMWQ_MANAGER* manager, PGMWQ_DEVICE_TREE
         PGMWQ_INTERNAL_ERROR("PGMWQ_MANAGER is not initiated", k_source);
     if (!model)
         PGMWQ_INTERNAL_ERROR("PGMWQ_DEVICE_TREE_MODEL is not initiated", k_source);
+    m_device_pixmaps[0][0] = QPixmap(image("pgmwq_device_icon.png"));
+    m_device_pixmaps[0][1] = QPixmap(image("pgmwq_selected_device_icon.png"));
+    m_device_pixmaps[1][0] = QPixmap(image("pgmwq_non_device_icon.png"));
+    m_device_pixmaps[1][1] = QPixmap(image("pgmwq_selected_non_device_icon.png"));
+    m_flash_pixmaps[0] = QPixmap(image("pgmwq_flash_icon.png"));
+    m_flash_pixmaps[1] = QPixmap(image("pgmwq_selected_flash_icon.png"));
     m_device_rect = measured(image("pgmwq_device_icon.png"));
     m_flash_rect = measured(image("pgmwq_flash_icon.png"));
     m_device_step = 35 + m_device_rect.width() + 10;
@@ -121,6 +133,7 @@ PGMWQ_DEVICE_CHAIN::~PGMWQ_DEVICE_CHAIN()
     m_operation_actions.clear();
     m_device_items.clear();
     m_flash_items.clear();
+    qDeleteAll(m_spare_labels);
     delete m_context_menu;
     delete m_operation_menu;
     clear();
@@ -298,10 +311,7 @@ void PGMWQ_DEVICE_CHAIN::on_update_device_chain(const PGM_DEVICE_CHAIN& chain)
 {
     m_updating_chain = true;
     m_has_flash_row = false;
-    qDeleteAll(m_flash_items);
-    m_flash_items.clear();
-    qDeleteAll(m_device_items);
-    m_device_items.clear();
+    delete_icons();
     m_current_item = nullptr;
     clear();
     m_gesture_text = nullptr;
@@ -328,10 +338,74 @@ void PGMWQ_DEVICE_CHAIN::on_update_device_chain(const PGM_DEVICE_CHAIN& chain)
     for (size_t i = 0; i < chain.size(); ++i)
         if (chain[i])
             add_element(chain[i], int(i), int(chain.size()));
+    qDeleteAll(m_spare_labels);
+    m_spare_labels.clear();
     on_change_scene();
     on_update_device_chain_mask();
     m_updating_chain = false;
     emit emit_request_device_tree_selection();
+}
+
+void PGMWQ_DEVICE_CHAIN::delete_icons()
+{
+    for (QGraphicsPixmapItem* device : m_device_items)
+    {
+        // Out of the scene first: a name taken off an icon in the scene would
+        // stay in it on its own.
+        removeItem(device);
+        keep_labels_of(device);
+    }
+    // The flash icons, links and marks are children of the device icons.
+    qDeleteAll(m_device_items);
+    m_device_items.clear();
+    m_flash_items.clear();
+    m_device_by_row.clear();
+    m_flash_by_child.clear();
+}
+
+void PGMWQ_DEVICE_CHAIN::keep_labels_of(QGraphicsItem* item)
+{
+    for (QGraphicsItem* child : item->childItems())
+        if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(child))
+        {
+            if (worth_keeping(text))
+            {
+                text->setParentItem(nullptr);
+                m_spare_labels.insert(key_of(text), text);
+            }
+        }
+        else
+            keep_labels_of(child);
+}
+
+QGraphicsTextItem* PGMWQ_DEVICE_CHAIN::label(const QString& text, QGraphicsItem* parent, bool small)
+{
+    const QFont font = label_font(small);
+    if (QGraphicsTextItem* kept = m_spare_labels.take(LABEL_KEY(text, font)))
+    {
+        // A page's name may have been hidden; nothing else of a name changes.
+        kept->setParentItem(parent);
+        kept->show();
+        return kept;
+    }
+    auto* item = new QGraphicsTextItem(parent);
+    // The font before the text, so that the text is laid out once.
+    if (small)
+        item->setFont(font);
+    if (!text.isEmpty())
+        item->setPlainText(text);
+    decorate(item);
+    return item;
+}
+
+const QPixmap& PGMWQ_DEVICE_CHAIN::device_image(bool user_defined, bool selected) const
+{
+    return m_device_pixmaps[user_defined ? 1 : 0][selected ? 1 : 0];
+}
+
+const QPixmap& PGMWQ_DEVICE_CHAIN::flash_image(bool selected) const
+{
+    return m_flash_pixmaps[selected ? 1 : 0];
 }
 
 void PGMWQ_DEVICE_CHAIN::add_element(PGM_CHAIN_ELEMENT* element, int i, int count)
@@ -346,6 +420,8 @@ void PGMWQ_DEVICE_CHAIN::add_element(PGM_CHAIN_ELEMENT* element, int i, int coun
     icon->setData(CHAIN_DATA_ROW, i);
     icon->setData(CHAIN_DATA_USER_DEFINED, user_defined);
     m_device_items.append(icon);
+    if (!m_device_by_row.contains(i))
+        m_device_by_row.insert(i, icon);
     QGraphicsTextItem* name = label(QString::fromStdString(device ? device->get_name() : std::string()), icon);
     calculate_device_text_position(name->boundingRect().width());
     name->setPos(m_device_text_pos);
@@ -387,10 +463,9 @@ QGraphicsPixmapItem* PGMWQ_DEVICE_CHAIN::add_flash_icon(QGraphicsPixmapItem* dev
     flash->setData(CHAIN_DATA_CHILD, child);
     flash->setData(CHAIN_DATA_STACKED, stacked);
     m_flash_items.append(flash);
-    QGraphicsTextItem* text = label(name, flash);
-    QFont font = text->font();
-    font.setPointSize(font.pointSize() - 1);
-    text->setFont(font);
+    if (!m_flash_by_child.contains({row, child}))
+        m_flash_by_child.insert({row, child}, flash);
+    QGraphicsTextItem* text = label(name, flash, true);
     calculate_child_text_position(text->boundingRect().width());
     text->setPos(m_flash_text_pos + name_shift);
     return flash;
@@ -491,8 +566,9 @@ void PGMWQ_DEVICE_CHAIN::update_marks_of(PGM_CHAIN_ELEMENT* element, int i)
         return;
     int first = 0;
     find_cfi_device_name(element, 0, &first);
-    const int p = m_model->get_tree_abs_position(device_index);
-    const auto icon_at = [&](unsigned c) { return device_chain_item_from_index(m_model->get_tree_index(p + int(c) + 1)); };
+    QModelIndex cursor = device_index;
+    int cursor_child = -1;
+    const auto icon_at = [&](unsigned c) { return child_icon_at(cursor, cursor_child, int(c)); };
     QGraphicsItem* item = icon_at(unsigned(first));
     int k = -1;
     uint32_t acc = 0;
@@ -549,6 +625,36 @@ void PGMWQ_DEVICE_CHAIN::item_clear_mask(QGraphicsItem* item)
 
 // ---------------------------------------------------------------- icons and indexes
 
+namespace {
+
+// The row steps rows after this one in display order; invalid past the end.
+QModelIndex row_after(const PGMWQ_DEVICE_TREE_MODEL* model, QModelIndex row, int steps)
+{
+    for (; steps > 0 && row.isValid(); --steps)
+        row = model->get_next(row);
+    return row;
+}
+
+// The rows between a child row and its parent row in display order (its
+// place under the parent counting the rows of every level before it).
+int rows_from_parent(const PGMWQ_DEVICE_TREE_MODEL* model, const QModelIndex& parent, const QModelIndex& child)
+{
+    const QModelIndex parent_row = parent.sibling(parent.row(), 0);
+    int rows = 0;
+    for (int r = 0; r < child.row(); ++r)
+        rows += 1 + model->get_total_count(model->index(r, 0, parent_row));
+    return rows;
+}
+
+}  // namespace
+
+QGraphicsItem* PGMWQ_DEVICE_CHAIN::child_icon_at(QModelIndex& cursor, int& cursor_child, int child) const
+{
+    cursor = row_after(m_model, cursor, child - cursor_child);
+    cursor_child = child;
+    return device_chain_item_from_index(cursor);
+}
+
 int PGMWQ_DEVICE_CHAIN::kind_of(const QGraphicsItem* item)
 {
     bool ok = false;
@@ -562,29 +668,17 @@ QGraphicsItem* PGMWQ_DEVICE_CHAIN::device_chain_item_from_index(const QModelInde
     // A flash's page row (level 2) has no icon of its own.
     if (level < 0 || level > 1)
         return nullptr;
-    const QModelIndex parent = m_model->get_parent(index);
-    int child = -1;
-    if (level == 1)
-    {
-        if (!parent.isValid())
-            PGMWQ_INTERNAL_ERROR("parent_index.isValid()", k_source);
-        child = m_model->get_tree_abs_position(index.sibling(index.row(), 0)) -
-                m_model->get_tree_abs_position(parent.sibling(parent.row(), 0)) - 1;
-    }
     // Only the icons in the two lists carry these kinds, and a row (with its
-    // child) names one of them: the lists are walked, not the whole scene in
-    // stacking order, which sorts every item on each call.
+    // child) names one of them: the first of the list with it, from the
+    // tables the rebuild fills, not a walk of the whole scene in stacking
+    // order, which sorts every item on each call.
     if (level == 0)
-    {
-        for (QGraphicsPixmapItem* item : m_device_items)
-            if (item->data(CHAIN_DATA_ROW).toInt() == index.row())
-                return item;
-        return nullptr;
-    }
-    for (QGraphicsPixmapItem* item : m_flash_items)
-        if (item->data(CHAIN_DATA_ROW).toInt() == parent.row() && item->data(CHAIN_DATA_CHILD).toInt() == child)
-            return item;
-    return nullptr;
+        return m_device_by_row.value(index.row());
+    const QModelIndex parent = m_model->get_parent(index);
+    if (!parent.isValid())
+        PGMWQ_INTERNAL_ERROR("parent_index.isValid()", k_source);
+    const int child = rows_from_parent(m_model, parent, index);
+    return m_flash_by_child.value({parent.row(), child});
 }
 
 QModelIndex PGMWQ_DEVICE_CHAIN::index_from_device_chain_item(QGraphicsItem* item, int column) const
@@ -597,8 +691,9 @@ QModelIndex PGMWQ_DEVICE_CHAIN::index_from_device_chain_item(QGraphicsItem* item
         return m_model->index(row, column);
     if (kind == CHAIN_ITEM_FLASH)
     {
+        // The row child + 1 rows after the device's in display order.
         const int child = item->data(CHAIN_DATA_CHILD).toInt();
-        const QModelIndex t = m_model->get_tree_index(m_model->get_tree_abs_position(m_model->index(row, 0)) + child + 1);
+        const QModelIndex t = row_after(m_model, m_model->index(row, 0), child + 1);
         if (m_model->get_level(t) != 1)
             PGMWQ_INTERNAL_ERROR("m_model->get_level(index) == 1", k_source);
         return m_model->index(t.row(), column, t.parent());

@@ -5,11 +5,21 @@
 // every icon. It owns no chain data: every chain change rebuilds it from the
 // manager's chain, every box change redraws the marks, and its selection
 // and the tree's follow each other through tree-model indexes.
+//
+// Sized for long chains (64 devices with a stack of 4 flashes each rebuild
+// in a few milliseconds): the images are read once per scene, an icon is
+// found from its row (and child) in a table the rebuild fills, a child's
+// place under its device is counted under that device rather than from the
+// top of the tree, and the rebuild takes the names it drew last time back
+// (a text item lays out its text when it is made, which was most of the
+// rebuild's own time) instead of making them again.
 #pragma once
 
 #include "pgm_chain_element.h"
 
 #include <QGraphicsScene>
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QPixmap>
@@ -23,6 +33,7 @@ class QGraphicsItem;
 class QGraphicsPixmapItem;
 class QGraphicsPolygonItem;
 class QGraphicsSimpleTextItem;
+class QGraphicsTextItem;
 class QMenu;
 class PGMWQ_DEVICE_CHAIN_PROPERTY;
 class PGMWQ_DEVICE_TREE_MODEL;
@@ -147,6 +158,18 @@ private:
     void add_links(QGraphicsPixmapItem* device, int i, int count);
     QGraphicsPixmapItem* add_flash_icon(QGraphicsPixmapItem* device, int row, int child, bool stacked, QPointF at,
                                         const QString& name, QPointF name_at);
+    // Deletes every icon with its links and marks; their names are kept
+    // aside for the rebuild, which deletes what it did not take back.
+    void delete_icons();
+    void keep_labels_of(QGraphicsItem* item);
+    // A name or link label (small: the flash names' font, one point less),
+    // taken back from the last drawing when it showed the same text.
+    QGraphicsTextItem* label(const QString& text, QGraphicsItem* parent, bool small = false);
+    const QPixmap& device_image(bool user_defined, bool selected) const;
+    const QPixmap& flash_image(bool selected) const;
+    // The icon of a child row c + 1 rows after its device row in display
+    // order (for the pages' marks), walking on from the row of the last call.
+    QGraphicsItem* child_icon_at(QModelIndex& cursor, int& cursor_child, int child) const;
     void update_marks_of(PGM_CHAIN_ELEMENT* element, int i);
     void item_setting_mask(QGraphicsItem* item, uint32_t mask, double x, double y, bool is_flash);
     void item_clear_mask(QGraphicsItem* item);
@@ -195,4 +218,13 @@ private:
     QPointF m_flash_link_pos;
     PGMWQ_MANAGER* m_manager = nullptr;
     QList<QPixmap> m_operation_pixmaps;
+    // [user defined][selected] and [selected].
+    QPixmap m_device_pixmaps[2][2];
+    QPixmap m_flash_pixmaps[2];
+    // The first icon of each row (devices) and of each row and child
+    // (flashes), in list order.
+    QHash<int, QGraphicsPixmapItem*> m_device_by_row;
+    QHash<QPair<int, int>, QGraphicsPixmapItem*> m_flash_by_child;
+    // Names of the last drawing not yet taken back, by text and font.
+    QMultiHash<QPair<QString, QFont>, QGraphicsTextItem*> m_spare_labels;
 };

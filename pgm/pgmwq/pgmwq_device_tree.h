@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,14 @@ public:
     // flash with properties.
     bool can_change_flash_device() const;
     bool can_show_flash_properties() const;
+    // The selected serial flash (a child row of an element behind a serial
+    // flash loader or with a .jic) may get a programming flow: the flash its
+    // data names is in the flash database and no legacy one. Its parent
+    // device's family (GENERIC otherwise) and that name (empty otherwise)
+    // are what the flow dialog is given.
+    bool can_change_flash_prog_flow() const;
+    DEV_FAMILY_ENUM get_flash_parent_family() const;
+    std::string get_flash_device_name() const;
 
     // Chain rows (pgmwq_device_tree_edit.cpp).
     // A row for an element made for a device, before the selection or last;
@@ -251,6 +260,10 @@ public:
     void set_examine_flag(bool on) { m_examine = on; }
     void set_busy(bool busy) { m_busy = busy; }
     bool is_busy() const { return m_busy; }
+    // While the window writes a programming file: one byte per top-level
+    // row, 1 where the element at that chain position got a helper image
+    // for this run only; null at all other times.
+    std::unique_ptr<unsigned char[]> m_create_temp_default_image_bitfied;
 
 signals:
     void emit_update_frame_wnd();
@@ -310,6 +323,9 @@ private:
     // selected device row outside a run, the selected row's parent element,
     // whether the parent's one child row is the attached kind.
     PGM_CHAIN_ELEMENT* single_device_row_element() const;
+    // The element of the single selected child row when it stands behind a
+    // serial flash loader or holds a .jic; null otherwise.
+    const PGM_CHAIN_ELEMENT* selected_serial_flash_element() const;
     PGM_CHAIN_ELEMENT* selected_parent_element() const;
     bool has_single_attached_child(bool (*attached)(const PGM_CHAIN_ELEMENT*)) const;
     QModelIndex attached_file_row() const;

@@ -319,3 +319,38 @@ bool PGMWQ_DEVICE_TREE::can_show_flash_properties() const
     const PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
     return element && !pgmwq_examine_checked(element) && element->ufp_element;
 }
+
+const PGM_CHAIN_ELEMENT* PGMWQ_DEVICE_TREE::selected_serial_flash_element() const
+{
+    const QModelIndex row = single_selected_row();
+    if (!row.isValid() || m_model->get_level(row) < 1)
+        return nullptr;
+    const PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
+    if (!element || !(element->has_sfl_child || element->sfl_loaded || pgmwq_is_jic(element)))
+        return nullptr;
+    return element;
+}
+
+std::string PGMWQ_DEVICE_TREE::get_flash_device_name() const
+{
+    const PGM_CHAIN_ELEMENT* element = selected_serial_flash_element();
+    // An element without data (nothing read yet) names no flash.
+    const PGMIO_BITFIELD* data = element ? element->get_bitfield() : nullptr;
+    return data ? data->get_flash_device_name() : std::string();
+}
+
+DEV_FAMILY_ENUM PGMWQ_DEVICE_TREE::get_flash_parent_family() const
+{
+    const PGM_CHAIN_ELEMENT* element = selected_serial_flash_element();
+    const PGM_DEVICE* device = element ? element->get_device() : nullptr;
+    return device ? device->get_user_family_type() : DEV_FAMILY_GENERIC;
+}
+
+bool PGMWQ_DEVICE_TREE::can_change_flash_prog_flow() const
+{
+    if (!selected_serial_flash_element())
+        return false;
+    const std::string name = get_flash_device_name();
+    const GFPDB_QSPI_MGR database;
+    return !name.empty() && database.device_exist_in_db(name, true) && !database.device_is_legacy(name, true);
+}

@@ -25,7 +25,9 @@ class QFrame;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class PGMWQ_CREATE_FILE_DLG;
 class PGMWQ_DEVICE_CHAIN;
+class PGMWQ_DEVICE_DLG;
 class PGMWQ_DEVICE_TREE;
 class QGraphicsView;
 class PGMWQ_PROGRAMMING_THREAD;
@@ -185,6 +187,25 @@ public slots:
     // untitled names and its Examine boxes cleared.
     void follow_up_examine();
     void on_update_progress_action();
+    // The flash and device definition commands
+    // (pgmwq_frame_wnd_definitions.cpp); the bool of the first three is
+    // the actions' triggered argument, not used.
+    void on_define_flash_prog_flow(bool);
+    void on_define_flash(bool);
+    void on_ufp_flash_prop(bool);
+    // "Add Device...": the device dialog, modal, or kept open without
+    // blocking while the open-dialog marker is set (the automation answers
+    // it and calls on_add_device_confirm). A second call while it is open
+    // brings it to the front.
+    void on_add_device_action();
+    // Ends the Add Device dialog: the user-device edits reach the rows
+    // whatever the answer; accepted, the chosen devices become rows.
+    void on_add_device_confirm(bool accepted);
+    // "Create JAM, JBC, SVF or ISC File..." (pgmwq_frame_wnd_create_file.cpp):
+    // the chain's checks, the create-file dialog, and the file written by
+    // the engine under a busy box with the helper images of loader devices
+    // attached for the run only.
+    void on_create_jam_action();
 
 signals:
     // A run of this window has ended and the window is idle again.
@@ -219,8 +240,18 @@ public:
     // the stored values (nothing is written back but the engine's block-CRC
     // setting), and a change reloads the changed files once.
     bool ntfq_msg_prdq_updated(unsigned long data, bool sent);
+    // The frame base's end of that notification ("PRDQ_UPDATED").
+    bool prdq_updated(unsigned long data, bool sent) override;
     QCheckBox* get_isp_checkbox() const { return m_isp_checkbox; }
     QMenu* get_options_menu() const { return m_options_menu; }
+    // The Add Device dialog while its flow runs; null otherwise.
+    PGMWQ_DEVICE_DLG* get_device_dlg() const { return m_device_dlg; }
+
+    // The framework's create-file command is this window's action; whether
+    // it is enabled.
+    QAction* create_pgmw_jam_file_action() override;
+    using ZUI_FRAME_WND::enable_create_pgmw_jam_file_action;
+    bool enable_create_pgmw_jam_file_action() const;
 
     // The framework's query: the framework actions of each toolbar category.
     QMap<QString, QStringList> get_toolbar_categories() const override;
@@ -249,6 +280,9 @@ private:
     // The options' stored states, read once while the window is built.
     void read_options();
     void on_option_changed(OPTION option);
+    // The passes that follow an option change (the helper-image check
+    // first, when asked); put off while a run is active.
+    void reload_after_options(bool helper_images);
     void open_window_of_class(const VFC_CLSID& clsid);
     // The button column left of the tree.
     void create_toolbar();
@@ -299,6 +333,17 @@ private:
     // A tree command with the tree and its model busy, then the selection
     // read again (which refreshes the rows and the commands).
     void run_tree_command(const std::function<void()>& command);
+    // File creation (pgmwq_frame_wnd_create_file.cpp). The chain's checks
+    // before the dialog: false after the first refusal's message; the SDM
+    // marks choose the types offered.
+    bool check_chain_for_file_creation(const std::vector<PGM_CHAIN_ELEMENT*>& chain, bool& all_sdm,
+                                       bool& sdm_with_operations) const;
+    FIO_PATH default_programming_file_path();
+    void write_programming_file(const PGMWQ_CREATE_FILE_DLG& dialog);
+    void attach_helper_images(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
+    void remove_helper_images();
+    static bool generate_programming_file(const PGMWQ_CREATE_FILE_DLG& dialog,
+                                          const std::vector<PGM_CHAIN_ELEMENT*>& chain);
 
     QFrame* m_top_frame = nullptr;
     QFrame* m_left_frame = nullptr;
@@ -393,6 +438,12 @@ private:
     std::vector<const PGM_CHAIN_ELEMENT*> m_removed_elements;
     std::vector<unsigned int> m_saved_op_masks;
     int m_open_dialog = 0;
+    // The open Add Device dialog, owned from on_add_device_action until
+    // on_add_device_confirm deletes it.
+    PGMWQ_DEVICE_DLG* m_device_dlg = nullptr;
+    void add_chosen_devices();
+    void apply_user_device_edits();
+    void follow_kept_dialog_edits();
     PGMWQ_NTFQ_HANDLER* m_ntfq_handler = nullptr;
 };
 
@@ -403,6 +454,10 @@ extern PGMWQ_FRAME_WND* pgmwq_frame_wnd;
 // null when there is none.
 PGMWQ_FRAME_WND* find_pgmwq_frame(const QList<ZUI_FRAME_WND*>* frames, const VFC_CLSID& clsid,
                                   PGMWQ_FRAME_WND* exclude);
+
+// Test hook: the module "Define Flash Programming Flow" loads in place of
+// "flowdlg_gui.dll" (null restores it).
+extern "C" void prog_gui_test_set_flow_dialog_module(const char* name);
 
 // The frame manager's factory.
 extern "C" ZUI_FRAME_WND* prog_gui_create_frame_wnd(ZUI_FW_STATE_ENUM state, ZUI_FRAME_INFO* info);

@@ -68,7 +68,7 @@ void PGMWQ_FRAME_WND::create_actions()
         {&PGMWQ_FRAME_WND::m_save_file_action, "Save File", "pgmwq_save_file_icon.png",
          "Saves a selected programming file", &PGMWQ_FRAME_WND::on_save_file_action},
         {&PGMWQ_FRAME_WND::m_add_device_action, "Add Device...", "pgmwq_add_device_icon.png",
-         "Add devices to the programming list", nullptr},
+         "Add devices to the programming list", &PGMWQ_FRAME_WND::on_add_device_action},
         {&PGMWQ_FRAME_WND::m_change_device_action, "Change Device", nullptr, "Replaces the device selected",
          &PGMWQ_FRAME_WND::on_change_device_action},
         {&PGMWQ_FRAME_WND::m_up_action, "Up", "pgmwq_up_icon.png",
@@ -76,7 +76,7 @@ void PGMWQ_FRAME_WND::create_actions()
         {&PGMWQ_FRAME_WND::m_down_action, "Down", "pgmwq_down_icon.png",
          "Moves the selected items down one line in the programming list", &PGMWQ_FRAME_WND::on_down_action},
         {&PGMWQ_FRAME_WND::m_create_jam_action, "Create JAM, JBC, SVF or ISC File...",
-         "pgmwq_programming_file_icon.png", "Creates JAM, JBC and SVF files", nullptr},
+         "pgmwq_programming_file_icon.png", "Creates JAM, JBC and SVF files", &PGMWQ_FRAME_WND::on_create_jam_action},
         {&PGMWQ_FRAME_WND::m_add_ips_action, "Add IPS File...", nullptr, "Add I/O Pin State File", nullptr},
         {&PGMWQ_FRAME_WND::m_change_ips_action, "Change IPS File...", nullptr, "Change I/O Pin State File", nullptr},
         {&PGMWQ_FRAME_WND::m_delete_ips_action, "Delete IPS File", nullptr, "Delete I/O Pin State File", nullptr},
@@ -157,9 +157,13 @@ void PGMWQ_FRAME_WND::create_actions()
     {
         QAction* PGMWQ_FRAME_WND::*member;
         const char* text;
-    } definitions[] = {{&PGMWQ_FRAME_WND::m_define_flash_prog_flow_action, "Define Flash Programming Flow"},
-                       {&PGMWQ_FRAME_WND::m_define_flash_action, "Define CFI Flash Device"},
-                       {&PGMWQ_FRAME_WND::m_ufp_flash_prop_action, "UFP Flash Properties..."}};
+        void (PGMWQ_FRAME_WND::*slot)(bool);
+    } definitions[] = {{&PGMWQ_FRAME_WND::m_define_flash_prog_flow_action, "Define Flash Programming Flow",
+                        &PGMWQ_FRAME_WND::on_define_flash_prog_flow},
+                       {&PGMWQ_FRAME_WND::m_define_flash_action, "Define CFI Flash Device",
+                        &PGMWQ_FRAME_WND::on_define_flash},
+                       {&PGMWQ_FRAME_WND::m_ufp_flash_prop_action, "UFP Flash Properties...",
+                        &PGMWQ_FRAME_WND::on_ufp_flash_prop}};
     for (const auto& definition : definitions)
     {
         auto* action = new QAction(tr(definition.text), this);
@@ -167,8 +171,7 @@ void PGMWQ_FRAME_WND::create_actions()
                                  ? tr("UFP flash properties")
                                  : tr(definition.text));
         action->setCheckable(false);
-        // Their handlers come with the flash definition commands.
-        action->setEnabled(false);
+        connect_action(action, [this, slot = definition.slot] { (this->*slot)(false); });
         this->*definition.member = action;
     }
     m_key_storage.clear();
@@ -520,6 +523,7 @@ void PGMWQ_FRAME_WND::update_action(const QModelIndex&)
             {m_down_action, m_down_button, tree->can_shift_down(), 0x2},
             {m_change_device_action, nullptr, tree->can_change_device(), 0x40},
             {m_hardware_setup_action, m_hardware_button, !m_programming, 0},
+            {m_create_jam_action, nullptr, tree->can_create_file(), 0},
             {m_attach_flash_action, nullptr, tree->can_add_child_device(), 0x4},
             {m_change_flash_action, nullptr, can_change_flash, 0x80},
             {m_delete_flash_action, nullptr, can_change_flash, 0x200},
@@ -539,6 +543,9 @@ void PGMWQ_FRAME_WND::update_action(const QModelIndex&)
             {m_change_prpof_action, nullptr, prpof && tree->can_change_prpof_file(), 0},
             {m_delete_prpof_action, nullptr, prpof && tree->can_remove_prpof_file(), 0},
             {m_isp_editor_action, nullptr, tree->can_open_isp_clamp_state_editor(), 0},
+            {m_add_device_action, m_add_device_button, tree->can_add_device(), 0x10},
+            {m_define_flash_prog_flow_action, nullptr, tree->can_change_flash_prog_flow(), 0},
+            {m_ufp_flash_prop_action, nullptr, tree->can_show_flash_properties(), 0},
         };
         for (const auto& command : commands)
         {

@@ -131,21 +131,34 @@ void PGMWQ_FRAME_WND::on_option_changed(OPTION option)
     case OPTION_SECURITY_KEY_STORAGE:
         m_device_tree->set_key_storage(on ? cfg_get_user_ini_value(k_key_storage_setting) : std::string());
         break;
-    case OPTION_ENHANCED_SFL:
-        m_device_tree->check_sfl_helper_file_update();
-        break;
     case OPTION_CRC_VERIFY:
         set_user_setting(k_crc_verify_setting, on);
         break;
     default:
         break;
     }
-    // The real-time ISP box stays live during a run: the pass waits for its
-    // end, as a flow-finish does.
+    reload_after_options(option == OPTION_ENHANCED_SFL);
+}
+
+// Both passes may delete elements the run's worker is programming (a JIC
+// row is made again from its file), so during a run they wait for its end;
+// the helper-image check compares setting 79 with what the tree last saw,
+// so running it then catches every switch made meanwhile.
+void PGMWQ_FRAME_WND::reload_after_options(bool helper_images)
+{
     if (m_programming)
+    {
         m_reload_pending = true;
-    else
-        m_device_tree->check_for_update();
+        return;
+    }
+    if (helper_images)
+        m_device_tree->check_sfl_helper_file_update();
+    m_device_tree->check_for_update();
+}
+
+bool PGMWQ_FRAME_WND::prdq_updated(unsigned long data, bool sent)
+{
+    return ntfq_msg_prdq_updated(data, sent);
 }
 
 bool PGMWQ_FRAME_WND::ntfq_msg_prdq_updated(unsigned long, bool)
@@ -175,24 +188,18 @@ bool PGMWQ_FRAME_WND::ntfq_msg_prdq_updated(unsigned long, bool)
         }
         // The engine's copy follows the registry, whether or not it changed.
         set_user_setting(k_crc_verify_setting, m_option_actions[OPTION_CRC_VERIFY]->isChecked());
+        bool helper_images = false;
         for (OPTION option : {OPTION_ENHANCED_SFL, OPTION_PR_DECOMPRESSION, OPTION_UNPROTECT_KELSO})
         {
             const bool on = cfg_user_ini_is_on(k_options[option].user_setting, false);
             if (on == m_option_actions[option]->isChecked())
                 continue;
-            // The helper images follow the setting before the action does.
-            if (option == OPTION_ENHANCED_SFL)
-                m_device_tree->check_sfl_helper_file_update();
+            helper_images = helper_images || option == OPTION_ENHANCED_SFL;
             m_option_actions[option]->setChecked(on);
             changed = true;
         }
-        if (!changed)
-            return;
-        // As after an option's handler: a run puts the reload pass off.
-        if (m_programming)
-            m_reload_pending = true;
-        else
-            m_device_tree->check_for_update();
+        if (changed)
+            reload_after_options(helper_images);
     });
     return true;
 }

@@ -253,7 +253,11 @@ void PGMWQ_FRAME_WND::on_programming_done(bool result)
     ntfq_broadcast_notify(PGMWQ_NTFQ_FINISH_PROGRAMMING_ID, 0);
     set_widget_while_programming(true);
     if (std::exchange(m_reload_pending, false))
+    {
+        // An enhanced-loader switch during the run waited too.
+        m_device_tree->check_sfl_helper_file_update();
         run_reload_pass();
+    }
     emit programming_done(result);
 }
 

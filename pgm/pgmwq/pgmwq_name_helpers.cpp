@@ -131,6 +131,8 @@ bool is_brelk_name_match_siid(std::string name, char* siid, bool& match)
 
 bool pgmwq_registry_flag(const char* name, bool default_value)
 {
-    QVariant value;
+    // A bool preset reads the stored text as a boolean ("off" and "no" too);
+    // a text that is none reads as false.
+    QVariant value(default_value);
     return CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).get_value(name, &value) ? value.toBool() : default_value;
 }

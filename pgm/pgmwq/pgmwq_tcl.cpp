@@ -1,5 +1,5 @@
-// The command bodies of "::zentrel::pgmwq": the modal answers, the script
-// lists of nested answers, and the commands still to come.
+// The command bodies of "::zentrel::pgmwq": the modal answers and the script
+// lists of nested answers (the frame and dialog commands have files of their own).
 #include "pgmwq_tcl.h"
 
 #include "pgmwq.h"
@@ -11,19 +11,6 @@
 #include <string>
 
 namespace {
-
-// A command whose work comes with a later version of the window: it checks
-// its words and the window, then says so.
-int command_to_come(PGMWQ_AUTO_SLOT slot, Tcl_Interp* interp, int argc, const char** argv)
-{
-    PARSED call(slot, argc, argv);
-    if (!call.go_on())
-        return call.status;
-    find_frame();
-    const std::string text = std::string(pgmwq_auto_get_cmd_def(slot)->name) + " is not available in this version";
-    set_result(interp, text.c_str());
-    return TCL_ERROR;
-}
 
 int press_yes_or_no(PGMWQ_AUTO_SLOT slot, bool yes, Tcl_Interp* interp, int argc, const char** argv)
 {
@@ -86,36 +73,3 @@ int pgmwq_trigger_modal_no_button(ClientData, Tcl_Interp* interp, int argc, cons
 {
     return press_yes_or_no(PGMWQ_AUTO_SLOT_TRIGGER_MODAL_NO_BUTTON, false, interp, argc, argv);
 }
-
-// The commands still to come, each under its own name.
-#define PGMWQ_COMMAND_TO_COME(NAME, SLOT)                                    \
-    int NAME(ClientData, Tcl_Interp* interp, int argc, const char** argv) \
-    {                                                                     \
-        return command_to_come(SLOT, interp, argc, argv);                 \
-    }
-
-PGMWQ_COMMAND_TO_COME(pgmwq_ddlg_trigger_item_selection, PGMWQ_AUTO_SLOT_DDLG_TRIGGER_ITEM_SELECTION)
-PGMWQ_COMMAND_TO_COME(pgmwq_ddlg_trigger_find_item, PGMWQ_AUTO_SLOT_DDLG_TRIGGER_FIND_ITEM)
-PGMWQ_COMMAND_TO_COME(pgmwq_ddlg_trigger_check, PGMWQ_AUTO_SLOT_DDLG_TRIGGER_CHECK)
-PGMWQ_COMMAND_TO_COME(pgmwq_ddlg_trigger_uncheck, PGMWQ_AUTO_SLOT_DDLG_TRIGGER_UNCHECK)
-PGMWQ_COMMAND_TO_COME(pgmwq_ddlg_trigger_double_click_family, PGMWQ_AUTO_SLOT_DDLG_TRIGGER_DOUBLE_CLICK_FAMILY)
-PGMWQ_COMMAND_TO_COME(pgmwq_ddlg_trigger_double_click_device, PGMWQ_AUTO_SLOT_DDLG_TRIGGER_DOUBLE_CLICK_DEVICE)
-PGMWQ_COMMAND_TO_COME(pgmwq_ddlg_trigger_click_family, PGMWQ_AUTO_SLOT_DDLG_TRIGGER_CLICK_FAMILY)
-PGMWQ_COMMAND_TO_COME(pgmwq_ddlg_trigger_click_device, PGMWQ_AUTO_SLOT_DDLG_TRIGGER_CLICK_DEVICE)
-PGMWQ_COMMAND_TO_COME(pgmwq_ddlg_trigger_import_export_file, PGMWQ_AUTO_SLOT_DDLG_TRIGGER_IMPORT_EXPORT_FILE)
-PGMWQ_COMMAND_TO_COME(pgmwq_ddlg_trigger_remove_user_device, PGMWQ_AUTO_SLOT_DDLG_TRIGGER_REMOVE_USER_DEVICE)
-PGMWQ_COMMAND_TO_COME(pgmwq_ddlg_trigger_keyboard_event, PGMWQ_AUTO_SLOT_DDLG_TRIGGER_KEYBOARD_EVENT)
-PGMWQ_COMMAND_TO_COME(pgmwq_ddlg_trigger_new, PGMWQ_AUTO_SLOT_DDLG_TRIGGER_NEW)
-PGMWQ_COMMAND_TO_COME(pgmwq_ddlg_trigger_edit, PGMWQ_AUTO_SLOT_DDLG_TRIGGER_EDIT)
-PGMWQ_COMMAND_TO_COME(pgmwq_ddlg_trigger_ok, PGMWQ_AUTO_SLOT_DDLG_TRIGGER_OK)
-PGMWQ_COMMAND_TO_COME(pgmwq_addlg_trigger_device_info, PGMWQ_AUTO_SLOT_ADDLG_TRIGGER_DEVICE_INFO)
-PGMWQ_COMMAND_TO_COME(pgmwq_vjidlg_trigger_id_mask, PGMWQ_AUTO_SLOT_VJIDLG_TRIGGER_ID_MASK)
-PGMWQ_COMMAND_TO_COME(pgmwq_cfdlg_trigger_create_file, PGMWQ_AUTO_SLOT_CFDLG_TRIGGER_CREATE_FILE)
-PGMWQ_COMMAND_TO_COME(pgmwq_ieudddlg_trigger_import_export_file, PGMWQ_AUTO_SLOT_IEUDDDLG_TRIGGER_IMPORT_EXPORT_FILE)
-PGMWQ_COMMAND_TO_COME(pgmwq_hsdlg_trigger_add_hardware, PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_ADD_HARDWARE)
-PGMWQ_COMMAND_TO_COME(pgmwq_hsdlg_trigger_add_ethernet_hardware, PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_ADD_ETHERNET_HARDWARE)
-PGMWQ_COMMAND_TO_COME(pgmwq_hsdlg_trigger_add_server, PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_ADD_SERVER)
-PGMWQ_COMMAND_TO_COME(pgmwq_hsdlg_trigger_setup_server, PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_SETUP_SERVER)
-PGMWQ_COMMAND_TO_COME(pgmwq_hsdlg_trigger_remove_server, PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_REMOVE_SERVER)
-PGMWQ_COMMAND_TO_COME(pgmwq_hsdlg_trigger_select_hardware, PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_SELECT_HARDWARE)
-PGMWQ_COMMAND_TO_COME(pgmwq_find_and_set_file_dialog, PGMWQ_AUTO_SLOT_FIND_AND_SET_FILE_DIALOG)

@@ -17,8 +17,6 @@
 
 #include <string>
 
-bool m_force_reject_dialog = false;
-
 namespace {
 
 constexpr const char* k_source = "pgmwq_tcl";  // as the shared helpers name it
@@ -33,21 +31,9 @@ bool is_not_false(const PARSED& call, int argument)
     return call.args.get_enum_arg_option(argument) != PGMWQ_AUTO_VALUE_FALSE;
 }
 
-std::string text_of(const PARSED& call, int argument)
-{
-    const char* value = call.args.get_one_arg_option(argument);
-    return value ? value : std::string();
-}
-
 PGMWQ_TEST_FRAME_WND find_test_frame()
 {
     return PGMWQ_TEST_FRAME_WND(find_frame());
-}
-
-// The inside of a double-quoted word that reads back as the value.
-QString quoted_inside(const std::string& value)
-{
-    return value.empty() ? QString() : QString::fromStdString(vtcl_quote(value));
 }
 
 const char* true_or_false(bool value)
@@ -59,7 +45,7 @@ const char* true_or_false(bool value)
 // File) whether to overwrite.
 QString file_dialog_answer(const PARSED& call, bool with_overwriting)
 {
-    QString answer = PGMWQ_TCL_FILE_DIALOG_INTERFACE + quoted_inside(text_of(call, PGMWQ_AUTO_ARG_PATH_ENUM)) +
+    QString answer = PGMWQ_TCL_FILE_DIALOG_INTERFACE + quoted_in_quotes(text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM)) +
                      QStringLiteral("\" -accept ") + true_or_false(is_not_false(call, PGMWQ_AUTO_ARG_ACCEPT_ENUM));
     if (with_overwriting)
         answer += QStringLiteral(" -overwriting ") + true_or_false(is_not_false(call, PGMWQ_AUTO_ARG_OVERWRITING_ENUM));
@@ -174,7 +160,7 @@ const char* choice_word(int value)
 QString create_file_answer(const PARSED& call)
 {
     QString answer = QStringLiteral("pgmwq_cfdlg_trigger_create_file -path \"") +
-                     quoted_inside(text_of(call, PGMWQ_AUTO_ARG_PATH_ENUM)) + QLatin1Char('"');
+                     quoted_in_quotes(text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM)) + QLatin1Char('"');
     const struct
     {
         int argument;
@@ -353,7 +339,7 @@ int pgmwq_frame_trigger_open_programming_file(ClientData, Tcl_Interp*, int argc,
     if (!call.go_on())
         return call.status;
     queue_answer(PGMWQ_TCL_MODAL_DIALOG_ACCEPT);
-    find_test_frame().window()->open_file(QString::fromStdString(text_of(call, PGMWQ_AUTO_ARG_PATH_ENUM)));
+    find_test_frame().window()->open_file(text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM));
     return call.status;
 }
 
@@ -363,7 +349,7 @@ int pgmwq_frame_trigger_save_cdf(ClientData, Tcl_Interp*, int argc, const char**
     if (!call.go_on())
         return call.status;
     queue_answer(PGMWQ_TCL_MODAL_DIALOG_ACCEPT);
-    find_test_frame().window()->save_file(QString::fromStdString(text_of(call, PGMWQ_AUTO_ARG_PATH_ENUM)));
+    find_test_frame().window()->save_file(text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM));
     return call.status;
 }
 
@@ -374,7 +360,7 @@ int pgmwq_frame_test_jtagserver_device_name(ClientData, Tcl_Interp*, int argc, c
         return call.status;
     const unsigned index = call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_INDEX_ENUM);
     const unsigned size = call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_SIZE_ENUM);
-    const std::string path = text_of(call, PGMWQ_AUTO_ARG_PATH_ENUM);
+    const std::string path = text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM).toStdString();
     queue_answer(PGMWQ_TCL_MODAL_DIALOG_RECURSIVE_ACCEPT);
     find_test_frame().test_frame_test_jtagserver_device_name(index, size, path.c_str());
     return call.status;

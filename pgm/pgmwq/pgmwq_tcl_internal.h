@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <string>
+
 // The arguments of one command call, parsed for the slot's command.
 struct PARSED
 {
@@ -45,4 +47,37 @@ inline void set_result(Tcl_Interp* interp, const char* text)
 inline void queue_answer(const QString& answer)
 {
     zui_prepare_for_modal_dlg_if_in_test(answer, PGMWQ_TCL_MODAL_TIMEOUT_MS);
+}
+
+// Set by the frame commands that change a device or a flash device when the
+// script asks to reject the dialog, cleared when the triggered action
+// returns; the device dialog commands then answer "0".
+inline bool m_force_reject_dialog = false;
+
+// A text argument as a Qt string; an absent optional text is empty.
+inline QString text_arg(const PARSED& call, int argument)
+{
+    const char* value = call.args.get_one_arg_option(argument);
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+// The script list of a command's answers; an empty list counts as none.
+inline const VTCL_STRING_LIST* script_arg(const PARSED& call, int argument)
+{
+    const VTCL_STRING_LIST* script = call.args.get_mult_arg_option(argument);
+    return script && !script->empty() ? script : nullptr;
+}
+
+// A value for a bare word of an answer: it reads back as exactly the value.
+inline QString quoted_word(const QString& value)
+{
+    return QString::fromStdString(vtcl_quote(value.toStdString()));
+}
+
+// A value for the inside of a double-quoted word of an answer (the caller
+// writes the quotes): it reads back as exactly the value, and a plain value
+// stands as it is.
+inline QString quoted_in_quotes(const QString& value)
+{
+    return value.isEmpty() ? QString() : quoted_word(value);
 }

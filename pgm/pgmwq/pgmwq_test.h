@@ -26,6 +26,7 @@ class VFCQ_FILE_DLG;
 struct VJI_DEVICE;
 class QAction;
 class QLineEdit;
+class QString;
 class QPushButton;
 class QWidget;
 
@@ -66,11 +67,6 @@ enum PGMWQ_FRAME_ACTION
     PGMWQ_ACTION_SHOW_DEVICE_CHAIN,
 };
 
-// Set by the frame commands that change a device or a flash device when the
-// script asks to reject the device dialog; cleared when the triggered action
-// has returned (the device dialog commands answer "0" meanwhile).
-extern bool m_force_reject_dialog;
-
 // Which of the window's dialogs is open under automation.
 enum PGMWQ_AUTOMATION_DIALOG
 {
@@ -105,6 +101,12 @@ public:
     // child order; a dialog without one is rejected. Null also when no
     // dialog is in front (nothing changes then).
     QPushButton* pgmwq_find_no_button_from_yn_prompt(bool yes) const;
+
+    // The file-creation dialog under automation filled in: the path, the
+    // format entry of the type (PGMWQ_CREATE_FILE_DLG::CONVERT_TYPE, 0 JBC
+    // to 3 ISC), and for SVF the operation and the blank check. False when
+    // the dialog is not under automation or the box lacks that entry.
+    bool test_cfdlg_trigger_create_file(const QString& path, int type, bool program, bool blank_check) const;
 
     // The device dialog of the window's Add Device flow while it is kept open
     // for a script (null when the flow ends). The flow names it here.

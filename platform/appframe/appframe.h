@@ -39,7 +39,8 @@
 // dialogs included) takes the next answer and runs it as Tcl inside its own
 // loop: the result "1" accepts it (a box: its Yes, else its accepting
 // button), "0" rejects it, any other result leaves it to what the answer did;
-// one still open timeout_ms after its answer is rejected and recorded.
+// one still open timeout_ms after its answer (also one that refused the
+// accept its answer asked for) is rejected and recorded.
 // Answers nest: a dialog opened by an answer takes the next one. A modal
 // dialog with no answer queued is rejected and recorded
 // (zui_get_unanswered_dialogs). Outside test mode nothing is queued.

@@ -111,12 +111,15 @@ void ZUI_MODAL_ANSWERS::answer(QPointer<QDialog> dialog)
     if (!dialog || !dialog->isVisible())
         return;
     if (status != TCL_OK)
+    {
         reject_unanswered(dialog);
-    else if (result == QLatin1String("1"))
-        close_dialog(dialog, true);
-    else if (result == QLatin1String("0"))
-        close_dialog(dialog, false);
-    else
+        return;
+    }
+    if (result == QLatin1String("1") || result == QLatin1String("0"))
+        close_dialog(dialog, result == QLatin1String("1"));
+    // A dialog may refuse to close (a file dialog given a folder opens it):
+    // the time-out ends it as one whose answer left it open.
+    if (dialog && dialog->isVisible())
         reject_after_timeout(dialog, timeout_ms);
 }
 

@@ -29,3 +29,18 @@ struct GFPQ_CONFIG_DEVICE
 // the family box, the scheme box, the device box). True when accepted.
 typedef bool (*GFPQ_DYN_DLG)(QWidget* parent, GFPQ_CONFIG_DEVICE* config_device, bool show_family,
                              bool show_mode, bool show_device);
+
+// Test hook: what the module's last gfpq_dyn_dlg call was given, taken
+// before its dialog ran (the caller's record and its three flags); null
+// before the first call. The dialog itself runs as always: a test answers
+// it through the window framework's test mode.
+struct GFPQ_DYN_DLG_CALL
+{
+    QWidget* parent = nullptr;
+    GFPQ_CONFIG_DEVICE given;
+    bool show_family = false;
+    bool show_mode = false;
+    bool show_device = false;
+};
+const GFPQ_DYN_DLG_CALL* gfpq_test_last_call();
+void gfpq_test_forget_calls();

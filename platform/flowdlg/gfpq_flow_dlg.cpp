@@ -7,6 +7,8 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 QString scheme_name(PGMIO_CONFIG_SCHEME scheme)
@@ -28,7 +30,23 @@ std::map<DEV_FAMILY_ENUM, std::vector<PGMIO_CONFIG_SCHEME>> offered_families(con
     return {{DEV_FAMILY_ASC, {PGMIO_AS, PGMIO_AS_X4}}};
 }
 
+std::unique_ptr<GFPQ_DYN_DLG_CALL>& last_call()
+{
+    static std::unique_ptr<GFPQ_DYN_DLG_CALL> call;
+    return call;
+}
+
 }  // namespace
+
+const GFPQ_DYN_DLG_CALL* gfpq_test_last_call()
+{
+    return last_call().get();
+}
+
+void gfpq_test_forget_calls()
+{
+    last_call().reset();
+}
 
 GFPQ_FLOW_DLG::GFPQ_FLOW_DLG(QWidget* parent, const GFPQ_CONFIG_DEVICE& config_device, bool show_family,
                              bool show_mode, bool show_device)
@@ -103,6 +121,8 @@ extern "C" bool gfpq_dyn_dlg(QWidget* parent, GFPQ_CONFIG_DEVICE* config_device,
 {
     if (!config_device)
         return false;
+    last_call() = std::make_unique<GFPQ_DYN_DLG_CALL>(
+        GFPQ_DYN_DLG_CALL{parent, *config_device, show_family, show_mode, show_device});
     GFPQ_FLOW_DLG dialog(parent, *config_device, show_family, show_mode, show_device);
     if (dialog.exec() != QDialog::Accepted)
         return false;

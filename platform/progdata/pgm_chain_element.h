@@ -573,6 +573,11 @@ public:
     // sets it (1); the programmer window then marks its document modified
     // and clears it. A replacement made from another file keeps it.
     uint8_t modified = 0;
+    // A flash child behind the serial flash loader whose file is a .jic,
+    // or behind the parallel flash loader whose file is a .pof: the
+    // element's flash work needs the loader's helper image on its device.
+    bool has_sfl_jic_child() const;
+    bool has_pfl_pof_child() const;
     // The device-name text as detected or chosen, apart from the record
     // (set_device gives it the record's name): "A/B" or "A|B" stands for
     // every device that shares one JTAG id, a '!' for a device the scan

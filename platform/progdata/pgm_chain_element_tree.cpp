@@ -1,6 +1,29 @@
 #include "pgm_chain_element.h"
 
+#include "progdata_util.h"
+
 #include <algorithm>
+
+namespace {
+
+bool has_child_file_of(const std::vector<PGM_CHAIN_CHILD>& children, const char* extension)
+{
+    return std::any_of(children.begin(), children.end(), [extension](const PGM_CHAIN_CHILD& child) {
+        return progdata_lower(FIO_PATH(child.filename).extension()) == extension;
+    });
+}
+
+}  // namespace
+
+bool PGM_CHAIN_ELEMENT::has_sfl_jic_child() const
+{
+    return has_sfl_child && has_child_file_of(m_children, "jic");
+}
+
+bool PGM_CHAIN_ELEMENT::has_pfl_pof_child() const
+{
+    return has_pfl_child && has_child_file_of(m_children, "pof");
+}
 
 bool PGM_CHAIN_ELEMENT::is_child_locked(unsigned i) const
 {

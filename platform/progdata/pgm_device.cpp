@@ -38,6 +38,7 @@ const INFO_FIELD INFO_FIELDS[] = {
     {"use_sdm", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.use_sdm); }},
     {"cmf_flash_block_size", [](const PGM_DEVICE_INFO& i) { return i.cmf_flash_block_size; }},
     {"iocsr_bits", [](const PGM_DEVICE_INFO& i) { return i.iocsr_bits; }},
+    {"jtag_max_tck_hz", [](const PGM_DEVICE_INFO& i) { return i.jtag_max_tck_hz; }},
     {"support_fi", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.support_fi); }},
 };
 

@@ -186,6 +186,9 @@ struct PGM_DEVICE_INFO
     // block in 4-byte words (the boot area of an active-serial flash).
     uint32_t cmf_flash_block_size = 0;
     uint32_t iocsr_bits = 0;  // length of the I/O configuration shift register
+    // The highest TCK frequency the device's JTAG port is documented for,
+    // in Hz; 0: the record documents none (pgmio_get_max_tck_frequency).
+    uint32_t jtag_max_tck_hz = 0;
     // Fault injection: the column support_fi, the name of the device's
     // fault-injection data file (programmer/fid/<NAME>.fid) and the
     // generation that data describes (0 and 1 the 28nm frames, 2 the 20nm

@@ -172,6 +172,9 @@ constexpr PGM_DEVICE_INFO sdm_info()
     info.jtag_program_startup_tck = 4096;
     info.use_sdm = true;
     info.cmf_flash_block_size = 0x4000;
+    // The secure device manager samples TDI with its own clock: its JTAG
+    // port is documented for at most 24 MHz.
+    info.jtag_max_tck_hz = 24000000;
     return info;
 }
 

@@ -487,13 +487,21 @@ bool PGMIO_JAM::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain,
 {
     if (chain == nullptr)
         PROGDATA_INTERNAL_ERROR("chain != NULL");
+    // The path's extension names the form: ".jbc" the byte code the player
+    // reads, any other the text. No writer here makes In System
+    // Configuration files; a .isc path is refused rather than given a
+    // STAPL text under that name.
+    const std::string target(path);
+    const std::string extension = progdata_lower(path.extension());
+    if (extension == "isc")
+        return PROGDATA_STATUS(nullptr, quiet)
+            .fail(PROGDATA_MSG_UNSUPPORTED, "Can't write In System Configuration file " + target +
+                                                ": the STAPL outputs are .jam and .jbc");
     std::string out;
     const bool sorvik = std::any_of(chain->begin(), chain->end(), sorvik_part);
     if (sorvik ? !create_sorvik_text(*chain, out, quiet) : !create_text(chain, out, quiet))
         return false;
-    // Sorvik: the byte code the player reads, for a .jbc path.
-    const std::string target(path);
-    if (sorvik && target.size() > 4 && target.compare(target.size() - 4, 4, ".jbc") == 0)
+    if (extension == "jbc")
     {
         PGMIO_JAM_READER compiler;
         if (!compiler.read(out, target))

@@ -25,10 +25,13 @@ class PGMIO_JAM
 public:
     PGMIO_JAM();
 
-    // Writes the file, replacing it whole or not at all. False, with a
-    // message unless quiet, when the chain is empty, a device has no JTAG
-    // information, an element asks for an operation other than Program or
-    // has no configuration data, or the file can't be written.
+    // Writes the file, replacing it whole or not at all: for a ".jbc" path
+    // the byte code of the program (compiled by PGMIO_JAM_READER, so both
+    // forms play alike), for any other the text. False, with a message
+    // unless quiet, for a ".isc" path (no In System Configuration writer
+    // here), when the chain is empty, a device has no JTAG information, an
+    // element asks for an operation other than Program or has no
+    // configuration data, or the file can't be written.
     bool create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path, bool quiet);
     // The file's text, refused as create_output_file refuses.
     bool create_text(const std::vector<PGM_CHAIN_ELEMENT*>* chain, std::string& text, bool quiet);

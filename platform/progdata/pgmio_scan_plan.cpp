@@ -111,6 +111,20 @@ std::string PGMIO_SCAN_PLAN::hex_of(const PGMIO_SCAN_BITS& bits)
     return text;
 }
 
+bool PGMIO_SCAN_PLAN::asks_flash_work(const PGM_CHAIN_ELEMENT* element)
+{
+    const unsigned children = element->get_n_children(PGM_POF_BLOCK_FLASH);
+    if (children == 0)
+        return false;
+    const PGMIO_BITFIELD* data = element->get_bitfield();
+    if (data == nullptr || data->get_file_kind() != PGMIO_FILE_SOF)
+        return true;
+    for (unsigned i = 0; i < children; ++i)
+        if (element->get_child_operation_mask(i) != 0)
+            return true;
+    return false;
+}
+
 bool PGMIO_SCAN_PLAN::configures(const PGM_CHAIN_ELEMENT* element) const
 {
     return (m_operations & element->get_operation_mask() & PGM_OP_PROGRAM) != 0;
@@ -133,8 +147,10 @@ bool PGMIO_SCAN_PLAN::check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, 
         const uint32_t asked = element->get_operation_mask() & m_operations;
         const PGMIO_BITFIELD* data = element->get_bitfield();
         // An element with a flash behind it (a .jic's) holds the loader
-        // design, not the user's: configuring it would leave the flash as it was.
-        if (configures(element) && element->get_n_children(PGM_POF_BLOCK_FLASH) != 0)
+        // design, not the user's: configuring it would leave the flash as it
+        // was. Only an SRAM object file (a loader's helper image) with no
+        // work asked of its flashes is a configuration and nothing more.
+        if (configures(element) && asks_flash_work(element))
             return status.fail(PROGDATA_MSG_UNSUPPORTED, sentence(file_kind) +
                                                              " can't program the flash behind device " +
                                                              element->get_device_name());

@@ -13,7 +13,10 @@
 // BYPASS everywhere again. A blank check asks nothing of an SRAM FPGA (its
 // configuration memory is cleared when a configuration begins); Verify and
 // the other operations are refused, naming the device, and so is an
-// element with a flash behind it (its data is a loader design). With the
+// element with a flash behind it whose data is a loader design (a .jic's,
+// a .pof's) or whose flashes have operations ticked; an SRAM object file
+// with untouched flashes behind it (a loader's helper image) is configured
+// as any other. With the
 // I/O configuration asked for (set_reload_iocsr), a configured device that
 // has an I/O configuration register gets it loaded again after its
 // configuration: the I/O configuration instruction, a wait of 100 us and
@@ -84,6 +87,9 @@ public:
 private:
     bool check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const std::string& file_kind, bool quiet) const;
     bool configures(const PGM_CHAIN_ELEMENT* element) const;
+    // The element has flashes behind it and its data or their ticks ask for
+    // flash work, which a vector file can't do.
+    static bool asks_flash_work(const PGM_CHAIN_ELEMENT* element);
     PGMIO_SCAN_SECTION configuration(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
     PGMIO_SCAN_SECTION iocsr_reload(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
     void add_conf_done_check(PGMIO_SCAN_SECTION& section, const std::vector<PGM_CHAIN_ELEMENT*>& chain,

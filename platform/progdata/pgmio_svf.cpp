@@ -115,6 +115,19 @@ std::string operation_text(int operation, bool blank_check)
 
 }  // namespace
 
+void pgmio_get_max_tck_frequency(const std::vector<PGM_CHAIN_ELEMENT*>& chain, std::string& frequency)
+{
+    uint32_t lowest = 0;
+    for (const PGM_CHAIN_ELEMENT* element : chain)
+    {
+        const PGM_DEVICE* device = element ? element->get_device() : nullptr;
+        const uint32_t limit = device ? device->get_device_info().jtag_max_tck_hz : 0;
+        if (limit != 0 && (lowest == 0 || limit < lowest))
+            lowest = limit;
+    }
+    frequency = lowest == 0 ? std::string() : PGMIO_SVF::convert_uint_to_frequency_string(lowest);
+}
+
 PGMIO_SVF::PGMIO_SVF(int operation, bool blank_check, long default_tck_hz, int voltage_code, bool iocsr)
     : m_operation(operation), m_blank_check(blank_check),
       m_operations(convert_svfe_op_to_pgm_op_mask(SVFE_OPERATION(operation), blank_check)),

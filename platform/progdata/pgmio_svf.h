@@ -22,6 +22,11 @@ enum SVFE_OPERATION
     SVFE_VERIFY = 3,
 };
 
+// The highest TCK frequency the chain allows, as text ("24MHz"): the
+// lowest of the documented limits of its devices (jtag_max_tck_hz of their
+// records); empty when no device of the chain documents one.
+void pgmio_get_max_tck_frequency(const std::vector<PGM_CHAIN_ELEMENT*>& chain, std::string& frequency);
+
 class PGMIO_SVF
 {
 public:

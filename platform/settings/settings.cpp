@@ -9,7 +9,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -181,6 +184,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         load_once();
         m_values[number] = value;
+        m_changed.insert(number);
     }
 
     void reload()
@@ -190,11 +194,23 @@ public:
         load_once();
     }
 
+    // Another program may have written the file since this one read it: the
+    // file is read again under the writers' lock and only the values this
+    // program set go over it, so no other program's value is lost.
     bool write()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         load_once();
-        return write_atomically(user_ini_path(), render());
+        const std::string path = user_ini_path();
+        WRITERS_LOCK writers(path);
+        std::map<int, std::string> merged = read_values(path);
+        for (int number : m_changed)
+            merged[number] = m_values[number];
+        if (!write_atomically(path, render(merged)))
+            return false;
+        m_values = std::move(merged);
+        m_changed.clear();
+        return true;
     }
 
     bool m_fail_next_rename = false;
@@ -205,25 +221,57 @@ private:
         if (m_loaded)
             return;
         m_loaded = true;
-        m_values.clear();
-        std::optional<std::string> text = read_whole_file(user_ini_path());
+        m_values = read_values(user_ini_path());
+        m_changed.clear();
+    }
+
+    static std::map<int, std::string> read_values(const std::string& path)
+    {
+        std::map<int, std::string> values;
+        std::optional<std::string> text = read_whole_file(path);
         if (!text)
-            return;
+            return values;
         for (const auto& [key, value] : cfg_detail::parse_ini_text(*text))
         {
             std::optional<int> number = cfg_detail::to_int(key);
             if (number)
-                m_values[*number] = value;
+                values[*number] = value;
         }
+        return values;
     }
 
-    std::string render() const
+    static std::string render(const std::map<int, std::string>& values)
     {
         std::string text;
-        for (const auto& [number, value] : m_values)
+        for (const auto& [number, value] : values)
             text += std::to_string(number) + "=" + value + "\n";
         return text;
     }
+
+    // Held by one program at a time while it reads and replaces the file
+    // (a lock file beside it; without one the write goes on unlocked).
+    class WRITERS_LOCK
+    {
+    public:
+        explicit WRITERS_LOCK(const std::string& path)
+        {
+            std::error_code error;
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+            m_fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (m_fd >= 0)
+                flock(m_fd, LOCK_EX);
+        }
+        ~WRITERS_LOCK()
+        {
+            if (m_fd >= 0)
+                close(m_fd);
+        }
+        WRITERS_LOCK(const WRITERS_LOCK&) = delete;
+        WRITERS_LOCK& operator=(const WRITERS_LOCK&) = delete;
+
+    private:
+        int m_fd = -1;
+    };
 
     // Writes a temporary file beside the target, flushes it to disk, then
     // renames it over the target: readers see the old or the new file whole.
@@ -255,6 +303,7 @@ private:
     std::mutex m_mutex;
     bool m_loaded = false;
     std::map<int, std::string> m_values;
+    std::set<int> m_changed;  // set by this program since the file was read
 };
 
 }  // namespace

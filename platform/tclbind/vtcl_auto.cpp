@@ -243,3 +243,14 @@ VTCL_AUTO_STATIC_PACKAGE::~VTCL_AUTO_STATIC_PACKAGE()
     if (gen_get_is_qt() && vtcl_get_interpreter())
         m_unload(nullptr);
 }
+
+int vtcl_auto_run(VTCL_AUTO_INIT init, int argc, const char** argv,
+                  const std::function<int(const VTCL_ARGS&)>& body)
+{
+    VTCL_ARGS args;
+    bool handled = false;
+    const int status = init(&args, &handled, argc, argv);
+    if (status != TCL_OK || handled)
+        return status;
+    return body(args);
+}

@@ -35,6 +35,7 @@
 #include <ztl_hash.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -188,3 +189,21 @@ private:
     Tcl_PackageInitProc* m_unload;
     bool m_registered = false;
 };
+
+// A command's procedure: its argument step (the package's init function of
+// the command), then its body when the words were valid and asked for no
+// help; the status is the step's or the body's.
+using VTCL_AUTO_INIT = int (*)(VTCL_ARGS* args, bool* handled, int count, const char** words);
+int vtcl_auto_run(VTCL_AUTO_INIT init, int argc, const char** argv,
+                  const std::function<int(const VTCL_ARGS&)>& body);
+
+// Defines the procedure PREFIX_NAME over PREFIX_init_NAME; the body that
+// follows the macro gets the interpreter and the parsed arguments.
+#define VTCL_AUTO_COMMAND(prefix, name)                                                                      \
+    static int prefix##_body_##name(Tcl_Interp* interp, const VTCL_ARGS& args);                              \
+    int prefix##_##name(ClientData, Tcl_Interp* interp, int argc, const char** argv)                         \
+    {                                                                                                        \
+        return vtcl_auto_run(prefix##_init_##name, argc, argv,                                               \
+                             [interp](const VTCL_ARGS& args) { return prefix##_body_##name(interp, args); });  \
+    }                                                                                                        \
+    static int prefix##_body_##name([[maybe_unused]] Tcl_Interp* interp, [[maybe_unused]] const VTCL_ARGS& args)

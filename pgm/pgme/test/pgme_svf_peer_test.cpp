@@ -6,6 +6,7 @@
 #include "pgme_sim_fixture.h"
 
 #include "messaging.h"
+#include "pgmio_svf.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST_F(PgmeSvfPeer, OpenocdConfiguresTheDeviceAtThePosition)
         make_chain({"ZT4A016", "ZT4B016"}, 0);
         const std::string device = target == 0 ? "ZT4A016" : "ZT4B016";
         give_file(m_chain[target], device);
-        ASSERT_TRUE(PGME_PROGRAMMER::generate_svf_files(&m_chain, m_svf, PGM_OP_PROGRAM, true, "chain test\nsecond", 128));
+        ASSERT_TRUE(PGME_PROGRAMMER::generate_svf_files(&m_chain, m_svf, SVFE_PROGRAM, false, "6 MHz", 3));
         // The configuration's long values span lines of at most 255 characters.
         std::ifstream written(m_svf);
         size_t continued = 0;
@@ -103,7 +104,7 @@ TEST_F(PgmeSvfPeer, TheIdCodeCheckStopsAFileForAnotherChain)
 {
     // The chain names a ZN1F40 where the board holds ZT4B016.
     make_chain({"ZT4A016", "ZN1F40"}, 0);
-    ASSERT_TRUE(PGME_PROGRAMMER::generate_svf_files(&m_chain, m_svf, PGM_OP_PROGRAM, true, "", 0));
+    ASSERT_TRUE(PGME_PROGRAMMER::generate_svf_files(&m_chain, m_svf, SVFE_PROGRAM, false, "", 3));
     int status = -1;
     const std::string output = play(status);
     EXPECT_NE(status, 0) << output;
@@ -115,11 +116,12 @@ TEST_F(PgmeSvfPeer, OperationsAnSvfFileCantCarryOutAreRefused)
     make_chain({"ZT4A016", "ZT4B016"}, 0);
     struct CASE
     {
+        SVFE_OPERATION operation;
         unsigned mask;
         bool with_file;
     };
     // Verify is not written; Program needs the device's data.
-    for (const CASE& c : {CASE{PGM_OP_VERIFY, true}, CASE{PGM_OP_PROGRAM, false}})
+    for (const CASE& c : {CASE{SVFE_VERIFY, PGM_OP_VERIFY, true}, CASE{SVFE_PROGRAM, PGM_OP_PROGRAM, false}})
     {
         if (c.with_file)
             give_file(m_chain[1], "ZT4B016");
@@ -127,26 +129,30 @@ TEST_F(PgmeSvfPeer, OperationsAnSvfFileCantCarryOutAreRefused)
         if (!c.with_file)
             m_chain[1]->set_bitfield(nullptr);
         MSG_CAPTURE capture;
-        EXPECT_FALSE(PGME_PROGRAMMER::generate_svf_files(&m_chain, m_svf, 0xFF, false, "", 0));
+        EXPECT_FALSE(PGME_PROGRAMMER::generate_svf_files(&m_chain, m_svf, c.operation, false, "", 3));
         EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
                   std::vector<std::string>{"An SVF file can't carry out the operations asked of device ZT4B016"});
         EXPECT_FALSE(std::filesystem::exists(m_svf));
     }
     // An empty chain.
     std::vector<PGM_CHAIN_ELEMENT*> empty;
-    EXPECT_FALSE(PGME_PROGRAMMER::generate_svf_files(&empty, m_svf, PGM_OP_PROGRAM, false, "", 0));
+    EXPECT_FALSE(PGME_PROGRAMMER::generate_svf_files(&empty, m_svf, SVFE_PROGRAM, false, "", 3));
 }
 
 TEST_F(PgmeSvfPeer, TheFileNamesItsChainAndFrequency)
 {
     make_chain({"ZT4A016", "ZT4B016"}, 0);
-    ASSERT_TRUE(PGME_PROGRAMMER::generate_svf_files(&m_chain, m_svf, PGM_OP_PROGRAM, false, "Made for\nthe rig", 5));
+    // The operation and supply voltage as the window passes them: verify
+    // with a blank check, index 1; an empty frequency text gives 10 MHz.
+    ASSERT_TRUE(PGME_PROGRAMMER::generate_svf_files(&m_chain, m_svf, SVFE_VERIFY, true, "", 1));
     std::ifstream in(m_svf);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "! Made for\n! the rig\n! Zentrel Programmer SVF file: 2 device(s)\n! Device 1: ZT4A016\n"
-                          "! Device 2: ZT4B016\nFREQUENCY 1.00E+07 HZ;\nTRST ABSENT;\nENDIR IDLE;\nENDDR IDLE;\n"
-                          "STATE RESET;\nSTATE IDLE;\n");
+    const std::string head = "! Zentrel Programmer SVF file: 2 device(s)\n! Device 1: ZT4A016\n"
+                             "! Device 2: ZT4B016\n! Operation: Verify with blank check\n! Voltage: 1.8 V\n"
+                             "FREQUENCY 1.00E+07 HZ;\nTRST ABSENT;\nENDIR IDLE;\nENDDR IDLE;\n"
+                             "STATE RESET;\nSTATE IDLE;\n! Check the JTAG ID codes\n";
+    EXPECT_EQ(text.str().substr(0, head.size()), head);
 }
 
 TEST_F(PgmeSvfPeer, OpenocdConfiguresTheSampleBoardsFpgaWithItsPrePad)
@@ -157,7 +163,7 @@ TEST_F(PgmeSvfPeer, OpenocdConfiguresTheSampleBoardsFpgaWithItsPrePad)
     ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("ZS3C", PGM_JTAG_INFO(8, 0x0C0D4EFD, 0xFFFFFFFF, 0, 0, 0)));
     make_chain({"ZT1A", "ZC2B", "ZS3C"}, 0);
     give_file(m_chain[0], "ZT1A");
-    ASSERT_TRUE(PGME_PROGRAMMER::generate_svf_files(&m_chain, m_svf, PGM_OP_PROGRAM, true, "sample board", 128));
+    ASSERT_TRUE(PGME_PROGRAMMER::generate_svf_files(&m_chain, m_svf, SVFE_PROGRAM, false, "", 3));
     int status = -1;
     SIMBITBANG_OPENOCD peer;
     peer.start("sample", true);

@@ -20,9 +20,12 @@
 #include <QAction>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStandardItem>
+#include <QTextStream>
+#include <QImage>
 
 #include <algorithm>
 #include <set>
@@ -30,6 +33,53 @@
 namespace {
 
 using namespace pgmwq_tree_test;
+
+// One line of an item's drawing: what it is, where, how it looks and what
+// it stands for; its children follow, one level deeper.
+void describe_item(const QGraphicsItem* item, int depth, QTextStream& out)
+{
+    out << QString(depth * 2, ' ') << item->type() << " kind " << item->data(PGMWQ_DEVICE_CHAIN::CHAIN_DATA_KIND).toString()
+        << " row " << item->data(PGMWQ_DEVICE_CHAIN::CHAIN_DATA_ROW).toString() << " child "
+        << item->data(PGMWQ_DEVICE_CHAIN::CHAIN_DATA_CHILD).toString() << " stacked "
+        << item->data(PGMWQ_DEVICE_CHAIN::CHAIN_DATA_STACKED).toString() << " user "
+        << item->data(PGMWQ_DEVICE_CHAIN::CHAIN_DATA_USER_DEFINED).toString() << " z " << item->zValue()
+        << " shown " << item->isVisible() << " selected " << item->isSelected() << " flags " << int(item->flags())
+        << " at " << item->pos().x() << "," << item->pos().y() << " tip " << item->toolTip();
+    if (const auto* pixmap = qgraphicsitem_cast<const QGraphicsPixmapItem*>(item))
+    {
+        const QImage image = pixmap->pixmap().toImage();
+        out << " offset " << pixmap->offset().x() << "," << pixmap->offset().y() << " image " << image.width() << "x"
+            << image.height() << " " << qHashBits(image.constBits(), size_t(image.sizeInBytes()));
+    }
+    if (const auto* polygon = qgraphicsitem_cast<const QGraphicsPolygonItem*>(item))
+    {
+        out << " brush " << polygon->brush().color().name() << " " << int(polygon->brush().style()) << " points";
+        for (const QPointF& point : polygon->polygon())
+            out << " " << point.x() << "," << point.y();
+    }
+    if (const auto* text = qgraphicsitem_cast<const QGraphicsTextItem*>(item))
+        out << " text " << text->toPlainText() << " font " << text->font().toString() << " width "
+            << text->boundingRect().width();
+    if (const auto* simple = qgraphicsitem_cast<const QGraphicsSimpleTextItem*>(item))
+        out << " simple " << simple->text() << " pen " << simple->pen().color().name();
+    out << "\n";
+    for (const QGraphicsItem* child : item->childItems())
+        describe_item(child, depth + 1, out);
+}
+
+// The whole drawing of a scene, top-level items in stacking order.
+std::string describe_scene(const QGraphicsScene* scene)
+{
+    QString text;
+    QTextStream out(&text);
+    const QRectF rect = scene->sceneRect();
+    out << "scene " << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height() << "\n";
+    for (const QGraphicsItem* item : scene->items(Qt::AscendingOrder))
+        if (!item->parentItem())
+            describe_item(item, 0, out);
+    out.flush();
+    return text.toStdString();
+}
 
 class PgmwqDeviceChain : public PgmwqDeviceTree
 {
@@ -625,6 +675,154 @@ TEST_F(PgmwqChainViews, OneViewAlwaysStaysAndTheChainComesBackOnce)
     rebuilt.clear();
     pgmwq_manager_set_device_chain(m_frame->get_manager(), m_model->get_device_chain());
     EXPECT_EQ(rebuilt.count(), 1);
+}
+
+
+// A rebuild draws the chain as the first build did, whatever the scene drew
+// in between (another mode, a raised page); the marks redrawn after a box
+// change show what a rebuild with that box shows.
+class PgmwqChainRedraw : public PgmwqDeviceChain
+{
+protected:
+    void SetUp() override
+    {
+        PgmwqDeviceChain::SetUp();
+        ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("MY_TAP", PGM_JTAG_INFO(8, 0x0ABC0DEF, 0xFFFFFFFF, 0, 0, 0)));
+    }
+    void TearDown() override
+    {
+        PgmwqDeviceChain::TearDown();
+        PGM_DEVICE_INDEX::clear_user_devices();
+    }
+    // A stack of three flashes whose first has a page row under it (child
+    // rows 0, 1 the page, 2 and 3), a serial flash, a user-defined device,
+    // a plain one and a device named like the serial flash (its name in the
+    // larger font), with marks on each kind of icon.
+    void add_mixed_chain()
+    {
+        PGM_CHAIN_ELEMENT* stack = loader(0);
+        EXPECT_TRUE(stack->setup_cfi_child_device("CFI_512Mb", 0, true));
+        EXPECT_TRUE(stack->setup_child_device("ZT16", 0, false));
+        EXPECT_TRUE(stack->setup_cfi_child_device("CFI_512Mb", 0, false));
+        EXPECT_TRUE(stack->setup_cfi_child_device("CFI_512Mb", 0, false));
+        stack->has_pfl_child = true;
+        add({stack, serial_loader(), element("MY_TAP"), element("ZWM2"), element("ZS16")});
+        tick_operations();
+        redraw();
+    }
+    // The tree may clear boxes a selection makes illegal in the mode; this
+    // ticks them again.
+    void tick_operations()
+    {
+        const PGM_DEVICE_CHAIN& chain = m_frame->get_manager()->m_device_chain;
+        ASSERT_EQ(chain.size(), 5u);
+        chain[0]->set_operation_mask(PGM_OP_PROGRAM | PGM_OP_VERIFY);
+        chain[0]->set_child_operation_mask(PGM_OP_VERIFY, 0);
+        chain[0]->set_child_operation_mask(PGM_OP_PROGRAM, 1);
+        chain[1]->set_child_operation_mask(0xFF, 0);
+        chain[2]->set_operation_mask(PGM_OP_EXAMINE);
+        chain[3]->set_operation_mask(0xFF);
+    }
+};
+
+TEST_F(PgmwqChainRedraw, ARebuildDrawsWhatTheFirstBuildDrew)
+{
+    set_mode(PGM_JTAG);
+    add_mixed_chain();
+    const std::string first = describe_scene(m_scene);
+    for (PGM_PROGRAMMING_MODE mode : {PGM_PASSIVE_SERIAL, PGM_ACTIVE_SERIAL, PGM_JTAG})
+    {
+        SCOPED_TRACE(int(mode));
+        set_mode(mode);
+        redraw();
+        // Raise the last page and drop it again: its stack's z values and
+        // names change and come back.
+        m_scene->get_flash_items()[2]->setSelected(true);
+        m_scene->clearSelection();
+    }
+    tick_operations();
+    redraw();
+    EXPECT_EQ(describe_scene(m_scene), first);
+}
+
+TEST_F(PgmwqChainRedraw, RedrawnMarksShowWhatARebuildShows)
+{
+    set_mode(PGM_JTAG);
+    add_mixed_chain();
+    const std::vector<std::pair<int, uint32_t>> changes = {{0, 0}, {3, PGM_OP_ERASE}, {2, 0xFF}, {1, PGM_OP_VERIFY}};
+    for (const auto& [position, mask] : changes)
+    {
+        SCOPED_TRACE(position);
+        m_frame->get_manager()->m_device_chain[size_t(position)]->set_operation_mask(mask);
+        m_frame->get_manager()->m_device_chain[0]->set_child_operation_mask(mask, 2);
+        m_scene->on_update_device_chain_mask();
+        m_scene->on_update_device_chain_mask();
+        const std::string redrawn = describe_scene(m_scene);
+        redraw();
+        EXPECT_EQ(redrawn, describe_scene(m_scene));
+    }
+}
+
+// A flash row selects the icon of its child number, which counts the page
+// rows before it, and the icon selects that row again; a page row has no
+// icon. The first page shows its own marks and its page's.
+TEST_F(PgmwqChainRedraw, FlashRowsAndTheirIconsSelectEachOther)
+{
+    set_mode(PGM_JTAG);
+    add_mixed_chain();
+    EXPECT_EQ(marks(m_scene->get_flash_items()[0]).size(), 2u);
+    qRegisterMetaType<QList<QModelIndex>>("QList<QModelIndex>");
+    QSignalSpy to_tree(m_scene, &PGMWQ_DEVICE_CHAIN::emit_update_device_tree_selection);
+    const struct
+    {
+        QModelIndex row;
+        int device, child;
+    } cases[] = {{row(0, 0), 0, 0}, {row(0, 1), 0, 2}, {row(0, 2), 0, 3}, {row(1, 0), 1, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.child);
+        m_tree->selectionModel()->select(c.row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const QList<QGraphicsItem*> selected = m_scene->selectedItems();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected[0]->data(PGMWQ_DEVICE_CHAIN::CHAIN_DATA_ROW).toInt(), c.device);
+        EXPECT_EQ(selected[0]->data(PGMWQ_DEVICE_CHAIN::CHAIN_DATA_CHILD).toInt(), c.child);
+        m_scene->clearSelection();
+        selected[0]->setSelected(true);
+        ASSERT_GE(to_tree.count(), 1);
+        EXPECT_EQ(to_tree.last().front().value<QList<QModelIndex>>(), QList<QModelIndex>{c.row});
+    }
+    m_tree->selectionModel()->select(row(0, 0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_TRUE(m_scene->selectedItems().isEmpty());
+}
+
+// A rebuild after the application's font changed draws every name in the
+// new font, as a scene made now would.
+TEST_F(PgmwqChainRedraw, ARebuildDrawsNamesInTheCurrentFont)
+{
+    set_mode(PGM_JTAG);
+    add_mixed_chain();
+    const QFont before = QGuiApplication::font();
+    struct RESTORE
+    {
+        QFont font;
+        ~RESTORE() { QGuiApplication::setFont(font); }
+    } restore{before};
+    QFont larger = before;
+    larger.setPointSize(before.pointSize() + 4);
+    QGuiApplication::setFont(larger);
+    redraw();
+    PGMWQ_DEVICE_CHAIN fresh(m_frame->get_manager(), m_model, nullptr, nullptr);
+    fresh.on_update_device_chain(m_frame->get_manager()->m_device_chain);
+    fresh.on_update_device_chain_selection({});
+    // The tree's answer to the rebuild may have cleared boxes since.
+    m_scene->on_update_device_chain_mask();
+    fresh.on_update_device_chain_mask();
+    EXPECT_EQ(describe_scene(m_scene), describe_scene(&fresh));
+    for (QGraphicsItem* item : m_scene->items())
+        if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item))
+        {
+            EXPECT_GE(text->font().pointSize(), larger.pointSize() - 1) << text->toPlainText().toStdString();
+        }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "guisettings.h"
 #include "jtaglink.h"
+#include "notify.h"
 #include "pgmwq.h"
 #include "pgmwq_progress_bar.h"
 #include "sim_sram_fpga_hold.h"
@@ -351,6 +352,26 @@ TEST_F(PgmwqProgrammingRun, FlowFinishDuringARunRereadsOnlyAfterIt)
     ASSERT_EQ(m_model->rowCount(), 3);
     EXPECT_NE(m_model->get_device_chain()[0], programmed);
     EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
+}
+
+TEST_F(PgmwqProgrammingRun, APreferencesUpdateDuringARunRereadsOnlyAfterIt)
+{
+    const std::string sof = add_ticked_sof();
+    PGM_CHAIN_ELEMENT* programmed = m_model->get_device_chain()[0];
+    QSignalSpy done(m_frame, &PGMWQ_FRAME_WND::programming_done);
+    start_held();
+    std::filesystem::last_write_time(sof, std::filesystem::last_write_time(sof) + std::chrono::seconds(5));
+    CFGQ_REGISTRY_KEY().set_value(CFGQ_PGMWQ_INITIATE_CONFIGURATION_STR, QVariant(true));
+    ntfq_broadcast_notify(ntfq_get_message("PRDQ_UPDATED"), 0);
+    EXPECT_TRUE(m_frame->get_option_action(PGMWQ_FRAME_WND::OPTION_INITIATE_CONFIGURATION)->isChecked());
+    // Neither the element the worker programs nor its settings change mid-run.
+    EXPECT_EQ(m_model->get_device_chain()[0], programmed);
+    EXPECT_FALSE(programmed->get_flags() & PGM_ELEMENT_FLAG_INIT_CONFIGURATION);
+    EXPECT_TRUE(finish(done));
+    ASSERT_EQ(m_model->rowCount(), 3);
+    EXPECT_NE(m_model->get_device_chain()[0], programmed);
+    EXPECT_TRUE(m_model->get_device_chain()[0]->get_flags() & PGM_ELEMENT_FLAG_INIT_CONFIGURATION);
+    CFGQ_REGISTRY_KEY().set_value(CFGQ_PGMWQ_INITIATE_CONFIGURATION_STR, QVariant(false));
 }
 
 TEST_F(PgmwqProgrammingRun, TheRealTimeIspBoxDuringARunRereadsOnlyAfterIt)

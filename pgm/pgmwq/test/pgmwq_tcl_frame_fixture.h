@@ -9,7 +9,7 @@
 
 #include "guisettings.h"
 #include "jtaglink.h"
-#include "pgmwq_tcl.h"
+#include "pgmwq_tcl_internal.h"
 #include "pgmwq_test.h"
 #include "settings.h"
 #include "tclbind.h"

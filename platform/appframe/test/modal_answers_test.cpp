@@ -94,6 +94,10 @@ TEST_F(ZuiModalAnswers, UnansweredDialogsAreRejectedAndListed)
     // An answer that leaves its dialog open: rejected after its time-out.
     EXPECT_EQ(eval("tstw_prepare -answer {} -timeout 0; tstw_open_dialog -title Empty"), "rejected");
     EXPECT_EQ(zui_get_unanswered_dialogs().last(), "Empty");
+    // An accepting answer that the dialog refuses (a folder given to a file
+    // dialog opens the folder): rejected after its time-out, not left open.
+    EXPECT_EQ(eval("tstw_prepare -answer {tstw_set_file_dialog -path /tmp} -timeout 0; tstw_open_file_dialog"), "");
+    EXPECT_EQ(zui_get_unanswered_dialogs().last(), "Open Test File");
 }
 
 TEST_F(ZuiModalAnswers, OutsideTestModeNothingQueues)

@@ -136,4 +136,21 @@ TEST_F(SettingsTest, ACrashBetweenWriteAndRenameLeavesTheOldFileWhole)
     EXPECT_EQ(cfg_get_user_ini_int_value(91), 20);
 }
 
+TEST_F(SettingsTest, AWriteKeepsWhatAnotherProgramWroteSinceTheFileWasRead)
+{
+    cfg_set_user_ini_int_value(79, 1);
+    cfg_set_user_ini_int_value(81, 1);
+    ASSERT_TRUE(cfg_write_user_ini_file());
+
+    // Another program, started from the same file, switches 79 off and adds 86.
+    std::ofstream(cfg_get_user_ini_file_path()) << "79=0\n81=1\n86=key store\n";
+
+    cfg_set_user_ini_int_value(81, 0);
+    ASSERT_TRUE(cfg_write_user_ini_file());
+
+    EXPECT_EQ(file_text(cfg_get_user_ini_file_path()), "79=0\n81=0\n86=key store\n");
+    EXPECT_EQ(cfg_get_user_ini_int_value(79), 0);
+    EXPECT_EQ(cfg_get_user_ini_value(86), "key store");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
 #include "pgme_programmer.h"
+#include "pgmio_svf.h"
 
 #include <memory>
 #include <vector>
@@ -28,8 +29,8 @@ std::string pgme_stapl_write_sample_files(const std::filesystem::path& dir, cons
     const bool ok =
         made.status == 0 && PGME_PROGRAMMER::lookup_device(chain[0], PGMIO_CONFIG_SCHEME(0), true, true, true) &&
         PGME_PROGRAMMER::generate_jam_files(&chain, (dir / "design.jam").string()) &&
-        (!svf || PGME_PROGRAMMER::generate_svf_files(&chain, (dir / "design.svf").string(), PGM_OP_PROGRAM, true, "",
-                                                     0));
+        (!svf || PGME_PROGRAMMER::generate_svf_files(&chain, (dir / "design.svf").string(), SVFE_PROGRAM, false, "",
+                                                     3));
     PGM_DEVICE_INDEX::clear_user_devices();
     return ok ? made.out.substr(made.out.rfind(' ') + 1) : "";
 }

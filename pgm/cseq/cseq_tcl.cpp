@@ -1,0 +1,200 @@
+// The commands of "::zentrel::cseq": each checks its words, finds the pin
+// state window as the application's main frame window, arms the answer of
+// the dialog its action opens and applies a test operation to the window.
+// The answers chain: the device dialog's answer arms the file dialog's, and
+// the file dialog's arms an accept for a message that may follow it.
+#include "cseq_tcl.h"
+
+#include "appframe.h"
+#include "cseq_test.h"
+#include "messaging.h"
+#include "tclbind.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+const char k_source[] = "cseq_tcl";
+
+#define CSEQ_TCL_COMMAND(name) VTCL_AUTO_COMMAND(cseq, name)
+
+ZUI_FRAME_WND& frame(int line)
+{
+    ZUI_FRAME_WND* found = zui_get_main_frame_wnd();
+    if (found == nullptr)
+        MSG_INTERNAL_ERROR::report("frame != NULL", "CSEQ", k_source, line);
+    return *found;
+}
+
+#define CSEQ_FRAME() frame(__LINE__)
+
+std::string text(const VTCL_ARGS& args, int argument)
+{
+    const char* value = args.get_one_arg_option(argument);
+    return value != nullptr ? value : std::string();
+}
+
+QString qtext(const std::string& value)
+{
+    return QString::fromLocal8Bit(value.c_str());
+}
+
+// What the frame commands leave as their result: nothing, whatever the
+// answers of their dialogs left in the interpreter.
+int no_result(Tcl_Interp* interp)
+{
+    Tcl_ResetResult(interp);
+    return TCL_OK;
+}
+
+int answered(Tcl_Interp* interp)
+{
+    Tcl_SetResult(interp, const_cast<char*>("1"), TCL_STATIC);
+    return TCL_OK;
+}
+
+int cell_number(const char* text)
+{
+    const long long number = std::strtoll(text, nullptr, 10);
+    return int(std::clamp<long long>(number, INT_MIN, INT_MAX));
+}
+
+int cell_error(Tcl_Interp* interp, const std::string& message)
+{
+    const std::string result = "cseq_frame_trigger_cell_changed: " + message;
+    Tcl_SetResult(interp, const_cast<char*>(result.c_str()), TCL_VOLATILE);
+    return TCL_ERROR;
+}
+
+}  // namespace
+
+std::string cseq_tcl_quoted(const std::string& value)
+{
+    return '"' + vtcl_quote_in_quotes(value) + '"';
+}
+
+std::string cseq_tcl_select_device_answer(bool reject, const std::string& family, const std::string& device)
+{
+    if (reject)
+        return std::string();
+    std::string answer = "cseq_dlg_trigger_select_device";
+    if (!family.empty())
+        answer += " -family " + cseq_tcl_quoted(family);
+    if (!device.empty())
+        answer += " -device " + cseq_tcl_quoted(device);
+    return answer;
+}
+
+std::string cseq_tcl_open_file_answer(bool reject, bool select_device, const std::string& family,
+                                      const std::string& device, const std::string& path)
+{
+    if (reject)
+        return std::string();
+    if (select_device)
+        return "cseq_dlg_trigger_select_device -select_device -family " + cseq_tcl_quoted(family) + " -device " +
+               cseq_tcl_quoted(device) + " -path " + cseq_tcl_quoted(path);
+    return cseq_tcl_file_dialog_answer(path);
+}
+
+std::string cseq_tcl_file_dialog_answer(const std::string& path)
+{
+    return "cseq_dlg_trigger_file_dialog -path " + cseq_tcl_quoted(path);
+}
+
+CSEQ_TCL_ANSWER cseq_tcl_save_answer(const std::string& path)
+{
+    if (path.empty())
+        return std::nullopt;
+    return "cseq_frame_trigger_save_as -path " + cseq_tcl_quoted(path);
+}
+
+void cseq_tcl_arm(const std::string& answer)
+{
+    zui_prepare_for_modal_dlg_if_in_test(QString::fromStdString(answer), 1000);
+}
+
+CSEQ_TCL_COMMAND(frame_trigger_select_device)
+{
+    const std::string family = text(args, CSEQ_AUTO_ARG_FAMILY);
+    const std::string device = text(args, CSEQ_AUTO_ARG_DEVICE);
+    const bool reject = args.get_no_arg_option(CSEQ_AUTO_ARG_REJECT);
+    CSEQ_TEST_FRAME_WND::test_frame_trigger_select_device(CSEQ_FRAME(), qtext(family), qtext(device),
+                                                          cseq_tcl_select_device_answer(reject, family, device));
+    return no_result(interp);
+}
+
+CSEQ_TCL_COMMAND(frame_trigger_open_file)
+{
+    const std::string answer = cseq_tcl_open_file_answer(
+        args.get_no_arg_option(CSEQ_AUTO_ARG_REJECT), args.get_no_arg_option(CSEQ_AUTO_ARG_SELECT_DEVICE),
+        text(args, CSEQ_AUTO_ARG_FAMILY), text(args, CSEQ_AUTO_ARG_DEVICE), text(args, CSEQ_AUTO_ARG_PATH));
+    CSEQ_TEST_FRAME_WND::test_frame_trigger_open_file(CSEQ_FRAME(), answer);
+    return no_result(interp);
+}
+
+CSEQ_TCL_COMMAND(frame_trigger_save)
+{
+    CSEQ_TEST_FRAME_WND::test_frame_trigger_save(CSEQ_FRAME(), cseq_tcl_save_answer(text(args, CSEQ_AUTO_ARG_PATH)));
+    return no_result(interp);
+}
+
+CSEQ_TCL_COMMAND(frame_trigger_save_as)
+{
+    CSEQ_TEST_FRAME_WND::test_frame_trigger_save_as(CSEQ_FRAME(),
+                                                    cseq_tcl_file_dialog_answer(text(args, CSEQ_AUTO_ARG_PATH)));
+    return no_result(interp);
+}
+
+// A value that is not a number is 0, as a decimal conversion gives it; one
+// beyond the range of an int stays beyond every table.
+CSEQ_TCL_COMMAND(frame_trigger_cell_changed)
+{
+    const VTCL_STRING_LIST* cell = args.get_mult_arg_option(CSEQ_AUTO_ARG_CELL);
+    if (cell == nullptr || cell->size() < 2)
+        return cell_error(interp, "-cell needs two values, a row and a column");
+    const int row = cell_number((*cell)[0]);
+    const int column = cell_number((*cell)[1]);
+    if (!CSEQ_TEST_FRAME_WND::test_frame_trigger_cell_changed(CSEQ_FRAME(), row, column))
+        return cell_error(interp, "cell " + std::string((*cell)[0]) + " " + (*cell)[1] + " is not in the table");
+    return no_result(interp);
+}
+
+// Fills the file dialog and arms the accept of a message that may follow.
+static int answer_file_dialog(Tcl_Interp* interp, const std::string& path)
+{
+    cseq_tcl_arm("cseq_modal_dialog_accept");
+    CSEQ_TEST_FRAME_WND::test_dlg_trigger_file_dialog(qtext(path));
+    return answered(interp);
+}
+
+// With a device chosen already, Open IPS File... goes straight to its file
+// dialog, which takes the answer meant for the device dialog: the answer
+// then fills it, as the file-dialog answer it would have armed (accepting
+// the empty dialog would leave it open for good).
+CSEQ_TCL_COMMAND(dlg_trigger_select_device)
+{
+    CSEQ_FRAME();
+    const std::string path = text(args, CSEQ_AUTO_ARG_PATH);
+    const bool then_file = args.get_no_arg_option(CSEQ_AUTO_ARG_SELECT_DEVICE);
+    if (then_file && CSEQ_TEST_FRAME_WND::test_is_file_dialog_in_front())
+        return answer_file_dialog(interp, path);
+    if (then_file)
+        cseq_tcl_arm(cseq_tcl_file_dialog_answer(path));
+    CSEQ_TEST_FRAME_WND::test_dlg_trigger_select_device(qtext(text(args, CSEQ_AUTO_ARG_FAMILY)),
+                                                        qtext(text(args, CSEQ_AUTO_ARG_DEVICE)));
+    return answered(interp);
+}
+
+CSEQ_TCL_COMMAND(dlg_trigger_file_dialog)
+{
+    CSEQ_FRAME();
+    return answer_file_dialog(interp, text(args, CSEQ_AUTO_ARG_PATH));
+}
+
+CSEQ_TCL_COMMAND(modal_dialog_accept)
+{
+    return answered(interp);
+}

@@ -1,0 +1,143 @@
+// The test operations of the package's commands on the pin state window.
+#include "cseq_test.h"
+
+#include "appframe.h"
+#include "cseq.h"
+#include "cseq_widget.h"
+#include "threads.h"
+#include "widgets.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+const char k_source[] = "cseq_test";
+
+// The programmer window's test hook in its device dialog.
+using SELECT_DEVICE_AND_CLOSE = bool (*)(const QString& family, const QString& device, bool* ok);
+
+// The answers a click's dialogs left queued answer no later dialog. An
+// answer running inside a dialog leaves the queue to its outermost command;
+// nothing is dropped while a dialog went unanswered, so that the
+// framework's record of it stays whole.
+void drop_leftover_answers()
+{
+    if (zui_get_unanswered_dialogs().isEmpty())
+        zui_clear_modal_answers();
+}
+
+void click(ZUI_FRAME_WND& frame, QPushButton* CSEQ_WIDGET::*button, const CSEQ_TCL_ANSWER& answer)
+{
+    CSEQ_WIDGET* widget = CSEQ_TEST_FRAME_WND::cseq_get_central_widget(frame);
+    if (widget == nullptr || !(widget->*button)->isEnabled())
+        return;
+    const bool outermost = QApplication::activeModalWidget() == nullptr;
+    if (answer)
+        cseq_tcl_arm(*answer);
+    (widget->*button)->click();
+    if (outermost && answer)
+        drop_leftover_answers();
+}
+
+}  // namespace
+
+CSEQ_TEST_FRAME_WND::~CSEQ_TEST_FRAME_WND() = default;
+
+CSEQ_WIDGET* CSEQ_TEST_FRAME_WND::cseq_get_central_widget(ZUI_FRAME_WND& frame)
+{
+    return qobject_cast<CSEQ_WIDGET*>(frame.centralWidget());
+}
+
+void CSEQ_TEST_FRAME_WND::test_frame_trigger_select_device(ZUI_FRAME_WND& frame, const QString&, const QString&,
+                                                           const CSEQ_TCL_ANSWER& answer)
+{
+    click(frame, &CSEQ_WIDGET::m_select_device_button, answer);
+}
+
+void CSEQ_TEST_FRAME_WND::test_frame_trigger_open_file(ZUI_FRAME_WND& frame, const CSEQ_TCL_ANSWER& answer)
+{
+    click(frame, &CSEQ_WIDGET::m_open_file_button, answer);
+}
+
+void CSEQ_TEST_FRAME_WND::test_frame_trigger_save(ZUI_FRAME_WND& frame, const CSEQ_TCL_ANSWER& answer)
+{
+    const CSEQ_WIDGET* widget = cseq_get_central_widget(frame);
+    const bool asks_for_a_name = widget != nullptr && widget->m_untitled;
+    click(frame, &CSEQ_WIDGET::m_save_button, asks_for_a_name ? answer : CSEQ_TCL_ANSWER());
+}
+
+void CSEQ_TEST_FRAME_WND::test_frame_trigger_save_as(ZUI_FRAME_WND& frame, const CSEQ_TCL_ANSWER& answer)
+{
+    click(frame, &CSEQ_WIDGET::m_save_as_button, answer);
+}
+
+bool CSEQ_TEST_FRAME_WND::test_frame_trigger_cell_changed(ZUI_FRAME_WND& frame, int row, int column)
+{
+    CSEQ_WIDGET* widget = cseq_get_central_widget(frame);
+    if (widget == nullptr)
+        return true;
+    QTableWidget& table = *widget->m_table;
+    if (row < 0 || column < 0 || row >= table.rowCount() || column >= table.columnCount())
+        return false;
+    table.setCurrentCell(row, column);
+    widget->on_table_selection_changed(row, column, -1, -1);
+    if (row > 0)
+        table.setItem(row, CSEQ_WIDGET::NAME_COLUMN, new QTableWidgetItem(QStringLiteral("test")));
+    return true;
+}
+
+int CSEQ_TEST_FRAME_WND::test_dlg_trigger_select_device(const QString& family, const QString& device)
+{
+    THR_DRL_HANDLE module = thr_drl_load("prog_gui.dll");
+    auto select = module ? reinterpret_cast<SELECT_DEVICE_AND_CLOSE>(
+                               thr_drl_find_function(module, "pgmwq_select_device_and_close"))
+                         : nullptr;
+    bool result = false;
+    if (select != nullptr)
+        select(family, device, &result);
+    return result ? 1 : 0;
+}
+
+bool CSEQ_TEST_FRAME_WND::test_is_file_dialog_in_front()
+{
+    return qobject_cast<VFCQ_FILE_DLG*>(QApplication::activeModalWidget()) != nullptr;
+}
+
+VFCQ_FILE_DLG* CSEQ_TEST_FRAME_WND::cseq_find_dialog()
+{
+    ZUI_APP* app = zui_get_app();
+    if (app == nullptr)
+        CSEQ_INTERNAL_ERROR("app != NULL", k_source);
+    QWidget* window = app->get_main_window();
+    return window != nullptr ? window->findChild<VFCQ_FILE_DLG*>() : nullptr;
+}
+
+QLineEdit* CSEQ_TEST_FRAME_WND::cseq_find_file_name_edit(VFCQ_FILE_DLG* dialog)
+{
+    return dialog != nullptr ? dialog->findChild<QLineEdit*>() : nullptr;
+}
+
+// The dialog in front is the one the answer runs for: while a Save As
+// runs inside another file dialog, the first one found is the outer. The
+// answer accepts the dialog in front itself: one that refuses the name
+// (Qt's "File not found", a folder that does not exist) stays open after
+// an accept, and is cancelled rather than left waiting for good.
+int CSEQ_TEST_FRAME_WND::test_dlg_trigger_file_dialog(const QString& text)
+{
+    auto* front = qobject_cast<VFCQ_FILE_DLG*>(QApplication::activeModalWidget());
+    VFCQ_FILE_DLG* dialog = front != nullptr ? front : cseq_find_dialog();
+    QLineEdit* edit = cseq_find_file_name_edit(dialog);
+    if (edit == nullptr)
+        return 0;
+    edit->setText(text);
+    if (dialog == front)
+    {
+        dialog->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    }
+    return 1;
+}
