@@ -300,7 +300,7 @@ TEST_F(PgmwqTclFrame, CreateFileAndDeviceCommandsArmTheirAnswersAndMarkTheDialog
         run(std::string("set ::answers {}; ") + c.script);
         consume_answers(1);
         EXPECT_EQ(eval("lindex $::answers 0"), c.words) << c.script;
-        // The action is off until the window creates files: no mark.
+        // Without rows the action is off: no mark, nothing triggered.
         EXPECT_EQ(test().automation_dialog(), unsigned(PGMWQ_AUTOMATION_NONE)) << c.script;
     }
 
@@ -323,20 +323,24 @@ TEST_F(PgmwqTclFrame, CreateFileAndDeviceCommandsArmTheirAnswersAndMarkTheDialog
     EXPECT_EQ(test().automation_dialog(), unsigned(PGMWQ_AUTOMATION_NONE));
     EXPECT_FALSE(m_force_reject_dialog);
 
-    // Add Device marks the device dialog when its action is on; a second
-    // one does nothing while the first is open.
+    // Add Device marks the device dialog, which the window keeps open for
+    // the script; while it is open a second Add Device and file creation
+    // (its action on, the chain has a row) do nothing.
     QAction* add_device = test().frame_action(PGMWQ_ACTION_ADD_DEVICE);
-    const bool was_enabled = add_device->isEnabled();
+    ASSERT_TRUE(add_device->isEnabled());
+    ASSERT_TRUE(test().frame_action(PGMWQ_ACTION_CREATE_FILE)->isEnabled());
     int triggered = 0;
     QObject::connect(add_device, &QAction::triggered, [&] { ++triggered; });
-    add_device->setEnabled(true);
     run("pgmwq_frame_trigger_add_device");
     EXPECT_EQ(test().automation_dialog(), unsigned(PGMWQ_AUTOMATION_DEVICE_DIALOG));
-    run("pgmwq_frame_trigger_add_device; pgmwq_frame_trigger_create_file -path x.jbc");
-    consume_answers(1);  // the create-file answer
+    EXPECT_NE(test().pgmwq_find_device_dialog(), nullptr);
+    run("set ::answers {}; pgmwq_frame_trigger_add_device; pgmwq_frame_trigger_create_file -path x.jbc");
+    consume_answers(1);  // the create-file answer, which no dialog took
+    EXPECT_EQ(eval("lindex $::answers 0"), "-path x.jbc");
     EXPECT_EQ(triggered, 1);
-    test().set_automation_dialog(PGMWQ_AUTOMATION_NONE);
-    add_device->setEnabled(was_enabled);
+    run("pgmwq_ddlg_trigger_ok -ok false");
+    EXPECT_EQ(test().automation_dialog(), unsigned(PGMWQ_AUTOMATION_NONE));
+    zui_clear_modal_answers();
     restore_command("pgmwq_cfdlg_trigger_create_file");
 }
 
