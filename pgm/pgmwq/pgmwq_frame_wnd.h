@@ -43,6 +43,7 @@ struct PGMWQ_FLASH_MARKS;
 class PGMWQ_FRAME_WND : public ZUI_FRAME_WND
 {
     Q_OBJECT
+    friend class PGMWQ_TEST_FRAME_WND;  // the Tcl commands' test operations reach the actions
 public:
     PGMWQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWidget* parent, Qt::WindowFlags flags);
     ~PGMWQ_FRAME_WND() override;

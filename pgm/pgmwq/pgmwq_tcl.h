@@ -12,8 +12,8 @@
 //   pgmwq_trigger_modal_yes_button / _no_button  queue themselves again, result
 //                                                "-1", and press the prompt's
 //                                                Yes (Ok) or No (Cancel) button
-// The window's frame, device dialog, hardware setup and other dialog commands
-// answer a Tcl error for now: "<command> is not available in this version".
+// The frame commands are in pgmwq_tcl_frame.cpp, the dialog commands in
+// pgmwq_tcl_dialogs.cpp and pgmwq_tcl_hardware.cpp.
 #pragma once
 
 #include "pgmwq_tcl_args_auto.h"

@@ -23,15 +23,64 @@ class PGMWQ_JTAG_SETUP_DLG;
 class PGMWQ_ADD_HARDWARE_DLG;
 class PGMWQ_ADD_SERVER_DLG;
 class VFCQ_FILE_DLG;
+struct VJI_DEVICE;
+class QAction;
 class QLineEdit;
 class QString;
 class QPushButton;
 class QWidget;
 
+// The request of the volatile-key option command.
+enum PGMWQ_OPTION_TYPE
+{
+    PGMWQ_OPTION_ON = 0,
+    PGMWQ_OPTION_OFF = 1,
+    PGMWQ_OPTION_TOGGLE = 2,
+};
+
+// The window's actions that the frame commands trigger.
+enum PGMWQ_FRAME_ACTION
+{
+    PGMWQ_ACTION_START,
+    PGMWQ_ACTION_STOP,
+    PGMWQ_ACTION_AUTO_DETECT,
+    PGMWQ_ACTION_DELETE,
+    PGMWQ_ACTION_SELECT_ALL,
+    PGMWQ_ACTION_ADD_FILE,
+    PGMWQ_ACTION_CHANGE_FILE,
+    PGMWQ_ACTION_SAVE_FILE,
+    PGMWQ_ACTION_ADD_DEVICE,
+    PGMWQ_ACTION_CHANGE_DEVICE,
+    PGMWQ_ACTION_UP,
+    PGMWQ_ACTION_DOWN,
+    PGMWQ_ACTION_HARDWARE_SETUP,
+    PGMWQ_ACTION_ISP_CSE,
+    PGMWQ_ACTION_PROPERTIES,
+    PGMWQ_ACTION_ADD_IPS_FILE,
+    PGMWQ_ACTION_CHANGE_IPS_FILE,
+    PGMWQ_ACTION_DELETE_IPS_FILE,
+    PGMWQ_ACTION_ATTACH_FLASH_DEVICE,
+    PGMWQ_ACTION_CHANGE_FLASH_DEVICE,
+    PGMWQ_ACTION_DELETE_FLASH_DEVICE,
+    PGMWQ_ACTION_CREATE_FILE,
+    PGMWQ_ACTION_SHOW_DEVICE_TREE,
+    PGMWQ_ACTION_SHOW_DEVICE_CHAIN,
+};
+
+// Which of the window's dialogs is open under automation.
+enum PGMWQ_AUTOMATION_DIALOG
+{
+    PGMWQ_AUTOMATION_NONE = 0,
+    PGMWQ_AUTOMATION_DEVICE_DIALOG = 1,
+    PGMWQ_AUTOMATION_CREATE_FILE_DIALOG = 2,
+    PGMWQ_AUTOMATION_HARDWARE_SETUP_DIALOG = 3,
+};
+
 class PGMWQ_TEST_FRAME_WND
 {
 public:
     explicit PGMWQ_TEST_FRAME_WND(PGMWQ_FRAME_WND* frame) : m_frame(frame) {}
+    PGMWQ_FRAME_WND* window() const { return m_frame; }
 
     PGMWQ_DEVICE_DLG* pgmwq_find_device_dialog() const;
     PGMWQ_CREATE_FILE_DLG* pgmwq_find_create_file_dialog() const;
@@ -64,6 +113,37 @@ public:
     static void set_kept_device_dialog(PGMWQ_FRAME_WND* frame, PGMWQ_DEVICE_DLG* dialog);
     PGMWQ_DEVICE_DLG* kept_device_dialog() const;
 
+    // The frame commands' operations (pgmwq_test_frame.cpp).
+    QAction* frame_action(PGMWQ_FRAME_ACTION which) const;
+    // The dialog open under automation (m_automation_dialog), 0 for none.
+    unsigned automation_dialog() const;
+    void set_automation_dialog(unsigned dialog);
+    // Triggers the action when it is enabled and no dialog is open under
+    // automation; true when it was triggered.
+    bool trigger_when_idle(PGMWQ_FRAME_ACTION which) const;
+    // Selects exactly the row at the tree position (parents and children
+    // counted in display order): true when a row was selected. A negative
+    // position clears the selection; one past the rows writes the debug
+    // line "Out of valid selection range".
+    bool test_frame_trigger_item_selection(int position) const;
+    // Clicks the operation check box of the row in the column (4 to 11).
+    void test_frame_trigger_operation_checkbox(int row, int column) const;
+    // The mode selector's entry, when the selector is enabled; an index
+    // past its entries writes "Invalid JTAG Mode QComboBox index selection".
+    void test_frame_trigger_jtag_mode(int index) const;
+    // Sets, clears or toggles the volatile security key option when its
+    // action is enabled and no dialog is open under automation.
+    void test_frame_trigger_configure_volatile_design_security_key_option(PGMWQ_OPTION_TYPE type) const;
+    // The devices the local JTAG server was told of: from index on, at most
+    // size (and 40) of them each made the window's chain alone (the window
+    // logs them), "CORV_EMU_MINI" skipped; with a path, a listing of those
+    // whose name has no "_" written to it instead.
+    bool test_frame_test_jtagserver_device_name(unsigned index, unsigned size, const char* path) const;
+
 private:
+    // Makes the window's chain the one record, logged in its regression
+    // listing; false when the window could not resolve it.
+    bool add_alone(const VJI_DEVICE& record) const;
+
     PGMWQ_FRAME_WND* m_frame;
 };

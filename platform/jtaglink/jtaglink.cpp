@@ -628,6 +628,17 @@ VJI_ERROR vji_get_local_zentrel_devices(unsigned* count, VJI_DEVICE* devices)
         CABLE_GUARD cable(chain);
         if (!cable.ok())
             continue;  // gone from the list meanwhile
+        // What the board seeds the server with, then what it was told since.
+        for (const SIM_TOLD_DEVICE& told : chain->board().told_devices())
+        {
+            JTAGLINK_RECORD record;
+            record.id = told.idcode;
+            record.mask = told.idcode_mask;
+            record.ir_length = told.ir_length;
+            record.name = told.name;
+            record.defined = true;
+            found.push_back(record);
+        }
         for (const JTAGLINK_RECORD& record : chain->server().records)
             if (record.defined)
                 found.push_back(record);

@@ -273,8 +273,9 @@ VJI_ERROR vji_undefine_device(const VJI_DEVICE* device);
 // answers code and changes nothing; 0 turns the switch off.
 void vji_test_refuse_device_definition(unsigned k, VJI_ERROR code);
 
-// The devices the server was told of with vji_define_device, on every cable
-// of the list: VJI_BUFFER_TOO_SMALL with the count when the array is missing
+// The devices the server was told of, on every cable of the list: those the
+// board file seeds ("server_told", sim_board.h), then those told with
+// vji_define_device: VJI_BUFFER_TOO_SMALL with the count when the array is missing
 // or too small, 0 with a count of 0 when there are none. Names stay valid
 // until the next call.
 VJI_ERROR vji_get_local_zentrel_devices(unsigned* count, VJI_DEVICE* devices);

@@ -151,6 +151,8 @@ bool SIM_BOARD::read(const nlohmann::json& root, std::string& error)
     }
     else if (!read_devices(root["devices"], error))
         return false;
+    if (!read_told(root, error))
+        return false;
     SIM_FAULTS spi_faults;
     // The cable's port holds a serial flash or, on a socket cable, the
     // in-socket programming unit.
@@ -167,6 +169,40 @@ bool SIM_BOARD::read(const nlohmann::json& root, std::string& error)
         }
     }
     m_file_faults.push_back(spi_faults);
+    return true;
+}
+
+bool SIM_BOARD::read_told(const nlohmann::json& root, std::string& error)
+{
+    if (!root.contains("server_told"))
+        return true;
+    if (!root["server_told"].is_array())
+    {
+        error = "\"server_told\" must be a list of devices";
+        return false;
+    }
+    for (const nlohmann::json& entry : root["server_told"])
+    {
+        SIM_TOLD_DEVICE told;
+        told.name = entry.is_object() ? text_of(entry, "name") : std::string();
+        uint32_t ir_length = 0;
+        if (told.name.empty())
+            error = "a \"server_told\" device needs a \"name\"";
+        if (told.name.empty() || !number_u32(entry, "idcode", 0, told.idcode, error) ||
+            !number_u32(entry, "idcode_mask", 0xFFFFFFFF, told.idcode_mask, error) ||
+            !number_u32(entry, "ir_length", 0, ir_length, error))
+        {
+            error = "server_told: " + error;
+            return false;
+        }
+        if (ir_length > 255)
+        {
+            error = "server_told: \"ir_length\" of " + told.name + " is above 255";
+            return false;
+        }
+        told.ir_length = ir_length;
+        m_told.push_back(told);
+    }
     return true;
 }
 

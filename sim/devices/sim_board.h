@@ -29,6 +29,11 @@
 // "leaves_when_configured" takes it out then. The chain changes at its
 // next Test-Logic-Reset.
 //
+// "server_told": [{"name": "ZT1A", "idcode": "0x020B1EFD", "ir_length": 10,
+// "idcode_mask": "0xFFFFFFFF"}, ...] seeds the devices the local JTAG server
+// was told of before any program ran (what vji_get_local_zentrel_devices
+// lists ahead of those vji_define_device adds); every entry needs a name.
+//
 // "server_knows" (default true) says whether the JTAG server knows the device
 // by its IDCODE (its name and IR length) without being told.
 // "server_lists": false (default true; only for a one-bit TAP without
@@ -110,6 +115,15 @@ struct SIM_DEVICE_INFO
     uint32_t idcode_mask = 0xFFFFFFFF;
 };
 
+// A device the board's JTAG server was told of ("server_told").
+struct SIM_TOLD_DEVICE
+{
+    std::string name;
+    uint32_t idcode = 0;
+    uint32_t idcode_mask = 0xFFFFFFFF;
+    unsigned ir_length = 0;
+};
+
 // Cable fault switches: each makes the cable answer as the JTAG server
 // does for that condition.
 struct SIM_CABLE_FAULT
@@ -139,6 +153,7 @@ public:
     SIM_TAP_DEVICE& device(size_t index) { return *m_devices[m_chain.present_index(index)]; }
     const SIM_DEVICE_INFO& device_info(size_t index) const { return m_infos[m_chain.present_index(index)]; }
     SIM_SPI_TARGET* spi_target() { return m_spi.get(); }
+    const std::vector<SIM_TOLD_DEVICE>& told_devices() const { return m_told; }
     SIM_STATE_STORE& store() { return m_store; }
     // Counts the changes of a following board's chain (0 for a fixed chain).
     uint64_t chain_generation() const { return m_chain_generation; }
@@ -198,6 +213,7 @@ private:
     // The devices that join or leave the chain once another is configured.
     bool read_presence(const nlohmann::json& devices, std::string& error);
     bool read_follows(const nlohmann::json& root, std::string& error);
+    bool read_told(const nlohmann::json& root, std::string& error);
     // A following board: the chain of the slots the leader names; true when
     // the make-up is another than the kept chain state's.
     bool follow_leader();
@@ -218,6 +234,7 @@ private:
     std::vector<std::unique_ptr<SIM_TAP_DEVICE>> m_owned;
     std::vector<SIM_TAP_DEVICE*> m_devices;  // the chain, TDI end first
     std::vector<SIM_DEVICE_INFO> m_infos;
+    std::vector<SIM_TOLD_DEVICE> m_told;
     std::vector<SIM_FAULTS> m_file_faults;  // [0] the cable, [1 + i] device i, last the port
     std::unique_ptr<SIM_SPI_TARGET> m_spi;
     SIM_CHAIN m_chain;

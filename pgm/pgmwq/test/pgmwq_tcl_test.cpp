@@ -288,28 +288,19 @@ TEST_F(PgmwqTcl, WithoutAWindowACommandIsAnInternalError)
     zui_clear_modal_answers();  // the no answer queued itself again
 }
 
-TEST_F(PgmwqTcl, CommandsStillToComeSayTheyAreNotAvailableAndReuseTheirCommandObject)
+TEST_F(PgmwqTcl, EachSlotBuildsItsCommandObjectOnceAndReusesIt)
 {
     ASSERT_NE(open_window(), nullptr);
-    const struct
+    for (PGMWQ_AUTO_SLOT slot : {PGMWQ_AUTO_SLOT_FRAME_TRIGGER_START, PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CREATE_FILE,
+                                 PGMWQ_AUTO_SLOT_FRAME_TRIGGER_USE_THE_ENHANCED_SFL_OPTION,
+                                 PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_SELECT_HARDWARE, PGMWQ_AUTO_SLOT_FIND_AND_SET_FILE_DIALOG})
     {
-        PGMWQ_AUTO_SLOT slot;
-        const char* script;
-    } cases[] = {
-        {PGMWQ_AUTO_SLOT_FRAME_TRIGGER_START, "pgmwq_frame_trigger_start"},
-        {PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CREATE_FILE, "pgmwq_frame_trigger_create_file -p a.svf -t svf"},
-        {PGMWQ_AUTO_SLOT_FRAME_TRIGGER_USE_THE_ENHANCED_SFL_OPTION, "pgmwq_frame_trigger_use_the_enhanced_SFL_option"},
-    };
-    for (const auto& c : cases)
-    {
-        int status = TCL_OK;
-        const std::string name = k_commands[c.slot].name;
-        EXPECT_EQ(eval(c.script, &status), name + " is not available in this version");
-        EXPECT_EQ(status, TCL_ERROR);
-        VTCL_CMD* command = pgmwq_auto_register_command(c.slot);
-        EXPECT_EQ(&command->definition(), pgmwq_auto_get_cmd_def(c.slot));
-        eval(c.script);
-        EXPECT_EQ(pgmwq_auto_register_command(c.slot), command) << name;
+        const std::string help = std::string(k_commands[slot].name) + " -h";
+        eval(help);
+        VTCL_CMD* command = pgmwq_auto_register_command(slot);
+        EXPECT_EQ(&command->definition(), pgmwq_auto_get_cmd_def(slot));
+        eval(help);
+        EXPECT_EQ(pgmwq_auto_register_command(slot), command) << help;
     }
     EXPECT_NE(pgmwq_auto_register_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_START),
               pgmwq_auto_register_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_STOP));

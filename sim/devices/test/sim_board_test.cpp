@@ -165,6 +165,13 @@ TEST(SimBoard, BoardFilesThatDoNotFitAreRefusedWithTheReason)
             "server_lists": false}]})", "only a one-bit TAP without IDCODE"},
         {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 1, "idcode": "0x1234567F",
             "server_lists": false}]})", "only a one-bit TAP without IDCODE"},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [], "server_told": {"name": "D"}})", "list of devices"},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [], "server_told": [{"idcode": "0x3"}]})",
+         "needs a \"name\""},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [], "server_told": [{"name": "D", "idcode": "x"}]})",
+         "server_told: "},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [], "server_told": [{"name": "D", "ir_length": 256}]})",
+         "above 255"},
     };
     for (const auto& c : cases)
     {

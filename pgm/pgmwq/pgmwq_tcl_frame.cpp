@@ -1,0 +1,530 @@
+// The frame commands of "::zentrel::pgmwq": each finds the open programmer
+// window, queues the answers of the modal dialogs its action opens, then
+// triggers the action (only while it is enabled and no dialog is open under
+// automation) or applies one of the window's test operations.
+//
+// Values a script gives (paths) reach the answers quoted, so that the answer
+// command receives each as exactly its text and nothing in it runs as Tcl.
+#include "pgmwq.h"
+#include "pgmwq_tcl_internal.h"
+#include "pgmwq_test.h"
+
+#include <settings.h>
+#include <threads.h>
+
+#include <QAction>
+#include <QCheckBox>
+
+#include <string>
+
+namespace {
+
+constexpr const char* k_source = "pgmwq_tcl";  // as the shared helpers name it
+constexpr int k_first_operation_column = 4;
+constexpr unsigned k_default_wait_seconds = 30;
+const QString k_close_window_answer =
+    QStringLiteral("zui_click_button_in_active_modal_dialog \"&No\" -fullcontrol true");
+
+// A choice argument: true unless the script gave "false".
+bool is_not_false(const PARSED& call, int argument)
+{
+    return call.args.get_enum_arg_option(argument) != PGMWQ_AUTO_VALUE_FALSE;
+}
+
+PGMWQ_TEST_FRAME_WND find_test_frame()
+{
+    return PGMWQ_TEST_FRAME_WND(find_frame());
+}
+
+const char* true_or_false(bool value)
+{
+    return value ? "true" : "false";
+}
+
+// The answer of a file dialog: the path, whether to accept it and (Change
+// File) whether to overwrite.
+QString file_dialog_answer(const PARSED& call, bool with_overwriting)
+{
+    QString answer = PGMWQ_TCL_FILE_DIALOG_INTERFACE + quoted_in_quotes(text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM)) +
+                     QStringLiteral("\" -accept ") + true_or_false(is_not_false(call, PGMWQ_AUTO_ARG_ACCEPT_ENUM));
+    if (with_overwriting)
+        answer += QStringLiteral(" -overwriting ") + true_or_false(is_not_false(call, PGMWQ_AUTO_ARG_OVERWRITING_ENUM));
+    return answer;
+}
+
+// A command that arms nothing and triggers its action when idle.
+int trigger(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, int argc, const char** argv)
+{
+    PARSED call(slot, argc, argv);
+    if (call.go_on())
+        find_test_frame().trigger_when_idle(action);
+    return call.status;
+}
+
+// A command that arms one answer, then triggers its action when idle.
+int answer_and_trigger(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, const QString& answer, int argc,
+                       const char** argv)
+{
+    PARSED call(slot, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    queue_answer(answer);
+    find_test_frame().trigger_when_idle(action);
+    return call.status;
+}
+
+int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_overwriting, int argc,
+                 const char** argv)
+{
+    PARSED call(slot, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    queue_answer(file_dialog_answer(call, with_overwriting));
+    find_test_frame().trigger_when_idle(action);
+    return call.status;
+}
+
+// Marks the dialog the action opens as driven by automation, then triggers
+// the action: when it is enabled and no such dialog is open. True when it
+// was triggered.
+bool trigger_with_dialog(PGMWQ_TEST_FRAME_WND frame, PGMWQ_FRAME_ACTION action, PGMWQ_AUTOMATION_DIALOG dialog)
+{
+    if (!frame.frame_action(action)->isEnabled() || frame.automation_dialog() != PGMWQ_AUTOMATION_NONE)
+        return false;
+    frame.set_automation_dialog(dialog);
+    frame.frame_action(action)->activate(QAction::Trigger);
+    return true;
+}
+
+// The action's modal dialog has closed when the action returns. A slot that
+// left the mark behind would keep every later command from its action.
+void dialog_has_ended(PGMWQ_TEST_FRAME_WND frame)
+{
+    frame.set_automation_dialog(PGMWQ_AUTOMATION_NONE);
+}
+
+// Change Device and the flash-device commands: one answer per script word
+// for the dialogs in turn; with accept "false" the device dialog commands
+// reject the dialog while the action runs.
+int device_dialog_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, int argc, const char** argv)
+{
+    PARSED call(slot, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    struct REJECT_WHILE_RUNNING
+    {
+        explicit REJECT_WHILE_RUNNING(bool reject) { m_force_reject_dialog = reject; }
+        ~REJECT_WHILE_RUNNING() { m_force_reject_dialog = false; }
+    } reject(!is_not_false(call, PGMWQ_AUTO_ARG_ACCEPT_ENUM));
+    if (const VTCL_STRING_LIST* script = call.args.get_mult_arg_option(PGMWQ_AUTO_ARG_SCRIPT_ENUM))
+        for (const char* word : *script)
+            queue_answer(QString::fromUtf8(word));
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    if (trigger_with_dialog(frame, action, PGMWQ_AUTOMATION_DEVICE_DIALOG))
+        dialog_has_ended(frame);
+    return call.status;
+}
+
+// A plain option command: the option's action flips when idle.
+int option_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_WND::OPTION option, int argc, const char** argv)
+{
+    PARSED call(slot, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    QAction* action = frame.window()->get_option_action(option);
+    if (action->isEnabled() && frame.automation_dialog() == PGMWQ_AUTOMATION_NONE)
+        action->activate(QAction::Trigger);
+    return call.status;
+}
+
+const char* choice_word(int value)
+{
+    switch (value)
+    {
+    case PGMWQ_AUTO_VALUE_JBC: return "jbc";
+    case PGMWQ_AUTO_VALUE_JAM: return "jam";
+    case PGMWQ_AUTO_VALUE_SVF: return "svf";
+    case PGMWQ_AUTO_VALUE_ISC: return "isc";
+    case PGMWQ_AUTO_VALUE_PROGRAM: return "program";
+    case PGMWQ_AUTO_VALUE_VERIFY: return "verify";
+    case PGMWQ_AUTO_VALUE_TRUE: return "true";
+    case PGMWQ_AUTO_VALUE_FALSE: return "false";
+    default: MSG_INTERNAL_ERROR::report("Invalid enum returned from target type", "PGMWQ", k_source, __LINE__);
+    }
+    return "";
+}
+
+// The create-file dialog's answer: the path, then each choice given, in the
+// order type, operation, blankcheck.
+QString create_file_answer(const PARSED& call)
+{
+    QString answer = QStringLiteral("pgmwq_cfdlg_trigger_create_file -path \"") +
+                     quoted_in_quotes(text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM)) + QLatin1Char('"');
+    const struct
+    {
+        int argument;
+        const char* name;
+    } choices[] = {{PGMWQ_AUTO_ARG_TYPE_ENUM, " -type "},
+                   {PGMWQ_AUTO_ARG_OPERATION_ENUM, " -operation "},
+                   {PGMWQ_AUTO_ARG_BLANKCHECK_ENUM, " -blankcheck "}};
+    for (const auto& choice : choices)
+    {
+        const int value = call.args.get_enum_arg_option(choice.argument);
+        if (value != PGMWQ_AUTO_VALUE_EMPTY)
+            answer += QLatin1String(choice.name) + QLatin1String(choice_word(value));
+    }
+    return answer;
+}
+
+// The operation words of the check box command, applied in order; false
+// with the Tcl result set at the first word that names no operation.
+bool apply_operations(const PGMWQ_TEST_FRAME_WND& frame, const VTCL_STRING_LIST& words, int row, Tcl_Interp* interp)
+{
+    for (const char* word : words)
+    {
+        const QString name = QString::fromUtf8(word);
+        int k = 0;
+        while (k < PGMWQ_OPERATION_COUNT && PGMTQ_TCL_TEST_OPERATION[k] != name)
+            ++k;
+        if (k == PGMWQ_OPERATION_COUNT)
+        {
+            const std::string result = std::string(word) + " is not a valid operation";
+            Tcl_SetResult(interp, const_cast<char*>(result.c_str()), TCL_VOLATILE);
+            return false;
+        }
+        frame.test_frame_trigger_operation_checkbox(row, k_first_operation_column + k);
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- chain and files
+
+int pgmwq_frame_trigger_auto_detect(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_AUTO_DETECT, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    const bool overwriting = is_not_false(call, PGMWQ_AUTO_ARG_OVERWRITING_ENUM);
+    queue_answer(overwriting ? PGMWQ_TCL_MODAL_DIALOG_ACCEPT : PGMWQ_TCL_MODAL_DIALOG_TRIGGER_NO_BUTTON);
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    // A regression run's fixed device list detects the chain also while
+    // the action is off (no cable).
+    const bool fixed_list = !cfg_get_value("pgmwq_regtest_request_hardware_info").empty();
+    QAction* action = frame.frame_action(PGMWQ_ACTION_AUTO_DETECT);
+    if ((action->isEnabled() || fixed_list) && frame.automation_dialog() == PGMWQ_AUTOMATION_NONE)
+        action->activate(QAction::Trigger);
+    return call.status;
+}
+
+int pgmwq_frame_trigger_delete(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_DELETE, PGMWQ_ACTION_DELETE, argc, argv);
+}
+
+int pgmwq_frame_trigger_select_all(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SELECT_ALL, PGMWQ_ACTION_SELECT_ALL, argc, argv);
+}
+
+int pgmwq_frame_trigger_add_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return file_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ADD_FILE, PGMWQ_ACTION_ADD_FILE, false, argc, argv);
+}
+
+int pgmwq_frame_trigger_change_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return file_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CHANGE_FILE, PGMWQ_ACTION_CHANGE_FILE, true, argc, argv);
+}
+
+int pgmwq_frame_trigger_save_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SAVE_FILE, PGMWQ_ACTION_SAVE_FILE, argc, argv);
+}
+
+int pgmwq_frame_trigger_add_device(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ADD_DEVICE, argc, argv);
+    if (call.go_on())
+        trigger_with_dialog(find_test_frame(), PGMWQ_ACTION_ADD_DEVICE, PGMWQ_AUTOMATION_DEVICE_DIALOG);
+    return call.status;
+}
+
+int pgmwq_frame_trigger_change_device(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return device_dialog_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CHANGE_DEVICE, PGMWQ_ACTION_CHANGE_DEVICE, argc, argv);
+}
+
+int pgmwq_frame_trigger_up(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_UP, PGMWQ_ACTION_UP, argc, argv);
+}
+
+int pgmwq_frame_trigger_down(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_DOWN, PGMWQ_ACTION_DOWN, argc, argv);
+}
+
+int pgmwq_frame_trigger_isp_cse(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return answer_and_trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ISP_CSE, PGMWQ_ACTION_ISP_CSE, QString(), argc, argv);
+}
+
+int pgmwq_frame_trigger_properties(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return answer_and_trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_PROPERTIES, PGMWQ_ACTION_PROPERTIES,
+                              PGMWQ_TCL_MODAL_DIALOG_ACCEPT, argc, argv);
+}
+
+int pgmwq_frame_trigger_add_ips_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return file_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ADD_IPS_FILE, PGMWQ_ACTION_ADD_IPS_FILE, false, argc, argv);
+}
+
+int pgmwq_frame_trigger_change_ips_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return file_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CHANGE_IPS_FILE, PGMWQ_ACTION_CHANGE_IPS_FILE, false, argc,
+                        argv);
+}
+
+int pgmwq_frame_trigger_delete_ips_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_DELETE_IPS_FILE, PGMWQ_ACTION_DELETE_IPS_FILE, argc, argv);
+}
+
+int pgmwq_frame_trigger_attach_flash_device(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return device_dialog_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ATTACH_FLASH_DEVICE, PGMWQ_ACTION_ATTACH_FLASH_DEVICE,
+                                 argc, argv);
+}
+
+int pgmwq_frame_trigger_change_flash_device(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return device_dialog_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CHANGE_FLASH_DEVICE, PGMWQ_ACTION_CHANGE_FLASH_DEVICE,
+                                 argc, argv);
+}
+
+int pgmwq_frame_trigger_delete_flash_device(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_DELETE_FLASH_DEVICE, PGMWQ_ACTION_DELETE_FLASH_DEVICE, argc, argv);
+}
+
+int pgmwq_frame_trigger_item_selection(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ITEM_SELECTION, argc, argv);
+    if (call.go_on())
+        find_test_frame().test_frame_trigger_item_selection(call.args.get_int_arg_option(PGMWQ_AUTO_ARG_POSITION_ENUM));
+    return call.status;
+}
+
+int pgmwq_frame_trigger_operation_checkbox(ClientData, Tcl_Interp* interp, int argc, const char** argv)
+{
+    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_OPERATION_CHECKBOX, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    const VTCL_STRING_LIST* words = call.args.get_mult_arg_option(PGMWQ_AUTO_ARG_OPERATION_ENUM);
+    const int row = int(call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_POSITION_ENUM));
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    const bool selected = row >= 0 && frame.test_frame_trigger_item_selection(row);
+    if (words && selected && !apply_operations(frame, *words, row, interp))
+        return TCL_ERROR;
+    return call.status;
+}
+
+int pgmwq_frame_trigger_open_programming_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_OPEN_PROGRAMMING_FILE, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    queue_answer(PGMWQ_TCL_MODAL_DIALOG_ACCEPT);
+    find_test_frame().window()->open_file(text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM));
+    return call.status;
+}
+
+int pgmwq_frame_trigger_save_cdf(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SAVE_CDF, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    queue_answer(PGMWQ_TCL_MODAL_DIALOG_ACCEPT);
+    find_test_frame().window()->save_file(text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM));
+    return call.status;
+}
+
+int pgmwq_frame_test_jtagserver_device_name(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TEST_JTAGSERVER_DEVICE_NAME, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    const unsigned index = call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_INDEX_ENUM);
+    const unsigned size = call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_SIZE_ENUM);
+    const std::string path = text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM).toStdString();
+    queue_answer(PGMWQ_TCL_MODAL_DIALOG_RECURSIVE_ACCEPT);
+    find_test_frame().test_frame_test_jtagserver_device_name(index, size, path.c_str());
+    return call.status;
+}
+
+// ---------------------------------------------------------------- options, programming and waiting
+
+int pgmwq_frame_trigger_start(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_START, PGMWQ_ACTION_START, argc, argv);
+}
+
+int pgmwq_frame_trigger_stop(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_STOP, PGMWQ_ACTION_STOP, argc, argv);
+}
+
+int pgmwq_frame_trigger_hardware_setup(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_HARDWARE_SETUP, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    queue_answer(pgmwq_tcl_extract_script(call.args.get_mult_arg_option(PGMWQ_AUTO_ARG_SCRIPT_ENUM)));
+    find_test_frame().trigger_when_idle(PGMWQ_ACTION_HARDWARE_SETUP);
+    return call.status;
+}
+
+int pgmwq_frame_trigger_create_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CREATE_FILE, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    queue_answer(create_file_answer(call));
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    if (trigger_with_dialog(frame, PGMWQ_ACTION_CREATE_FILE, PGMWQ_AUTOMATION_CREATE_FILE_DIALOG))
+        dialog_has_ended(frame);
+    return call.status;
+}
+
+int pgmwq_frame_trigger_jtag_mode(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_JTAG_MODE, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    queue_answer(is_not_false(call, PGMWQ_AUTO_ARG_ACCEPT_ENUM) ? PGMWQ_TCL_MODAL_DIALOG_RECURSIVE_ACCEPT
+                                                               : PGMWQ_TCL_MODAL_DIALOG_TRIGGER_NO_BUTTON);
+    const unsigned index = call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_INDEX_ENUM);
+    // An index beyond any int is as invalid as one beyond the entries.
+    find_test_frame().test_frame_trigger_jtag_mode(index > 0x7FFFFFFFu ? -1 : int(index));
+    return call.status;
+}
+
+int pgmwq_frame_trigger_isp_checkbox(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ISP_CHECKBOX, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    QCheckBox* box = frame.window()->get_isp_checkbox();
+    if (box->isEnabled() && frame.automation_dialog() == PGMWQ_AUTOMATION_NONE)
+        box->toggle();
+    return call.status;
+}
+
+int pgmwq_frame_trigger_show_checksum_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SHOW_CHECKSUM_OPTION,
+                          PGMWQ_FRAME_WND::OPTION_CHECKSUM_WITHOUT_USERCODE, argc, argv);
+}
+
+int pgmwq_frame_trigger_initiate_configuration_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_INITIATE_CONFIGURATION_OPTION,
+                          PGMWQ_FRAME_WND::OPTION_INITIATE_CONFIGURATION, argc, argv);
+}
+
+int pgmwq_frame_trigger_display_message_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_DISPLAY_MESSAGE_OPTION,
+                          PGMWQ_FRAME_WND::OPTION_MSG_BOX_WHEN_DONE, argc, argv);
+}
+
+int pgmwq_frame_trigger_enable_real_time_isp_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ENABLE_REAL_TIME_ISP_OPTION,
+                          PGMWQ_FRAME_WND::OPTION_BACKGROUND_PROGRAMMING, argc, argv);
+}
+
+int pgmwq_frame_trigger_halt_on_chip_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_HALT_ON_CHIP_OPTION,
+                          PGMWQ_FRAME_WND::OPTION_HALT_ON_CHIP_CONTROLLER, argc, argv);
+}
+
+int pgmwq_frame_trigger_automatically_check_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_AUTOMATICALLY_CHECK_OPTION,
+                          PGMWQ_FRAME_WND::OPTION_AUTO_CHECK_PROGRAM, argc, argv);
+}
+
+int pgmwq_frame_trigger_configure_volatile_design_security_key_option(ClientData, Tcl_Interp*, int argc,
+                                                                      const char** argv)
+{
+    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CONFIGURE_VOLATILE_DESIGN_SECURITY_KEY_OPTION, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    const int key = call.args.get_enum_arg_option(PGMWQ_AUTO_ARG_VOLATILE_KEY_ENUM);
+    const PGMWQ_OPTION_TYPE type = key == PGMWQ_AUTO_VALUE_VOLATILE      ? PGMWQ_OPTION_ON
+                                   : key == PGMWQ_AUTO_VALUE_NONVOLATILE ? PGMWQ_OPTION_OFF
+                                                                         : PGMWQ_OPTION_TOGGLE;
+    find_test_frame().test_frame_trigger_configure_volatile_design_security_key_option(type);
+    return call.status;
+}
+
+int pgmwq_frame_trigger_use_bitstream_compression_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_USE_BITSTREAM_COMPRESSION_OPTION,
+                          PGMWQ_FRAME_WND::OPTION_BITSTREAM_COMPRESSION, argc, argv);
+}
+
+int pgmwq_frame_trigger_use_the_enhanced_sfl_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_USE_THE_ENHANCED_SFL_OPTION, PGMWQ_FRAME_WND::OPTION_ENHANCED_SFL,
+                          argc, argv);
+}
+
+int pgmwq_frame_trigger_check_block_crcs_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CHECK_BLOCK_CRCS_OPTION, PGMWQ_FRAME_WND::OPTION_CRC_VERIFY,
+                          argc, argv);
+}
+
+int pgmwq_frame_trigger_show_device_tree(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SHOW_DEVICE_TREE, PGMWQ_ACTION_SHOW_DEVICE_TREE, argc, argv);
+}
+
+int pgmwq_frame_trigger_show_device_chain(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SHOW_DEVICE_CHAIN, PGMWQ_ACTION_SHOW_DEVICE_CHAIN, argc, argv);
+}
+
+int pgmwq_frame_wait_until_finished_timeout(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    PARSED call(PGMWQ_AUTO_SLOT_FRAME_WAIT_UNTIL_FINISHED_TIMEOUT, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    unsigned seconds = call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_TIMEOUT_ENUM);
+    if (seconds == 0)
+        seconds = k_default_wait_seconds;
+    find_test_frame();
+    // The wait does not follow the run: a script waits as long as it asked.
+    for (unsigned i = 0; i < seconds; ++i)
+        thr_msleep(1000);
+    return call.status;
+}
+
+int pgmwq_frame_close_window(ClientData, Tcl_Interp*, int argc, const char** argv)
+{
+    PARSED call(PGMWQ_AUTO_SLOT_FRAME_CLOSE_WINDOW, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    queue_answer(k_close_window_answer);
+    frame.window()->close();
+    return call.status;
+}
