@@ -480,9 +480,11 @@ int pgmwq_find_and_set_file_dialog(ClientData, Tcl_Interp* interp, int argc, con
     else
     {
         set_result(interp, "1");
-        queue_answer(PGMWQ_TCL_MODAL_DIALOG_RECURSIVE_ACCEPT);
+        // The overwrite question comes first after the file dialog: a No
+        // asked for must be in front of the accept for what follows.
         if (call.args.get_enum_arg_option(PGMWQ_AUTO_ARG_OVERWRITING_ENUM) == PGMWQ_AUTO_VALUE_FALSE)
             queue_answer(PGMWQ_TCL_MODAL_DIALOG_TRIGGER_NO_BUTTON);
+        queue_answer(PGMWQ_TCL_MODAL_DIALOG_RECURSIVE_ACCEPT);
     }
     PGMWQ_FRAME_WND* frame = find_frame();
     QLineEdit* name = PGMWQ_TEST_FRAME_WND(frame).pgmwq_find_file_dlg_line_edit(frame->get_device_tree());

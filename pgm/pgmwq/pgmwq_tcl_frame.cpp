@@ -25,6 +25,15 @@ constexpr unsigned k_default_wait_seconds = 30;
 const QString k_close_window_answer =
     QStringLiteral("zui_click_button_in_active_modal_dialog \"&No\" -fullcontrol true");
 
+// A frame command's parsed words; the answers it arms for its action's
+// dialogs last only as long as the command, so one its action did not
+// take cannot answer a later command's dialog.
+struct FRAME_CALL : PARSED
+{
+    using PARSED::PARSED;
+    ZUI_MODAL_ANSWER_SCOPE answers;
+};
+
 // A choice argument: true unless the script gave "false".
 bool is_not_false(const PARSED& call, int argument)
 {
@@ -55,7 +64,7 @@ QString file_dialog_answer(const PARSED& call, bool with_overwriting)
 // A command that arms nothing and triggers its action when idle.
 int trigger(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, int argc, const char** argv)
 {
-    PARSED call(slot, argc, argv);
+    FRAME_CALL call(slot, argc, argv);
     if (call.go_on())
         find_test_frame().trigger_when_idle(action);
     return call.status;
@@ -65,7 +74,7 @@ int trigger(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, int argc, const cha
 int answer_and_trigger(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, const QString& answer, int argc,
                        const char** argv)
 {
-    PARSED call(slot, argc, argv);
+    FRAME_CALL call(slot, argc, argv);
     if (!call.go_on())
         return call.status;
     queue_answer(answer);
@@ -76,7 +85,7 @@ int answer_and_trigger(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, const QS
 int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_overwriting, int argc,
                  const char** argv)
 {
-    PARSED call(slot, argc, argv);
+    FRAME_CALL call(slot, argc, argv);
     if (!call.go_on())
         return call.status;
     queue_answer(file_dialog_answer(call, with_overwriting));
@@ -108,7 +117,7 @@ void dialog_has_ended(PGMWQ_TEST_FRAME_WND frame)
 // reject the dialog while the action runs.
 int device_dialog_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, int argc, const char** argv)
 {
-    PARSED call(slot, argc, argv);
+    FRAME_CALL call(slot, argc, argv);
     if (!call.go_on())
         return call.status;
     struct REJECT_WHILE_RUNNING
@@ -128,7 +137,7 @@ int device_dialog_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, int a
 // A plain option command: the option's action flips when idle.
 int option_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_WND::OPTION option, int argc, const char** argv)
 {
-    PARSED call(slot, argc, argv);
+    FRAME_CALL call(slot, argc, argv);
     if (!call.go_on())
         return call.status;
     PGMWQ_TEST_FRAME_WND frame = find_test_frame();
@@ -204,7 +213,7 @@ bool apply_operations(const PGMWQ_TEST_FRAME_WND& frame, const VTCL_STRING_LIST&
 
 int pgmwq_frame_trigger_auto_detect(ClientData, Tcl_Interp*, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_AUTO_DETECT, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_AUTO_DETECT, argc, argv);
     if (!call.go_on())
         return call.status;
     const bool overwriting = is_not_false(call, PGMWQ_AUTO_ARG_OVERWRITING_ENUM);
@@ -246,7 +255,7 @@ int pgmwq_frame_trigger_save_file(ClientData, Tcl_Interp*, int argc, const char*
 
 int pgmwq_frame_trigger_add_device(ClientData, Tcl_Interp*, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ADD_DEVICE, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ADD_DEVICE, argc, argv);
     if (call.go_on())
         trigger_with_dialog(find_test_frame(), PGMWQ_ACTION_ADD_DEVICE, PGMWQ_AUTOMATION_DEVICE_DIALOG);
     return call.status;
@@ -313,7 +322,7 @@ int pgmwq_frame_trigger_delete_flash_device(ClientData, Tcl_Interp*, int argc, c
 
 int pgmwq_frame_trigger_item_selection(ClientData, Tcl_Interp*, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ITEM_SELECTION, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ITEM_SELECTION, argc, argv);
     if (call.go_on())
         find_test_frame().test_frame_trigger_item_selection(call.args.get_int_arg_option(PGMWQ_AUTO_ARG_POSITION_ENUM));
     return call.status;
@@ -321,7 +330,7 @@ int pgmwq_frame_trigger_item_selection(ClientData, Tcl_Interp*, int argc, const 
 
 int pgmwq_frame_trigger_operation_checkbox(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_OPERATION_CHECKBOX, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_OPERATION_CHECKBOX, argc, argv);
     if (!call.go_on())
         return call.status;
     const VTCL_STRING_LIST* words = call.args.get_mult_arg_option(PGMWQ_AUTO_ARG_OPERATION_ENUM);
@@ -335,7 +344,7 @@ int pgmwq_frame_trigger_operation_checkbox(ClientData, Tcl_Interp* interp, int a
 
 int pgmwq_frame_trigger_open_programming_file(ClientData, Tcl_Interp*, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_OPEN_PROGRAMMING_FILE, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_OPEN_PROGRAMMING_FILE, argc, argv);
     if (!call.go_on())
         return call.status;
     queue_answer(PGMWQ_TCL_MODAL_DIALOG_ACCEPT);
@@ -345,7 +354,7 @@ int pgmwq_frame_trigger_open_programming_file(ClientData, Tcl_Interp*, int argc,
 
 int pgmwq_frame_trigger_save_cdf(ClientData, Tcl_Interp*, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SAVE_CDF, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SAVE_CDF, argc, argv);
     if (!call.go_on())
         return call.status;
     queue_answer(PGMWQ_TCL_MODAL_DIALOG_ACCEPT);
@@ -355,7 +364,7 @@ int pgmwq_frame_trigger_save_cdf(ClientData, Tcl_Interp*, int argc, const char**
 
 int pgmwq_frame_test_jtagserver_device_name(ClientData, Tcl_Interp*, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TEST_JTAGSERVER_DEVICE_NAME, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TEST_JTAGSERVER_DEVICE_NAME, argc, argv);
     if (!call.go_on())
         return call.status;
     const unsigned index = call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_INDEX_ENUM);
@@ -380,7 +389,7 @@ int pgmwq_frame_trigger_stop(ClientData, Tcl_Interp*, int argc, const char** arg
 
 int pgmwq_frame_trigger_hardware_setup(ClientData, Tcl_Interp*, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_HARDWARE_SETUP, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_HARDWARE_SETUP, argc, argv);
     if (!call.go_on())
         return call.status;
     queue_answer(pgmwq_tcl_extract_script(call.args.get_mult_arg_option(PGMWQ_AUTO_ARG_SCRIPT_ENUM)));
@@ -390,7 +399,7 @@ int pgmwq_frame_trigger_hardware_setup(ClientData, Tcl_Interp*, int argc, const 
 
 int pgmwq_frame_trigger_create_file(ClientData, Tcl_Interp*, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CREATE_FILE, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CREATE_FILE, argc, argv);
     if (!call.go_on())
         return call.status;
     queue_answer(create_file_answer(call));
@@ -402,7 +411,7 @@ int pgmwq_frame_trigger_create_file(ClientData, Tcl_Interp*, int argc, const cha
 
 int pgmwq_frame_trigger_jtag_mode(ClientData, Tcl_Interp*, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_JTAG_MODE, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_JTAG_MODE, argc, argv);
     if (!call.go_on())
         return call.status;
     queue_answer(is_not_false(call, PGMWQ_AUTO_ARG_ACCEPT_ENUM) ? PGMWQ_TCL_MODAL_DIALOG_RECURSIVE_ACCEPT
@@ -415,7 +424,7 @@ int pgmwq_frame_trigger_jtag_mode(ClientData, Tcl_Interp*, int argc, const char*
 
 int pgmwq_frame_trigger_isp_checkbox(ClientData, Tcl_Interp*, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ISP_CHECKBOX, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ISP_CHECKBOX, argc, argv);
     if (!call.go_on())
         return call.status;
     PGMWQ_TEST_FRAME_WND frame = find_test_frame();
@@ -464,7 +473,7 @@ int pgmwq_frame_trigger_automatically_check_option(ClientData, Tcl_Interp*, int 
 int pgmwq_frame_trigger_configure_volatile_design_security_key_option(ClientData, Tcl_Interp*, int argc,
                                                                       const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CONFIGURE_VOLATILE_DESIGN_SECURITY_KEY_OPTION, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CONFIGURE_VOLATILE_DESIGN_SECURITY_KEY_OPTION, argc, argv);
     if (!call.go_on())
         return call.status;
     const int key = call.args.get_enum_arg_option(PGMWQ_AUTO_ARG_VOLATILE_KEY_ENUM);
@@ -505,7 +514,7 @@ int pgmwq_frame_trigger_show_device_chain(ClientData, Tcl_Interp*, int argc, con
 
 int pgmwq_frame_wait_until_finished_timeout(ClientData, Tcl_Interp*, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FRAME_WAIT_UNTIL_FINISHED_TIMEOUT, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_WAIT_UNTIL_FINISHED_TIMEOUT, argc, argv);
     if (!call.go_on())
         return call.status;
     unsigned seconds = call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_TIMEOUT_ENUM);
@@ -520,7 +529,7 @@ int pgmwq_frame_wait_until_finished_timeout(ClientData, Tcl_Interp*, int argc, c
 
 int pgmwq_frame_close_window(ClientData, Tcl_Interp*, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FRAME_CLOSE_WINDOW, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_CLOSE_WINDOW, argc, argv);
     if (!call.go_on())
         return call.status;
     PGMWQ_TEST_FRAME_WND frame = find_test_frame();

@@ -395,3 +395,22 @@ void zui_prepare_for_modal_dlg_if_in_test(const QString& answer, int timeout_ms)
 QStringList zui_get_unanswered_dialogs();
 // Drops queued answers and the unanswered list.
 void zui_clear_modal_answers();
+// A command that arms answers for the dialogs of its own action: the
+// answers queued while the outermost scope lives that no dialog took by its
+// end are dropped, so that they cannot answer a later, unrelated dialog
+// (an action that opened no dialog, an answer that queued itself again).
+// Answers queued before it are left alone; inner scopes (a command run as
+// an answer) drop nothing, since their answers may be meant for the
+// outer action's later dialogs.
+class ZUI_MODAL_ANSWER_SCOPE
+{
+public:
+    ZUI_MODAL_ANSWER_SCOPE();
+    ~ZUI_MODAL_ANSWER_SCOPE();
+    ZUI_MODAL_ANSWER_SCOPE(const ZUI_MODAL_ANSWER_SCOPE&) = delete;
+    ZUI_MODAL_ANSWER_SCOPE& operator=(const ZUI_MODAL_ANSWER_SCOPE&) = delete;
+
+private:
+    qulonglong m_first;
+    bool m_outermost;
+};

@@ -62,7 +62,14 @@ ZUI_MODAL_ANSWERS& ZUI_MODAL_ANSWERS::instance()
 
 void ZUI_MODAL_ANSWERS::queue(const QString& answer, int timeout_ms)
 {
-    m_answers.push_back({answer, std::max(0, timeout_ms)});
+    m_answers.push_back({answer, std::max(0, timeout_ms), m_next_number++});
+}
+
+void ZUI_MODAL_ANSWERS::drop_from(qulonglong first)
+{
+    m_answers.erase(std::remove_if(m_answers.begin(), m_answers.end(),
+                                   [first](const ANSWER& answer) { return answer.number >= first; }),
+                    m_answers.end());
 }
 
 void ZUI_MODAL_ANSWERS::clear()
@@ -179,4 +186,20 @@ QStringList zui_get_unanswered_dialogs()
 void zui_clear_modal_answers()
 {
     ZUI_MODAL_ANSWERS::instance().clear();
+}
+
+namespace {
+int g_answer_scope_depth = 0;
+}
+
+ZUI_MODAL_ANSWER_SCOPE::ZUI_MODAL_ANSWER_SCOPE()
+    : m_first(ZUI_MODAL_ANSWERS::instance().next_number()), m_outermost(g_answer_scope_depth++ == 0)
+{
+}
+
+ZUI_MODAL_ANSWER_SCOPE::~ZUI_MODAL_ANSWER_SCOPE()
+{
+    --g_answer_scope_depth;
+    if (m_outermost)
+        ZUI_MODAL_ANSWERS::instance().drop_from(m_first);
 }

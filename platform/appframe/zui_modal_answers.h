@@ -16,6 +16,10 @@ public:
 
     void queue(const QString& answer, int timeout_ms);
     void clear();
+    // The number the next queued answer gets.
+    qulonglong next_number() const { return m_next_number; }
+    // Drops the answers still queued whose number is at least first.
+    void drop_from(qulonglong first);
     QStringList unanswered() const;
 
 protected:
@@ -29,10 +33,12 @@ private:
     {
         QString script;
         int timeout_ms;
+        qulonglong number;
     };
     void reject_after_timeout(QDialog* dialog, int timeout_ms);
 
     std::deque<ANSWER> m_answers;
     qulonglong m_shows = 0;
+    qulonglong m_next_number = 0;
     QStringList m_unanswered;
 };

@@ -385,7 +385,7 @@ TEST_F(PgmwqTclDialogs, FileAnswersAcceptByDefaultAndARejectQueuesOnlyItself)
          {"pgmwq_force_modal_dialog_recursive_accept -accept true",
           "pgmwq_force_modal_dialog_recursive_accept -accept true"}},
         {"pgmwq_find_and_set_file_dialog -p a.pof -o false", "1",
-         {"pgmwq_force_modal_dialog_recursive_accept -accept true", "pgmwq_trigger_modal_no_button"}},
+         {"pgmwq_trigger_modal_no_button", "pgmwq_force_modal_dialog_recursive_accept -accept true"}},
         {"pgmwq_find_and_set_file_dialog -p a.pof -a false -o false", "0",
          {"pgmwq_force_modal_dialog_recursive_accept -accept false",
           "pgmwq_force_modal_dialog_recursive_accept -accept false"}},

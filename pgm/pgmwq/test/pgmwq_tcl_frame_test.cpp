@@ -280,10 +280,21 @@ TEST_F(PgmwqTclFrame, PlainOptionAndViewCommandsFlipTheirActionsOnlyWhenIdle)
 
 TEST_F(PgmwqTclFrame, CreateFileAndDeviceCommandsArmTheirAnswersAndMarkTheDialog)
 {
-    // The answers as the commands queue them, taken by dialogs of the test's
-    // own in place of the window's.
+    // The answers as the commands queue them, recorded by the dialogs they
+    // answer (each then rejected).
     record_answers_of("pgmwq_cfdlg_trigger_create_file");
     run("proc recorded args {lappend ::answers $args; return 0}");
+
+    // Without rows the action is off: no mark, nothing triggered, and the
+    // answer no dialog took is not left for a later, unrelated dialog.
+    run("set ::answers {}; pgmwq_frame_trigger_create_file -path out.jam");
+    EXPECT_EQ(test().automation_dialog(), unsigned(PGMWQ_AUTOMATION_NONE));
+    consume_answers(1);
+    EXPECT_EQ(eval("set ::answers"), "");
+    EXPECT_EQ(zui_get_unanswered_dialogs().last(), "stand-in");
+
+    add({element("ZT1A")});
+    run("pgmwq_frame_trigger_item_selection -position 0");
     const struct
     {
         const char* script;
@@ -298,24 +309,23 @@ TEST_F(PgmwqTclFrame, CreateFileAndDeviceCommandsArmTheirAnswersAndMarkTheDialog
     for (const auto& c : cases)
     {
         run(std::string("set ::answers {}; ") + c.script);
-        consume_answers(1);
         EXPECT_EQ(eval("lindex $::answers 0"), c.words) << c.script;
-        // Without rows the action is off: no mark, nothing triggered.
         EXPECT_EQ(test().automation_dialog(), unsigned(PGMWQ_AUTOMATION_NONE)) << c.script;
     }
 
-    // Change Device with two script words and -accept false: two answers
-    // in turn, the reject flag only while the action runs.
+    // Change Device with two script words and -accept false: the device
+    // dialog takes the first answer, the reject flag holds only while the
+    // action runs, and the second answer, which no dialog took, goes with
+    // the command.
     run("set ::answers {}; pgmwq_frame_trigger_change_device -accept false -script {{recorded one} {recorded two}}");
     EXPECT_FALSE(m_force_reject_dialog);
-    consume_answers(2);
-    EXPECT_EQ(eval("set ::answers"), "one two");
+    EXPECT_EQ(eval("set ::answers"), "one");
+    consume_answers(1);
+    EXPECT_EQ(eval("set ::answers"), "one");
 
     // Attach Flash Device runs its device dialog modally: the dialog takes
     // the answer, and the mark is gone when the action has returned, so the
     // next command finds the window idle.
-    add({element("ZT1A")});
-    run("pgmwq_frame_trigger_item_selection -position 0");
     ASSERT_TRUE(test().frame_action(PGMWQ_ACTION_ATTACH_FLASH_DEVICE)->isEnabled());
     run("set ::answers {}; pgmwq_frame_trigger_attach_flash_device -accept false -script {{recorded flash}}");
     EXPECT_EQ(eval("set ::answers"), "flash");
@@ -335,8 +345,8 @@ TEST_F(PgmwqTclFrame, CreateFileAndDeviceCommandsArmTheirAnswersAndMarkTheDialog
     EXPECT_EQ(test().automation_dialog(), unsigned(PGMWQ_AUTOMATION_DEVICE_DIALOG));
     EXPECT_NE(test().pgmwq_find_device_dialog(), nullptr);
     run("set ::answers {}; pgmwq_frame_trigger_add_device; pgmwq_frame_trigger_create_file -path x.jbc");
-    consume_answers(1);  // the create-file answer, which no dialog took
-    EXPECT_EQ(eval("lindex $::answers 0"), "-path x.jbc");
+    consume_answers(1);  // the create-file answer went with its command
+    EXPECT_EQ(eval("set ::answers"), "");
     EXPECT_EQ(triggered, 1);
     run("pgmwq_ddlg_trigger_ok -ok false");
     EXPECT_EQ(test().automation_dialog(), unsigned(PGMWQ_AUTOMATION_NONE));

@@ -100,6 +100,31 @@ TEST_F(ZuiModalAnswers, UnansweredDialogsAreRejectedAndListed)
     EXPECT_EQ(zui_get_unanswered_dialogs().last(), "Open Test File");
 }
 
+TEST_F(ZuiModalAnswers, AnOutermostScopeDropsOnlyTheAnswersItsDialogsLeft)
+{
+    {
+        ZUI_MODAL_ANSWER_SCOPE command;
+        {
+            // A command run as an answer keeps what it armed for the outer
+            // command's later dialogs.
+            ZUI_MODAL_ANSWER_SCOPE answer;
+            zui_prepare_for_modal_dlg_if_in_test("expr 1", 1000);
+        }
+        EXPECT_EQ(eval("tstw_open_dialog -title Later"), "accepted");
+        // Armed for a dialog that never opened.
+        zui_prepare_for_modal_dlg_if_in_test("expr 1", 1000);
+    }
+    EXPECT_EQ(eval("tstw_open_dialog -title Unrelated"), "rejected");
+    EXPECT_EQ(zui_get_unanswered_dialogs().last(), "Unrelated");
+
+    // An answer armed before the command stays for the next dialog.
+    zui_prepare_for_modal_dlg_if_in_test("expr 1", 1000);
+    {
+        ZUI_MODAL_ANSWER_SCOPE command;
+    }
+    EXPECT_EQ(eval("tstw_open_dialog -title Next"), "accepted");
+}
+
 TEST_F(ZuiModalAnswers, OutsideTestModeNothingQueues)
 {
     zui_set_test_mode(false);
