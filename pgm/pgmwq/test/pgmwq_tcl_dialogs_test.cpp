@@ -5,6 +5,7 @@
 // and removed user devices, Hardware Setup with nested answers against a
 // network cable answering on 127.0.0.1, and the answers of the file dialogs.
 #include "pgmwq_add_device_dlg.h"
+#include "pgmwq_cable_responder.h"
 #include "pgmwq_create_file_dlg.h"
 #include "pgmwq_device_dlg.h"
 #include "pgmwq_device_tree.h"
@@ -510,43 +511,6 @@ namespace {
 
 const char* const k_secret = "Zq9-unusual-Secret";
 
-// A network cable on 127.0.0.1: answers the first search request it gets
-// with its reply, to the port the request came from.
-class CABLE_RESPONDER
-{
-public:
-    explicit CABLE_RESPONDER(std::string reply)
-    {
-        m_socket = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local);
-        socklen_t length = sizeof local;
-        getsockname(m_socket, reinterpret_cast<sockaddr*>(&local), &length);
-        m_port = ntohs(local.sin_port);
-        timeval limit = {10, 0};  // a guard against a lost request, not a wait
-        setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        m_thread = std::thread([this, reply] {
-            char request[256];
-            sockaddr_in from{};
-            socklen_t size = sizeof from;
-            if (recvfrom(m_socket, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from), &size) > 0)
-                sendto(m_socket, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), sizeof from);
-        });
-    }
-    ~CABLE_RESPONDER()
-    {
-        m_thread.join();
-        close(m_socket);
-    }
-    int port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-    std::thread m_thread;
-};
 
 // A local cable, and two servers: 10.0.0.5 with a network cable (added by
 // the script) and hostA with a cable of the local one's name.
@@ -599,7 +563,7 @@ TEST_F(PgmwqTclHardwareSetup, NestedAnswersAddANetworkCableSelectByNameAndServer
     CFG_TEST_OVERRIDE settings;
     settings.set("pgmwq_netlancer_search_ip", "127.0.0.1");
     settings.set("pgmwq_netlancer_search_polls", "100000");
-    CABLE_RESPONDER cable("VELMONT\nPRODUCT=EthernetLancer\nHOSTNAME=a\nIPADDRESS=10.0.0.5\nPORT=1309\n");
+    CABLE_RESPONDER cable({"VELMONT\nPRODUCT=EthernetLancer\nHOSTNAME=a\nIPADDRESS=10.0.0.5\nPORT=1309\n"});
     settings.set("pgmwq_netlancer_search_port", std::to_string(cable.port()));
     MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG | MSG_CAPTURE::ALSO_PRINT);
 
