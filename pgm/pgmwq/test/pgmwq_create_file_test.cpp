@@ -432,6 +432,33 @@ TEST_F(PgmwqCreateFile, ZentrelPgmConfiguresAFreshBoardFromTheJbcFile)
     EXPECT_NE(board().find("CRC-32 0x" + checksum), std::string::npos) << board();
 }
 
+// Names a user may type reach the file as they are: an output name with
+// blanks, quotes and a "$" is the file written, and a user device whose
+// name holds a quote still leaves a program zentrel_pgm compiles and plays.
+TEST_F(PgmwqCreateFile, TypedNamesWithQuotesStillMakeAFileThatPlays)
+{
+    PGM_DEVICE_INDEX::clear_user_devices();
+    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("ZC\"2B", PGM_JTAG_INFO(6, 0x1A2B3EFD, 0xFFFFFFFF, 0, 0, 0)));
+    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("ZS3C", PGM_JTAG_INFO(8, 0x0C0D4EFD, 0xFFFFFFFF, 0, 0, 0)));
+    set_chain({ticked_design(), element("ZC\"2B"), element("ZS3C")});
+    const std::string checksum = checksum_of(path("design.sof"));
+    ASSERT_EQ(checksum.size(), 8u);
+    const std::string jbc = path("my \"board\" $HOME.jbc");
+    {
+        MSG_CAPTURE capture(MSG_CAPTURE::ALSO_PRINT);
+        create(save_as(jbc, PGMWQ_CREATE_FILE_DLG::CONVERT_JBC));
+        ASSERT_EQ(shown_texts(capture), std::vector<std::string>{k_done});
+    }
+    ASSERT_TRUE(std::filesystem::exists(jbc));
+    const std::string link = path("board.jbc");
+    std::filesystem::create_symlink(jbc, link);
+    vji_test_reset();
+    const std::string played = output_of(std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_pgm -c 1 -m JTAG -o \"p;" +
+                                         link + "\" 2>&1; echo \"status $?\"");
+    EXPECT_NE(played.find("status 0"), std::string::npos) << played;
+    EXPECT_NE(board().find("CRC-32 0x" + checksum), std::string::npos) << board();
+}
+
 // A device without file whose serial flash has a .jic is written with its
 // loader's helper image for the run only: with the device's Program ticked
 // and its flash left alone, the file configures the loader image, and
