@@ -220,9 +220,14 @@ void PGMWQ_CREATE_FILE_DLG::reject()
 
 bool PGMWQ_CREATE_FILE_DLG::on_accept()
 {
-    const FIO_PATH typed(vfcq_qstring_to_stl_string(m_file_name_edit->text()));
+    FIO_PATH typed(vfcq_qstring_to_stl_string(m_file_name_edit->text()));
+    // The field shows a bare name in the dialog's folder: a relative folder
+    // typed before it lies in that folder too.
     if (!typed.directory().empty())
+    {
+        typed.become_absolute(m_file_path.full_directory());
         m_file_path = typed;
+    }
     else
         m_file_path.filename(typed.filename());
     m_file_path.extension(selected_extension());

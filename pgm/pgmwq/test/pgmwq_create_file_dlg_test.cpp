@@ -168,6 +168,11 @@ TEST_F(PgmwqCreateFile, ChosenNamesAreCheckedBeforeOk)
             ids.push_back(message.id);
     }
     EXPECT_EQ(ids, (std::vector<unsigned>{212012, 212011, 212013}));
+    // A folder typed before the name is one in the dialog's folder, never
+    // in whatever folder the program was started from.
+    PGMWQ_CREATE_FILE_DLG dialog(FIO_PATH(m_chain), &m_options, nullptr);
+    EXPECT_TRUE(ok_with(dialog, "sub/../sub/y"));
+    EXPECT_EQ(dialog.m_file_path.fullpath(), m_dir + "/sub/y.jam");
 }
 
 TEST_F(PgmwqCreateFile, HiddenTypesLeaveTwo)
