@@ -310,7 +310,8 @@ TEST_F(PgmwqCreateFile, TheTypesAndFrequencyOfferedFollowTheChain)
 }
 
 // The framework's create-file command is the window's action: off without
-// rows and outside JTAG and In-Socket, on otherwise, and it runs the slot.
+// rows, outside JTAG and In-Socket and during a run, on otherwise, and it
+// runs the slot.
 TEST_F(PgmwqCreateFile, TheFrameworksCommandIsTheWindowsAction)
 {
     QAction* framework = m_frame->create_pgmw_jam_file_action();
@@ -322,6 +323,12 @@ TEST_F(PgmwqCreateFile, TheFrameworksCommandIsTheWindowsAction)
     m_frame->update_action();
     EXPECT_FALSE(framework->isEnabled());
     set_mode(PGM_JTAG);
+    // During a run the rows' elements are the worker's: no file is made
+    // from them (helper images would replace them under it).
+    m_frame->set_programming(true);
+    m_frame->update_action();
+    EXPECT_FALSE(m_frame->enable_create_pgmw_jam_file_action());
+    m_frame->set_programming(false);
     m_frame->update_action();
     zui_clear_modal_answers();
     framework->trigger();
