@@ -441,13 +441,14 @@ TEST_F(PgmwqCreateFile, ZentrelPgmConfiguresAFreshBoardFromTheJbcFile)
 
 // Names a user may type reach the file as they are: an output name with
 // blanks, quotes and a "$" is the file written, and a user device whose
-// name holds a quote still leaves a program zentrel_pgm compiles and plays.
+// name holds a quote, a semicolon and braces still leaves a program
+// zentrel_pgm compiles and plays.
 TEST_F(PgmwqCreateFile, TypedNamesWithQuotesStillMakeAFileThatPlays)
 {
     PGM_DEVICE_INDEX::clear_user_devices();
-    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("ZC\"2B", PGM_JTAG_INFO(6, 0x1A2B3EFD, 0xFFFFFFFF, 0, 0, 0)));
+    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("ZC\"2B;'{x}", PGM_JTAG_INFO(6, 0x1A2B3EFD, 0xFFFFFFFF, 0, 0, 0)));
     ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("ZS3C", PGM_JTAG_INFO(8, 0x0C0D4EFD, 0xFFFFFFFF, 0, 0, 0)));
-    set_chain({ticked_design(), element("ZC\"2B"), element("ZS3C")});
+    set_chain({ticked_design(), element("ZC\"2B;'{x}"), element("ZS3C")});
     const std::string checksum = checksum_of(path("design.sof"));
     ASSERT_EQ(checksum.size(), 8u);
     const std::string jbc = path("my \"board\" $HOME.jbc");
