@@ -220,9 +220,14 @@ void PGMWQ_CREATE_FILE_DLG::reject()
 
 bool PGMWQ_CREATE_FILE_DLG::on_accept()
 {
-    const FIO_PATH typed(vfcq_qstring_to_stl_string(m_file_name_edit->text()));
+    FIO_PATH typed(vfcq_qstring_to_stl_string(m_file_name_edit->text()));
+    // The field shows a bare name in the dialog's folder: a relative folder
+    // typed before it lies in that folder too.
     if (!typed.directory().empty())
+    {
+        typed.become_absolute(m_file_path.full_directory());
         m_file_path = typed;
+    }
     else
         m_file_path.filename(typed.filename());
     m_file_path.extension(selected_extension());
@@ -238,11 +243,12 @@ bool PGMWQ_CREATE_FILE_DLG::on_accept()
 bool PGMWQ_CREATE_FILE_DLG::check_selected_file()
 {
     const std::string full_path = m_file_path.fullpath();
-    // A name of nothing but the extension, or a folder, names no file the
-    // engine could write.
+    // A name of nothing but the extension, a folder, or a pipe or device
+    // (which the writer would fill in place, a pipe holding the window until
+    // someone reads it) names no file the engine could write.
     struct stat record = {};
     const bool exists = FIO_FILE_SYSTEM::status(full_path, &record);
-    if (m_file_path.base().empty() || (exists && S_ISDIR(record.st_mode)))
+    if (m_file_path.base().empty() || (exists && !S_ISREG(record.st_mode)))
     {
         pgmwq_show_and_delete(MSG_PGMWQ::O::INVALID_PATH(full_path));
         return false;

@@ -523,7 +523,8 @@ void PGMWQ_FRAME_WND::update_action(const QModelIndex&)
             {m_down_action, m_down_button, tree->can_shift_down(), 0x2},
             {m_change_device_action, nullptr, tree->can_change_device(), 0x40},
             {m_hardware_setup_action, m_hardware_button, !m_programming, 0},
-            {m_create_jam_action, nullptr, tree->can_create_file(), 0},
+            // A file is made from the rows' elements, which a run's worker holds.
+            {m_create_jam_action, nullptr, !m_programming && tree->can_create_file(), 0},
             {m_attach_flash_action, nullptr, tree->can_add_child_device(), 0x4},
             {m_change_flash_action, nullptr, can_change_flash, 0x80},
             {m_delete_flash_action, nullptr, can_change_flash, 0x200},

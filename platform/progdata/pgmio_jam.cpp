@@ -18,6 +18,15 @@ constexpr size_t HEX_DIGITS_PER_LINE = 64;
 constexpr int EXIT_UNRECOGNIZED_DEVICE = 6;
 constexpr int EXIT_PROGRAMMING_FAILURE = 10;
 
+// Text as a STAPL string literal: the language has no escape for its
+// quote, so a quote in a user's device name becomes an apostrophe rather
+// than ending the string early.
+std::string quoted(std::string text)
+{
+    std::replace(text.begin(), text.end(), '"', '\'');
+    return "\"" + text + "\"";
+}
+
 class JAM_TEXT
 {
 public:
@@ -64,7 +73,7 @@ void write_notes(JAM_TEXT& jam, const std::vector<PGM_CHAIN_ELEMENT*>& chain)
     jam.line("NOTE \"CREATOR\" \"Zentrel Programmer\";");
     jam.line("NOTE \"STAPL_VERSION\" \"JESD71\";");
     jam.line("NOTE \"JAM_VERSION\" \"2.0\";");
-    jam.line("NOTE \"DEVICE\" \"" + devices + "\";");
+    jam.line("NOTE \"DEVICE\" " + quoted(devices) + ";");
 }
 
 void write_initialize(JAM_TEXT& jam)
@@ -161,11 +170,11 @@ void write_section(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN
             break;
         }
     if (progress)
-        jam.statement("PRINT \"" + progress->devices + ": " + section.title + "\"");
+        jam.statement("PRINT " + quoted(progress->devices + ": " + section.title));
     for (size_t i = 0; i < section.steps.size(); ++i)
         write_step(jam, procedure, section, i, failure_exit);
     if (progress)
-        jam.statement("PRINT \"" + progress->devices + ": " + progress->result + "\"");
+        jam.statement("PRINT " + quoted(progress->devices + ": " + progress->result));
     jam.line("ENDPROC;");
 }
 

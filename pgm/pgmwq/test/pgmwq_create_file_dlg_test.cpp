@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +119,8 @@ TEST_F(PgmwqCreateFile, ChosenNamesAreCheckedBeforeOk)
     touch(m_dir + "/old.jam");
     touch(m_dir + "/locked.jam");
     std::filesystem::permissions(m_dir + "/locked.jam", std::filesystem::perms::owner_read);
+    // A pipe would hold the window until someone reads it.
+    ASSERT_EQ(mkfifo((m_dir + "/pipe.jam").c_str(), 0600), 0);
     const std::string sub = m_dir + "/sub/x.jam";
     struct CASE
     {
@@ -135,6 +139,7 @@ TEST_F(PgmwqCreateFile, ChosenNamesAreCheckedBeforeOk)
         {"old", 6, true, {stapl + m_dir + "/old.jam already exists. Do you want to overwrite file?"}},
         {".jam", 0, false, {stapl + m_dir + "/.jam does not contain valid path name"}},
         {"folder.isc", 0, false, {stapl + m_dir + "/folder.jam does not contain valid path name"}},
+        {"pipe", 0, false, {stapl + m_dir + "/pipe.jam does not contain valid path name"}},
     };
     for (const CASE& c : cases)
     {
@@ -163,6 +168,11 @@ TEST_F(PgmwqCreateFile, ChosenNamesAreCheckedBeforeOk)
             ids.push_back(message.id);
     }
     EXPECT_EQ(ids, (std::vector<unsigned>{212012, 212011, 212013}));
+    // A folder typed before the name is one in the dialog's folder, never
+    // in whatever folder the program was started from.
+    PGMWQ_CREATE_FILE_DLG dialog(FIO_PATH(m_chain), &m_options, nullptr);
+    EXPECT_TRUE(ok_with(dialog, "sub/../sub/y"));
+    EXPECT_EQ(dialog.m_file_path.fullpath(), m_dir + "/sub/y.jam");
 }
 
 TEST_F(PgmwqCreateFile, HiddenTypesLeaveTwo)

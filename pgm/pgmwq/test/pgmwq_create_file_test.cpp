@@ -310,7 +310,8 @@ TEST_F(PgmwqCreateFile, TheTypesAndFrequencyOfferedFollowTheChain)
 }
 
 // The framework's create-file command is the window's action: off without
-// rows and outside JTAG and In-Socket, on otherwise, and it runs the slot.
+// rows, outside JTAG and In-Socket and during a run, on otherwise, and it
+// runs the slot.
 TEST_F(PgmwqCreateFile, TheFrameworksCommandIsTheWindowsAction)
 {
     QAction* framework = m_frame->create_pgmw_jam_file_action();
@@ -322,6 +323,12 @@ TEST_F(PgmwqCreateFile, TheFrameworksCommandIsTheWindowsAction)
     m_frame->update_action();
     EXPECT_FALSE(framework->isEnabled());
     set_mode(PGM_JTAG);
+    // During a run the rows' elements are the worker's: no file is made
+    // from them (helper images would replace them under it).
+    m_frame->set_programming(true);
+    m_frame->update_action();
+    EXPECT_FALSE(m_frame->enable_create_pgmw_jam_file_action());
+    m_frame->set_programming(false);
     m_frame->update_action();
     zui_clear_modal_answers();
     framework->trigger();
@@ -428,6 +435,34 @@ TEST_F(PgmwqCreateFile, ZentrelPgmConfiguresAFreshBoardFromTheJbcFile)
     vji_test_reset();
     const std::string played = output_of(std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_pgm -c 1 -m JTAG -o \"p;" +
                                          jbc + "\" 2>&1; echo \"status $?\"");
+    EXPECT_NE(played.find("status 0"), std::string::npos) << played;
+    EXPECT_NE(board().find("CRC-32 0x" + checksum), std::string::npos) << board();
+}
+
+// Names a user may type reach the file as they are: an output name with
+// blanks, quotes and a "$" is the file written, and a user device whose
+// name holds a quote, a semicolon and braces still leaves a program
+// zentrel_pgm compiles and plays.
+TEST_F(PgmwqCreateFile, TypedNamesWithQuotesStillMakeAFileThatPlays)
+{
+    PGM_DEVICE_INDEX::clear_user_devices();
+    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("ZC\"2B;'{x}", PGM_JTAG_INFO(6, 0x1A2B3EFD, 0xFFFFFFFF, 0, 0, 0)));
+    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("ZS3C", PGM_JTAG_INFO(8, 0x0C0D4EFD, 0xFFFFFFFF, 0, 0, 0)));
+    set_chain({ticked_design(), element("ZC\"2B;'{x}"), element("ZS3C")});
+    const std::string checksum = checksum_of(path("design.sof"));
+    ASSERT_EQ(checksum.size(), 8u);
+    const std::string jbc = path("my \"board\" $HOME.jbc");
+    {
+        MSG_CAPTURE capture(MSG_CAPTURE::ALSO_PRINT);
+        create(save_as(jbc, PGMWQ_CREATE_FILE_DLG::CONVERT_JBC));
+        ASSERT_EQ(shown_texts(capture), std::vector<std::string>{k_done});
+    }
+    ASSERT_TRUE(std::filesystem::exists(jbc));
+    const std::string link = path("board.jbc");
+    std::filesystem::create_symlink(jbc, link);
+    vji_test_reset();
+    const std::string played = output_of(std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_pgm -c 1 -m JTAG -o \"p;" +
+                                         link + "\" 2>&1; echo \"status $?\"");
     EXPECT_NE(played.find("status 0"), std::string::npos) << played;
     EXPECT_NE(board().find("CRC-32 0x" + checksum), std::string::npos) << board();
 }
