@@ -93,3 +93,27 @@ TEST(PgmwqTclHostile, EmptyMissingAndBinaryScriptsEnd)
     EXPECT_EQ(leaving.status, 7);
     EXPECT_EQ(leaving.output, "");
 }
+
+// A dialog command run where its dialog is not open (straight from the
+// script) opens nothing; the answers it queued for the dialogs that would
+// have followed must not answer the script's next, unrelated dialog.
+TEST(PgmwqTclHostile, ADialogCommandWithNoDialogLeavesNoAnswerBehind)
+{
+    const char* const commands[] = {
+        "pgmwq_ddlg_trigger_new -script {{set ::ran 1; expr 1}}",
+        "pgmwq_ddlg_trigger_edit -script {{set ::ran 1; expr 1}}",
+        "pgmwq_hsdlg_trigger_add_hardware -script {{set ::ran 1; expr 1}}",
+        "pgmwq_hsdlg_trigger_add_server -script {{set ::ran 1; expr 1}}",
+        "pgmwq_hsdlg_trigger_select_hardware -hardware none -script {{set ::ran 1; expr 1}}",
+        "pgmwq_ddlg_trigger_ok",
+    };
+    for (const char* command : commands)
+    {
+        const std::string script = std::string(command) +
+                                   "\npgmwq_frame_trigger_hardware_setup -script {{set ::setup 1; expr 0}}\n"
+                                   "puts [info exists ::ran][info exists ::setup]\n";
+        RUN run = run_script("leftover.tcl", script);
+        EXPECT_EQ(run.status, 0) << command << run.errors;
+        EXPECT_EQ(run.output, "01\n") << command << run.errors;
+    }
+}
