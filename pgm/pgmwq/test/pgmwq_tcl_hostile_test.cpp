@@ -117,3 +117,16 @@ TEST(PgmwqTclHostile, ADialogCommandWithNoDialogLeavesNoAnswerBehind)
         EXPECT_EQ(run.output, "01\n") << command << run.errors;
     }
 }
+
+// The answers that a command's dialogs run are Tcl of their own: their
+// results ("1" for an accepted box) are not the command's result, which a
+// script could read as a success.
+TEST(PgmwqTclHostile, AnAnswersResultIsNotTheCommandsResult)
+{
+    RUN run = run_script("result.tcl", "puts <[pgmwq_frame_trigger_save_cdf -path /no/such/folder/x.cdf]>\n"
+                                       "puts <[pgmwq_frame_trigger_open_programming_file -path /no/such.sof]>\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "<>\n<>\n") << run.errors;
+    EXPECT_NE(run.errors.find("Can't write Chain description file /no/such/folder/x.cdf"), std::string::npos)
+        << run.errors;
+}
