@@ -32,7 +32,7 @@ struct PARSED
     bool go_on() const { return status == TCL_OK && !handled; }
 };
 
-// A dialog command's parsed words. Run as the answer of an open dialog, it
+// A dialog command's (or a re-arming answer's) parsed words. Run as the answer of an open dialog, it
 // queues the answers of the dialogs that follow for the flow it is part
 // of; run straight from a script, no dialog of its is open, and the answers
 // it queued go when it ends, so they cannot answer the script's next,

@@ -106,6 +106,8 @@ TEST(PgmwqTclHostile, ADialogCommandWithNoDialogLeavesNoAnswerBehind)
         "pgmwq_hsdlg_trigger_add_server -script {{set ::ran 1; expr 1}}",
         "pgmwq_hsdlg_trigger_select_hardware -hardware none -script {{set ::ran 1; expr 1}}",
         "pgmwq_ddlg_trigger_ok",
+        "pgmwq_force_modal_dialog_recursive_accept -accept true",
+        "pgmwq_trigger_modal_yes_button",
     };
     for (const char* command : commands)
     {
