@@ -14,7 +14,7 @@ namespace {
 
 int press_yes_or_no(PGMWQ_AUTO_SLOT slot, bool yes, Tcl_Interp* interp, int argc, const char** argv)
 {
-    PARSED call(slot, argc, argv);
+    DIALOG_CALL call(slot, argc, argv);
     if (!call.go_on())
         return call.status;
     set_result(interp, "-1");
@@ -55,7 +55,7 @@ int pgmwq_force_modal_dialog_accept(ClientData, Tcl_Interp* interp, int argc, co
 
 int pgmwq_force_modal_dialog_recursive_accept(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FORCE_MODAL_DIALOG_RECURSIVE_ACCEPT, argc, argv);
+    DIALOG_CALL call(PGMWQ_AUTO_SLOT_FORCE_MODAL_DIALOG_RECURSIVE_ACCEPT, argc, argv);
     if (!call.go_on())
         return call.status;
     const bool accept = call.args.get_enum_arg_option(PGMWQ_AUTO_ARG_ACCEPT_ENUM) == PGMWQ_AUTO_VALUE_TRUE;

@@ -75,7 +75,7 @@ void report(Tcl_Interp* interp, REPORT kind, const PGMWQ_DEVICE_DLG* dialog)
 int run_device_command(PGMWQ_AUTO_SLOT slot, REPORT kind, Tcl_Interp* interp, int argc, const char** argv,
                        const std::function<void(PGMWQ_DEVICE_DLG&, const PARSED&)>& action)
 {
-    PARSED call(slot, argc, argv);
+    DIALOG_CALL call(slot, argc, argv);
     if (!call.go_on())
         return call.status;
     PGMWQ_FRAME_WND* frame = find_frame();
@@ -218,7 +218,7 @@ bool remove_user_devices(PGMWQ_FRAME_WND* frame)
 
 int open_user_device_dialog(PGMWQ_AUTO_SLOT slot, bool is_new, int argc, const char** argv)
 {
-    PARSED call(slot, argc, argv);
+    DIALOG_CALL call(slot, argc, argv);
     if (!call.go_on())
         return call.status;
     const VTCL_STRING_LIST* script = script_arg(call, PGMWQ_AUTO_ARG_SCRIPT_ENUM);
@@ -363,7 +363,7 @@ int pgmwq_ddlg_trigger_ok(ClientData, Tcl_Interp* interp, int argc, const char**
 
 int pgmwq_ddlg_trigger_import_export_file(ClientData, Tcl_Interp*, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_DDLG_TRIGGER_IMPORT_EXPORT_FILE, argc, argv);
+    DIALOG_CALL call(PGMWQ_AUTO_SLOT_DDLG_TRIGGER_IMPORT_EXPORT_FILE, argc, argv);
     if (!call.go_on())
         return call.status;
     queue_answer(QStringLiteral("pgmwq_ieudddlg_trigger_import_export_file -path \"") +
@@ -376,7 +376,7 @@ int pgmwq_ddlg_trigger_import_export_file(ClientData, Tcl_Interp*, int argc, con
 
 int pgmwq_ddlg_trigger_remove_user_device(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_DDLG_TRIGGER_REMOVE_USER_DEVICE, argc, argv);
+    DIALOG_CALL call(PGMWQ_AUTO_SLOT_DDLG_TRIGGER_REMOVE_USER_DEVICE, argc, argv);
     if (!call.go_on())
         return call.status;
     if (remove_user_devices(find_frame()))
@@ -397,7 +397,7 @@ int pgmwq_ddlg_trigger_edit(ClientData, Tcl_Interp*, int argc, const char** argv
 
 int pgmwq_addlg_trigger_device_info(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_ADDLG_TRIGGER_DEVICE_INFO, argc, argv);
+    DIALOG_CALL call(PGMWQ_AUTO_SLOT_ADDLG_TRIGGER_DEVICE_INFO, argc, argv);
     if (!call.go_on())
         return call.status;
     set_result(interp, "-1");
@@ -413,7 +413,7 @@ int pgmwq_addlg_trigger_device_info(ClientData, Tcl_Interp* interp, int argc, co
 
 int pgmwq_vjidlg_trigger_id_mask(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_VJIDLG_TRIGGER_ID_MASK, argc, argv);
+    DIALOG_CALL call(PGMWQ_AUTO_SLOT_VJIDLG_TRIGGER_ID_MASK, argc, argv);
     if (!call.go_on())
         return call.status;
     set_result(interp, "-1");
@@ -437,7 +437,7 @@ int pgmwq_vjidlg_trigger_id_mask(ClientData, Tcl_Interp* interp, int argc, const
 
 int pgmwq_cfdlg_trigger_create_file(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_CFDLG_TRIGGER_CREATE_FILE, argc, argv);
+    DIALOG_CALL call(PGMWQ_AUTO_SLOT_CFDLG_TRIGGER_CREATE_FILE, argc, argv);
     if (!call.go_on())
         return call.status;
     const bool program = call.args.get_enum_arg_option(PGMWQ_AUTO_ARG_OPERATION_ENUM) != PGMWQ_AUTO_VALUE_VERIFY;
@@ -453,7 +453,7 @@ int pgmwq_cfdlg_trigger_create_file(ClientData, Tcl_Interp* interp, int argc, co
 
 int pgmwq_ieudddlg_trigger_import_export_file(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_IEUDDDLG_TRIGGER_IMPORT_EXPORT_FILE, argc, argv);
+    DIALOG_CALL call(PGMWQ_AUTO_SLOT_IEUDDDLG_TRIGGER_IMPORT_EXPORT_FILE, argc, argv);
     if (!call.go_on())
         return call.status;
     // The confirmations the import or export brings up are accepted.
@@ -469,7 +469,7 @@ int pgmwq_ieudddlg_trigger_import_export_file(ClientData, Tcl_Interp* interp, in
 
 int pgmwq_find_and_set_file_dialog(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_FIND_AND_SET_FILE_DIALOG, argc, argv);
+    DIALOG_CALL call(PGMWQ_AUTO_SLOT_FIND_AND_SET_FILE_DIALOG, argc, argv);
     if (!call.go_on())
         return call.status;
     if (call.args.get_enum_arg_option(PGMWQ_AUTO_ARG_ACCEPT_ENUM) == PGMWQ_AUTO_VALUE_FALSE)

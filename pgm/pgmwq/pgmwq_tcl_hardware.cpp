@@ -51,7 +51,7 @@ PGMWQ_JTAG_SETUP_DLG* setup_dialog(PGMWQ_FRAME_WND* frame)
 
 int open_from_setup(PGMWQ_AUTO_SLOT slot, bool hardware, int argc, const char** argv)
 {
-    PARSED call(slot, argc, argv);
+    DIALOG_CALL call(slot, argc, argv);
     if (!call.go_on())
         return call.status;
     queue_script_or(call, PGMWQ_TCL_MODAL_DIALOG_RECURSIVE_REJECT);
@@ -131,7 +131,7 @@ int pgmwq_hsdlg_trigger_add_server(ClientData, Tcl_Interp*, int argc, const char
 
 int pgmwq_hsdlg_trigger_add_ethernet_hardware(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_ADD_ETHERNET_HARDWARE, argc, argv);
+    DIALOG_CALL call(PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_ADD_ETHERNET_HARDWARE, argc, argv);
     if (!call.go_on())
         return call.status;
     answer_nested(interp, call);
@@ -150,7 +150,7 @@ int pgmwq_hsdlg_trigger_add_ethernet_hardware(ClientData, Tcl_Interp* interp, in
 
 int pgmwq_hsdlg_trigger_setup_server(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_SETUP_SERVER, argc, argv);
+    DIALOG_CALL call(PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_SETUP_SERVER, argc, argv);
     if (!call.go_on())
         return call.status;
     answer_nested(interp, call);
@@ -167,7 +167,7 @@ int pgmwq_hsdlg_trigger_setup_server(ClientData, Tcl_Interp* interp, int argc, c
 
 int pgmwq_hsdlg_trigger_remove_server(ClientData, Tcl_Interp*, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_REMOVE_SERVER, argc, argv);
+    DIALOG_CALL call(PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_REMOVE_SERVER, argc, argv);
     if (!call.go_on())
         return call.status;
     // Confirmations that the removal brings up are accepted.
@@ -179,7 +179,7 @@ int pgmwq_hsdlg_trigger_remove_server(ClientData, Tcl_Interp*, int argc, const c
 
 int pgmwq_hsdlg_trigger_select_hardware(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    PARSED call(PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_SELECT_HARDWARE, argc, argv);
+    DIALOG_CALL call(PGMWQ_AUTO_SLOT_HSDLG_TRIGGER_SELECT_HARDWARE, argc, argv);
     if (!call.go_on())
         return call.status;
     // Without a script the framework accepts the dialog, and the window

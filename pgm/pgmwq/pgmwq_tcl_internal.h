@@ -10,7 +10,10 @@
 #include <messaging.h>
 #include <tclbind.h>
 
+#include <QApplication>
 #include <QString>
+
+#include <optional>
 
 #include <string>
 
@@ -27,6 +30,22 @@ struct PARSED
     }
     // The words were valid and asked for no help: the command goes on.
     bool go_on() const { return status == TCL_OK && !handled; }
+};
+
+// A dialog command's (or a re-arming answer's) parsed words. Run as the answer of an open dialog, it
+// queues the answers of the dialogs that follow for the flow it is part
+// of; run straight from a script, no dialog of its is open, and the answers
+// it queued go when it ends, so they cannot answer the script's next,
+// unrelated dialog.
+struct DIALOG_CALL : PARSED
+{
+    DIALOG_CALL(PGMWQ_AUTO_SLOT slot, int argc, const char** argv) : PARSED(slot, argc, argv)
+    {
+        if (!QApplication::activeModalWidget())
+            scope.emplace();
+    }
+    // Made before any answer is queued: the parse queues none.
+    std::optional<ZUI_MODAL_ANSWER_SCOPE> scope;
 };
 
 // The open programmer window; none is the internal error "frame != NULL".

@@ -222,7 +222,9 @@ void ZUI_APP::run_script()
     if (status == TCL_ERROR)
     {
         const char* info = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
-        zui_post(MSG_ZUI::E::SCRIPT_FAILED(file.toStdString(), info ? info : Tcl_GetStringResult(interp)));
+        // The trace quotes the failing commands, which may carry a password.
+        const std::string reason = vtcl_hide_passwords(info ? info : Tcl_GetStringResult(interp));
+        zui_post(MSG_ZUI::E::SCRIPT_FAILED(file.toStdString(), reason));
         m_script_status = 1;
     }
     else

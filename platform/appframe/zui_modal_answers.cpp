@@ -113,8 +113,12 @@ void ZUI_MODAL_ANSWERS::answer(QPointer<QDialog> dialog)
     QByteArray script = m_answers.front().script.toUtf8();
     int timeout_ms = m_answers.front().timeout_ms;
     m_answers.pop_front();
+    // The answer runs inside the command whose action opened the dialog:
+    // its result and error trace are not that command's.
+    Tcl_InterpState outer = Tcl_SaveInterpState(interp, TCL_OK);
     int status = Tcl_EvalEx(interp, script.constData(), script.size(), TCL_EVAL_GLOBAL);
     QString result = QString::fromUtf8(Tcl_GetStringResult(interp));
+    Tcl_RestoreInterpState(interp, outer);
     if (!dialog || !dialog->isVisible())
         return;
     if (status != TCL_OK)

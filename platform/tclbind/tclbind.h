@@ -190,3 +190,7 @@ std::string vtcl_quote(const std::string& text);
 // it reads back as exactly the text; a text without those five characters
 // is unchanged.
 std::string vtcl_quote_in_quotes(const std::string& text);
+// A report of Tcl's (a failed script's error trace quotes the commands it
+// ran) with the value after each -password, or an abbreviation of it,
+// replaced by "****": a script's password must not reach a message.
+std::string vtcl_hide_passwords(const std::string& text);

@@ -163,11 +163,16 @@ TEST_F(PgmwqModalAnswers, YesAndNoAnswerEveryFollowingMessageBox)
     zui_clear_modal_answers();
 }
 
-TEST_F(PgmwqModalAnswers, YesOutsideADialogChangesNothingButStillAnswersLater)
+// Straight from a script no prompt is there: nothing is pressed, and the
+// answer it queued for a following prompt goes with the command, so that it
+// cannot press a button of a later, unrelated prompt.
+TEST_F(PgmwqModalAnswers, YesOutsideADialogChangesNothingAndLeavesNoAnswer)
 {
     EXPECT_EQ(eval("pgmwq_trigger_modal_yes_button"), "-1");
+    EXPECT_EQ(eval("pgmwq_force_modal_dialog_recursive_accept -accept true"), "1");
     EXPECT_TRUE(m_frame->isVisible());
-    EXPECT_EQ(ask(), QMessageBox::Yes);  // the answer queued itself again
+    EXPECT_EQ(ask(), QMessageBox::No);  // unanswered: rejected
+    EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{"Question"});
     EXPECT_EQ(PGMWQ_TEST_FRAME_WND(m_frame).pgmwq_find_no_button_from_yn_prompt(true), nullptr);
     zui_clear_modal_answers();
 }

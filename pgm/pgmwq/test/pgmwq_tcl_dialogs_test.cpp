@@ -126,6 +126,26 @@ protected:
         }
         zui_clear_modal_answers();
     }
+    // Runs the script as the answer of a modal dialog, as the commands run
+    // in a dialog flow; the dialog is rejected afterwards.
+    void run_in_a_dialog(const std::string& script)
+    {
+        zui_prepare_for_modal_dlg_if_in_test(QString::fromStdString(script + "\nexpr 0"), PGMWQ_TCL_MODAL_TIMEOUT_MS);
+        QDialog dialog(m_frame);
+        dialog.exec();
+    }
+    // Straight from a script no dialog takes what the command queued: the
+    // next dialog finds no answer.
+    void expect_nothing_left_queued(const std::string& script)
+    {
+        answers_run();
+        QDialog dialog(m_frame);
+        dialog.setWindowTitle("next");
+        dialog.exec();
+        EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{"next"}) << script;
+        zui_clear_modal_answers();
+        EXPECT_EQ(answers_run(), std::vector<std::string>{}) << script;
+    }
     // A device dialog in JTAG mode, shown without a loop of its own and kept
     // for the script as the window's Add Device flow keeps it.
     PGMWQ_DEVICE_DLG* keep_device_dialog(bool single_selection = false)
@@ -200,13 +220,17 @@ TEST_F(PgmwqTclDialogs, WithoutTheDeviceDialogUnderAutomationEveryResultIsZeroAn
           "pgmwq_ddlg_trigger_check", "pgmwq_ddlg_trigger_uncheck", "pgmwq_ddlg_trigger_double_click_family -f x",
           "pgmwq_ddlg_trigger_double_click_device -d x", "pgmwq_ddlg_trigger_click_family -x 8 -y 10",
           "pgmwq_ddlg_trigger_click_device -x 8 -y 10", "pgmwq_ddlg_trigger_keyboard_event -k delete"})
+    {
         EXPECT_EQ(eval(script), "0") << script;
+        expect_nothing_left_queued(script);
+        // In a dialog flow it still queues the accept answer for what comes next.
+        run_in_a_dialog(script);
+        drain_answers(1);
+        EXPECT_EQ(answers_run(), std::vector<std::string>{"pgmwq_force_modal_dialog_accept"}) << script;
+    }
     EXPECT_EQ(dialog->m_family_list->count(), families);
     EXPECT_EQ(dialog->m_family_list->currentRow(), current);
     EXPECT_TRUE(dialog->m_device_list->selectedItems().isEmpty());
-    // Each of them still queued the accept answer for what comes next.
-    drain_answers(9);
-    EXPECT_EQ(answers_run(), std::vector<std::string>(9, "pgmwq_force_modal_dialog_accept"));
 }
 
 TEST_F(PgmwqTclDialogs, SelectionsFindsAndClicksReachTheListsAsAUserWouldMakeThem)
@@ -397,6 +421,8 @@ TEST_F(PgmwqTclDialogs, FileAnswersAcceptByDefaultAndARejectQueuesOnlyItself)
     for (const auto& c : cases)
     {
         EXPECT_EQ(eval(c.script), c.result) << c.script;
+        expect_nothing_left_queued(c.script);
+        run_in_a_dialog(c.script);
         answers_run();
         drain_answers(2);
         EXPECT_EQ(answers_run(), c.then) << c.script;
@@ -612,8 +638,8 @@ TEST_F(PgmwqTclHardwareSetup, AddServerIsAnsweredAndAnswersWaitWhileTheDialogIsN
                              "-p " + std::string(k_secret) + "}]; pgmwq_hsdlg_trigger_select_hardware -ha EthernetLancer "
                              "-se 10.0.0.5"),
               "EthernetLancer on 10.0.0.5 [1309]");
-    // Outside the Hardware Setup the commands queue their answer and set
-    // their result, and click nothing.
+    // Outside the Hardware Setup the commands set their result and click
+    // nothing; straight from the script they leave no answer behind.
     const struct
     {
         const char* script;
@@ -625,7 +651,12 @@ TEST_F(PgmwqTclHardwareSetup, AddServerIsAnsweredAndAnswersWaitWhileTheDialogIsN
         {"pgmwq_hsdlg_trigger_select_hardware", "1"},
     };
     for (const auto& c : outside)
+    {
         EXPECT_EQ(eval(c.script), c.result) << c.script;
+        expect_nothing_left_queued(c.script);
+    }
+    // In another dialog's flow the answer waits for the next dialog.
+    run_in_a_dialog(outside[0].script);
     EXPECT_EQ(answers_run(), std::vector<std::string>{});
     drain_answers(1);
     EXPECT_EQ(answers_run(), std::vector<std::string>{"pgmwq_force_modal_dialog_accept"});

@@ -231,3 +231,25 @@ TEST_F(TclBind, LoadOfAModuleFileCountsAsDynamicLoading)
     EXPECT_EQ(eval("load /no/such/module.so Nothing"), TCL_ERROR);
     EXPECT_FALSE(vtcl_is_dynamically_loading());
 }
+
+// The value after -password (or an abbreviation), in whatever form Tcl's
+// trace quotes it, is hidden; other options and words stay as they are.
+TEST(VtclHidePasswords, OnlyThePasswordValuesAreHidden)
+{
+    const struct
+    {
+        const char* text;
+        const char* hidden;
+    } rows[] = {
+        {"cmd -server h -password s3cret -x", "cmd -server h -password **** -x"},
+        {"cmd -pa {a b {c}} -path /p", "cmd -pa **** -path /p"},
+        {"cmd -p \"a \\\" b\" -q", "cmd -p **** -q"},
+        {"list {{sub -password s3cret}}", "list {{sub -password ****}}"},
+        {"[sub -passw s3cret]", "[sub -passw ****]"},
+        {"cmd -password", "cmd -password"},
+        {"cmd -passwords s3cret x-password y", "cmd -passwords s3cret x-password y"},
+        {"while executing\n\"cmd -password s3cr...\"", "while executing\n\"cmd -password ****\""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(vtcl_hide_passwords(row.text), row.hidden) << row.text;
+}
