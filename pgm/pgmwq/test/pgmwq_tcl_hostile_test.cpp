@@ -27,11 +27,21 @@ std::string scratch(const std::string& name)
     return std::string(tmp ? tmp : "/tmp") + "/" + std::to_string(getpid()) + "-" + name;
 }
 
+// Under the leak checker: Qt's offscreen platform plug-in and the font
+// library free their screens and caches only at unload.
+std::string leak_suppressions()
+{
+    const std::string path = scratch("lsan.supp");
+    std::ofstream(path) << "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
+    return path;
+}
+
 RUN launch(const std::string& script_path)
 {
     RUN run;
     const std::string errors = scratch("pgmw.err");
-    const std::string command = "QT_QPA_PLATFORM=offscreen ZENTREL_SIM_BOARDS=sample timeout 120 " ZENTREL_PGMW
+    const std::string command = "LSAN_OPTIONS=suppressions=" + leak_suppressions() +
+                                " QT_QPA_PLATFORM=offscreen ZENTREL_SIM_BOARDS=sample timeout 120 " ZENTREL_PGMW
                                 " --regtest --script '" + script_path + "' 2>" + errors;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
