@@ -28,6 +28,14 @@ std::string next_field(const std::string& line, size_t& at)
     return line.substr(start, at - start);
 }
 
+// A name that begins with '#' would read as a comment, and a file that
+// begins with "ZTLZ" is taken for a compressed container by the stream that
+// reads it; the blank written before such a name is skipped on reading.
+bool needs_leading_blank(const std::string& name)
+{
+    return name.rfind('#', 0) == 0 || name.rfind("ZTLZ", 0) == 0;
+}
+
 }  // namespace
 
 bool PFG_KEY_FILE_ASSISTANT::parse_key_file_line(const std::string& line, unsigned key_bits, std::string& name,
@@ -118,9 +126,7 @@ bool PFG_KEY_FILE_ASSISTANT::write_key_file(const std::string& file, const PFG_K
         return false;
     for (const auto& [name, key] : keys)
     {
-        // A name that begins with '#' would read as a comment; the blank
-        // before it is skipped on reading.
-        out << (name.rfind('#', 0) == 0 ? " " : "") << name << '\t' << key << '\n';
+        out << (needs_leading_blank(name) ? " " : "") << name << '\t' << key << '\n';
         out.flush();
     }
     const bool written = static_cast<bool>(out);

@@ -31,7 +31,7 @@ public:
     // The key of that name; empty when the file does not read or lacks it.
     static std::string get_key_from_key_file(const std::string& file, const std::string& name, unsigned key_bits);
     // Writes name, a tab and key a line, in name order (a blank before a
-    // name that begins with '#'). The file is made readable by its owner
+    // name that begins with '#' or "ZTLZ"). The file is made readable by its owner
     // only and replaced whole, or not at all: false when it could not be
     // written, a name or key holds a blank, a tab or a line break, or an
     // entry has a key without name or a name without key (either would

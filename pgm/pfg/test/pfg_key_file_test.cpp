@@ -114,6 +114,21 @@ TEST_F(PfgKeyFile, WrittenFileReadsBackToTheSameMapAndIsTheOwnersAlone)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
 }
 
+TEST_F(PfgKeyFile, NamesThatWouldReadAsSomethingElseReadBack)
+{
+    // Each name comes first in its file: "ZTLZ" there is the magic of a
+    // compressed container, and '#' begins a comment.
+    for (const char* first : {"ZTLZ", "ZTLZkey", "#k1"})
+    {
+        const PFG_KEY_MAP keys = {{first, KEY64}, {"k1", KEY64}};
+        const std::string target = path("keys.txt");
+        ASSERT_TRUE(PFG_KEY_FILE_ASSISTANT::write_key_file(target, keys)) << first;
+        PFG_KEY_MAP read;
+        EXPECT_TRUE(PFG_KEY_FILE_ASSISTANT::parse_key_file(target, 256, read)) << first;
+        EXPECT_EQ(read, keys) << first;
+    }
+}
+
 TEST_F(PfgKeyFile, AFailedWriteReportsAndLeavesNoFile)
 {
     EXPECT_FALSE(PFG_KEY_FILE_ASSISTANT::write_key_file(path("no/such/folder/keys.txt"), {{"a", KEY64}}));
