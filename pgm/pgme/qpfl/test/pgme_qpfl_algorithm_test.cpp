@@ -97,7 +97,6 @@ TEST(QpflWireFormat, TransferGeometryAndCommandWord)
 }
 
 constexpr uint32_t GROUP_BYTES = 0x1000000;
-constexpr uint32_t SECTOR = 0x10000;
 
 // An FPGA element with the group child (16 MiB of data) and pages of its own.
 struct GROUP_ELEMENT
