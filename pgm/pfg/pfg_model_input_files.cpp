@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr const char* SOURCE = "pgm/pfg/pfg_model_input_files";
-
 enum COLUMN
 {
     COLUMN_FILE_PATH = 0,

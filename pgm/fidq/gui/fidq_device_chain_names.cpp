@@ -18,8 +18,6 @@ namespace {
 
 // Names of 16 characters or more are cut to fit under an icon.
 constexpr size_t SHORT_NAME_LIMIT = 16;
-// Limits of an expansion part "prefix(suffix|...)".
-constexpr size_t EXPANSION_LIMIT = 32;
 
 bool is_known(const std::string& name)
 {
@@ -65,7 +63,9 @@ enum class SCAN
 };
 
 // Appends the known devices of an expansion part; RETURN at the first
-// device the index does not know.
+// device the index does not know. The part is at most 32 characters, its
+// prefix and its alternatives 1 to 31 each (the asserts' texts are the
+// internal errors of a broken limit).
 SCAN expand(const std::string& base_name, std::vector<std::string>& list)
 {
     FIDQ_NAMES_ASSERT(base_name.size() <= 32);

@@ -7,9 +7,6 @@
 
 namespace {
 
-const unsigned ZT1A = 0, ZD10SX = 2, ZC10A = 3;
-
-
 // ZD10SX's hub holds a test node, then two IPs: the first IP (node 1,
 // version 2, 16-bit data, n = 2) is the one opened.
 TEST_F(FidqEngineChain, DiscoveryOpensTheFirstMatchingNodeAndInfo1SizesTheArrays)

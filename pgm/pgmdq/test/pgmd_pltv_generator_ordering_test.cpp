@@ -156,7 +156,7 @@ TEST_F(PgmdPltvOrdering, RefusesBrokenProcessSteps)
     };
     for (const auto& [line, condition] : cases)
         expect_internal_error(
-            [&] {
+            [&, &line = line] {
                 PGMD_PLTV_PROCESS_TYPE type;
                 bool keep;
                 m_generator.parse_test_process(type, keep, line);

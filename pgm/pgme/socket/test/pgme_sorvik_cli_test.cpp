@@ -17,8 +17,7 @@
 
 namespace {
 
-constexpr unsigned COLUMNS = 160;
-constexpr unsigned DATA_BYTES = 5504;  // 44032 bits of columns
+constexpr unsigned DATA_BYTES = 5504;  // 44032 bits: 160 columns
 
 bool has(const std::string& text, const std::string& piece)
 {
