@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int k_device_dialog = 1;
 // The wait between two passes of the removal of user-defined devices.
 constexpr unsigned long k_removal_pass_ms = 1000;
 
@@ -40,15 +39,15 @@ enum class REPORT
     OK_BUTTON,  // "OK" enabled
 };
 
-bool under_automation(const PGMWQ_FRAME_WND* frame, int dialog)
+bool under_automation(PGMWQ_FRAME_WND* frame)
 {
-    return frame && frame->get_open_dialog() == dialog;
+    return PGMWQ_TEST_FRAME_WND(frame).under_automation(PGMWQ_AUTOMATION_DEVICE_DIALOG);
 }
 
 // The device dialog a frame command opened for automation, or null.
 PGMWQ_DEVICE_DLG* automated_device_dialog(PGMWQ_FRAME_WND* frame)
 {
-    if (!under_automation(frame, k_device_dialog))
+    if (!under_automation(frame))
         return nullptr;
     return PGMWQ_TEST_FRAME_WND(frame).pgmwq_find_device_dialog();
 }
@@ -404,7 +403,7 @@ int pgmwq_addlg_trigger_device_info(ClientData, Tcl_Interp* interp, int argc, co
     queue_answer(QStringLiteral("pgmwq_vjidlg_trigger_id_mask -id ") + quoted_word(text_arg(call, PGMWQ_AUTO_ARG_ID_ENUM)) +
                  QStringLiteral(" -mask ") + quoted_word(text_arg(call, PGMWQ_AUTO_ARG_MASK_ENUM)));
     PGMWQ_FRAME_WND* frame = find_frame();
-    if (!under_automation(frame, k_device_dialog))
+    if (!under_automation(frame))
         return call.status;
     if (PGMWQ_ADD_DEVICE_DLG* dialog = PGMWQ_TEST_FRAME_WND(frame).pgmwq_find_add_device_dialog())
         fill_new_device(*dialog, call);
@@ -421,7 +420,7 @@ int pgmwq_vjidlg_trigger_id_mask(ClientData, Tcl_Interp* interp, int argc, const
     queue_answer(PGMWQ_TCL_MODAL_DIALOG_TRIGGER_YES_BUTTON);
     PGMWQ_FRAME_WND* frame = find_frame();
     PGMWQ_ADD_JTAG_ID_DLG* dialog =
-        under_automation(frame, k_device_dialog) ? PGMWQ_TEST_FRAME_WND(frame).pgmwq_find_add_jtag_id_dialog() : nullptr;
+        under_automation(frame) ? PGMWQ_TEST_FRAME_WND(frame).pgmwq_find_add_jtag_id_dialog() : nullptr;
     if (!dialog)
         return call.status;
     dialog->m_jtag_id_edit->setText(text_arg(call, PGMWQ_AUTO_ARG_ID_ENUM));

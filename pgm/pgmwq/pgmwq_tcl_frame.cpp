@@ -98,7 +98,7 @@ int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_over
 // was triggered.
 bool trigger_with_dialog(PGMWQ_TEST_FRAME_WND frame, PGMWQ_FRAME_ACTION action, PGMWQ_AUTOMATION_DIALOG dialog)
 {
-    if (!frame.frame_action(action)->isEnabled() || frame.automation_dialog() != PGMWQ_AUTOMATION_NONE)
+    if (!frame.can_trigger(frame.frame_action(action)))
         return false;
     frame.set_automation_dialog(dialog);
     frame.frame_action(action)->activate(QAction::Trigger);
@@ -141,9 +141,7 @@ int option_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_WND::OPTION option, int arg
     if (!call.go_on())
         return call.status;
     PGMWQ_TEST_FRAME_WND frame = find_test_frame();
-    QAction* action = frame.window()->get_option_action(option);
-    if (action->isEnabled() && frame.automation_dialog() == PGMWQ_AUTOMATION_NONE)
-        action->activate(QAction::Trigger);
+    frame.trigger_when_idle(frame.window()->get_option_action(option));
     return call.status;
 }
 

@@ -19,13 +19,12 @@
 
 namespace {
 
-constexpr int k_hardware_setup_dialog = 3;
 const QString k_network_cable = QStringLiteral("EthernetLancer");
 
 // The window runs its Hardware Setup under automation.
-bool under_hardware_setup(const PGMWQ_FRAME_WND* frame)
+bool under_hardware_setup(PGMWQ_FRAME_WND* frame)
 {
-    return frame && frame->get_open_dialog() == k_hardware_setup_dialog;
+    return PGMWQ_TEST_FRAME_WND(frame).under_automation(PGMWQ_AUTOMATION_HARDWARE_SETUP_DIALOG);
 }
 
 // The answer of the next dialog: the script, or else the fallback.

@@ -118,9 +118,14 @@ public:
     // The dialog open under automation (m_automation_dialog), 0 for none.
     unsigned automation_dialog() const;
     void set_automation_dialog(unsigned dialog);
-    // Triggers the action when it is enabled and no dialog is open under
-    // automation; true when it was triggered.
-    bool trigger_when_idle(PGMWQ_FRAME_ACTION which) const;
+    // Whether that dialog is the one open under automation (false without
+    // a window).
+    bool under_automation(PGMWQ_AUTOMATION_DIALOG dialog) const;
+    // Whether the action is enabled and no dialog is open under automation.
+    bool can_trigger(const QAction* action) const;
+    // Triggers the action when it can be; true when it was triggered.
+    bool trigger_when_idle(QAction* action) const;
+    bool trigger_when_idle(PGMWQ_FRAME_ACTION which) const { return trigger_when_idle(frame_action(which)); }
     // Selects exactly the row at the tree position (parents and children
     // counted in display order): true when a row was selected. A negative
     // position clears the selection; one past the rows writes the debug

@@ -8,17 +8,11 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-namespace {
-
-constexpr int k_create_file_dialog = 2;
-
-}  // namespace
-
 bool PGMWQ_TEST_FRAME_WND::test_cfdlg_trigger_create_file(const QString& path, int type, bool program,
                                                           bool blank_check) const
 {
-    PGMWQ_CREATE_FILE_DLG* dialog = m_frame->get_open_dialog() == k_create_file_dialog ? pgmwq_find_create_file_dialog()
-                                                                                         : nullptr;
+    PGMWQ_CREATE_FILE_DLG* dialog =
+        under_automation(PGMWQ_AUTOMATION_CREATE_FILE_DIALOG) ? pgmwq_find_create_file_dialog() : nullptr;
     if (!dialog)
         return false;
     dialog->m_file_name_edit->setText(path);

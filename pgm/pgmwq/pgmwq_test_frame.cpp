@@ -110,10 +110,19 @@ void PGMWQ_TEST_FRAME_WND::set_automation_dialog(unsigned dialog)
     m_frame->set_open_dialog(int(dialog));
 }
 
-bool PGMWQ_TEST_FRAME_WND::trigger_when_idle(PGMWQ_FRAME_ACTION which) const
+bool PGMWQ_TEST_FRAME_WND::under_automation(PGMWQ_AUTOMATION_DIALOG dialog) const
 {
-    QAction* action = frame_action(which);
-    if (!action || !action->isEnabled() || automation_dialog() != PGMWQ_AUTOMATION_NONE)
+    return m_frame && automation_dialog() == unsigned(dialog);
+}
+
+bool PGMWQ_TEST_FRAME_WND::can_trigger(const QAction* action) const
+{
+    return action && action->isEnabled() && automation_dialog() == PGMWQ_AUTOMATION_NONE;
+}
+
+bool PGMWQ_TEST_FRAME_WND::trigger_when_idle(QAction* action) const
+{
+    if (!can_trigger(action))
         return false;
     action->activate(QAction::Trigger);
     return true;
@@ -167,7 +176,7 @@ void PGMWQ_TEST_FRAME_WND::test_frame_trigger_configure_volatile_design_security
     PGMWQ_OPTION_TYPE type) const
 {
     QAction* option = m_frame->get_option_action(PGMWQ_FRAME_WND::OPTION_VOLATILE_SECURITY_KEY);
-    if (!option || !option->isEnabled() || automation_dialog() != PGMWQ_AUTOMATION_NONE)
+    if (!can_trigger(option))
         return;
     const bool wanted = type == PGMWQ_OPTION_TOGGLE || (type == PGMWQ_OPTION_ON) != option->isChecked();
     if (wanted)
