@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ ccache pkg-config mold lld
   qtbase5-dev libxerces-c-dev tcl8.6-dev libssl-dev zlib1g-dev libsafec-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openocd srecord zip unzip libxml2-utils python3-crcmod python3-aiosmtpd python3-pexpect python-is-python3 gdb-multiarch binutils
