@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+# Only the programs and what they load: the tests and benchmarks are test.sh's.
+cmake --build --preset default -j "$(nproc)" --target programs
 exec tools/demo/run_demo.sh build

@@ -24,21 +24,47 @@ fi
 
 ./setup.sh
 
+# Each stage's wall time, printed at the end (and on a failure, up to it).
+stage_names=()
+stage_seconds=()
+stage_started=$SECONDS
+stage() {
+  stage_names+=("$1")
+  stage_started=$SECONDS
+  echo "=== $1"
+}
+stage_done() { stage_seconds+=($(( SECONDS - stage_started ))); }
+print_stage_times() {
+  local i
+  # A stage that failed ends here, unfinished.
+  [ ${#stage_seconds[@]} -lt ${#stage_names[@]} ] && stage_done
+  echo "=== time per stage"
+  for i in "${!stage_seconds[@]}"; do
+    printf '%6d s  %s\n' "${stage_seconds[$i]}" "${stage_names[$i]}"
+  done
+  printf '%6d s  in all\n' "$SECONDS"
+}
+trap print_stage_times EXIT
+
 jobs=$(nproc)
 # Each fuzz program holds some hundred megabytes under the sanitizers.
 fuzz_at_once=$(( jobs < 8 ? jobs : 8 ))
 if ! $fuzz_only; then
   for preset in default asan; do
-    echo "=== ${preset}: configure and build"
+    stage "${preset}: configure and build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
-    echo "=== ${preset}: tests"
+    stage_done
+    stage "${preset}: tests"
     ctest --preset "$preset" -j "$jobs"
+    stage_done
   done
 fi
 
-echo "=== fuzz: configure and build"
+stage "fuzz: configure and build"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
-echo "=== fuzz: every program ${fuzz_seconds} s from its corpus"
+stage_done
+stage "fuzz: every program ${fuzz_seconds} s from its corpus"
 ./cmake/fuzz/run_fuzz_targets.sh build-fuzz "$fuzz_seconds" "$fuzz_at_once"
+stage_done

@@ -18,6 +18,16 @@ function(zentrel_test_environment name)
     "/usr/bin/env;HOME=${ZENTREL_TEST_HOME};ZENTREL_INI=;ZENTREL_DEBUG=;ZENTREL_SIM_STATE=${ZENTREL_TEST_HOME}/sim-state/${name};ZENTREL_SIM_BOARDS=;TMPDIR=${test_tmp};${ARGN}")
 endfunction()
 
+# zentrel_test_compile_options(<target>)
+#
+# A test program's own code is compiled at -O1 in the release build: the code
+# under test keeps its -O2, and -O1 halves the compile time of the test
+# sources (GoogleTest's macros are costly to optimise), which are most of the
+# build.
+function(zentrel_test_compile_options name)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+endfunction()
+
 # zentrel_test(<name> LABEL <unit|sim|gui|peer> SOURCES <files...> [LIBS <targets...>])
 #
 # One GoogleTest program per call, registered with CTest case by case. Tests
@@ -30,6 +40,7 @@ function(zentrel_test name)
     message(FATAL_ERROR "zentrel_test(${name}): LABEL is required")
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  zentrel_test_compile_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Shared helpers of tests that run the tree's programs (testsupport/).
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/testsupport)
@@ -89,6 +100,7 @@ set(ZENTREL_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
 function(zentrel_gui_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  zentrel_test_compile_options(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} widgets_gui_test_main)
   target_compile_definitions(${name} PRIVATE
