@@ -201,7 +201,7 @@ TEST_F(PgmeStaplJamCli, TheEnginesJamFileConfiguresTheSampleBoardsFpga)
     EXPECT_NE(shown.find("CRC-32 0x" + m_checksum), std::string::npos) << m_checksum << "\n" << shown;
 }
 
-TEST_F(PgmeStaplJamCli, AJamFileForAnotherChainOrOutsideTheSubsetFails)
+TEST_F(PgmeStaplJamCli, AJamFileForAnotherChainOrWithAFaultFails)
 {
     make_jam("ZT4A016");
     ZENTREL_PROGRAM_RUN run = pgm("p;design.jam");
@@ -215,7 +215,7 @@ TEST_F(PgmeStaplJamCli, AJamFileForAnotherChainOrOutsideTheSubsetFails)
     run = pgm("p;design.jam");
     EXPECT_EQ(run.status, 2) << run.out << run.err;
     EXPECT_NE(run.err.find("STAPL file design.jam, line " + std::to_string(line) +
-                           ": the statement is not one this programmer plays: \"PRINT \"hello\", N\""),
+                           ": the variable N is not declared: \"PRINT \"hello\", N\""),
               std::string::npos)
         << run.err;
     EXPECT_EQ(tool("simboard", {"show", "sample", "ZT1A"}).out.find("configured image 1048576"), std::string::npos);
