@@ -18,6 +18,8 @@ using KIND = PGMIO_STAPL_TOKEN_KIND;
 constexpr uint64_t MAX_BITS = 0x7FFFFFFF;
 constexpr unsigned STACK_LIMIT = 127;
 constexpr unsigned MAX_NESTING = 64;
+// Operators in one statement: their trees are walked recursively.
+constexpr unsigned MAX_OPERATORS = 10000;
 constexpr size_t SHOWN_STATEMENT = 80;
 constexpr uint32_t STATE_IDLE = 1;
 constexpr uint8_t MARK_OPTIONAL = 1, MARK_RECOMMENDED = 2;
@@ -201,8 +203,7 @@ private:
     bool if_statement();
     bool for_statement();
     bool next_statement();
-    bool goto_statement();
-    bool call_statement();
+    bool jump_statement(uint8_t opcode, std::vector<PENDING>& pending, const char* what);
     bool return_statement();
     bool exit_statement();
     bool print_statement();
@@ -265,6 +266,8 @@ private:
     uint64_t m_array_bits = 0;
     unsigned m_hidden_count = 0;
     bool m_crc_seen = false;
+    unsigned m_if_depth = 0;
+    unsigned m_operators = 0;  // of the statement being read
 };
 
 // ---------------------------------------------------------------- tokens
@@ -527,6 +530,8 @@ bool STAPL_PARSER::binary(NODE_P& out, int precedence, unsigned level)
             return true;
         PGMIO_STAPL_TOKEN op;
         take(op);
+        if (++m_operators > MAX_OPERATORS)
+            return fail("the statement holds more than " + std::to_string(MAX_OPERATORS) + " operators");
         NODE_P right;
         if (!binary(right, precedence + 1, level))
             return false;
@@ -1166,6 +1171,7 @@ bool STAPL_PARSER::procedure_statement(const PGMIO_STAPL_TOKEN& first, bool nest
         return false;
     if (after->is(":") && !nested)
     {
+        // A label stands before a statement: that one is read in its place.
         PGMIO_STAPL_TOKEN colon, next;
         take(colon);
         if (m_labels.count(key))
@@ -1173,6 +1179,8 @@ bool STAPL_PARSER::procedure_statement(const PGMIO_STAPL_TOKEN& first, bool nest
         m_labels[key] = m_image.here();
         if (!take(next))
             return false;
+        if (next.kind == KIND::NAME && peek() && peek()->is(":"))
+            return fail("a label labels a statement, not another label");
         return procedure_statement(next, false);
     }
     static const std::set<std::string> unnested = {"BOOLEAN", "INTEGER", "FOR", "NEXT", "ENDPROC"};
@@ -1184,8 +1192,8 @@ bool STAPL_PARSER::procedure_statement(const PGMIO_STAPL_TOKEN& first, bool nest
     if (key == "IF") return if_statement();
     if (key == "FOR") return for_statement();
     if (key == "NEXT") return next_statement();
-    if (key == "GOTO") return goto_statement();
-    if (key == "CALL") return call_statement();
+    if (key == "GOTO") return jump_statement(0x42, m_gotos, "GOTO's label");
+    if (key == "CALL") return jump_statement(0x43, m_calls, "CALL's procedure");
     if (key == "RETURN") return return_statement();
     if (key == "EXIT") return exit_statement();
     if (key == "PRINT") return print_statement();
@@ -1314,8 +1322,12 @@ bool STAPL_PARSER::if_statement()
     emit(*condition);
     const uint32_t jump = m_image.here() + 1;
     m_image.emit(0x50, {0});
+    if (++m_if_depth > MAX_NESTING)
+        return fail("IF statements nest more deeply than " + std::to_string(MAX_NESTING) + " levels");
     PGMIO_STAPL_TOKEN next;
-    if (!take(next) || !procedure_statement(next, true))
+    const bool ok = take(next) && procedure_statement(next, true);
+    --m_if_depth;
+    if (!ok)
         return false;
     m_image.patch(jump, m_image.here());
     return true;
@@ -1385,23 +1397,14 @@ bool STAPL_PARSER::next_statement()
     return true;
 }
 
-bool STAPL_PARSER::goto_statement()
+// GOTO label and CALL procedure: a jump whose target is known at the end.
+bool STAPL_PARSER::jump_statement(uint8_t opcode, std::vector<PENDING>& pending, const char* what)
 {
-    std::string label;
-    if (!name(label, "GOTO's label") || !expect_end())
+    std::string target;
+    if (!name(target, what) || !expect_end())
         return false;
-    m_gotos.push_back(PENDING{m_image.here() + 1, label, m_line});
-    m_image.emit(0x42, {0});
-    return true;
-}
-
-bool STAPL_PARSER::call_statement()
-{
-    std::string procedure;
-    if (!name(procedure, "CALL's procedure") || !expect_end())
-        return false;
-    m_calls.push_back(PENDING{m_image.here() + 1, procedure, m_line});
-    m_image.emit(0x43, {0});
+    pending.push_back(PENDING{m_image.here() + 1, target, m_line});
+    m_image.emit(opcode, {0});
     return true;
 }
 
@@ -1778,6 +1781,7 @@ bool STAPL_PARSER::run(std::vector<uint8_t>& image, std::string& error)
     for (;;)
     {
         m_shown.clear();
+        m_operators = 0;
         PGMIO_STAPL_TOKEN first;
         if (!take(first))
             break;

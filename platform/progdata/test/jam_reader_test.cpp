@@ -59,6 +59,20 @@ TEST(JamReader, TheFirstFaultIsRefusedWithItsLine)
         {"ACTION CONFIGURE = P;\nPROCEDURE P;\n\tEXIT " + std::string(70, '(') + "1" + std::string(70, ')') +
              ";\nENDPROC;\n",
          "line 3: the expression nests more deeply than 64 levels"},
+        {"ACTION CONFIGURE = P;\nPROCEDURE P;\n\tINTEGER X;\n\tEXIT X" + [] {
+             std::string terms;
+             for (int i = 0; i < 10001; ++i)
+                 terms += " + X";
+             return terms;
+         }() + ";\nENDPROC;\n",
+         "line 4: the statement holds more than 10000 operators"},
+        {"ACTION CONFIGURE = P;\nPROCEDURE P;\n\tBOOLEAN B;\n\t" + [] {
+             std::string ifs;
+             for (int i = 0; i < 70; ++i)
+                 ifs += "IF B THEN ";
+             return ifs;
+         }() + "EXIT 1;\nENDPROC;\n",
+         "line 4: IF statements nest more deeply than 64 levels"},
         {"ACTION CONFIGURE = P;\nPROCEDURE P;\n\tEXIT 1;\nENDPROC;\nCRC 0000;\n", "line 5: CRC mismatch"},
         {"ACTION A = P;\n\x01", "line 2: the character 0x01 has no place in STAPL"},
     };
