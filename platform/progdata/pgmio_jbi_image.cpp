@@ -76,6 +76,13 @@ unsigned PGMIO_JBI_IMAGE::compressed_block(const std::string& name, const std::v
                   uint32_t(block.size()));
 }
 
+void PGMIO_JBI_IMAGE::set_symbol_kind(unsigned index, uint8_t attributes, uint32_t value)
+{
+    const size_t entry = m_version ? 13 : 11;
+    m_symbols.at(entry * index) = attributes;
+    set_word(m_symbols, entry * index + entry - 8, value);
+}
+
 void PGMIO_JBI_IMAGE::set_symbol_size(unsigned index, uint32_t size)
 {
     // The size is the entry's last word.

@@ -106,7 +106,7 @@ struct VARIABLE
     bool integer = false;
     bool array = false;
     uint64_t size = 1;
-    bool read_only = false;     // an INTEGER array whose words stay in the image
+    int initial = -1;           // an INTEGER array's initial values (index of its INITIAL_VALUES)
     bool initialised = false;   // a Boolean array kept in the image (stores go through the scratch bits)
 };
 
@@ -148,6 +148,18 @@ struct PENDING
     uint32_t at;  // the operand's code offset
     std::string name;
     unsigned line;
+};
+
+// An INTEGER array with initial values: its words in the data section.
+// Read in place while no statement writes it; else a writable array that
+// a hidden first procedure of every action fills from them.
+struct INITIAL_VALUES
+{
+    std::string name;
+    unsigned symbol;
+    uint32_t offset, count;
+    uint64_t size;
+    bool writable;
 };
 
 struct ACTION
@@ -194,6 +206,7 @@ private:
     bool crc(const PGMIO_STAPL_TOKEN& first);
     bool declaration(bool integer);
     bool boolean_array_value(const std::string& name, uint64_t size, VARIABLE& v);
+    bool initialise_arrays(uint32_t& code_offset);
     bool integer_array_value(const std::string& name, uint64_t size, VARIABLE& v);
     bool finish();
 
@@ -260,6 +273,7 @@ private:
     std::map<std::string, uint32_t> m_labels;
     std::vector<LOOP> m_loops;
     std::deque<VARIABLE> m_hidden;
+    std::vector<INITIAL_VALUES> m_initial;
     const VARIABLE* m_capture = nullptr;
     const VARIABLE* m_scratch = nullptr;
     uint64_t m_capture_bits = 0;
@@ -1153,9 +1167,61 @@ bool STAPL_PARSER::integer_array_value(const std::string& name, uint64_t size, V
         PGMIO_STAPL_TOKEN comma;
         take(comma);
     }
-    values.resize(size_t(size), 0);
-    v.read_only = true;
-    v.symbol = m_image.integer_array(name, values);
+    // Zeros beyond the values given come from the player's fresh storage
+    // when the tail is long; a short one is kept, so the words read in place.
+    const bool writable = size - values.size() > PLAIN_ZERO_BYTES;
+    if (!writable)
+        values.resize(size_t(size), 0);
+    std::vector<uint8_t> words;
+    for (int32_t value : values)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            words.push_back(uint8_t(uint32_t(value) >> shift));
+    const uint32_t offset = m_image.data(words);
+    v.symbol = writable ? m_image.array(name, true, uint32_t(size))
+                        : m_image.symbol(name, PGMIO_JBI_ARRAY | PGMIO_JBI_INITIALISED | PGMIO_JBI_INTEGER, offset,
+                                         uint32_t(size));
+    v.initial = int(m_initial.size());
+    m_initial.push_back(INITIAL_VALUES{name, v.symbol, offset, uint32_t(values.size()), size, writable});
+    return true;
+}
+
+// The hidden procedure that fills the written INTEGER arrays from their
+// initial values: its entry, first in every action; false when none is needed.
+bool STAPL_PARSER::initialise_arrays(uint32_t& code_offset)
+{
+    if (std::none_of(m_initial.begin(), m_initial.end(), [](const INITIAL_VALUES& i) { return i.writable; }))
+        return false;
+    code_offset = m_image.here();
+    const unsigned index = m_image.scalar("%INDEX", true, false);
+    for (INITIAL_VALUES& initial : m_initial)
+    {
+        if (!initial.writable || initial.count == 0)
+            continue;
+        if (initial.count == initial.size)  // it was read in place until now
+            m_image.set_symbol_kind(initial.symbol, PGMIO_JBI_ARRAY | PGMIO_JBI_INTEGER | 0x01, 0);
+        const unsigned source = m_image.symbol("%" + initial.name, PGMIO_JBI_ARRAY | PGMIO_JBI_INITIALISED |
+                                                                      PGMIO_JBI_INTEGER,
+                                               initial.offset, initial.count);
+        push(0);
+        m_image.emit(0x4D, {index});
+        const uint32_t loop = m_image.here();
+        m_image.emit(0x41, {index});
+        m_image.emit(0x58, {source});
+        m_image.emit(0x41, {index});
+        m_image.emit(0x4E, {initial.symbol});
+        m_image.emit(0x41, {index});
+        push(1);
+        m_image.emit(0x03);
+        m_image.emit(0x01);
+        m_image.emit(0x4D, {index});
+        push(initial.count);
+        m_image.emit(0x10);
+        const uint32_t done = m_image.here() + 1;
+        m_image.emit(0x50, {0});
+        m_image.emit(0x42, {loop});
+        m_image.patch(done, m_image.here());
+    }
+    m_image.emit(0x11);
     return true;
 }
 
@@ -1231,8 +1297,8 @@ bool STAPL_PARSER::let()
         m_image.emit(0x4D, {v->symbol});
         return true;
     }
-    if (v->read_only)
-        return fail("the INTEGER array " + t.text + " has initial values and can't be written");
+    if (v->initial >= 0)
+        m_initial[size_t(v->initial)].writable = true;
     ARRAY_REF target;
     target.variable = v;
     if (peek() && peek()->is("["))
@@ -1753,10 +1819,14 @@ bool STAPL_PARSER::finish()
             return fail_at(call.line, "CALL names the procedure " + call.name + ", which is not defined");
         m_image.patch(call.at, found->second.offset);
     }
+    uint32_t initialise = 0;
+    const bool initialising = initialise_arrays(initialise);
     // Each action gets its own chain of procedure entries, in its order.
     for (const ACTION& action : m_actions)
     {
         uint32_t first = 0;
+        if (initialising)
+            first = m_image.procedure("%INITIALISE", 0, initialise);
         for (size_t i = 0; i < action.steps.size(); ++i)
         {
             const auto found = m_procedures.find(action.steps[i].first);
@@ -1764,7 +1834,7 @@ bool STAPL_PARSER::finish()
                 return fail_at(action.line, "the action " + action.name + " calls the procedure " +
                                                 action.steps[i].first + ", which is not defined");
             const unsigned entry = m_image.procedure(action.steps[i].first, action.steps[i].second, found->second.offset);
-            if (i == 0)
+            if (i == 0 && !initialising)
                 first = entry;
             else
                 m_image.set_next(entry - 1, entry);

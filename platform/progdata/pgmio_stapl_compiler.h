@@ -17,9 +17,12 @@
 //
 // Scoping: a DATA block's variables are seen by the procedures that USE it;
 // a procedure's own declarations by it alone; top-level ones everywhere.
-// An INTEGER array with initial values is read-only (its words stay in the
-// image). A declaration inside a procedure with an initial value assigns it
-// each time it runs.
+// An INTEGER array with initial values is read where its words lie in the
+// image; one that a statement writes (or whose values leave a long zero
+// tail) is filled from them by a hidden first procedure of every action,
+// "%INITIALISE". A scalar declared inside a procedure with an initial value
+// is assigned it each time the declaration runs; arrays are initialised once
+// per run.
 //
 // ACA (@) literals: the characters 0-9, A-Z, a-z, '_' and '@' carry six
 // bits each (least significant first) of the compressed block the byte

@@ -72,6 +72,11 @@ TEST_F(PgmeStaplJam, EachStatementFamilyPlaysAsTheLanguageSays)
                  "FOR I = 5 TO 1;\nLET S = 100;\nNEXT I;\n"
                  "LET W[1] = S * 2;\nPRINT S, \" \", D, \" \", I, \" \", W[1] + W[0];\n"),
          {}, 0, "4 3210 5 8", "", ""},
+        {"INTEGER arrays with initial values, written",
+         "INTEGER T[3] = 5, 6, 7;\nDATA D;\nINTEGER Z[5000] = 9, -1;\nENDDATA;\nACTION PROGRAM = P;\n"
+         "PROCEDURE P USES D;\nLET T[1] = T[0] + T[2];\n"
+         "PRINT T[0], \" \", T[1], \" \", T[2], \" \", Z[0], \" \", Z[1], \" \", Z[4999];\nENDPROC;\n",
+         {}, 0, "5 12 7 9 -1 0", "", ""},
         {"Boolean arrays: slices, elements, binary and hex values",
          program("BOOLEAN V[8] = #10100101;\nBOOLEAN H[12] = $F0;\n",
                  "BOOLEAN W[8];\nLET W[7..0] = V[7..0];\nLET W[0] = 0;\nLET V[1] = 1;\n"
