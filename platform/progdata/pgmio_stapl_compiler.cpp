@@ -1539,9 +1539,24 @@ bool STAPL_PARSER::export_statement()
     PGMIO_STAPL_TOKEN key;
     if (!take(key) || key.kind != KIND::TEXT)
         return fail("syntax error: EXPORT takes a quoted key");
+    if (!expect(",", "',' and a value follow EXPORT's key"))
+        return false;
+    const PGMIO_STAPL_TOKEN* t = peek();
+    const VARIABLE* array = t && t->kind == KIND::NAME ? find(t->text) : nullptr;
+    if (array && array->array && !array->integer)
+    {
+        // A Boolean array's bits go to the export callback with the range's
+        // low and high indexes.
+        ARRAY_REF bits;
+        if (!array_ref(bits, "the exported array") || !expect_end() || !room(8))
+            return false;
+        emit_range(bits, nullptr);
+        push(bits.variable->symbol);
+        m_image.emit(0x5C, {m_image.string(key.text)});
+        return true;
+    }
     NODE_P value;
-    if (!expect(",", "',' and a value follow EXPORT's key") || !expression(value) ||
-        !typed(value, TYPE::INTEGER, "EXPORT") || !expect_end() || !room(value->depth))
+    if (!expression(value) || !typed(value, TYPE::INTEGER, "EXPORT") || !expect_end() || !room(value->depth))
         return false;
     emit(*value);
     m_image.emit(0x57, {m_image.string(key.text)});

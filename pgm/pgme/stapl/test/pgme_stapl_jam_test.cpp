@@ -168,6 +168,24 @@ TEST_F(PgmeStaplJam, ScansWithPaddingCaptureAndCompareTheDevicesIdCode)
     EXPECT_EQ(m_printed, "matched 0 low bit 1 bit 4 1");
 }
 
+TEST_F(PgmeStaplJam, ABooleanArrayExportHandsItsBitsAndRange)
+{
+    std::string key;
+    long low = -1, high = -1;
+    unsigned bits = 0;
+    m_player.set_export_callback([&](const char* k, const uint8_t* data, long first, long second, PGM_CHAIN_ELEMENT*) {
+        key = k;
+        low = first;
+        high = second;
+        bits = data[0];
+    });
+    EXPECT_EQ(play_jam(program("BOOLEAN V[8] = $A5;\n", "EXPORT \"BITS\", V[7..4];\n"), "PROGRAM"), 0);
+    EXPECT_EQ(key, "BITS");
+    EXPECT_EQ(low, 4);
+    EXPECT_EQ(high, 7);
+    EXPECT_EQ(bits, 0xA5u);
+}
+
 TEST_F(PgmeStaplJam, AFileWithItsCrcPlaysAndAChangedOneIsRefused)
 {
     std::string text = program("", "PRINT \"checked\";\n");
