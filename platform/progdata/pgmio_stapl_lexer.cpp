@@ -70,9 +70,10 @@ int PGMIO_STAPL_LEXER::get()
     return c;
 }
 
-bool PGMIO_STAPL_LEXER::fail(const std::string& why)
+bool PGMIO_STAPL_LEXER::fail(const std::string& why, unsigned line)
 {
     m_error = why;
+    m_error_line = line ? line : m_line;
     return false;
 }
 
@@ -144,7 +145,7 @@ bool PGMIO_STAPL_LEXER::next(PGMIO_STAPL_TOKEN& token)
         for (int d = get(); d != '"'; d = get())
         {
             if (d < 0 || d == '\n')
-                return fail("the text has no closing quote on its line");
+                return fail("the text has no closing quote on its line", token.line);
             if (token.text.size() >= MAX_TEXT)
                 return fail("a text is longer than " + std::to_string(MAX_TEXT) + " characters");
             token.text += char(d);

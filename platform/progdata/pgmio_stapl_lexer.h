@@ -56,12 +56,12 @@ public:
     // and error_line() on a character or literal STAPL has no place for.
     bool next(PGMIO_STAPL_TOKEN& token);
     const std::string& error() const { return m_error; }
-    unsigned error_line() const { return m_line; }
+    unsigned error_line() const { return m_error_line; }
 
 private:
     int peek();
     int get();
-    bool fail(const std::string& why);
+    bool fail(const std::string& why, unsigned line = 0);
     void skip_blanks();
     bool literal(PGMIO_STAPL_TOKEN& token, int mark);
 
@@ -72,4 +72,5 @@ private:
     unsigned m_line = 1;
     uint16_t m_crc = 0xFFFF;
     std::string m_error;
+    unsigned m_error_line = 0;
 };

@@ -75,6 +75,7 @@ TEST(JamReader, TheFirstFaultIsRefusedWithItsLine)
          "line 4: IF statements nest more deeply than 64 levels"},
         {"ACTION CONFIGURE = P;\nPROCEDURE P;\n\tEXIT 1;\nENDPROC;\nCRC 0000;\n", "line 5: CRC mismatch"},
         {"ACTION A = P;\n\x01", "line 2: the character 0x01 has no place in STAPL"},
+        {HEAD + "\tPRINT \"open;\nENDPROC;\n", "line 6: the text has no closing quote on its line"},
     };
     for (const ROW& row : rows)
     {
