@@ -232,6 +232,7 @@ private:
     // Names.
     std::map<std::string, VARIABLE>& scope();
     const VARIABLE* find(const std::string& name);
+    const VARIABLE* declared(const char* missing, std::string& shown);
     bool declare(VARIABLE v, const std::string& shown);
     const VARIABLE& hidden(const std::string& base, bool integer, uint64_t size);
 
@@ -415,6 +416,22 @@ const VARIABLE* STAPL_PARSER::find(const std::string& name)
             if (const VARIABLE* v = look(m_data[block]))
                 return v;
     return look(m_globals);
+}
+
+// The variable a statement names next: null, with the refusal posted, when
+// there is no name (missing says what the statement wants) or none declared.
+const VARIABLE* STAPL_PARSER::declared(const char* missing, std::string& shown)
+{
+    PGMIO_STAPL_TOKEN t;
+    if (!take(t))
+        return nullptr;
+    if (t.kind != KIND::NAME)
+        return fail(std::string("syntax error: ") + missing), nullptr;
+    shown = t.text;
+    const VARIABLE* v = find(t.text);
+    if (v == nullptr)
+        fail("the variable " + t.text + " is not declared");
+    return v;
 }
 
 bool STAPL_PARSER::declare(VARIABLE v, const std::string& shown)
@@ -1280,17 +1297,15 @@ bool STAPL_PARSER::procedure_statement(const PGMIO_STAPL_TOKEN& first, bool nest
 
 bool STAPL_PARSER::let()
 {
-    PGMIO_STAPL_TOKEN t;
-    if (!take(t) || t.kind != KIND::NAME)
-        return fail("syntax error: LET names a variable");
-    const VARIABLE* v = find(t.text);
+    std::string name;
+    const VARIABLE* v = declared("LET names a variable", name);
     if (v == nullptr)
-        return fail("the variable " + t.text + " is not declared");
+        return false;
     if (!v->array)
     {
         NODE_P value;
         if (!expect("=", "'=' follows the variable") || !expression(value) ||
-            !typed(value, v->integer ? TYPE::INTEGER : TYPE::BOOLEAN, ("LET " + t.text).c_str()) ||
+            !typed(value, v->integer ? TYPE::INTEGER : TYPE::BOOLEAN, ("LET " + name).c_str()) ||
             !expect_end() || !room(value->depth))
             return false;
         emit(*value);
@@ -1320,7 +1335,7 @@ bool STAPL_PARSER::let()
             if (!expect("]", "']' closes the index") || !expect("=", "'=' follows the element"))
                 return false;
             if (index->constant() && (index->value < 0 || uint64_t(index->value) >= v->size))
-                return fail("the index " + std::to_string(index->value) + " is outside the array " + t.text + "[" +
+                return fail("the index " + std::to_string(index->value) + " is outside the array " + name + "[" +
                             std::to_string(v->size) + "]");
             NODE_P value;
             if (!expression(value) || !typed(value, v->integer ? TYPE::INTEGER : TYPE::BOOLEAN, "the element") ||
@@ -1401,12 +1416,10 @@ bool STAPL_PARSER::if_statement()
 
 bool STAPL_PARSER::for_statement()
 {
-    PGMIO_STAPL_TOKEN t;
-    if (!take(t) || t.kind != KIND::NAME)
-        return fail("syntax error: FOR names an INTEGER variable");
-    const VARIABLE* v = find(t.text);
+    std::string name;
+    const VARIABLE* v = declared("FOR names an INTEGER variable", name);
     if (v == nullptr)
-        return fail("the variable " + t.text + " is not declared");
+        return false;
     if (v->array || !v->integer)
         return fail("type mismatch: FOR counts with an INTEGER scalar");
     NODE_P start, end;
@@ -1797,12 +1810,10 @@ bool STAPL_PARSER::push_statement()
 
 bool STAPL_PARSER::pop_statement()
 {
-    PGMIO_STAPL_TOKEN t;
-    if (!take(t) || t.kind != KIND::NAME)
-        return fail("syntax error: POP names a variable");
-    const VARIABLE* v = find(t.text);
+    std::string name;
+    const VARIABLE* v = declared("POP names a variable", name);
     if (v == nullptr)
-        return fail("the variable " + t.text + " is not declared");
+        return false;
     if (v->array)
         return fail("type mismatch: POP takes a scalar");
     if (!expect_end())
