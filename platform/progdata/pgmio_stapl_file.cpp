@@ -91,7 +91,11 @@ namespace {
 bool compile_jam(const std::string& path, std::vector<uint8_t>& image, const PROGDATA_STATUS& status)
 {
     std::error_code error;
-    if (std::filesystem::status(path, error).type() != std::filesystem::file_type::regular)
+    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    if (type == std::filesystem::file_type::not_found)
+        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open programming file " + path);
+    // A FIFO, socket or device would be waited on, or read without end.
+    if (type != std::filesystem::file_type::regular)
         return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
     ZTL_ZIFSTREAM in;
     if (!in.open(path.c_str(), std::ios::in | std::ios::binary) || !in.good())
