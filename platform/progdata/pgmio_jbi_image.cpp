@@ -67,9 +67,27 @@ unsigned PGMIO_JBI_IMAGE::boolean_array(const std::string& name, const std::vect
 
 unsigned PGMIO_JBI_IMAGE::compressed_array(const std::string& name, const std::vector<uint8_t>& bytes)
 {
-    const std::vector<uint8_t> block = PGMIO_JBI_JTAG::jbi_compress(bytes);
+    return compressed_block(name, PGMIO_JBI_JTAG::jbi_compress(bytes));
+}
+
+unsigned PGMIO_JBI_IMAGE::compressed_block(const std::string& name, const std::vector<uint8_t>& block)
+{
     return symbol(name, PGMIO_JBI_ARRAY | PGMIO_JBI_INITIALISED | PGMIO_JBI_COMPRESSED, data(block),
                   uint32_t(block.size()));
+}
+
+void PGMIO_JBI_IMAGE::set_symbol_kind(unsigned index, uint8_t attributes, uint32_t value)
+{
+    const size_t entry = m_version ? 13 : 11;
+    m_symbols.at(entry * index) = attributes;
+    set_word(m_symbols, entry * index + entry - 8, value);
+}
+
+void PGMIO_JBI_IMAGE::set_symbol_size(unsigned index, uint32_t size)
+{
+    // The size is the entry's last word.
+    const size_t entry = m_version ? 13 : 11;
+    set_word(m_symbols, entry * index + entry - 4, size);
 }
 
 unsigned PGMIO_JBI_IMAGE::integer_array(const std::string& name, const std::vector<int32_t>& values)

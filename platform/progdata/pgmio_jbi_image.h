@@ -27,6 +27,10 @@ public:
     // A Boolean array initialised from bits (element i is bit i % 8 of byte i / 8).
     unsigned boolean_array(const std::string& name, const std::vector<uint8_t>& bits, uint32_t size);
     unsigned compressed_array(const std::string& name, const std::vector<uint8_t>& bytes);
+    // A Boolean array initialised from a block already compressed.
+    unsigned compressed_block(const std::string& name, const std::vector<uint8_t>& block);
+    void set_symbol_size(unsigned symbol, uint32_t size);
+    void set_symbol_kind(unsigned symbol, uint8_t attributes, uint32_t value);
     unsigned integer_array(const std::string& name, const std::vector<int32_t>& values);
     // Bytes appended to the data section: their offset in it.
     uint32_t data(const std::vector<uint8_t>& bytes);

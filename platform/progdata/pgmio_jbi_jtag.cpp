@@ -105,6 +105,63 @@ std::vector<uint8_t> PGMIO_JBI_JTAG::jbi_compress(const std::vector<uint8_t>& da
     return out;
 }
 
+namespace {
+
+const char ACA_ALPHABET[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_@";
+
+int aca_value(char c)
+{
+    const char* at = std::strchr(ACA_ALPHABET, c);
+    return c != 0 && at != nullptr ? int(at - ACA_ALPHABET) : -1;
+}
+
+}  // namespace
+
+std::string PGMIO_JBI_JTAG::aca_encode(const std::vector<uint8_t>& block)
+{
+    std::string text;
+    text.reserve(block.size() * 4 / 3 + 1);
+    uint32_t bits = 0;
+    unsigned held = 0;
+    for (uint8_t byte : block)
+    {
+        bits |= uint32_t(byte) << held;
+        held += 8;
+        while (held >= 6)
+        {
+            text += ACA_ALPHABET[bits & 63];
+            bits >>= 6;
+            held -= 6;
+        }
+    }
+    if (held > 0)
+        text += ACA_ALPHABET[bits & 63];
+    return text;
+}
+
+bool PGMIO_JBI_JTAG::aca_decode(const std::string& text, std::vector<uint8_t>& block)
+{
+    block.clear();
+    block.reserve(text.size() * 3 / 4);
+    uint32_t bits = 0;
+    unsigned held = 0;
+    for (char c : text)
+    {
+        const int value = aca_value(c);
+        if (value < 0)
+            return false;
+        bits |= uint32_t(value) << held;
+        held += 6;
+        if (held >= 8)
+        {
+            block.push_back(uint8_t(bits));
+            bits >>= 8;
+            held -= 8;
+        }
+    }
+    return bits == 0;
+}
+
 int PGMIO_JBI_JTAG::jbi_get_note(const uint8_t* program, long program_size, long* offset, const char* key,
                                  char* value, int length)
 {

@@ -12,6 +12,11 @@
 //   44 + 2d notes             48 + 2d symbols
 // A version-1 header is 68 bytes, a version-0 header 52.
 //
+// The text form of a compressed block (a STAPL file's "@" values): each
+// character carries six bits, least significant first, of the block's bytes
+// in order: '0'-'9' 0 to 9, 'A'-'Z' 10 to 35, 'a'-'z' 36 to 61, '_' 62 and
+// '@' 63. Bits left over after the last whole byte are zeros.
+//
 // Note table: one 8-byte entry per note, the string-table offsets of its
 // key and of its value.
 //
@@ -25,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 constexpr uint32_t PGMIO_JBI_MAGIC = 0x4A414D00;
@@ -77,6 +83,10 @@ public:
     static long jbi_uncompress(const uint8_t* in, long in_length, uint8_t* out, long out_length, int version);
     // The compression above: the block for data.
     static std::vector<uint8_t> jbi_compress(const std::vector<uint8_t>& data);
+    // The text form of a block and back (false for a character outside the
+    // alphabet or a set bit left over).
+    static std::string aca_encode(const std::vector<uint8_t>& block);
+    static bool aca_decode(const std::string& text, std::vector<uint8_t>& block);
     // The value of the note whose key equals key (without regard to case),
     // at most length - 1 characters: 0; 4 when there is none; 2 when the
     // image's header or note table lies outside it. *offset, when given,

@@ -5,6 +5,7 @@
 #include "pgmio_jbi_jtag.h"
 #include "progdata_msgs.h"
 #include "progdata_util.h"
+#include "templates.h"
 
 #include <algorithm>
 #include <cctype>
@@ -83,18 +84,55 @@ uint32_t PGMIO_STAPL_FILE::device_type(const std::vector<uint8_t>& image)
     return type;
 }
 
+namespace {
+
+// A .jam is compiled as it is read, so a file that is not STAPL is refused
+// at its first bad line without being read whole.
+bool compile_jam(const std::string& path, std::vector<uint8_t>& image, const PROGDATA_STATUS& status)
+{
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    if (type == std::filesystem::file_type::not_found)
+        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open programming file " + path);
+    // A FIFO, socket or device would be waited on, or read without end.
+    if (type != std::filesystem::file_type::regular)
+        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
+    ZTL_ZIFSTREAM in;
+    if (!in.open(path.c_str(), std::ios::in | std::ios::binary) || !in.good())
+        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open programming file " + path);
+    uint64_t total = 0;
+    bool too_large = false;
+    PGMIO_JAM_READER reader;
+    const bool compiled = reader.read(
+        [&](char* buffer, size_t size) -> size_t {
+            in.read(buffer, std::streamsize(size));
+            total += uint64_t(in.gcount());
+            too_large = too_large || total > PROGDATA_MAX_FILE_BYTES;
+            return too_large ? 0 : size_t(in.gcount());
+        },
+        path);
+    if (too_large)
+        return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, "Programming file " + path + " is too large to read");
+    if (in.last_error() != ZTL_ZSTREAM_OK || in.bad())
+        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
+    if (!compiled)
+        return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, reader.error());
+    image = reader.image();
+    return true;
+}
+
+}  // namespace
+
 bool PGMIO_STAPL_FILE::read_file(const std::string& path, PGMIO_BITFIELD& out, const PROGDATA_STATUS& status)
 {
     std::vector<uint8_t> image;
-    if (!progdata_read_programming_file(path, image, status))
-        return false;
     if (lower_extension(path) == ".jam")
     {
-        PGMIO_JAM_READER reader;
-        if (!reader.read(std::string(image.begin(), image.end()), path))
-            return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, reader.error());
-        image = reader.image();
+        if (!compile_jam(path, image, status))
+            return false;
     }
+    else if (!progdata_read_programming_file(path, image, status))
+        return false;
     else if (image.size() <= PGMIO_JBI_V0_HEADER_BYTES || (jbi_get_dword(image.data()) & ~1u) != PGMIO_JBI_MAGIC)
         return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR,
                            "STAPL file " + path + " can't be read: it is not STAPL byte code");

@@ -8,6 +8,9 @@
 #include "progdata.h"
 #include "settings.h"
 
+#include <iterator>
+#include <string>
+
 namespace {
 
 constexpr unsigned LOCK_MS = 10000;
@@ -52,6 +55,27 @@ const ACTION_ROW ACTIONS[10] = {
     {"KEY_CONFIGURE", "Programming time -- %d seconds"},
     {"ERASE", "Erasing time -- %d seconds"},
 };
+
+// What the program's own exit code means: JESD71's table for version-1
+// images, the older Jam table for version 0.
+std::string exit_code_meaning(int code, unsigned version)
+{
+    static const char* const STANDARD[] = {
+        "Success", "Checking chain failure", "Reading IDCODE failure", "Reading USERCODE failure",
+        "Reading UESCODE failure", "Entering ISP failure", "Unrecognized device", "Device revision is not supported",
+        "Erase failure", "Device is not blank", "Device programming failure", "Device verify failure",
+        "Read failure", "Calculating checksum failure", "Setting security bit failure",
+        "Querying security bit failure", "Exiting ISP failure", "Performing system test failure"};
+    static const char* const OLDER[] = {"Success", "Illegal initialization values", "Unrecognized device",
+                                        "Device revision is not supported", "Device programming failure",
+                                        "Device is not blank", "Device verify failure", "SRAM configuration failure"};
+    const char* meaning = "a code the standard does not name";
+    if (version == 1 && code >= 0 && size_t(code) < std::size(STANDARD))
+        meaning = STANDARD[code];
+    else if (version == 0 && code >= 0 && size_t(code) < std::size(OLDER))
+        meaning = OLDER[code];
+    return "STAPL exit code " + std::to_string(code) + ": " + meaning;
+}
 
 const char* status_text(int status)
 {
@@ -224,6 +248,10 @@ bool PGME_JBI::run_action(int action, PGM_CHAIN_ELEMENT* element, PGM_CHAIN_ELEM
         pgme_post(MSG_PGME::I::OPERATION_CANCELLED());
         return false;
     }
+    // "Operation failed" alone names no cause: the program's own code does.
+    if (status == JBI_SUCCESS && (exit_code == 4 || exit_code == 10))
+        pgme_post(MSG_PGME::E::PROCESSING_ERROR(
+            exit_code_meaning(m_player->get_program_exit(), m_player->get_program_version()).c_str()));
     report_jam_error(status, exit_code, error_address);
     return false;
 }

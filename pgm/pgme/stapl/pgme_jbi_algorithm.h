@@ -63,6 +63,11 @@ public:
 
     void set_export_callback(EXPORT_CALLBACK callback) { m_export = std::move(callback); }
     void set_plain_messages(bool plain) { m_plain_messages = plain; }
+    // The code the program's last EXIT gave, before the version-1
+    // translation, and the image's version (the driver names the code).
+    void set_program_exit(int code, unsigned version) { m_program_exit = code, m_program_version = version; }
+    int get_program_exit() const { return m_program_exit; }
+    unsigned get_program_version() const { return m_program_version; }
     bool get_plain_messages() const { return m_plain_messages; }
     void set_open(VJI_OPEN* open) { m_open = open; }
     VJI_OPEN* get_open() const { return m_open; }
@@ -127,6 +132,8 @@ private:
     PGME_PROGRAMMER* m_engine;
     EXPORT_CALLBACK m_export;
     bool m_plain_messages = false;
+    int m_program_exit = 0;
+    unsigned m_program_version = 1;
     VJI_OPEN* m_open = nullptr;
     long m_yield_count = 0;
     unsigned m_last_percent = 0;

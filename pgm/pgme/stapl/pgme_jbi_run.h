@@ -52,6 +52,7 @@ private:
     int with_one(uint8_t opcode, uint32_t operand);
     int with_two(uint8_t opcode, uint32_t first, uint32_t second);
     int array_opcode(uint8_t opcode, uint32_t operand);
+    int export_array(uint32_t key_offset);
     int copy_bits(uint8_t opcode, uint32_t first, uint32_t second);
     int scan_with_capture(uint8_t opcode, uint32_t in, uint32_t out);
     int wait(uint32_t wait_state, uint32_t end_state);

@@ -17,6 +17,9 @@ constexpr int MAX_STATE = 15;
 
 int PGME_JBI_RUN::array_opcode(uint8_t opcode, uint32_t operand)
 {
+    // The export's operand is its key; the array comes from the stack.
+    if (opcode == 0x5C)
+        return export_array(operand);
     SYMBOL* symbol = variable(operand);
     if (symbol == nullptr)
         return JBI_BOUNDS_ERROR;
@@ -127,25 +130,26 @@ int PGME_JBI_RUN::array_opcode(uint8_t opcode, uint32_t operand)
         pop(1);
         return size > symbol->size ? allocate(*symbol, size) : JBI_SUCCESS;
     }
-    case 0x5C:
-    {
-        const char* key = string_at(operand);
-        if (key == nullptr)
-            return JBI_BOUNDS_ERROR;
-        if (!has(3))
-            return JBI_STACK_OVERFLOW;
-        SYMBOL* array = boolean_array(uint32_t(at(1)));
-        if (array == nullptr)
-        {
-            pop(1);
-            return JBI_BOUNDS_ERROR;
-        }
-        m_player.jbi_export_array(key, array->bits.data(), at(2), at(3), m_element);
-        pop(3);
-        return JBI_SUCCESS;
-    }
     default: return JBI_ILLEGAL_OPCODE;
     }
+}
+
+int PGME_JBI_RUN::export_array(uint32_t key_offset)
+{
+    const char* key = string_at(key_offset);
+    if (key == nullptr)
+        return JBI_BOUNDS_ERROR;
+    if (!has(3))
+        return JBI_STACK_OVERFLOW;
+    SYMBOL* array = boolean_array(uint32_t(at(1)));
+    if (array == nullptr)
+    {
+        pop(1);
+        return JBI_BOUNDS_ERROR;
+    }
+    m_player.jbi_export_array(key, array->bits.data(), at(2), at(3), m_element);
+    pop(3);
+    return JBI_SUCCESS;
 }
 
 int PGME_JBI_RUN::with_two(uint8_t opcode, uint32_t first, uint32_t second)

@@ -123,6 +123,7 @@ int PGME_JBI_RUN::do_exit()
     }
     int code = at(1);
     pop(1);
+    m_player.set_program_exit(code, m_version);
     if (m_version == 1 && code >= 4 && code <= 22)
         code = EXIT_TRANSLATION[code - 4];
     if (m_exit_code != nullptr)

@@ -20,7 +20,7 @@ namespace {
 
 const std::string HEAD = "ACTION CONFIGURE = P;\nDATA D;\n\tBOOLEAN A[8] = $A5;\nENDDATA;\nPROCEDURE P USES D;\n";
 
-TEST(JamReader, StatementsOutsideTheSubsetAreRefusedWithTheirLine)
+TEST(JamReader, TheFirstFaultIsRefusedWithItsLine)
 {
     struct ROW
     {
@@ -28,27 +28,54 @@ TEST(JamReader, StatementsOutsideTheSubsetAreRefusedWithTheirLine)
         std::string error;
     };
     const ROW rows[] = {
-        {HEAD + "\tPRINT \"x\", N;\nENDPROC;\n",
-         "line 6: the statement is not one this programmer plays: \"PRINT \"x\", N\""},
-        {"PRINT \"x\";\n" + HEAD + "ENDPROC;\n", "line 1: the statement is not one this programmer plays"},
-        {HEAD + "\tIRSCAN 9, A;\nENDPROC;\n", "line 6: the array A holds fewer than 9 bits: \"IRSCAN 9, A\""},
-        {HEAD + "\tDRSCAN 8, B;\nENDPROC;\n", "line 6: the array B is not declared: \"DRSCAN 8, B\""},
-        {HEAD + "\tIF !F THEN EXIT 6;\nENDPROC;\n", "line 6: the flag F is not declared: \"IF !F THEN EXIT 6\""},
-        {HEAD + "\tIRSCAN 8, A, COMPARE A, A, F;\nENDPROC;\n", "line 6: the statement is not one this programmer plays"},
-        {HEAD + "\tWAIT 5 SECONDS;\nENDPROC;\n", "line 6: the statement is not one this programmer plays: \"WAIT 5 SECONDS\""},
-        {HEAD + "\tSTATE IDLE;\n", "line 6: the procedure has no ENDPROC: \"STATE IDLE\""},
-        {HEAD + "\tSTATE IDLE\nENDPROC;\n", "line 6: the statement is not one this programmer plays: \"STATE IDLE ENDPROC\""},
-        {HEAD + "ENDPROC;\nNOTE \"A\" \"B\"", "line 7: the statement has no closing ';'"},
-        {HEAD + "\tSTATE IDLE;\n\t;\nENDPROC;\n", "line 7: the statement is not one this programmer plays"},
+        {HEAD + "\tLET = 3;\nENDPROC;\n", "line 6: syntax error: LET names a variable: \"LET =\""},
+        {HEAD + "\tPRINT \"x\", N;\nENDPROC;\n", "line 6: the variable N is not declared: \"PRINT \"x\", N\""},
+        {"PRINT \"x\";\n" + HEAD + "ENDPROC;\n", "line 1: this is not a STAPL statement outside a procedure"},
+        {HEAD + "\tIRSCAN 9, A;\nENDPROC;\n", "line 6: the array A holds fewer than 9 bits"},
+        {HEAD + "\tDRSCAN 8, B;\nENDPROC;\n", "line 6: the variable B is not declared"},
+        {HEAD + "\tINTEGER I;\n\tIF I THEN EXIT 6;\nENDPROC;\n", "line 7: type mismatch: IF takes a Boolean"},
+        {HEAD + "\tINTEGER I = A[8];\nENDPROC;\n", "line 6: the index 8 is outside the array A[8]"},
+        {HEAD + "\tWAIT 5 SECONDS;\nENDPROC;\n", "line 6: syntax error: WAIT counts CYCLES and USEC"},
+        {HEAD + "\tSTATE IDLE;\n", "line 5: the procedure P has no ENDPROC"},
+        {HEAD + "\tSTATE IDLE;\nPROCEDURE Q;\nENDPROC;\n", "line 7: the procedure P has no ENDPROC before this"},
+        {HEAD + "\tSTATE IDLE\nENDPROC;\n", "line 7: ENDPROC is not a JTAG state: \"STATE IDLE ENDPROC\""},
+        {HEAD + "ENDPROC;\nNOTE \"A\" \"B\"", "line 7: the file ends inside a statement"},
+        {HEAD + "\tVECTOR 8;\nENDPROC;\n", "line 6: the VECTOR statement has no byte code in this player"},
         {"ACTION CONFIGURE = P;\nDATA D;\n\tBOOLEAN A[4] = $1F;\nENDDATA;\n",
-         "line 3: the array holds more digits than its size: \"BOOLEAN A[4] = $1F\""},
-        {"ACTION CONFIGURE = P;\nDATA D;\n\tINTEGER I;\nENDDATA;\n", "line 3: a data block holds only BOOLEAN arrays"},
+         "line 3: the array's value has a bit set beyond its size"},
+        {"ACTION CONFIGURE = P;\nDATA D;\n\tLET X = 1;\nENDDATA;\n",
+         "line 3: a data block holds only BOOLEAN and INTEGER declarations"},
         {"ACTION CONFIGURE = P;\nDATA D;\n\tBOOLEAN A[2147483000] = $0;\n\tBOOLEAN B[1000] = $0;\nENDDATA;\n",
-         "line 4: the file's arrays hold more than 2147483647 bits in all: \"BOOLEAN B[1000] = $0\""},
-        {"' only a comment\n", "line 1: the file holds no ACTION"},
+         "line 4: the file's arrays hold more than 2147483647 bits in all"},
+        {"' only a comment\n", "line 2: the file holds no ACTION"},
         {"ACTION CONFIGURE = Q;\nPROCEDURE P;\nENDPROC;\n",
-         "line 1: the action calls the procedure Q, which is not defined: \"ACTION CONFIGURE = Q\""},
-        {"ACTION CONFIGURE = P;\nPROCEDURE P USES NONE;\nENDPROC;\n", "line 2: the data block NONE is not defined"},
+         "line 1: the action CONFIGURE calls the procedure Q, which is not defined"},
+        {"ACTION CONFIGURE = P;\nPROCEDURE P USES NONE;\nENDPROC;\n", "line 2: the procedure P USES NONE"},
+        {"ACTION CONFIGURE = P;\nPROCEDURE P;\n\tGOTO L;\nENDPROC;\n", "line 3: GOTO names the label L"},
+        {"ACTION CONFIGURE = P;\nPROCEDURE P;\n\tCALL R;\nENDPROC;\n", "line 3: CALL names the procedure R"},
+        {"ACTION CONFIGURE = P;\nPROCEDURE P;\n\tINTEGER I;\n\tFOR I = 1 TO 3;\nENDPROC;\n",
+         "line 4: the FOR loop has no NEXT before ENDPROC"},
+        {"ACTION CONFIGURE = P;\nPROCEDURE P;\n\tEXIT 1 / 0;\nENDPROC;\n", "line 3: division by zero"},
+        {"ACTION CONFIGURE = P;\nPROCEDURE P;\n\tEXIT " + std::string(70, '(') + "1" + std::string(70, ')') +
+             ";\nENDPROC;\n",
+         "line 3: the expression nests more deeply than 64 levels"},
+        {"ACTION CONFIGURE = P;\nPROCEDURE P;\n\tINTEGER X;\n\tEXIT X" + [] {
+             std::string terms;
+             for (int i = 0; i < 10001; ++i)
+                 terms += " + X";
+             return terms;
+         }() + ";\nENDPROC;\n",
+         "line 4: the statement holds more than 10000 operators"},
+        {"ACTION CONFIGURE = P;\nPROCEDURE P;\n\tBOOLEAN B;\n\t" + [] {
+             std::string ifs;
+             for (int i = 0; i < 70; ++i)
+                 ifs += "IF B THEN ";
+             return ifs;
+         }() + "EXIT 1;\nENDPROC;\n",
+         "line 4: IF statements nest more deeply than 64 levels"},
+        {"ACTION CONFIGURE = P;\nPROCEDURE P;\n\tEXIT 1;\nENDPROC;\nCRC 0000;\n", "line 5: CRC mismatch"},
+        {"ACTION A = P;\n\x01", "line 2: the character 0x01 has no place in STAPL"},
+        {HEAD + "\tPRINT \"open;\nENDPROC;\n", "line 6: the text has no closing quote on its line"},
     };
     for (const ROW& row : rows)
     {
@@ -124,7 +151,7 @@ TEST(StaplFile, ChainElementsHoldTheImageAndItsDeviceType)
     EXPECT_FALSE(PGM_CHAIN_ELEMENT::create_chain_element(&bad, true, nullptr, true, PGMIO_PS_X1, false, false));
     EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
               std::vector<std::string>{"STAPL file " + (dir / "bad.jam").string() +
-                                       ", line 6: the statement is not one this programmer plays: \"FOO\""});
+                                       ", line 6: this is not a STAPL statement: \"FOO\""});
     std::filesystem::remove_all(dir);
 }
 

@@ -9,6 +9,9 @@
 #include "pgme_stapl_sample_files.h"
 #include "zentrel_program_test.h"
 
+#include "pgmio_jam_reader.h"
+#include "pgmio_jbi_jtag.h"
+
 
 #include <gtest/gtest.h>
 
@@ -201,7 +204,7 @@ TEST_F(PgmeStaplJamCli, TheEnginesJamFileConfiguresTheSampleBoardsFpga)
     EXPECT_NE(shown.find("CRC-32 0x" + m_checksum), std::string::npos) << m_checksum << "\n" << shown;
 }
 
-TEST_F(PgmeStaplJamCli, AJamFileForAnotherChainOrOutsideTheSubsetFails)
+TEST_F(PgmeStaplJamCli, AJamFileForAnotherChainOrWithAFaultFails)
 {
     make_jam("ZT4A016");
     ZENTREL_PROGRAM_RUN run = pgm("p;design.jam");
@@ -215,10 +218,172 @@ TEST_F(PgmeStaplJamCli, AJamFileForAnotherChainOrOutsideTheSubsetFails)
     run = pgm("p;design.jam");
     EXPECT_EQ(run.status, 2) << run.out << run.err;
     EXPECT_NE(run.err.find("STAPL file design.jam, line " + std::to_string(line) +
-                           ": the statement is not one this programmer plays: \"PRINT \"hello\", N\""),
+                           ": the variable N is not declared: \"PRINT \"hello\", N\""),
               std::string::npos)
         << run.err;
     EXPECT_EQ(tool("simboard", {"show", "sample", "ZT1A"}).out.find("configured image 1048576"), std::string::npos);
+}
+
+TEST_F(PgmeStaplJamCli, TheWritersJamCompilesToTheWritersByteCode)
+{
+    const std::string text = make_jam();
+    PGMIO_JAM_READER reader;
+    ASSERT_TRUE(reader.read(text, "design.jam")) << reader.error();
+    // The writer's .jbc of the same chain.
+    EXPECT_EQ(pgme_stapl_write_sample_files(m_dir, "ZT1A", false, "design.jbc"), m_checksum);
+    std::ifstream jbc(m_dir / "design.jbc", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(jbc)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, reader.image());
+}
+
+// A program in the standard's style for the sample board's FPGA, made of
+// the scans the engine's own file makes: actions PROGRAM, VERIFY and
+// BLANKCHECK, optional and recommended procedures, the configuration data
+// compressed. flip changes one data bit.
+std::string standard_program(const std::string& engine_jam, bool flip)
+{
+    // The configuration data: the engine file's one long array (the standard
+    // library's matcher recurses per character, so it is cut out by hand).
+    const size_t name = engine_jam.find("SCAN_3[");
+    const size_t bits = std::stoul(engine_jam.substr(name + 7));
+    const size_t from = engine_jam.find('$', name) + 1;
+    std::string hex = engine_jam.substr(from, engine_jam.find(';', from) - from);
+    hex.erase(std::remove_if(hex.begin(), hex.end(), [](unsigned char c) { return std::isspace(c); }), hex.end());
+    std::vector<uint8_t> bytes((bits + 7) / 8, 0);
+    for (size_t digit = 0; digit < hex.size(); ++digit)
+    {
+        const unsigned value = unsigned(std::stoul(std::string(1, hex[hex.size() - 1 - digit]), nullptr, 16));
+        for (unsigned b = 0; b < 4; ++b)
+            if ((value >> b) & 1)
+                bytes[(digit * 4 + b) / 8] |= uint8_t(1u << ((digit * 4 + b) % 8));
+    }
+    if (flip)
+        bytes[bytes.size() / 2] ^= 0x10;
+    const std::string aca = PGMIO_JBI_JTAG::aca_encode(PGMIO_JBI_JTAG::jbi_compress(bytes));
+    std::string text = R"(' ZT1A on the sample board, in the standard's style
+NOTE "CREATOR" "a hand";
+NOTE "DEVICE" "ZT1A";
+ACTION PROGRAM "Configure the FPGA" = CHECK_ID, DO_BLANKCHECK OPTIONAL, CONFIGURE, DO_VERIFY RECOMMENDED;
+ACTION VERIFY = CHECK_ID, DO_VERIFY;
+ACTION BLANKCHECK = CHECK_ID, DO_BLANKCHECK;
+BOOLEAN DONE;
+DATA STREAM;
+	BOOLEAN BITS[)" + std::to_string(bits) + "] = @" + aca + R"(;
+ENDDATA;
+PROCEDURE CHECK_ID;
+	BOOLEAN ID[34];
+	BOOLEAN OK;
+	DRSTOP IDLE;
+	IRSTOP IDLE;
+	STATE RESET IDLE;
+	IRSCAN 24, $01BFFF;
+	DRSCAN 34, $0, CAPTURE ID, COMPARE $0082C7BF4, $03FFFFFFC, OK;
+	IF !OK THEN EXIT 6;
+ENDPROC;
+PROCEDURE DONE_CHECK;
+	IRSCAN 24, $013FFF;
+	DRSCAN 66, $0, COMPARE $00000008000000000, $00000008000000000, DONE;
+ENDPROC;
+PROCEDURE CONFIGURE USES STREAM, DONE_CHECK;
+	INTEGER TRY;
+	PRINT "configuring ", )" + std::to_string(bits) + R"( - 34, " bits";
+	IRSCAN 24, $00BFFF;
+	WAIT 1000 USEC;
+	DRSCAN )" + std::to_string(bits) + R"(, BITS;
+	IRSCAN 24, $00FFFF;
+	WAIT IDLE, 200 CYCLES, IDLE;
+	CALL DONE_CHECK;
+	IF !DONE THEN EXIT 10;
+	IRSCAN 24, $FFFFFF;
+ENDPROC;
+PROCEDURE DO_VERIFY USES DONE_CHECK;
+	CALL DONE_CHECK;
+	IF !DONE THEN EXIT 11;
+	PRINT "verified";
+ENDPROC;
+PROCEDURE DO_BLANKCHECK USES DONE_CHECK;
+	CALL DONE_CHECK;
+	IF DONE THEN EXIT 9;
+	PRINT "blank";
+ENDPROC;
+)";
+    return text;
+}
+
+TEST_F(PgmeStaplJamCli, AProgramInTheStandardsStyleConfiguresAndVerifiesTheFpga)
+{
+    const std::string engine = make_jam();
+    write("hand.jam", standard_program(engine, false));
+    ZENTREL_PROGRAM_RUN run = pgm("b;hand.jam");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Programming status: blank"), std::string::npos) << run.out;
+    run = pgm("pv;hand.jam");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Programming status: configuring 1048576 bits"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Programming status: verified"), std::string::npos) << run.out;
+    const std::string shown = tool("simboard", {"show", "sample", "ZT1A"}).out;
+    EXPECT_NE(shown.find("configured image 1048576 of 1048576 bits"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("CRC-32 0x" + m_checksum), std::string::npos) << shown;
+    run = pgm("v;hand.jam");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    // Configured: not blank (exit code 9, which the player keeps as 5).
+    run = pgm("b;hand.jam");
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    EXPECT_NE(run.err.find("Error (209002): Blank-Check failed on device"), std::string::npos) << run.err;
+}
+
+TEST_F(PgmeStaplJamCli, OneWrongDataBitFailsWithTheProgramsExitCode)
+{
+    write("hand.jam", standard_program(make_jam(), true));
+    const ZENTREL_PROGRAM_RUN run = pgm("p;hand.jam");
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    EXPECT_NE(run.err.find("Error (209004): Programming error: STAPL exit code 10: Device programming failure"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("Error (209012): Operation failed"), std::string::npos) << run.err;
+    EXPECT_EQ(tool("simboard", {"show", "sample", "ZT1A"}).out.find("user mode"), std::string::npos);
+}
+
+TEST_F(PgmeStaplJamCli, AFaultyFileEndsWithItsLineAndNothingShifted)
+{
+    const std::string head = "ACTION PROGRAM = P;\nPROCEDURE P;\n\tIRSCAN 24, $FFFFFF;\n";
+    struct CASE
+    {
+        const char* what;
+        std::string text;
+        std::string error;
+    };
+    const CASE cases[] = {
+        {"a syntax error", head + "\tIRSCAN 24 $FFFFFF;\nENDPROC;\n", "line 4: syntax error at 'FFFFFF'"},
+        {"an undefined variable", head + "\tLET X = 1;\nENDPROC;\n", "line 4: the variable X is not declared"},
+        {"a type mismatch", head + "\tBOOLEAN B;\n\tLET B = 2 + 3;\nENDPROC;\n", "line 5: type mismatch"},
+        {"an index out of range", head + "\tBOOLEAN A[4];\n\tLET A[4] = 1;\nENDPROC;\n",
+         "line 5: the index 4 is outside the array A[4]"},
+        {"a missing ENDPROC", head + "PROCEDURE Q;\nENDPROC;\n", "line 4: the procedure P has no ENDPROC before this"},
+        {"a VECTOR statement", head + "\tVECTOR 8, $FF;\nENDPROC;\n",
+         "line 4: the VECTOR statement has no byte code in this player"},
+    };
+    for (const CASE& c : cases)
+    {
+        write("bad.jam", c.text);
+        const ZENTREL_PROGRAM_RUN run = pgm("p;bad.jam");
+        EXPECT_EQ(run.status, 2) << c.what << "\n" << run.out << run.err;
+        EXPECT_NE(run.err.find("Error (210003): STAPL file bad.jam, " + c.error), std::string::npos)
+            << c.what << "\n" << run.err;
+    }
+    // 100 MB that is not STAPL, most of it never written (a sparse file).
+    {
+        std::ofstream big(m_dir / "big.jam", std::ios::binary);
+        big << "MZ this is no STAPL program\n";
+    }
+    fs::resize_file(m_dir / "big.jam", 100u << 20);
+    const ZENTREL_PROGRAM_RUN run = pgm("p;big.jam");
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_NE(run.err.find("STAPL file big.jam, line 1: this is not a STAPL statement outside a procedure"),
+              std::string::npos)
+        << run.err;
+    // Nothing reached the board: the FPGA's instruction register never left its reset value.
+    EXPECT_EQ(tool("simboard", {"show", "sample", "ZT1A"}).out.find("user mode"), std::string::npos);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include <memory>
 #include <vector>
 
-std::string pgme_stapl_write_sample_files(const std::filesystem::path& dir, const std::string& fpga, bool svf)
+std::string pgme_stapl_write_sample_files(const std::filesystem::path& dir, const std::string& fpga, bool svf,
+                                          const std::string& stapl)
 {
     PGM_DEVICE_INDEX::clear_user_devices();
     PGM_DEVICE_INDEX::add_user_device("ZC2B", PGM_JTAG_INFO(6, 0x1A2B3EFD, 0xFFFFFFFF, 0, 0, 0));
@@ -28,7 +29,7 @@ std::string pgme_stapl_write_sample_files(const std::filesystem::path& dir, cons
     chain[0]->set_operation_mask(PGM_OP_PROGRAM);
     const bool ok =
         made.status == 0 && PGME_PROGRAMMER::lookup_device(chain[0], PGMIO_CONFIG_SCHEME(0), true, true, true) &&
-        PGME_PROGRAMMER::generate_jam_files(&chain, (dir / "design.jam").string()) &&
+        PGME_PROGRAMMER::generate_jam_files(&chain, (dir / stapl).string()) &&
         (!svf || PGME_PROGRAMMER::generate_svf_files(&chain, (dir / "design.svf").string(), SVFE_PROGRAM, false, "",
                                                      3));
     PGM_DEVICE_INDEX::clear_user_devices();

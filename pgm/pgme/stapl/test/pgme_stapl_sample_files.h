@@ -8,4 +8,6 @@
 
 // pgmfile's checksum of the .sof (hexadecimal digits); empty when a file
 // could not be made.
-std::string pgme_stapl_write_sample_files(const std::filesystem::path& dir, const std::string& fpga, bool svf);
+// stapl names the STAPL file (a .jbc gets the byte code).
+std::string pgme_stapl_write_sample_files(const std::filesystem::path& dir, const std::string& fpga, bool svf,
+                                          const std::string& stapl = "design.jam");
