@@ -57,13 +57,17 @@ CPFQ_FRAME_WND& frame(int line)
 // Registers the answer, then presses the window's button. A disabled
 // button opens no dialog, and its answer would fill the next one.
 template <typename BUTTON>
-void press(const std::string& answer, BUTTON* CPFQ_FRAME_WND::*button)
+bool press(const std::string& answer, BUTTON* CPFQ_FRAME_WND::*button)
 {
     CPFQ_FRAME_WND& window = CPFQ_FRAME();
     if (!(window.*button)->isEnabled())
-        return;
+        return false;
+    // What the button's dialogs did not take (an accept that renews itself
+    // included) must not answer a later command's dialog.
+    ZUI_MODAL_ANSWER_SCOPE answers;
     cpfq_tcl_answer(answer);
     (window.*button)->click();
+    return true;
 }
 
 // Presses a button whose handler opens no dialog to answer.
@@ -253,8 +257,10 @@ CPFQ_TCL_COMMAND(frame_trigger_advanced)
 
 CPFQ_TCL_COMMAND(frame_trigger_output_filename)
 {
-    press(file_answer(args), &CPFQ_FRAME_WND::m_browse_button);
-    return TCL_OK;
+    if (press(file_answer(args), &CPFQ_FRAME_WND::m_browse_button) && CPFQ_FRAME().m_browse_taken)
+        return TCL_OK;
+    Tcl_SetResult(interp, const_cast<char*>("the output file name was not taken"), TCL_STATIC);
+    return TCL_ERROR;
 }
 
 // The name typed into the edit, then the focus taken away: the window's
