@@ -57,7 +57,7 @@ CPFQ_FRAME_WND& frame(int line)
 // Registers the answer, then presses the window's button. A disabled
 // button opens no dialog, and its answer would fill the next one.
 template <typename BUTTON>
-bool press(const std::string& answer, BUTTON* CPFQ_FRAME_WND::*button)
+bool press(const std::string& answer, BUTTON* CPFQ_FRAME_WND::*button, const char* then = nullptr)
 {
     CPFQ_FRAME_WND& window = CPFQ_FRAME();
     if (!(window.*button)->isEnabled())
@@ -66,6 +66,8 @@ bool press(const std::string& answer, BUTTON* CPFQ_FRAME_WND::*button)
     // included) must not answer a later command's dialog.
     ZUI_MODAL_ANSWER_SCOPE answers;
     cpfq_tcl_answer(answer);
+    if (then)
+        cpfq_tcl_answer(then);
     (window.*button)->click();
     return true;
 }
@@ -194,9 +196,10 @@ CPFQ_TCL_COMMAND(frame_trigger_open_cof_file)
     return TCL_OK;
 }
 
+// The box that tells how the save went is taken note of.
 CPFQ_TCL_COMMAND(frame_trigger_save_cof_file)
 {
-    press(file_answer(args), &CPFQ_FRAME_WND::m_config_save_button);
+    press(file_answer(args), &CPFQ_FRAME_WND::m_config_save_button, "cpfq_modal_dialog_accept");
     return TCL_OK;
 }
 

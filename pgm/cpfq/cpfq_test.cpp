@@ -473,10 +473,12 @@ CPFQ_TCL_COMMAND(modal_dialog_accept)
     return cpfq_tcl_result(interp, "1");
 }
 
+// Accepts this dialog and the ones that follow it while the command that
+// queued it runs.
 CPFQ_TCL_COMMAND(modal_dialog_recursive_accept)
 {
     cpfq_tcl_answer("cpfq_modal_dialog_recursive_accept");
-    return cpfq_tcl_result(interp, "-1");
+    return cpfq_tcl_result(interp, "1");
 }
 
 // A directory is entered first, the file name in the next run of the dialog.
