@@ -83,6 +83,12 @@ PFG_FRAME_WND::PFG_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWid
     reset();
 }
 
+bool PFG_FRAME_WND::stop_workers()
+{
+    m_generate_watcher->waitForFinished();
+    return true;
+}
+
 PFG_FRAME_WND::~PFG_FRAME_WND()
 {
     m_generate_watcher->waitForFinished();
