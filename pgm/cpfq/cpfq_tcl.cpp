@@ -192,15 +192,20 @@ std::string list_answer(Tcl_Interp* interp, const char* command, const std::stri
 
 CPFQ_TCL_COMMAND(frame_trigger_open_cof_file)
 {
-    press(file_answer(args), &CPFQ_FRAME_WND::m_config_open_button);
-    return TCL_OK;
+    if (press(file_answer(args), &CPFQ_FRAME_WND::m_config_open_button) && CPFQ_FRAME().m_setup_taken)
+        return TCL_OK;
+    Tcl_SetResult(interp, const_cast<char*>("the conversion setup was not opened"), TCL_STATIC);
+    return TCL_ERROR;
 }
 
 // The box that tells how the save went is taken note of.
 CPFQ_TCL_COMMAND(frame_trigger_save_cof_file)
 {
-    press(file_answer(args), &CPFQ_FRAME_WND::m_config_save_button, "cpfq_modal_dialog_accept");
-    return TCL_OK;
+    if (press(file_answer(args), &CPFQ_FRAME_WND::m_config_save_button, "cpfq_modal_dialog_accept") &&
+        CPFQ_FRAME().m_setup_taken)
+        return TCL_OK;
+    Tcl_SetResult(interp, const_cast<char*>("the conversion setup was not saved"), TCL_STATIC);
+    return TCL_ERROR;
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_programming_file_type_selection)

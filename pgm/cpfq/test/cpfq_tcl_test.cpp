@@ -328,7 +328,9 @@ TEST_F(CpfqTcl, FrameCommandsRegisterTheAnswerOfTheirDialog)
         cpfq_test_select(m_frame, position_of(c.row));
         ok("set ::answer {}");
         stand_in(c.answerer);
-        ok(c.command);
+        // The stand-in rejects the dialog: a save that wrote nothing fails.
+        const bool saves = c.command.rfind("cpfq_frame_trigger_save_cof_file", 0) == 0;
+        EXPECT_EQ(eval(c.command), saves ? TCL_ERROR : TCL_OK);
         EXPECT_EQ(ok("lindex $::answer 0"), ok("list " + c.words));
         restore(c.answerer);
         zui_clear_modal_answers();
@@ -638,6 +640,16 @@ TEST_F(CpfqTcl, AScriptRunTwiceInOneFolderWritesTheNamedFilesBothTimes)
         EXPECT_FALSE(std::filesystem::exists(m_folder / "output_file.rbf"));
         EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{});
     }
+    // A setup that was not saved or opened is a failed command.
+    std::string result;
+    EXPECT_EQ(eval("cpfq_frame_trigger_save_cof_file -path " + vtcl_quote((m_folder / "no/such/x.cof").string()),
+                   &result),
+              TCL_ERROR);
+    EXPECT_EQ(result, "the conversion setup was not saved");
+    EXPECT_EQ(eval("cpfq_frame_trigger_open_cof_file -path " + vtcl_quote((m_folder / "none.cof").string()), &result),
+              TCL_ERROR);
+    EXPECT_EQ(result, "the conversion setup was not opened");
+    zui_clear_modal_answers();
     // The setup named for the window (as the frame manager names it) is opened.
     ok("cpfq_frame_trigger_output_filename -path " + vtcl_quote((m_folder / "other.rbf").string()));
     ASSERT_TRUE(m_frame->open_file(QString::fromStdString(setup)));
