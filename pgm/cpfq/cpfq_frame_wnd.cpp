@@ -363,12 +363,16 @@ QString CPFQ_FRAME_WND::get_filters() const
     return QString::fromStdString(fio_get_extension_type_filter(get_filename_ext(), true));
 }
 
-bool CPFQ_FRAME_WND::open_file(const QString&)
+// A conversion setup named at start-up (or by the frame manager) opens as
+// Open Conversion Setup Data opens it.
+bool CPFQ_FRAME_WND::open_file(const QString& path)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Zentrel"), QStringLiteral("not implement yet"),
-                    QMessageBox::Ok, this);
-    box.exec();
-    return false;
+    const FIO_PATH setup(path.toLocal8Bit().toStdString());
+    if (!open_ccf(setup))
+        return false;
+    m_setup_file = setup;
+    m_filename_edit->setText(QString::fromLocal8Bit(m_output_file.fullpath().c_str()));
+    return ZUI_FRAME_WND::open_file(path);
 }
 
 bool CPFQ_FRAME_WND::ntfq_msg_post_notify_project_open(unsigned long data, bool sent)

@@ -433,6 +433,11 @@ public:
     // Files and options of the conversion.
     FIO_PATH m_setup_file;
     FIO_PATH m_output_file;
+    // The last Browse ended with a name chosen (a script tells a refused
+    // choice from a taken one by it).
+    bool m_browse_taken = false;
+    // The last Save or Open of a conversion setup wrote or read one.
+    bool m_setup_taken = false;
     PGMIO_FILE_OPTIONS m_file_options;
     PGMIO_CPF_ADVANCED_OPTIONS m_cpf_advanced_options;
     DSET_CDO_INFO m_cdo_info;

@@ -108,8 +108,10 @@ void CPFQ_FRAME_WND::on_click_browse()
         dialog.setDirectory(QString::fromLocal8Bit(folder.c_str()));
     }
     VFCQ_WAIT_CURSOR::end();
+    m_browse_taken = false;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    m_browse_taken = true;
     VFCQ_WAIT_CURSOR::begin();
     m_output_file = FIO_PATH(dialog.selectedFiles().front().toLocal8Bit().toStdString());
     set_filename_ext();

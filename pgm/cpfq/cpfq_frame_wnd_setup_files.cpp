@@ -33,6 +33,7 @@ bool CPFQ_FRAME_WND::choose_setup_file(VFCQ_FILE_DLG& dialog, FIO_PATH& path) co
 
 void CPFQ_FRAME_WND::on_click_config_save()
 {
+    m_setup_taken = false;
     VFCQ_WAIT_CURSOR wait(true);
     VFCQ_FILE_DLG dialog(this);
     if (m_output_file.filename().empty())
@@ -54,7 +55,10 @@ void CPFQ_FRAME_WND::on_click_config_save()
     if (!choose_setup_file(dialog, path))
         return;
     if (save_ccf(path))
+    {
         m_setup_file = path;
+        m_setup_taken = true;
+    }
     VFCQ_WAIT_CURSOR::end();
 }
 

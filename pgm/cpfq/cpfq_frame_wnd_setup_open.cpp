@@ -61,6 +61,7 @@ struct FLAG_SCOPE
 
 void CPFQ_FRAME_WND::on_click_config_open()
 {
+    m_setup_taken = false;
     VFCQ_WAIT_CURSOR wait(true);
     VFCQ_FILE_DLG dialog(this);
     dialog.setNameFilter(QString::fromStdString(fio_get_file_type_filter(fio_get_file_type(".cof"), true)));
@@ -72,6 +73,7 @@ void CPFQ_FRAME_WND::on_click_config_open()
         return;
     if (open_ccf(path))
     {
+        m_setup_taken = true;
         m_setup_file = path;
         m_filename_edit->setText(QString::fromLocal8Bit(m_output_file.fullpath().c_str()));
     }

@@ -57,13 +57,19 @@ CPFQ_FRAME_WND& frame(int line)
 // Registers the answer, then presses the window's button. A disabled
 // button opens no dialog, and its answer would fill the next one.
 template <typename BUTTON>
-void press(const std::string& answer, BUTTON* CPFQ_FRAME_WND::*button)
+bool press(const std::string& answer, BUTTON* CPFQ_FRAME_WND::*button, const char* then = nullptr)
 {
     CPFQ_FRAME_WND& window = CPFQ_FRAME();
     if (!(window.*button)->isEnabled())
-        return;
+        return false;
+    // What the button's dialogs did not take (an accept that renews itself
+    // included) must not answer a later command's dialog.
+    ZUI_MODAL_ANSWER_SCOPE answers;
     cpfq_tcl_answer(answer);
+    if (then)
+        cpfq_tcl_answer(then);
     (window.*button)->click();
+    return true;
 }
 
 // Presses a button whose handler opens no dialog to answer.
@@ -186,14 +192,20 @@ std::string list_answer(Tcl_Interp* interp, const char* command, const std::stri
 
 CPFQ_TCL_COMMAND(frame_trigger_open_cof_file)
 {
-    press(file_answer(args), &CPFQ_FRAME_WND::m_config_open_button);
-    return TCL_OK;
+    if (press(file_answer(args), &CPFQ_FRAME_WND::m_config_open_button) && CPFQ_FRAME().m_setup_taken)
+        return TCL_OK;
+    Tcl_SetResult(interp, const_cast<char*>("the conversion setup was not opened"), TCL_STATIC);
+    return TCL_ERROR;
 }
 
+// The box that tells how the save went is taken note of.
 CPFQ_TCL_COMMAND(frame_trigger_save_cof_file)
 {
-    press(file_answer(args), &CPFQ_FRAME_WND::m_config_save_button);
-    return TCL_OK;
+    if (press(file_answer(args), &CPFQ_FRAME_WND::m_config_save_button, "cpfq_modal_dialog_accept") &&
+        CPFQ_FRAME().m_setup_taken)
+        return TCL_OK;
+    Tcl_SetResult(interp, const_cast<char*>("the conversion setup was not saved"), TCL_STATIC);
+    return TCL_ERROR;
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_programming_file_type_selection)
@@ -253,8 +265,10 @@ CPFQ_TCL_COMMAND(frame_trigger_advanced)
 
 CPFQ_TCL_COMMAND(frame_trigger_output_filename)
 {
-    press(file_answer(args), &CPFQ_FRAME_WND::m_browse_button);
-    return TCL_OK;
+    if (press(file_answer(args), &CPFQ_FRAME_WND::m_browse_button) && CPFQ_FRAME().m_browse_taken)
+        return TCL_OK;
+    Tcl_SetResult(interp, const_cast<char*>("the output file name was not taken"), TCL_STATIC);
+    return TCL_ERROR;
 }
 
 // The name typed into the edit, then the focus taken away: the window's

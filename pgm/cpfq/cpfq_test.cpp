@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -190,6 +191,13 @@ bool CPFQ_TEST_FRAME_WND::test_dlg_trigger_file_dialog(const QString& text)
     if (!edit)
         return false;
     edit->setText(text);
+    // A save dialog asks before it replaces a file; the script named the
+    // file, so the question is answered yes.
+    const bool asks_to_replace = dialog->acceptMode() == QFileDialog::AcceptSave &&
+                                 !dialog->testOption(QFileDialog::DontConfirmOverwrite) &&
+                                 QFileInfo(dialog->directory(), text).isFile();
+    if (asks_to_replace)
+        cpfq_tcl_answer("cpfq_modal_dialog_accept");
     return true;
 }
 
@@ -465,10 +473,12 @@ CPFQ_TCL_COMMAND(modal_dialog_accept)
     return cpfq_tcl_result(interp, "1");
 }
 
+// Accepts this dialog and the ones that follow it while the command that
+// queued it runs.
 CPFQ_TCL_COMMAND(modal_dialog_recursive_accept)
 {
     cpfq_tcl_answer("cpfq_modal_dialog_recursive_accept");
-    return cpfq_tcl_result(interp, "-1");
+    return cpfq_tcl_result(interp, "1");
 }
 
 // A directory is entered first, the file name in the next run of the dialog.

@@ -78,11 +78,15 @@ PFG_FRAME_WND::PFG_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWid
     // One connection for the frame's life: each run ends in one call.
     vfcq_safe_connect(m_generate_watcher, SIGNAL(finished()), this, SLOT(generate_finished()), Qt::AutoConnection,
                       __FILE__, __LINE__);
+    // A project named at start-up (pfgw p.pfg) is opened by the frame
+    // manager through open_file once the frame stands.
     reset();
-    // A project named at start-up (pfgw p.pfg) comes with the frame: the
-    // frame manager opens no document its frame already names.
-    if (state == ZUI_FW_STATE_OPEN && !get_document().isEmpty())
-        open_file(get_document());
+}
+
+bool PFG_FRAME_WND::stop_workers()
+{
+    m_generate_watcher->waitForFinished();
+    return true;
 }
 
 PFG_FRAME_WND::~PFG_FRAME_WND()

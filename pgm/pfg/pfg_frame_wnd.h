@@ -70,6 +70,9 @@ public:
     QPushButton* get_generate_button() const { return m_generate_button; }
     QWidget* get_central_widget() const { return m_central_widget; }
     bool is_generating() const { return m_busy_dlg != nullptr; }
+    // A generation still running is waited for: it cannot be stopped half
+    // way without leaving half-written files.
+    bool stop_workers() override;
 
 public slots:
     void on_open_action() override;

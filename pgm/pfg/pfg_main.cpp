@@ -16,7 +16,7 @@ const MEM_INITIALIZER mem_initializer("PFG_EXE");
 // ends the program with 1: a start-up failure must not pass for a clean run.
 int pfg_main(int argc, const char** argv)
 {
-    return ZUI_APP::run_launcher(argc, argv, VFC_CLSID_PFG_DEFAULT_DOC);
+    return ZUI_APP::run_launcher(argc, argv, VFC_CLSID_PFG_DEFAULT_DOC, false, "Programming File Generator");
 }
 
 #ifndef ZENTREL_LAUNCHER_BODY_ONLY

@@ -44,8 +44,10 @@ extern const PGMDQ_DEBUG_SIGNAL PGMDQ_SFL_DEBUG_SIGNALS[16];
 constexpr uint64_t PGMDQ_MAX_WAVEFORM_DEPTH = uint64_t(1) << 20;
 
 // The samples of a waveform file's bytes, 5 bytes each, after the file's
-// checks in their order; a failed check is an internal error.
-std::vector<std::vector<uint8_t>> pgmdq_waveform_samples(const std::vector<uint8_t>& data);
+// checks in their order. A damaged file is the user's, no program fault:
+// false, with fault telling the check it failed.
+bool pgmdq_waveform_samples(const std::vector<uint8_t>& data, std::vector<std::vector<uint8_t>>& samples,
+                            std::string& fault);
 
 extern const Qt::GlobalColor PGMDQ_DEBUG_BG_COLOR;
 extern const Qt::GlobalColor PGMDQ_DEBUG_COLOR1;

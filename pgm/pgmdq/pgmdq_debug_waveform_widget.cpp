@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* k_source = "pgm/pgmdq/pgmdq_debug_waveform_viewer";
+constexpr const char* k_source = "pgm/pgmdq/pgmdq_debug_waveform_widget";
 constexpr uint32_t k_sample_bytes = (PGMDQ_SFL_DEBUG_SIZE + 7) / 8;
 constexpr int32_t k_file_step = 15;
 constexpr double k_row_height = 30;
@@ -315,45 +315,69 @@ void PGMDQ_DEBUG_WAVEFORM_WIDGET::save_waveform(const std::string& path)
         post_file_error(path);
 }
 
-std::vector<std::vector<uint8_t>> pgmdq_waveform_samples(const std::vector<uint8_t>& data)
+bool pgmdq_waveform_samples(const std::vector<uint8_t>& data, std::vector<std::vector<uint8_t>>& samples,
+                            std::string& fault)
 {
+    samples.clear();
     const uint64_t file_size = data.size();
-    PGMDQ_CHECK(file_size > 12, "file_size > 12", k_source);
-    PGMDQ_CHECK(file_size <= k_largest_file, "file_size == (4 + 4 + 4 + memory_byte_size * depth)", k_source);
-    const uint32_t signature = byte_sum(data.data(), file_size - 4);
-    PGMDQ_CHECK(signature == get_word(&data[file_size - 4]), "signature == dword_data[0]", k_source);
-    const uint32_t width = get_word(&data[0]);
-    PGMDQ_CHECK(width == PGMDQ_SFL_DEBUG_SIZE, "width == PGMDQ_SFL_DEBUG_SIZE", k_source);
+    if (file_size <= 12 || file_size > k_largest_file)
+    {
+        fault = "its size is no capture's";
+        return false;
+    }
+    if (byte_sum(data.data(), file_size - 4) != get_word(&data[file_size - 4]))
+    {
+        fault = "its signature does not match its contents";
+        return false;
+    }
+    if (get_word(&data[0]) != PGMDQ_SFL_DEBUG_SIZE)
+    {
+        fault = "its sample width is not " + std::to_string(PGMDQ_SFL_DEBUG_SIZE);
+        return false;
+    }
     const uint64_t depth = get_word(&data[4]);
-    PGMDQ_CHECK(file_size == 4 + 4 + 4 + uint64_t(k_sample_bytes) * depth,
-                "file_size == (4 + 4 + 4 + memory_byte_size * depth)", k_source);
-    std::vector<std::vector<uint8_t>> samples;
+    if (file_size != 4 + 4 + 4 + uint64_t(k_sample_bytes) * depth)
+    {
+        fault = "its size does not match its depth";
+        return false;
+    }
     samples.reserve(depth);
     for (uint64_t j = 0; j < depth; ++j)
         samples.emplace_back(data.begin() + long(8 + j * k_sample_bytes), data.begin() + long(8 + (j + 1) * k_sample_bytes));
-    return samples;
+    return true;
 }
 
 void PGMDQ_DEBUG_WAVEFORM_WIDGET::open_waveform(const std::string& path)
 {
     struct stat stat_info = {};
     // Only a regular file is read: a FIFO would hold the window until a writer came.
-    PGMDQ_CHECK(FIO_FILE_SYSTEM::exists(path) && FIO_FILE_SYSTEM::status(path, &stat_info) &&
-                    S_ISREG(stat_info.st_mode),
-                "FIO_FILE_SYSTEM::exists(path.c_str()) && FIO_FILE_SYSTEM::status(path.c_str(), &stat_info)",
-                k_source);
+    if (!FIO_FILE_SYSTEM::status(path, &stat_info) || !S_ISREG(stat_info.st_mode))
+    {
+        post_file_error(path);
+        return;
+    }
     const uint64_t file_size = uint64_t(stat_info.st_size);
-    std::ifstream input(path, std::ios::binary);
-    PGMDQ_CHECK(input.good(), "input.good()", k_source);
     // No deeper capture than the viewer reads is drawn: such a file fails
     // the size check before it is read.
-    PGMDQ_CHECK(file_size <= k_largest_file, "file_size == (4 + 4 + 4 + memory_byte_size * depth)",
-                k_source);
-    std::vector<uint8_t> data(file_size, 0);
-    input.read(reinterpret_cast<char*>(data.data()), std::streamsize(file_size));
-    PGMDQ_CHECK(uint64_t(input.gcount()) == file_size, "input.good()", k_source);
-    input.close();
-    const std::vector<std::vector<uint8_t>> held = pgmdq_waveform_samples(data);
+    std::vector<uint8_t> data(file_size <= k_largest_file ? file_size : 0, 0);
+    std::ifstream input(path, std::ios::binary);
+    input.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
+    if (!input.good() && !(input.eof() && uint64_t(input.gcount()) == data.size()))
+    {
+        post_file_error(path);
+        return;
+    }
+    std::vector<std::vector<uint8_t>> held;
+    std::string fault;
+    if (file_size > k_largest_file)
+        fault = "its size is no capture's";
+    if (!fault.empty() || !pgmdq_waveform_samples(data, held, fault))
+    {
+        std::unique_ptr<MSG_E> message(
+            MSG_PGMDQ::E::PGMDQ_COMMON_ERROR_MSG("The waveform file " + path + " is damaged: " + fault));
+        message->post();
+        return;
+    }
     std::vector<const uint8_t*> samples;
     for (const std::vector<uint8_t>& sample : held)
         samples.push_back(sample.data());

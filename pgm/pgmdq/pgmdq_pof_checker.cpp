@@ -43,7 +43,8 @@ QHBoxLayout* row_of(std::initializer_list<QWidget*> widgets, bool stretch_after_
     return row;
 }
 
-// The sub-folders of a personal folder for the recursive test: dot folders
+// The sub-folders of a personal folder for the recursive test (the
+// checker's own die folders of earlier runs left out): dot folders
 // and links left out (a pass empties its folder, which through a link could
 // lie outside the share), in name order without regard to case.
 std::vector<std::string> sub_folders(const std::string& folder)
@@ -53,7 +54,8 @@ std::vector<std::string> sub_folders(const std::string& folder)
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
     {
         const std::string name = entry.path().filename().string();
-        if (entry.is_directory(error) && !entry.is_symlink(error) && !name.empty() && name[0] != '.')
+        if (entry.is_directory(error) && !entry.is_symlink(error) && !name.empty() && name[0] != '.' &&
+            name.rfind(PGMDQ_POF_DIE_FOLDER, 0) != 0)
             names.push_back(name);
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -326,6 +328,17 @@ void PGMDQ_POF_CHECKER::check_personal_folders()
 }
 
 void PGMDQ_POF_CHECKER::check_personal_folder()
+{
+    const std::string chosen = m_die_path;
+    const std::string die = make_personal_die_folder(chosen);
+    if (die.empty())
+        return;
+    m_current_path = m_die_path = die;
+    check_die_folder();
+    m_current_path = m_die_path = chosen;
+}
+
+void PGMDQ_POF_CHECKER::check_die_folder()
 {
     if (!check_sof())
         return;

@@ -101,6 +101,9 @@ std::string pgmdq_pof_emulator_host();
 std::string pgmdq_pof_test_short_dir();
 std::string pgmdq_pof_remote_converter_folder();
 
+// The name of a personal test's die folder below the chosen folder ("_2",
+// "_3", ... after it once the name is taken).
+constexpr const char* PGMDQ_POF_DIE_FOLDER = "pof_check";
 extern const char* const AUTO_GEN_IMG_NAME;
 extern const char* const AUTO_GEN_DAT_NAME;
 extern const char* const POF_CHECK_PASS_INDICATOR;
@@ -327,6 +330,12 @@ private:
     std::string share_dir() const;
     void check_personal_folders();
     void check_personal_folder();
+    void check_die_folder();
+    // A personal test's die folder: one the checker makes below the chosen
+    // folder, holding copies of its SOF files and of the die's RIF, so that
+    // the clean-up of the die folder empties nothing of the user's. Empty
+    // (with its cause shown) when it could not be made.
+    std::string make_personal_die_folder(const std::string& chosen);
     // One SOF file's programmer RBF and its comparison.
     void check_one_sof(const PGMDQ_SOF_FILE& sof);
     void end_of_sof_files(bool any);

@@ -194,6 +194,40 @@ void PGMDQ_POF_CHECKER::restore_unzipped_sof_files(uint32_t n)
     run_thread_cmd(moves, unzip_pieces(n));
 }
 
+// ---------------------------------------------------------------- the personal die folder
+
+std::string PGMDQ_POF_CHECKER::make_personal_die_folder(const std::string& chosen)
+{
+    // An earlier run's folder holds its results: each run makes a new one.
+    std::string die;
+    std::error_code error;
+    for (int n = 1; n < 1000 && die.empty(); ++n)
+    {
+        const std::string name = PGMDQ_POF_DIE_FOLDER + (n == 1 ? std::string() : "_" + std::to_string(n));
+        if (fs::create_directory(chosen + name, error))
+            die = chosen + name + "/";
+        else if (error)
+            break;
+    }
+    if (die.empty())
+    {
+        update_msg(PGMDQ_MSG_ERROR, "Can't create a die folder of the checker in " + chosen);
+        return die;
+    }
+    const std::string rif = lower_case(pgmdq_pof_die_list()[m_die_index].die + ".rif");
+    for (const ENTRY& entry : list_folder(chosen, false))
+    {
+        const bool wanted = entry.is_file && (has_ending(entry.name, ".sof") || lower_case(entry.name) == rif);
+        if (wanted && !fs::copy_file(chosen + entry.name, die + entry.name, error))
+        {
+            update_msg(PGMDQ_MSG_ERROR, "Can't copy " + chosen + entry.name + " into " + die);
+            rm_rf_file(die);
+            return std::string();
+        }
+    }
+    return die;
+}
+
 // ---------------------------------------------------------------- clean-ups
 
 bool PGMDQ_POF_CHECKER::rm_rf_file(std::string path)

@@ -95,10 +95,11 @@ PGMTQ_FRAME_WND::PGMTQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
         m_tab_widget->setCurrentIndex(tab);
 }
 
-PGMTQ_FRAME_WND::~PGMTQ_FRAME_WND()
+bool PGMTQ_FRAME_WND::stop_workers()
 {
     // A playback still running when the program ends is stopped and joined,
     // and so is an IDCODE test, after its round in progress.
+    const bool running = is_playing() || m_idcode_thread;
     stop_execute_session_log();
     if (m_idcode_thread)
     {
@@ -108,6 +109,12 @@ PGMTQ_FRAME_WND::~PGMTQ_FRAME_WND()
         delete m_idcode_thread;
         m_idcode_thread = nullptr;
     }
+    return !running;
+}
+
+PGMTQ_FRAME_WND::~PGMTQ_FRAME_WND()
+{
+    stop_workers();
     for (QObject* part : std::initializer_list<QObject*>{m_tab_widget, m_chain_integrity, m_chain_debugging,
                                                          m_signal_debugging, m_manager, m_session_log,
                                                          m_device_chain_scene, m_tap_state_scene})

@@ -75,6 +75,9 @@ public:
     QMenu* get_options_menu() const { return m_options_menu; }
     quint8 get_active_tab_in_progress() const { return m_active_tab_in_progress; }
     bool is_playing() const { return m_parser != nullptr || m_counting != nullptr; }
+    // A playback or IDCODE test still running is stopped and joined; false
+    // when one was.
+    bool stop_workers() override;
     bool is_counting() const { return m_counting != nullptr; }
 
     // The file's lines as the player counts them (line feeds + 1), 0 for a

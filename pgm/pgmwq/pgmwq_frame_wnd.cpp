@@ -85,6 +85,8 @@ PGMWQ_FRAME_WND::PGMWQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
 
 PGMWQ_FRAME_WND::~PGMWQ_FRAME_WND()
 {
+    // The worker runs over the manager's engine and chain.
+    stop_workers();
     // The engine's callbacks find the window through this global; it must
     // not outlive the window.
     if (pgmwq_frame_wnd == this)

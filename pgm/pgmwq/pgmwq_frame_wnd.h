@@ -61,6 +61,9 @@ public:
     QGraphicsView* get_chain_view() const { return m_chain_view; }
     // A programming run of this window is active.
     bool is_programming() const { return m_programming; }
+    // A run still going is stopped at the engine's next stop check and
+    // joined; false when one had to be stopped so.
+    bool stop_workers() override;
     void set_programming(bool on) { m_programming = on; }
     bool is_stop_requested() const { return m_stop_requested; }
     PGMWQ_PROGRESS_BAR* get_progress_bar() const { return m_progress_bar; }

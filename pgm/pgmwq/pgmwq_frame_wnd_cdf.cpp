@@ -8,6 +8,9 @@
 
 bool PGMWQ_FRAME_WND::save_file(const QString& path)
 {
+    // No name is no file: the chain would land in a hidden ".cdf" here.
+    if (path.isEmpty())
+        return save_document();
     VFCQ_WAIT_CURSOR wait;
     bool ok = false;
     zui_run_guarded([&] {

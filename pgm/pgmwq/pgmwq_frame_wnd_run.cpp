@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 
@@ -39,6 +40,8 @@ constexpr unsigned k_program_bit = 0x1;
 // A cable that can program in Active Serial mode.
 constexpr unsigned k_active_serial_feature = 0x2000;
 constexpr unsigned k_find_hardware_timeout_ms = 5000;
+// How long a join waits between serving the worker's calls.
+constexpr unsigned long k_join_poll_ms = 10;
 
 void show_box(MSG_O* made)
 {
@@ -204,6 +207,31 @@ void PGMWQ_FRAME_WND::on_stop_action()
     TOVA2_PROGRAMMER_ENGINE::set_user_stop(true);
     m_stop_requested = true;
     update_action(QModelIndex());
+}
+
+bool PGMWQ_FRAME_WND::stop_workers()
+{
+    if (!m_programming_thread)
+        return true;
+    m_manager->m_programmer->set_user_stop(true);
+    TOVA2_PROGRAMMER_ENGINE::set_user_stop(true);
+    m_stop_requested = true;
+    // While it runs down the worker may wait for this thread (a removed
+    // element's row is detached here): its calls are served meanwhile. Its
+    // end, when it comes first, is taken as on any other run.
+    while (m_programming_thread && !m_programming_thread->wait(k_join_poll_ms))
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (m_programming_thread)
+    {
+        delete std::exchange(m_programming_thread, nullptr);
+        m_programming = false;
+        m_manager->m_programming = false;
+        m_stop_requested = false;
+        ntfq_broadcast_notify(PGMWQ_NTFQ_FINISH_PROGRAMMING_ID, 0);
+    }
+    // What the worker posted for the window has nobody to serve it now.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    return false;
 }
 
 void PGMWQ_FRAME_WND::clear_device_element(PGM_CHAIN_ELEMENT* element)

@@ -16,7 +16,7 @@ const MEM_INITIALIZER mem_initializer("PGMWQ_EXE");
 // ends the program with 1: a start-up failure must not pass for a clean run.
 int pgmwq_main(int argc, const char** argv)
 {
-    return ZUI_APP::run_launcher(argc, argv, VFC_CLSID_PGMW_CDF_DOC, true);
+    return ZUI_APP::run_launcher(argc, argv, VFC_CLSID_PGMW_CDF_DOC, true, "Programmer");
 }
 
 #ifndef ZENTREL_LAUNCHER_BODY_ONLY

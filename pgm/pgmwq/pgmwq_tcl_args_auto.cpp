@@ -139,7 +139,7 @@ constexpr VTCL_ARG_DEFINITION pgmwq_auto_frame_trigger_open_programming_file_arg
     {0, 0, 0, nullptr, nullptr},
 };
 constexpr VTCL_ARG_DEFINITION pgmwq_auto_frame_trigger_save_cdf_args_def[] = {
-    {PGMWQ_AUTO_ARG_PATH_ENUM, VTCL_ARG_ONE, 0, nullptr, nullptr},
+    {PGMWQ_AUTO_ARG_PATH_ENUM, VTCL_ARG_ONE, VTCL_ARG_OPTIONAL, nullptr, nullptr},
     {0, 0, 0, nullptr, nullptr},
 };
 constexpr VTCL_ARG_DEFINITION pgmwq_auto_frame_wait_until_finished_timeout_args_def[] = {

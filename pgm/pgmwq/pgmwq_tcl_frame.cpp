@@ -350,13 +350,24 @@ int pgmwq_frame_trigger_open_programming_file(ClientData, Tcl_Interp*, int argc,
     return call.status;
 }
 
-int pgmwq_frame_trigger_save_cdf(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_save_cdf(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SAVE_CDF, argc, argv);
     if (!call.go_on())
         return call.status;
+    const QString path = text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM);
+    PGMWQ_FRAME_WND* window = find_test_frame().window();
+    // Without a path the document is saved as File > Save does: an untitled
+    // one has no name to save under, and nothing is written.
+    if (path.isEmpty())
+    {
+        if (window->save_document())
+            return call.status;
+        Tcl_SetResult(interp, const_cast<char*>("the chain description was not saved"), TCL_STATIC);
+        return TCL_ERROR;
+    }
     queue_answer(PGMWQ_TCL_MODAL_DIALOG_ACCEPT);
-    find_test_frame().window()->save_file(text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM));
+    window->save_file(path);
     return call.status;
 }
 

@@ -13,7 +13,10 @@
 // report installed (restored by exit_instance), and the window of the
 // application's class id opened as the main window. Any failure posts its
 // cause and answers false; a launcher then exits 1, not 0, so that a failed
-// start cannot pass for a clean run.
+// start cannot pass for a clean run. When the event loop ends (a script's
+// end or exit included) every open frame stops and joins its workers before
+// anything is torn down; a run stopped so did not finish, and the launcher
+// then exits 1 instead of 0.
 //
 // Frame manager. A document class id names a window module and its
 // factory "<module>_create_frame_wnd(state, info)"; the module is loaded
@@ -22,7 +25,11 @@
 // to it, so finders searching from the main window find them. A failure
 // (unknown id, a module or factory that is missing, an internal error of the
 // factory such as a refused package, a null frame) posts an error and opens
-// no window.
+// no window. A document named for the frame is opened by the frame's
+// open_file after the factory returns; the frame knows no document until it
+// opened one, so a failed open leaves it untitled and no later Save writes
+// over the file it could not read. The failure is posted; the main window
+// stays (untitled), any other frame is deleted again.
 //
 // The guard. The system's code unwinds only through internal errors, and no
 // unwind may cross Qt's signal or event code or Tcl. Every entry where they
@@ -205,6 +212,15 @@ public:
     virtual bool find_open_file(const QString& name, bool activate) const;
     virtual bool save_file(const QString& name);
     virtual bool save_as(const QString& name);
+    // File > Save: the document under its name; an untitled one under the
+    // name the Save As dialog gives (none given: nothing is written, false).
+    bool save_document();
+    // The name the Save As dialog gives, empty when it was not accepted.
+    QString ask_save_name();
+    // Stops the frame's workers and waits for their end; a window calls it
+    // before it goes, the application before it ends. False when a worker
+    // was still running and had to be stopped before its end.
+    virtual bool stop_workers();
     virtual void on_open_action();
     virtual QMap<QString, QStringList> get_toolbar_categories() const;
     virtual QAction* create_pgmw_jam_file_action();
@@ -291,6 +307,7 @@ private:
     };
     const DOCUMENT_CLASS* find_class(const VFC_CLSID& clsid) const;
     ZUI_FRAME_FACTORY find_factory(const DOCUMENT_CLASS& document_class);
+    static bool open_document(ZUI_FRAME_WND* frame, const QString& document);
 
     std::vector<DOCUMENT_CLASS> m_classes;
     std::map<std::string, ZUI_FRAME_FACTORY> m_factories;
@@ -320,7 +337,12 @@ public:
     // A GUI launcher's whole body: the application with its main window of
     // `clsid`, the event loop's result, or 1 when start-up failed (its cause
     // posted): a start-up failure must not pass for a clean run.
-    static int run_launcher(int argc, const char** argv, const VFC_CLSID& clsid, bool is_programmer = false);
+    // --help and --version are answered (0) before the window system
+    // starts, so that they need no display; app_name heads their text.
+    static int run_launcher(int argc, const char** argv, const VFC_CLSID& clsid, bool is_programmer = false,
+                            const char* app_name = "Zentrel window");
+    // The status of a --help or --version answer, -1 when the line asks for neither.
+    static int answer_help_request(int argc, const char** argv, const char* app_name);
 
     ZUI_FRAME_MGR* get_frame_wnd_mgr() const;
     ZUI_PRJ_UI_MGR* get_prj_ui_mgr() const;
@@ -329,6 +351,8 @@ public:
     // --suite: the main window stands for the suite's multiple-document host.
     bool is_suite() const;
     VFCQ_MSG_REPORT* get_msg_report() const;
+    // Every open frame's stop_workers; false when one stopped a running worker.
+    bool stop_frame_workers();
     // The status a --script run asked for, -1 while none did.
     int get_script_status() const;
     void set_script_status(int status);

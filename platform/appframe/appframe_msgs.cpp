@@ -2,11 +2,13 @@
 
 namespace {
 
-const unsigned int zui_msg_ids[] = {291000, 291001, 291002, 291003, 291004, 291005, 291006, 291007};
+const unsigned int zui_msg_ids[] = {291000, 291001, 291002, 291003, 291004, 291005,
+                                    291006, 291007, 291008, 291009, 291010};
 const MSG_POST_TYPE zui_msg_id_types[] = {MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
                                           MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
+                                          MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
                                           MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR};
-MSG_ID_REGISTRAR zui_msg_id_registrar(zui_msg_ids, zui_msg_id_types, 8);
+MSG_ID_REGISTRAR zui_msg_id_registrar(zui_msg_ids, zui_msg_id_types, 11);
 
 }  // namespace
 
@@ -54,6 +56,22 @@ MSG_E* MSG_ZUI::E::SECOND_DOCUMENT(const std::string& document)
 MSG_E* MSG_ZUI::E::SECOND_SCRIPT(const std::string& script)
 {
     return msg_new<MSG_E>(291007, "Only one script can be run at start-up: %1!s!/EZUI_SECOND_SCRIPT", script.c_str());
+}
+
+MSG_E* MSG_ZUI::E::DOCUMENT_NOT_OPENED(const std::string& document)
+{
+    return msg_new<MSG_E>(291008, "Cannot open %1!s!: the window holds no document/EZUI_DOCUMENT_NOT_OPENED",
+                          document.c_str());
+}
+
+MSG_E* MSG_ZUI::E::RUN_STOPPED_AT_END()
+{
+    return msg_new<MSG_E>(291009, "The program ended during a run: the run was stopped before its end/EZUI_RUN_STOPPED_AT_END");
+}
+
+MSG_E* MSG_ZUI::E::NO_DOCUMENT_NAME()
+{
+    return msg_new<MSG_E>(291010, "The document has no file name: nothing was saved/EZUI_NO_DOCUMENT_NAME");
 }
 
 void zui_post(MSG_E* message)

@@ -1,5 +1,5 @@
 // Message catalog of the application framework (module tag "ZUI"); its ids
-// form the block 291000 to 291007.
+// form the block 291000 to 291010.
 #pragma once
 
 #include <messaging.h>
@@ -20,6 +20,9 @@ public:
         static MSG_E* NO_PROJECT_FOLDER(const std::string& folder);
         static MSG_E* SECOND_DOCUMENT(const std::string& document);
         static MSG_E* SECOND_SCRIPT(const std::string& script);
+        static MSG_E* DOCUMENT_NOT_OPENED(const std::string& document);
+        static MSG_E* RUN_STOPPED_AT_END();
+        static MSG_E* NO_DOCUMENT_NAME();
     };
 };
 

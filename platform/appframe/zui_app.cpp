@@ -9,6 +9,7 @@
 #include <tclbind.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -86,10 +87,18 @@ bool on_document(const char* word)
 }
 
 const ZEXE_OPTION_DEFINITION k_options[] = {
-    {.long_name = "regtest", .description = "run in regression-test mode", .hidden = true, .handler = on_regtest},
-    {.long_name = "script", .description = "<file>", .kind = ACF_VARIABLE_TYPE_STRING, .handler = on_script},
+    {.long_name = "regtest",
+     .description = "regression-test mode: the script answers every modal dialog",
+     .handler = on_regtest},
+    {.long_name = "script",
+     .description = "file",  // shown as --script=<file>: the Tcl script run once the window is open
+     .kind = ACF_VARIABLE_TYPE_STRING,
+     .handler = on_script},
     {.long_name = "suite", .description = "run inside the suite's window", .hidden = true, .handler = on_suite},
-    {.long_name = "project", .description = "<folder>", .kind = ACF_VARIABLE_TYPE_STRING, .handler = on_project},
+    {.long_name = "project",
+     .description = "folder",  // shown as --project=<folder>: an existing project folder
+     .kind = ACF_VARIABLE_TYPE_STRING,
+     .handler = on_project},
     {},
 };
 const ZEXE_OPTION_DEFINITION* const k_tables[] = {k_options, nullptr};
@@ -109,6 +118,52 @@ std::vector<std::string> join_option_values(int argc, const char** argv)
         words.push_back(word);
     }
     return words;
+}
+
+bool accept_any(ACF_VARIABLE_TYPE_ENUM, const char*)
+{
+    return true;
+}
+
+// The launcher's command line read for --help and --version only: options
+// are listed from the launcher's table but none of them acts, and a line
+// without either reaches execute, which marks it for the window's start-up.
+class ZUI_HELP_ONLY : public ZEXE_FRAMEWORK
+{
+public:
+    ZUI_HELP_ONLY(std::string exe_name, const char* app_name) : m_exe_name(std::move(exe_name)), m_app_name(app_name)
+    {
+    }
+    const char* get_exe_name() const override { return m_exe_name.c_str(); }
+    const char* get_app_name() const override { return m_app_name; }
+    const char* get_dbg_name() const override { return "ZUI"; }
+    const char* const* get_usages() const override { return m_usages; }
+    bool process_file_argument(const char*) override { return true; }
+    bool post_check_arguments() override { return true; }
+    bool execute() override
+    {
+        m_reached_execute = true;
+        return true;
+    }
+    bool reached_execute() const { return m_reached_execute; }
+
+private:
+    std::string m_exe_name;
+    const char* m_app_name;
+    const char* const m_usages[2] = {"[--regtest] [--script <file>] [--project <folder>] [<document>]", nullptr};
+    bool m_reached_execute = false;
+};
+
+bool asks_for_help(const std::vector<std::string>& words)
+{
+    for (size_t i = 1; i < words.size(); ++i)
+    {
+        const QString word = QString::fromLocal8Bit(words[i].c_str()).toLower();
+        if (word == QLatin1String("-h") || word == QLatin1String("--version") || word == QLatin1String("--help") ||
+            word.startsWith(QLatin1String("--help=")))
+            return true;
+    }
+    return false;
 }
 
 // A process keeps the low byte of its status: a failing status must not
@@ -242,8 +297,35 @@ int ZUI_APP::get_script_status() const
     return m_script_status;
 }
 
-int ZUI_APP::run_launcher(int argc, const char** argv, const VFC_CLSID& clsid, bool is_programmer)
+int ZUI_APP::answer_help_request(int argc, const char** argv, const char* app_name)
 {
+    const std::vector<std::string> words = join_option_values(argc, argv);
+    if (!asks_for_help(words))
+        return -1;
+    std::vector<ZEXE_OPTION_DEFINITION> rows(std::begin(k_options), std::end(k_options));
+    for (ZEXE_OPTION_DEFINITION& row : rows)
+        if (row.long_name)
+            row.handler = accept_any;
+    const ZEXE_OPTION_DEFINITION* const tables[] = {zexe_get_common_options(), rows.data(), nullptr};
+    std::vector<const char*> word_texts;
+    for (const std::string& word : words)
+        word_texts.push_back(word.c_str());
+    const std::string program = argc > 0 && argv[0] ? argv[0] : "";
+    ZUI_HELP_ONLY framework(QFileInfo(QString::fromLocal8Bit(program.c_str())).fileName().toStdString(), app_name);
+    const int status = zexe_standard_main(&framework, tables, int(word_texts.size()), word_texts.data());
+    if (framework.reached_execute())
+        return -1;
+    // A refused line is a failed start, as it is for the window.
+    return status == 0 ? 0 : 1;
+}
+
+int ZUI_APP::run_launcher(int argc, const char** argv, const VFC_CLSID& clsid, bool is_programmer,
+                          const char* app_name)
+{
+    // Help needs no display: it is answered before the window system starts.
+    const int help_status = answer_help_request(argc, argv, app_name);
+    if (help_status >= 0)
+        return help_status;
     char** qt_argv = VFCQ_APP::copy_argv_for_qt(argc, const_cast<char**>(argv));
     int result = 1;
     {
@@ -251,14 +333,35 @@ int ZUI_APP::run_launcher(int argc, const char** argv, const VFC_CLSID& clsid, b
         app.m_clsid = clsid;
         app.m_is_programmer = is_programmer;
         if (app.init_instance(argc, argv))
+        {
             result = QApplication::exec();
+            if (!app.stop_frame_workers() && result == 0)
+                result = 1;
+        }
         app.exit_instance();
     }
     return result;
 }
 
+bool ZUI_APP::stop_frame_workers()
+{
+    bool all_finished = true;
+    if (m_frame_mgr)
+        for (ZUI_FRAME_WND* frame : m_frame_mgr->get_opened_frame_wnd_list())
+        {
+            bool finished = true;
+            zui_run_guarded([&] { finished = frame->stop_workers(); });
+            all_finished = all_finished && finished;
+        }
+    if (!all_finished)
+        zui_post(MSG_ZUI::E::RUN_STOPPED_AT_END());
+    return all_finished;
+}
+
 int ZUI_APP::exit_instance()
 {
+    // Nothing that a worker uses (the interpreter, the report) may go first.
+    stop_frame_workers();
     delete m_frame_mgr;
     m_frame_mgr = nullptr;
     if (m_report_installed)

@@ -114,6 +114,15 @@ ZUI_FRAME_FACTORY ZUI_FRAME_MGR::find_factory(const DOCUMENT_CLASS& document_cla
     return factory;
 }
 
+bool ZUI_FRAME_MGR::open_document(ZUI_FRAME_WND* frame, const QString& document)
+{
+    bool opened = false;
+    zui_run_guarded([&] { opened = frame->open_file(document); });
+    if (!opened)
+        zui_post(MSG_ZUI::E::DOCUMENT_NOT_OPENED(document.toStdString()));
+    return opened;
+}
+
 ZUI_FRAME_WND* ZUI_FRAME_MGR::create_new(const VFC_CLSID& clsid, bool as_main, bool show, const QString& document)
 {
     const DOCUMENT_CLASS* document_class = find_class(clsid);
@@ -141,8 +150,13 @@ ZUI_FRAME_WND* ZUI_FRAME_MGR::create_new(const VFC_CLSID& clsid, bool as_main, b
         app->set_main_window(frame);
     else if (app && app->get_main_window() && frame->parentWidget() == nullptr)
         frame->setParent(app->get_main_window(), frame->windowFlags() | Qt::Window);
-    if (!document.isEmpty() && frame->get_document() != document)
-        frame->open_file(document);
+    if (!document.isEmpty() && !open_document(frame, document) && !info.m_main)
+    {
+        // An extra window for a document it could not open would only
+        // stand in the way; the main window stays, untitled.
+        delete frame;
+        return nullptr;
+    }
     if (show)
         frame->show();
     return frame;

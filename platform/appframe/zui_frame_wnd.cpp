@@ -1,4 +1,5 @@
 #include "appframe.h"
+#include "appframe_msgs.h"
 #include "zui_msg_report.h"
 
 #include <QAction>
@@ -75,7 +76,7 @@ bool ZUI_FRAME_WND::on_ntfq_notify(unsigned int id, unsigned long data, bool sen
 ZUI_FRAME_WND::ZUI_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWidget* parent,
                              Qt::WindowFlags flags)
     : VFCQ_MAIN_WINDOW(parent, flags), m_clsid(info ? info->m_clsid : VFC_CLSID{}),
-      m_document(info ? info->m_document : QString()), m_state(state),
+      m_state(state),
       m_main(info && info->m_main)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -122,9 +123,9 @@ void ZUI_FRAME_WND::create_menus()
     }
     get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_PROPERTIES)->setIcon(vfcq_get_icon(50));
     connect_action(get_standard_item(ZUI_MENU_FILE, ZUI_FILE_ITEM_OPEN), [this] { on_open_action(); });
-    connect_action(get_standard_item(ZUI_MENU_FILE, ZUI_FILE_ITEM_SAVE), [this] { save_file(m_document); });
+    connect_action(get_standard_item(ZUI_MENU_FILE, ZUI_FILE_ITEM_SAVE), [this] { save_document(); });
     connect_action(get_standard_item(ZUI_MENU_FILE, ZUI_FILE_ITEM_SAVE_AS), [this] {
-        QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), m_document, get_filters());
+        QString name = ask_save_name();
         if (!name.isEmpty())
             save_as(name);
     });
@@ -348,6 +349,31 @@ bool ZUI_FRAME_WND::save_file(const QString& name)
 bool ZUI_FRAME_WND::save_as(const QString& name)
 {
     return save_file(name);
+}
+
+QString ZUI_FRAME_WND::ask_save_name()
+{
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), m_document, get_filters());
+}
+
+bool ZUI_FRAME_WND::save_document()
+{
+    if (!m_document.isEmpty())
+        return save_file(m_document);
+    // An untitled document has no name to save under: a name the window
+    // made up would land as a stray file in the working folder.
+    const QString name = ask_save_name();
+    if (name.isEmpty())
+    {
+        zui_post(MSG_ZUI::E::NO_DOCUMENT_NAME());
+        return false;
+    }
+    return save_as(name);
+}
+
+bool ZUI_FRAME_WND::stop_workers()
+{
+    return true;
 }
 
 void ZUI_FRAME_WND::on_open_action()

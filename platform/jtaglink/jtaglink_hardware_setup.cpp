@@ -191,7 +191,7 @@ VJI_ERROR vji_remove_hardware(VJI_CHAIN* chain)
     jtaglink_with_list([&](JTAGLINK_HARDWARE_LIST& list) {
         if (!list.source_of(chain, source))
             error = VJI_BAD_HANDLE;
-        else if (chain->board().cable().features & VJI_FEATURE_FIXED)
+        else if (chain->features() & VJI_FEATURE_FIXED)
             error = VJI_INVALID_ARGUMENT;
     });
     if (error)

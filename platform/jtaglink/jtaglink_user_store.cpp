@@ -1,5 +1,7 @@
 #include "jtaglink_user_store.h"
 
+#include <algorithm>
+
 #include "filepaths.h"
 #include "settings.h"
 
@@ -174,4 +176,17 @@ bool JTAGLINK_USER_STORE::update(const std::function<bool(JTAGLINK_USER_STORE&)>
         return false;
     JTAGLINK_USER_STORE store = load();
     return !change(store) || store.save();
+}
+
+bool JTAGLINK_USER_STORE::restore_listed(const std::vector<std::string>& entries)
+{
+    auto named = [&](const std::string& removed) {
+        return std::find(entries.begin(), entries.end(), removed) != entries.end();
+    };
+    if (std::none_of(load().removed.begin(), load().removed.end(), named))
+        return true;
+    return update([&](JTAGLINK_USER_STORE& store) {
+        store.removed.erase(std::remove_if(store.removed.begin(), store.removed.end(), named), store.removed.end());
+        return true;
+    });
 }

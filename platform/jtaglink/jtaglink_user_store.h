@@ -58,6 +58,9 @@ public:
     // or the save failed, or when the file holds text that is no store (a
     // hand edit gone wrong), which is left as it is rather than lost.
     static bool update(const std::function<bool(JTAGLINK_USER_STORE&)>& change);
+    // Lists the removed entries again (the board tool's reset of a board):
+    // true when the store holds none of them afterwards.
+    static bool restore_listed(const std::vector<std::string>& entries);
     // The store a file's text describes (empty for one that is none), and
     // the text that describes this store.
     static JTAGLINK_USER_STORE parse(const std::string& text);

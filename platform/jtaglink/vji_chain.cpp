@@ -48,7 +48,12 @@ void VJI_CHAIN::fill_record(VJI_HARDWARE& hardware) const
     hardware.port = cable.port.c_str();
     hardware.device_name = cable.name.c_str();
     hardware.server = cable.server.empty() ? nullptr : cable.server.c_str();
-    hardware.features = cable.features;
+    hardware.features = features();
+}
+
+unsigned VJI_CHAIN::features() const
+{
+    return m_board->cable().features | (built_in ? unsigned(VJI_FEATURE_FIXED) : 0u);
 }
 
 JTAGLINK_SERVER_STATE& VJI_CHAIN::server()

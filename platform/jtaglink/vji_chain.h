@@ -38,6 +38,10 @@ struct VJI_CHAIN
     void set_persistent_id(unsigned id) { m_persistent_id = id; }
     std::string print_name() const;
     void fill_record(VJI_HARDWARE& hardware) const;
+    // A cable of a built-in board of the hardware list is the machine's own:
+    // it reports itself fixed, and no user removes it.
+    bool built_in = false;
+    unsigned features() const;
     // Board-file "params" of the cable: "read_only" or "missing" for
     // "JtagClock" and "JtagClockAutoAdjust"; not named: writable.
     std::map<std::string, std::string> parameter_access;

@@ -3,7 +3,8 @@
 //   simboard list                          the boards, their cables and chains
 //   simboard models                        the device model kinds
 //   simboard show BOARD [DEVICE]           the state of the devices (or of one)
-//   simboard reset BOARD                   back to the state after power-up
+//   simboard reset BOARD                   back to the state after power-up, its
+//                                          cable listed again when the user removed it
 //   simboard fault BOARD TARGET NAME [VALUE]   set a fault switch (VALUE 1 when left out)
 //   simboard clear BOARD TARGET [NAME]     clear one fault switch, or all of the target
 //   simboard dump BOARD FILE [FLASH]       write a serial flash's array to FILE
@@ -23,6 +24,7 @@
 // Exit status: 0 done, 2 the command line was refused, 3 the work failed.
 #include "filepaths.h"
 #include "jtaglink_server_state.h"
+#include "jtaglink_user_store.h"
 #include "settings.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
@@ -325,6 +327,9 @@ int main(int argc, char** argv)
         if (!take(*board, true))
             return exit_failed;
         board->reset_state();
+        // A cable the user removed from the hardware list is plugged back in.
+        if (!JTAGLINK_USER_STORE::restore_listed({words[2], board->name()}))
+            return fail("cannot list the cable of " + board->name() + " again in " + JTAGLINK_USER_STORE::path());
         std::printf("%s is as after power-up\n", board->name().c_str());
         return 0;
     }

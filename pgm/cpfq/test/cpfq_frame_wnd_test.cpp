@@ -13,6 +13,7 @@
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -170,13 +171,17 @@ TEST_F(CpfqFrameWnd, HelpShowsTheConverterTopicEachTime)
     EXPECT_EQ(zui_get_internal_error_boxes().size(), boxes);
 }
 
-TEST_F(CpfqFrameWnd, OpenFileIsRefusedWithAnInformationBox)
+// A setup that cannot be read is refused with its name and does not
+// become the window's document.
+TEST_F(CpfqFrameWnd, ASetupThatCannotBeReadIsNotTheDocument)
 {
     CPFQ_FRAME_WND* frame = cpfq_test_open();
     ASSERT_NE(frame, nullptr);
     zui_clear_modal_answers();
-    EXPECT_FALSE(frame->open_file(QStringLiteral("/tmp/any.cof")));
-    EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList({"Zentrel"}));
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(frame->open_file(QStringLiteral("/tmp/no-such-setup.cof")));
+    EXPECT_THAT(capture.texts(MSG_KIND_ERROR), testing::Contains("Can't open conversion setup file /tmp/no-such-setup.cof"));
+    EXPECT_TRUE(frame->get_document().isEmpty());
     zui_clear_modal_answers();
 }
 

@@ -328,7 +328,9 @@ TEST_F(CpfqTcl, FrameCommandsRegisterTheAnswerOfTheirDialog)
         cpfq_test_select(m_frame, position_of(c.row));
         ok("set ::answer {}");
         stand_in(c.answerer);
-        ok(c.command);
+        // The stand-in rejects the dialog: a save that wrote nothing fails.
+        const bool saves = c.command.rfind("cpfq_frame_trigger_save_cof_file", 0) == 0;
+        EXPECT_EQ(eval(c.command), saves ? TCL_ERROR : TCL_OK);
         EXPECT_EQ(ok("lindex $::answer 0"), ok("list " + c.words));
         restore(c.answerer);
         zui_clear_modal_answers();
@@ -600,6 +602,59 @@ TEST_F(CpfqTcl, ADisabledButtonLeavesNoAnswerForTheNextDialog)
     EXPECT_EQ(m_frame->m_filename_edit->text().toStdString(), output) << "the dialog took its own answer";
     EXPECT_EQ(file_text(sof), before);
     zui_clear_modal_answers();
+}
+
+}  // namespace
+
+namespace {
+
+// The same script run twice in one folder: the second time the save dialogs
+// ask whether to replace the files of the first run, and the script's file
+// answers say yes, so Generate and Save write the names the script gave
+// both times. Generate's answers end with it and leave the Save's dialog
+// to the Save's own answer.
+TEST_F(CpfqTcl, AScriptRunTwiceInOneFolderWritesTheNamedFilesBothTimes)
+{
+    const std::string sof = design("in.sof");
+    ok("cpfq_frame_trigger_programming_file_type_selection -index 2");
+    ok("cpfq_frame_trigger_file_tree_selection -row " + std::to_string(position_of("SOF Data")));
+    ok("cpfq_frame_trigger_add_file -path " + vtcl_quote(sof));
+    const std::string output = (m_folder / "out.rbf").string();
+    const std::string setup = (m_folder / "out.cof").string();
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        if (run == 1)
+        {
+            std::ofstream(output) << "first run";
+            std::ofstream(setup) << "first run";
+        }
+        ok("cpfq_frame_trigger_output_filename -path " + vtcl_quote(output));
+        EXPECT_EQ(m_frame->m_filename_edit->text().toStdString(), output);
+        EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{});
+        ok("cpfq_frame_trigger_generate");
+        EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{});
+        ok("cpfq_frame_trigger_save_cof_file -path " + vtcl_quote(setup));
+        EXPECT_NE(file_text(output), "first run");
+        EXPECT_NE(file_text(setup).find("out.rbf"), std::string::npos) << file_text(setup);
+        EXPECT_FALSE(std::filesystem::exists(m_folder / "output_file.rbf"));
+        EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{});
+    }
+    // A setup that was not saved or opened is a failed command.
+    std::string result;
+    EXPECT_EQ(eval("cpfq_frame_trigger_save_cof_file -path " + vtcl_quote((m_folder / "no/such/x.cof").string()),
+                   &result),
+              TCL_ERROR);
+    EXPECT_EQ(result, "the conversion setup was not saved");
+    EXPECT_EQ(eval("cpfq_frame_trigger_open_cof_file -path " + vtcl_quote((m_folder / "none.cof").string()), &result),
+              TCL_ERROR);
+    EXPECT_EQ(result, "the conversion setup was not opened");
+    zui_clear_modal_answers();
+    // The setup named for the window (as the frame manager names it) is opened.
+    ok("cpfq_frame_trigger_output_filename -path " + vtcl_quote((m_folder / "other.rbf").string()));
+    ASSERT_TRUE(m_frame->open_file(QString::fromStdString(setup)));
+    EXPECT_EQ(m_frame->m_filename_edit->text().toStdString(), output);
+    EXPECT_EQ(m_frame->get_document().toStdString(), setup);
 }
 
 }  // namespace

@@ -161,6 +161,13 @@ void wait_answering(QThread* thread)
 
 }  // namespace
 
+bool FIDQ_FRAME_WND::stop_workers()
+{
+    const bool running = m_engine_thread || m_programming_thread;
+    stop_running_job();
+    return !running;
+}
+
 void FIDQ_FRAME_WND::stop_running_job()
 {
     if (m_engine_thread)

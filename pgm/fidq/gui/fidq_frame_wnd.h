@@ -74,6 +74,8 @@ public:
     void on_operation(unsigned int operation);
     void initiate_smh_dlg(unsigned int count);
     bool is_job_running() const { return m_engine_is_running || m_programming_is_running; }
+    // A job still running is stopped and joined; false when one was.
+    bool stop_workers() override;
 
     // What the tests look at.
     FIDQ_MANAGER* get_manager() const { return m_manager; }

@@ -18,6 +18,7 @@
 
 namespace fs = std::filesystem;
 using ::testing::Contains;
+using ::testing::ElementsAre;
 
 namespace {
 
@@ -253,22 +254,32 @@ TEST_F(PgmdqWaveformWidget, RefusedFiles)
     narrow[0] = 36;
     BYTES deeper = good;
     deeper[4] = 2;
+    // A damaged file is the user's: a message naming it, no internal error.
     const struct
     {
         BYTES bytes;
-        const char* error;
+        const char* fault;
     } cases[] = {
-        {{0x25, 0, 0, 0, 0, 0, 0, 0, 0x25, 0, 0, 0}, "file_size > 12 @PGMDQ"},
-        {changed, "signature == dword_data[0] @PGMDQ"},
-        {signed_again(narrow), "width == PGMDQ_SFL_DEBUG_SIZE @PGMDQ"},
-        {signed_again(deeper), "file_size == (4 + 4 + 4 + memory_byte_size * depth) @PGMDQ"},
+        {{0x25, 0, 0, 0, 0, 0, 0, 0, 0x25, 0, 0, 0}, "its size is no capture's"},
+        {changed, "its signature does not match its contents"},
+        {signed_again(narrow), "its sample width is not 37"},
+        {signed_again(deeper), "its size does not match its depth"},
     };
     draw(m_widget, samples_of({7, 7, 7}));
+    const std::string bad = m_folder + "/bad.wvf";
     for (const auto& c : cases)
     {
-        write_bytes(m_folder + "/bad.wvf", c.bytes);
-        EXPECT_EQ(internal_error_of([&] { m_widget.open_waveform(m_folder + "/bad.wvf"); }), c.error);
+        write_bytes(bad, c.bytes);
+        MSG_CAPTURE capture;
+        EXPECT_TRUE(msg_run_guarded([&] { m_widget.open_waveform(bad); }));
+        EXPECT_THAT(capture.texts(MSG_KIND_ERROR), ElementsAre("The waveform file " + bad + " is damaged: " + c.fault));
         EXPECT_EQ(m_widget.m_waveform_depth, 3u);
+    }
+    for (const std::string& unreadable : {m_folder + "/missing.wvf", m_folder})
+    {
+        MSG_CAPTURE capture;
+        EXPECT_TRUE(msg_run_guarded([&] { m_widget.open_waveform(unreadable); }));
+        EXPECT_THAT(capture.texts(MSG_KIND_ERROR), ElementsAre("Can't save or open file " + unreadable));
     }
     write_bytes(m_folder + "/good.wvf", good);
     m_widget.open_waveform(m_folder + "/good.wvf");

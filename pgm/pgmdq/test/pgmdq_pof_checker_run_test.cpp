@@ -137,18 +137,32 @@ protected:
 };
 
 // A personal test of nine SOF files (eight connections, the first with two
-// files): every one passes, and the folder keeps the SOF files and RBFs.
+// files): every one passes. The checker works on copies in a die folder of
+// its own, which keeps the SOF files and RBFs; the user's folder keeps what
+// it held, an unrelated file and a folder included.
 TEST_F(PgmdqPofRun, APersonalTestPassesEverySofFile)
 {
-    const std::vector<std::string> sofs = make_sofs(m_root / "second/mine", "OV1GXA", 9);
+    const fs::path mine = m_root / "second/mine";
+    const std::vector<std::string> sofs = make_sofs(mine, "OV1GXA", 9);
+    std::ofstream(mine / "notes.txt") << "the user's";
+    fs::create_directories(mine / "older designs");
     m_page->m_personal_check->click();
     m_page->m_dir_edit->setText("mine");
     check();
     std::vector<std::string> expected = {"Info: Found 9 image file(s)"};
+    std::vector<std::string> copies;
     for (const std::string& sof : sofs)
-        expected.push_back("Info: POF checking passed - " + sof);
+    {
+        copies.push_back((mine / "pof_check" / fs::path(sof).filename()).string());
+        expected.push_back("Info: POF checking passed - " + copies.back());
+    }
     EXPECT_THAT(messages(), ElementsAreArray(expected));
-    EXPECT_THAT(names(m_root / "second/mine"), ElementsAreArray(kept(sofs)));
+    std::vector<std::string> users = {"notes.txt", "older designs", "pof_check"};
+    for (const std::string& sof : sofs)
+        users.push_back(fs::path(sof).filename().string());
+    std::sort(users.begin(), users.end());
+    EXPECT_THAT(names(mine), ElementsAreArray(users));
+    EXPECT_THAT(names(mine / "pof_check"), ElementsAreArray(kept(copies)));
     EXPECT_EQ(m_page->m_thread, nullptr);
     expect_no_password_anywhere();
 }
@@ -165,13 +179,13 @@ TEST_F(PgmdqPofRun, ACorruptedEmulatorFrameFailsWithTheDifferenceFiles)
     check();
     std::vector<std::string> expected = {"Info: Found 2 image file(s)"};
     for (const std::string& sof : sofs)
-        expected.push_back("POF Error: POF checking failed - " + sof);
+        expected.push_back("POF Error: POF checking failed - " + (m_root / "second/mine/pof_check" / fs::path(sof).filename()).string());
     EXPECT_THAT(messages(), ElementsAreArray(expected));
     std::vector<std::string> files = kept(sofs);
     for (const char* stem : {"d0 $x", "d1 $x"})
         files.insert(files.end(), {stem + std::string("_icdcore_5.rbf"), stem + std::string("_pgmcore_5.rbf")});
     std::sort(files.begin(), files.end());
-    EXPECT_THAT(names(m_root / "second/mine"), ElementsAreArray(files));
+    EXPECT_THAT(names(m_root / "second/mine/pof_check"), ElementsAreArray(files));
     EXPECT_TRUE(m_page->m_send_button->isEnabled());
 }
 

@@ -502,16 +502,18 @@ TEST_F(PgmdqPofChecker, RecursivePersonalPasses)
         return folders;
     };
     QTest::mouseClick(m_page->m_check_button, Qt::LeftButton);
-    EXPECT_THAT(passes(), ElementsAre("'S:/data/mine/A/auto_gen_img.pl'", "'S:/data/mine/b/auto_gen_img.pl'",
-                                      "'S:/data/mine/c/auto_gen_img.pl'"));
+    EXPECT_THAT(passes(), ElementsAre("'S:/data/mine/A/pof_check/auto_gen_img.pl'",
+                                      "'S:/data/mine/b/pof_check/auto_gen_img.pl'",
+                                      "'S:/data/mine/c/pof_check/auto_gen_img.pl'"));
     const std::string base = mine.string() + "/";
     EXPECT_EQ(m_page->m_current_path, base + "c/");
     EXPECT_TRUE(fs::exists(m_root / "elsewhere" / "keep.txt"));
 
     m_page->on_clear_msg();
+    // A second run makes a die folder of its own; the first one's is no pass.
     m_page->m_dir_edit->setText("mine/A");
     QTest::mouseClick(m_page->m_check_button, Qt::LeftButton);
-    EXPECT_THAT(passes(), ElementsAre("'S:/data/mine/A/auto_gen_img.pl'"));
+    EXPECT_THAT(passes(), ElementsAre("'S:/data/mine/A/pof_check_2/auto_gen_img.pl'"));
 }
 
 // ---------------------------------------------------------------- die folder files
@@ -692,7 +694,8 @@ TEST_F(PgmdqPofFiles, CleanUpsKeepWhatTheirRulesKeep)
 }
 
 // A personal test goes past the SOF discovery and the clean-up to the image
-// job: the folder holds its restored SOF files alone.
+// job: its die folder holds the restored copies of the SOF files alone, and
+// the user's folder keeps everything it held, the compressed file as it was.
 TEST_F(PgmdqPofFiles, PersonalTestReachesTheImageJob)
 {
     tree({"ombrelv"});
@@ -709,8 +712,13 @@ TEST_F(PgmdqPofFiles, PersonalTestReachesTheImageJob)
     QTest::mouseClick(m_page->m_check_button, Qt::LeftButton);
     // The converter takes no image of a file that is no SRAM object file.
     EXPECT_THAT(messages(), ElementsAre("POF Error: Found 0 image file(s)"));
+    const std::string compressed = read_file(m_die + "x.sof");
+    EXPECT_THAT(names(), ElementsAre("old", "pof_check", "x.rbf", "x.sof"));
+    EXPECT_EQ(read_file(m_die + "x.rbf"), "stale");
+    m_die += "pof_check/";
     EXPECT_THAT(names(), ElementsAre("auto_gen_img.pl", "x.sof"));
     EXPECT_EQ(read_file(m_die + "x.sof"), "design");
+    EXPECT_NE(compressed, "design");
 }
 
 // ---------------------------------------------------------------- job runner

@@ -93,10 +93,10 @@ TEST_F(PgmeProgrammer, HardwareSelectionByPersistentId)
     EXPECT_EQ(engine.get_chain_id(), nullptr);
     EXPECT_EQ(engine.get_vji_hardware_name(), nullptr);
 
-    // The built-in sample board: persistent id 1, an active-serial cable.
+    // The built-in sample board: persistent id 1, an active-serial cable, fixed.
     ASSERT_TRUE(engine.set_hardware(1));
     EXPECT_EQ(engine.get_vji_pid(), 1u);
-    EXPECT_EQ(engine.get_vji_feautures(), unsigned(VJI_FEATURE_ACTIVE_SERIAL));
+    EXPECT_EQ(engine.get_vji_feautures(), unsigned(VJI_FEATURE_ACTIVE_SERIAL | VJI_FEATURE_FIXED));
     EXPECT_STREQ(engine.get_vji_hardware_name(), "ByteLancer II");
     EXPECT_NE(engine.get_chain_id(), nullptr);
     EXPECT_TRUE(engine.request_hardware());

@@ -110,7 +110,7 @@ const struct
     {"pgmwq_frame_trigger_item_selection", " -position <integer>"},
     {"pgmwq_frame_trigger_operation_checkbox", " -operation <list> -position <unsigned>"},
     {"pgmwq_frame_trigger_open_programming_file", " -path <text>"},
-    {"pgmwq_frame_trigger_save_cdf", " -path <text>"},
+    {"pgmwq_frame_trigger_save_cdf", " ?-path <text>?"},
     {"pgmwq_frame_wait_until_finished_timeout", " ?-timeout <unsigned>?"},
     {"pgmwq_frame_test_jtagserver_device_name", " -index <unsigned> ?-path <text>? -size <unsigned>"},
     {"pgmwq_frame_close_window", ""},

@@ -1,6 +1,7 @@
 // The frame base: standard items, placement by number, toolbars, the
 // Messages dock and the flow notifications.
 #include <appframe.h>
+#include <messaging.h>
 #include <notify.h>
 #include <test_gui.h>
 #include <vfcq_gui_test.h>
@@ -190,4 +191,25 @@ TEST_F(ZuiFrameWnd, OpeningAFileUsesTheWindowOfItsExtensionOnce)
     EXPECT_EQ(zui_get_app()->get_frame_wnd_mgr()->get_opened_frame_wnd_list().size(), 2);
     EXPECT_FALSE(main->open_file(QStringLiteral("/tmp/zui_open_test.unknown"), false, false, false, true, true));
     EXPECT_FALSE(vfcq_test_screenshot(frames.last(), "opened").isEmpty());
+}
+
+// A document that cannot be read opens no extra window and names nothing
+// the window could later save over; an untitled Save without a name given
+// writes nothing and says so.
+TEST_F(ZuiFrameWnd, NothingIsSavedOverOrWithoutAName)
+{
+    ZUI_FRAME_WND* main = zui_test_open(true);
+    MSG_CAPTURE capture;
+    const QString broken = QStringLiteral("/tmp/zui_open_test.broken.tstw");
+    EXPECT_FALSE(main->open_file(broken, false, false, false, true, true));
+    EXPECT_EQ(zui_get_app()->get_frame_wnd_mgr()->get_opened_frame_wnd_list().size(), 1);
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Cannot open " + broken.toStdString() + ": the window holds no document"});
+
+    zui_set_test_mode(true);
+    main->get_standard_item(ZUI_MENU_FILE, ZUI_FILE_ITEM_SAVE)->trigger();
+    zui_set_test_mode(false);
+    EXPECT_TRUE(main->get_document().isEmpty());
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR).back(), "The document has no file name: nothing was saved");
+    EXPECT_EQ(zui_get_unanswered_dialogs().size(), 1) << "the Save As dialog asked for the name";
 }

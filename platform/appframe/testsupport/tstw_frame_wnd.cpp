@@ -23,6 +23,11 @@ TSTW_FRAME_WND::TSTW_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QW
 
 TSTW_FRAME_WND::~TSTW_FRAME_WND() = default;
 
+bool TSTW_FRAME_WND::open_file(const QString& name)
+{
+    return !name.endsWith(QLatin1String("broken.tstw")) && ZUI_FRAME_WND::open_file(name);
+}
+
 // The programmer window's placement of its File items, by number.
 void TSTW_FRAME_WND::place_file_items()
 {

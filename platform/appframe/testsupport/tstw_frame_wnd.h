@@ -15,6 +15,11 @@ public:
     int m_delete_count = 0;
     int m_count = 0;
 
+    // A document whose name ends in "broken.tstw" cannot be read: the
+    // failed-open paths of the framework.
+    bool open_file(const QString& name) override;
+    using ZUI_FRAME_WND::open_file;
+
 public slots:
     void on_delete_action() override;
 

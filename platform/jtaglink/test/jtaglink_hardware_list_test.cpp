@@ -110,7 +110,7 @@ TEST_F(JtaglinkHardwareList, BoardFilesAndTheSettingAreReadAgainWhenTheyChange)
     unsetenv("ZENTREL_SIM_BOARDS");
     CFG_TEST_OVERRIDE settings;
     settings.set("ZENTREL_SIM_BOARDS", "socket_unit");
-    EXPECT_EQ(found("1").features, unsigned(VJI_FEATURE_SOCKET_UNIT));
+    EXPECT_EQ(found("1").features, unsigned(VJI_FEATURE_SOCKET_UNIT | VJI_FEATURE_FIXED));
     EXPECT_EQ(vji_find_hardware("ByteLancer II", &hardware, 0), VJI_UNKNOWN_HARDWARE);
 }
 

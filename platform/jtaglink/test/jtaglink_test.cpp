@@ -69,7 +69,8 @@ TEST_F(JtaglinkCables, WithNoListTheBuiltInSampleBoardIsThere)
     char name[128];
     vji_print_hardware_name(hardware.chain_id, name, sizeof(name));
     EXPECT_STREQ(name, "ByteLancer II [USB-0]");
-    EXPECT_EQ(hardware.features, 0x2000u);
+    // The board file's active-serial bit; a built-in board's cable is fixed.
+    EXPECT_EQ(hardware.features, 0x2000u | VJI_FEATURE_FIXED);
     ASSERT_EQ(vji_lock_chain(hardware.chain_id, 10000), VJI_NO_ERROR);
     unsigned count = 0;
     EXPECT_EQ(vji_read_device_chain(hardware.chain_id, &count, nullptr, true), VJI_BUFFER_TOO_SMALL);
@@ -86,7 +87,7 @@ TEST_F(JtaglinkCables, TheSettingNamesTheBoardsWhenTheEnvironmentDoesNot)
     VJI_HARDWARE hardware{};
     EXPECT_EQ(vji_find_hardware("", &hardware, 0), VJI_MULTIPLE_HARDWARE);
     ASSERT_EQ(vji_find_hardware("MasterLancer", &hardware, 0), VJI_NO_ERROR);
-    EXPECT_EQ(hardware.features, 0x400u);  // the built-in in-socket unit
+    EXPECT_EQ(hardware.features, 0x400u | VJI_FEATURE_FIXED);  // the built-in in-socket unit
     EXPECT_EQ(vji_find_hardware("ByteLancer II", &hardware, 0), VJI_UNKNOWN_HARDWARE);
     vji_test_reset();
 }

@@ -1,6 +1,7 @@
 // The board tool, run as a program against the sample board, and what the
 // JTAG client sees of its changes.
 #include "jtaglink.h"
+#include "jtaglink_user_store.h"
 
 #include "genutil.h"
 
@@ -129,6 +130,36 @@ TEST_F(SimboardTool, ResetForgetsWhatTheDevicesHeld)
     EXPECT_NE(output.find("boundary       0x0000000000000000"), std::string::npos) << output;
     unsigned count = 0;
     EXPECT_EQ(vji_read_device_chain(chain, &count, nullptr, false), VJI_CHAIN_NOT_SCANNED);
+}
+
+// The sample board's cable is the machine's own: it reports itself fixed
+// and cannot be removed. A listed cable that is gone from the list all the
+// same (a store an earlier version left) is listed again by a reset of its
+// board.
+TEST_F(SimboardTool, TheBuiltInCableIsFixedAndAResetListsARemovedOneAgain)
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string own_config = config ? config : "";
+    setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
+    vji_test_reset();
+    VJI_HARDWARE hardware{};
+    ASSERT_EQ(vji_find_hardware("1", &hardware, 0), VJI_NO_ERROR);
+    EXPECT_NE(hardware.features & VJI_FEATURE_FIXED, 0u);
+    EXPECT_NE(hardware.features & VJI_FEATURE_ACTIVE_SERIAL, 0u) << "the board file's features stay";
+    EXPECT_EQ(vji_remove_hardware(hardware.chain_id), VJI_INVALID_ARGUMENT);
+
+    ASSERT_TRUE(JTAGLINK_USER_STORE::update([](JTAGLINK_USER_STORE& store) {
+        store.removed.push_back("sample");
+        return true;
+    }));
+    vji_test_reset();
+    EXPECT_EQ(vji_find_hardware("1", &hardware, 0), VJI_UNKNOWN_HARDWARE);
+    std::string output;
+    ASSERT_EQ(run("reset sample", output), 0) << output;
+    vji_test_reset();
+    EXPECT_EQ(vji_find_hardware("1", &hardware, 0), VJI_NO_ERROR);
+    EXPECT_TRUE(JTAGLINK_USER_STORE::load().removed.empty());
+    setenv("XDG_CONFIG_HOME", own_config.c_str(), 1);
 }
 
 TEST_F(SimboardTool, ADamagedStateFileIsNamedAndResetMendsIt)

@@ -1,0 +1,137 @@
+// zentrel_pgmw and pfgw as a user starts them, each a child process on the
+// sample board with settings of its own: help without a display, a chain
+// named on the command line, an untitled Save, and a script that ends while
+// a programming run goes on.
+#include "zentrel_program_test.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// The sample board's FPGA alone: a chain of devices the device index knows,
+// which a chain description file can hold.
+const std::string k_board = std::string(ZENTREL_SOURCE_DIR) + "/pgm/pgmwq/test/data/regression_board.json";
+
+class PgmwqLauncher : public ZENTREL_BOARD_TEST
+{
+protected:
+    PgmwqLauncher() : ZENTREL_BOARD_TEST("pgmw_", k_board) {}
+    void SetUp() override
+    {
+        ZENTREL_BOARD_TEST::SetUp();
+        use_own_settings();
+        ::setenv("HOME", m_dir.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Qt's offscreen plug-in and the font library free their caches only at unload.
+        std::ofstream(m_dir / "lsan.supp") << "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
+        ::setenv("LSAN_OPTIONS", ("suppressions=" + (m_dir / "lsan.supp").string()).c_str(), 1);
+    }
+    // The window on the script, with the words before it (a document).
+    ZENTREL_PROGRAM_RUN window(const std::string& script, const std::vector<std::string>& words = {}) const
+    {
+        std::ofstream(m_dir / "run.tcl") << script;
+        std::vector<std::string> arguments = words;
+        arguments.insert(arguments.end(), {"--regtest", "--script", (m_dir / "run.tcl").string()});
+        return tool("zentrel_pgmw", arguments);
+    }
+    std::string text_of(const std::string& name) const
+    {
+        std::ifstream in(m_dir / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The detected chain with the FPGA's programming file and Program ticked.
+    std::string program_chain() const
+    {
+        EXPECT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--seed", "5", "-o", (m_dir / "design.sof").string()})
+                      .status,
+                  0);
+        return k_select_cable + "pgmwq_frame_trigger_auto_detect\npgmwq_frame_trigger_item_selection -position 0\n"
+                                "pgmwq_frame_trigger_change_file -path " +
+               (m_dir / "design.sof").string() +
+               "\npgmwq_frame_trigger_operation_checkbox -operation {program} -position 0\n";
+    }
+    // That chain in chain.cdf, saved by the window itself.
+    void save_chain() const
+    {
+        const ZENTREL_PROGRAM_RUN run =
+            window(program_chain() + "pgmwq_frame_trigger_save_cdf -path " + (m_dir / "chain.cdf").string() + "\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_NE(text_of("chain.cdf").find("design.sof"), std::string::npos) << text_of("chain.cdf");
+    }
+
+    const std::string k_select_cable =
+        "pgmwq_frame_trigger_hardware_setup -script [list {pgmwq_hsdlg_trigger_select_hardware "
+        "-hardware {ByteLancer II} -server Local}]\n";
+};
+
+// Help and the version come before the window system: no display is needed.
+TEST_F(PgmwqLauncher, HelpAndVersionNeedNoDisplay)
+{
+    ::unsetenv("QT_QPA_PLATFORM");
+    ::unsetenv("DISPLAY");
+    const struct
+    {
+        const char* program;
+        const char* word;
+        const char* shown;
+    } cases[] = {{"zentrel_pgmw", "--help", "--script=<file>"},   {"zentrel_pgmw", "-h", "--project"},
+                 {"zentrel_pgmw", "--version", "Version"}, {"pfgw", "--help", "--regtest"},
+                 {"pfgw", "--version", "Version"},         {"zentrel_pgmw", "--help=script", "--script"}};
+    for (const auto& c : cases)
+    {
+        const ZENTREL_PROGRAM_RUN run = tool(c.program, {c.word});
+        EXPECT_EQ(run.status, 0) << c.program << " " << c.word << run.err;
+        EXPECT_NE(run.out.find(c.shown), std::string::npos) << c.program << " " << c.word << run.out;
+    }
+    EXPECT_EQ(tool("zentrel_pgmw", {"--help"}).out.find("--suite"), std::string::npos);
+    // A word the window refuses before the help is still refused.
+    EXPECT_NE(tool("zentrel_pgmw", {"--bogus", "--help"}).status, 0);
+}
+
+// A chain named at start-up is the window's document: Save writes it back
+// as it was read.
+TEST_F(PgmwqLauncher, AChainNamedAtStartUpIsOpenedAndSavedUnchanged)
+{
+    save_chain();
+    const std::string saved = text_of("chain.cdf");
+    const ZENTREL_PROGRAM_RUN run = window("pgmwq_frame_trigger_save_cdf\n", {(m_dir / "chain.cdf").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(text_of("chain.cdf"), saved);
+}
+
+// Nothing is saved without a name: not an untitled window's chain (no
+// hidden ".cdf" in the working folder), nor one whose file could not be
+// read, which must not be written over.
+TEST_F(PgmwqLauncher, ADocumentWithoutANameIsNotSaved)
+{
+    const ZENTREL_PROGRAM_RUN untitled = window("pgmwq_frame_trigger_save_cdf\n");
+    EXPECT_EQ(untitled.status, 1) << untitled.err;
+    EXPECT_NE(untitled.err.find("the chain description was not saved"), std::string::npos) << untitled.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / ".cdf"));
+
+    std::ofstream(m_dir / "broken.cdf") << "not a chain";
+    const ZENTREL_PROGRAM_RUN broken = window("pgmwq_frame_trigger_save_cdf\n", {(m_dir / "broken.cdf").string()});
+    EXPECT_EQ(broken.status, 1) << broken.err;
+    EXPECT_NE(broken.err.find("Cannot open " + (m_dir / "broken.cdf").string()), std::string::npos) << broken.err;
+    EXPECT_EQ(text_of("broken.cdf"), "not a chain");
+    EXPECT_FALSE(std::filesystem::exists(m_dir / ".cdf"));
+}
+
+// A script that ends, or exits, while a run goes on: the run stops at the
+// engine's next stop check and is joined before the window goes; a run
+// that did not finish is no clean end.
+TEST_F(PgmwqLauncher, AScriptThatEndsDuringARunStopsItAndFails)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "sample", 1);
+    const std::string chain = program_chain();
+    for (const char* end : {"", "exit 0\n"})
+    {
+        const ZENTREL_PROGRAM_RUN run = window(chain + "pgmwq_frame_trigger_start\n" + end);
+        EXPECT_EQ(run.status, 1) << end << run.err;
+        EXPECT_NE(run.err.find("the run was stopped before its end"), std::string::npos) << end << run.err;
+        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << end << run.err;
+    }
+}
+
+}  // namespace
