@@ -104,7 +104,7 @@ private:
     STATE& state() const;
     uint8_t* stream() const;
     bool runs_test_design() const;
-    void take_packed(const uint8_t* bits, size_t n, unsigned width, unsigned msel);
+    void take_packed(const uint8_t* bits, size_t n, unsigned width, unsigned msel, uint64_t fault_clock);
 
     // The first loader's flash of the JTAG side, as far as a stream reaches.
     bool read_serial_flash(std::vector<uint8_t>& bytes) const;
