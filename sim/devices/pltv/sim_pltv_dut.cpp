@@ -289,7 +289,7 @@ bool SIM_PLTV_DUT::runs_test_design() const
     return conf_done() && (state().design == tag_test_page0 || state().design == tag_test_page1);
 }
 
-uint64_t SIM_PLTV_DUT::usermode_word(unsigned selector)
+uint64_t SIM_PLTV_DUT::usermode_word(unsigned selector, std::optional<uint32_t> design_idcode)
 {
     if (!runs_test_design())
         return 0;
@@ -300,6 +300,8 @@ uint64_t SIM_PLTV_DUT::usermode_word(unsigned selector)
     case 1:
         return text_word("OSC");
     case 2:
+        if (design_idcode)
+            return *design_idcode;
         return m_setup.design_idcode ? m_setup.design_idcode : m_setup.idcode;
     case 3:
         state().page = 1;

@@ -45,6 +45,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,8 @@ public:
     uint64_t clocks() const;
     // The 64-bit user-mode word of a selector; selector 3 starts the remote
     // update.
-    uint64_t usermode_word(unsigned selector);
+    // design_idcode: a fault switch's IDCODE the test design reports instead.
+    uint64_t usermode_word(unsigned selector, std::optional<uint32_t> design_idcode = std::nullopt);
     // "unconfigured", "waiting for data", "refused at clock N" or the design
     // and its page.
     std::string describe() const;

@@ -283,6 +283,19 @@ void SIM_PLTV_NODE::on_reset()
     publish_dut_chain();
 }
 
+namespace {
+
+// A switch whose value is a number up to most.
+std::function<bool(const std::string&)> fits(uint64_t most)
+{
+    return [most](const std::string& value) {
+        uint64_t number = 0;
+        return sim_json_to_number(nlohmann::json(value), number) && number <= most;
+    };
+}
+
+}  // namespace
+
 std::vector<SIM_FAULT_SWITCH> SIM_PLTV_NODE::fault_switches() const
 {
     return {{"no_application_image",
@@ -290,10 +303,14 @@ std::vector<SIM_FAULT_SWITCH> SIM_PLTV_NODE::fault_switches() const
             {"foreign_image", "the rig's remote update starts an image whose rig IP has version 18"},
             {"rig_ip_after_powercycle", "after a remote update the rig IP answers only once the board's power cycled"},
             {"fail_from_update", "from the VALUE-th remote update (from 0) on the rig IP is missing for good"},
-            {"nstatus", "the DUT's nSTATUS as the rig reads it: stuck_high, stuck_low (or pulse, as configured)"},
-            {"conf_done", "never: the DUT's CONF_DONE never rises"},
-            {"conf_done_at_read", "CONF_DONE reads high from the VALUE-th status read on"},
-            {"nstatus_low_at_clock", "the DUT refuses its configuration stream (nSTATUS low) at clock VALUE, plain or compressed"}};
+            {"nstatus", "the DUT's nSTATUS as the rig reads it: stuck_high, stuck_low (or pulse, as configured)",
+             [](const std::string& value) { return value == "stuck_high" || value == "stuck_low" || value == "pulse"; }},
+            {"conf_done", "never: the DUT's CONF_DONE never rises", [](const std::string& value) { return value == "never"; }},
+            {"design_idcode", "the IDCODE the DUT's test design reports instead of its own", fits(0xFFFFFFFF)},
+            {"conf_done_at_read", "CONF_DONE reads high from the VALUE-th status read on", fits(UINT64_MAX)},
+            {"nstatus_low_at_clock", "the DUT refuses its configuration stream (nSTATUS low) at clock VALUE, plain or "
+                                     "compressed",
+             fits(UINT64_MAX)}};
 }
 
 // The board file's behaviour with the fault switches laid over it, so each
@@ -306,7 +323,7 @@ SIM_PLTV_NODE::BEHAVIOUR SIM_PLTV_NODE::behaviour() const
                       : *nstatus == "stuck_low" ? NSTATUS_STUCK_LOW
                                                 : NSTATUS_PULSE;
     if (const std::string* conf_done = fault("conf_done"))
-        now.conf_done_never = *conf_done == "never" || *conf_done == "1" || *conf_done == "on";
+        now.conf_done_never = *conf_done == "never";
     if (const std::optional<uint64_t> read = fault_number("conf_done_at_read"))
         now.conf_done_at_read = *read;
     if (const std::optional<uint64_t> clock = fault_number("nstatus_low_at_clock"))
@@ -415,7 +432,9 @@ uint64_t SIM_PLTV_NODE::usermode_data()
     SIM_PLTV_DUT* target = dut();
     if (!target || m_kept[KEPT_USERMODE_IDLE] < usermode_idle_clocks)
         return 0;
-    return target->usermode_word(unsigned(m_kept[KEPT_USERMODE_SELECT]));
+    const std::optional<uint64_t> wrong = fault_number("design_idcode");
+    return target->usermode_word(unsigned(m_kept[KEPT_USERMODE_SELECT]),
+                                 wrong && *wrong <= 0xFFFFFFFF ? std::optional<uint32_t>(uint32_t(*wrong)) : std::nullopt);
 }
 
 void SIM_PLTV_NODE::stream(unsigned width, const uint8_t* bits, size_t n)
