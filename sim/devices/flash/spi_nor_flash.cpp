@@ -158,12 +158,6 @@ void SPI_NOR_FLASH::elapse(uint64_t microseconds)
         end_write();
 }
 
-void SPI_NOR_FLASH::finish_write()
-{
-    if (busy() && !m_config.busy_forever)
-        end_write();
-}
-
 void SPI_NOR_FLASH::end_write()
 {
     m_busy_left_us = 0;

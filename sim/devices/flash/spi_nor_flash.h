@@ -110,9 +110,6 @@ public:
     std::string registers_text() const;
     // Time passes for the flash: a write in progress ends once its time has.
     void elapse(uint64_t microseconds);
-    // A host that polls the flash itself (a loader's own logic, a
-    // controller's monitor) lets the write in progress end.
-    void finish_write();
     bool busy() const { return (m_status & 0x01) != 0; }
     // The clock of the bytes transfer() sends (its time passes for the flash).
     static constexpr uint64_t TRANSFER_HZ = 8000000;

@@ -265,6 +265,7 @@ protected:
     {
         SPI_NOR_CONFIG c;
         c.size = 0x20000;
+        c.times = SPI_NOR_TIMES{0, 0, 0, 0, 0, 0};  // the host's page waits are not modelled here
         return c;
     }
     // One scan under the code: the register's bits in (most significant
