@@ -12,7 +12,6 @@
 // go through the port.
 #pragma once
 
-#include "sim_board_clock.h"
 #include "spi_nor_flash.h"
 
 class SIM_ASC_PORT_FLASH : public SPI_NOR_FLASH
@@ -22,6 +21,7 @@ public:
 
     void transaction(const uint8_t* write, size_t write_bits, uint8_t* read, size_t read_bits) override;
     void on_cable_pins(uint32_t pins) override;
+    void on_time(uint64_t microseconds) override { elapse(microseconds); }
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     void describe_state(SIM_STATE_LINES& lines) const override;
     std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
@@ -32,7 +32,7 @@ public:
 
 private:
     void count_address_mode_command(const uint8_t* write, size_t write_bits);
-    void pass_board_time();
+
 
     struct PORT_STATE
     {
@@ -44,6 +44,4 @@ private:
     };
     PORT_STATE m_unattached{1, 0, 0, 0, 0};
     PORT_STATE* m_port = &m_unattached;
-    SIM_BOARD_CLOCK* m_clock = nullptr;
-    uint64_t m_seen_us = 0;  // the board's time at the last command
 };

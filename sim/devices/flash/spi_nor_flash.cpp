@@ -115,6 +115,7 @@ void SPI_NOR_FLASH::transfer(const std::vector<uint8_t>& send, std::vector<uint8
     m_transfer_clocks %= TRANSFER_HZ / 1000000;
     receive.assign(receive_count, 0xFF);
     SPI_NOR_FLASH::transaction(send.data(), send.size() * 8, receive.data(), receive_count * 8);
+    m_own_clocks_pending = false;  // passed before the command
 }
 
 bool SPI_NOR_FLASH::address_of(const uint8_t* bytes, size_t count, bool four, uint32_t& address) const
@@ -151,7 +152,11 @@ std::string SPI_NOR_FLASH::registers_text() const
 
 void SPI_NOR_FLASH::elapse(uint64_t microseconds)
 {
-    if (!busy() || m_config.busy_forever || m_config.busy_polls != 0)
+    // The time of the command that started the write (a host passes it
+    // after the command) is not the write's: it starts as the chip select rises.
+    const bool own_clocks = m_own_clocks_pending;
+    m_own_clocks_pending = false;
+    if (!busy() || m_config.busy_forever || m_config.busy_polls != 0 || own_clocks)
         return;
     m_busy_left_us -= std::min(m_busy_left_us, microseconds);
     if (m_busy_left_us == 0)
@@ -171,6 +176,7 @@ void SPI_NOR_FLASH::start_write(uint32_t kind_us)
     m_flag_status &= 0x7F;
     m_busy_left_us = m_config.busy_us != 0 ? m_config.busy_us : kind_us;
     m_busy_polls_left = m_config.busy_polls;
+    m_own_clocks_pending = true;
     if (m_busy_left_us == 0 && !m_config.busy_forever)
         end_write();
 }

@@ -24,16 +24,16 @@
 
 // The busy time of each kind of write, in microseconds. Scaled down from
 // silicon's (a page 0.7 ms, a sector 0.5 s, the whole flash a minute) so a
-// run that polls costs a few hundred status reads a write, while a run
-// that does not wait still meets a busy flash.
+// run that polls costs a few dozen status reads a write at the cable's
+// clock, while a run that neither waits nor polls still meets a busy flash.
 struct SPI_NOR_TIMES
 {
-    uint32_t page_program_us = 150;
+    uint32_t page_program_us = 20;
     uint32_t word_program_us = 2;       // one auto-address-increment word
-    uint32_t subsector_erase_us = 500;  // 4 KiB (20)
-    uint32_t sector_erase_us = 2000;    // D8 / DC
-    uint32_t bulk_erase_us = 20000;
-    uint32_t register_write_us = 100;   // status and configuration registers
+    uint32_t subsector_erase_us = 200;  // 4 KiB (20)
+    uint32_t sector_erase_us = 800;     // D8 / DC
+    uint32_t bulk_erase_us = 8000;
+    uint32_t register_write_us = 50;    // status and configuration registers
 };
 
 struct SPI_NOR_CONFIG
@@ -108,7 +108,9 @@ public:
     uint16_t nv_config() const { return m_nv_config; }
     // The non-volatile registers as simboard show prints them.
     std::string registers_text() const;
-    // Time passes for the flash: a write in progress ends once its time has.
+    // Time passes for the flash: a write in progress ends once its time has
+    // (the first call after the command that started it is that command's
+    // own time, which the write does not count).
     void elapse(uint64_t microseconds);
     bool busy() const { return (m_status & 0x01) != 0; }
     // The clock of the bytes transfer() sends (its time passes for the flash).
@@ -156,6 +158,7 @@ private:
     uint32_t m_aai_address = 0;
     uint64_t m_busy_left_us = 0;
     uint32_t m_busy_polls_left = 0;
+    bool m_own_clocks_pending = false;  // the next elapse is the starting command's own time
     uint64_t m_transfer_clocks = 0;  // of transfer(), less than a microsecond's worth kept
     bool m_four_byte = false;
     bool m_deep_power_down = false;

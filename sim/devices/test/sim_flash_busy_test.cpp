@@ -3,7 +3,6 @@
 // both writes; the same run with the poll skipped loses the second write,
 // as silicon would. One row per flash kind and path, one per kind of write.
 #include "cfi_flash.h"
-#include "genutil.h"
 #include "nand_flash.h"
 #include "sim_asc_port_flash.h"
 #include "spi_nor_flash.h"
@@ -43,7 +42,7 @@ public:
     void poll_until_ready() override
     {
         for (int poll = 0; poll < 1000000 && (send({0x05}, 1)[0] & 1) != 0; ++poll)
-            pass_poll_time();
+            ;
     }
     void program_second() override
     {
@@ -63,13 +62,12 @@ protected:
         m_flash->transfer(bytes, back, answer);
         return back;
     }
-    virtual void pass_poll_time() {}
     std::unique_ptr<SPI_NOR_FLASH> m_flash;
     std::vector<uint8_t> m_first;
 };
 
-// The cable's active-serial port: the board's clock (here the virtual
-// clock the cable moves) is the time that passes.
+// The cable's active-serial port: the cable passes each command's time
+// after it, as the chain does.
 class ASC_HOST : public SPI_HOST
 {
 public:
@@ -84,10 +82,9 @@ private:
     {
         std::vector<uint8_t> back(answer ? answer : 1);
         m_flash->transaction(bytes.data(), bytes.size() * 8, answer ? back.data() : nullptr, answer * 8);
-        gen_clock_advance_us(1);
+        m_flash->on_time(1 + bytes.size());
         return back;
     }
-    void pass_poll_time() override { gen_clock_advance_us(1); }
 };
 
 // A loader's parallel flash, command set 2, on its own clock.
@@ -190,19 +187,7 @@ const ROW rows[] = {
     {"NAND page program", [] { return std::make_unique<NAND_HOST>(); }},
 };
 
-class SimFlashBusy : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_was_virtual = gen_clock_is_virtual();
-        gen_clock_use_virtual(true);
-    }
-    void TearDown() override { gen_clock_use_virtual(m_was_virtual); }
-    bool m_was_virtual = false;
-};
-
-TEST_F(SimFlashBusy, TheNextWriteTakesOnlyAfterAPoll)
+TEST(SimFlashBusy, TheNextWriteTakesOnlyAfterAPoll)
 {
     for (const ROW& row : rows)
     {

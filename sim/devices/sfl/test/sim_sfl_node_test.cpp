@@ -174,7 +174,11 @@ TEST_F(SimSflNode, CommandsReachOnlyTheSelectedFlashWhenArmedAndGranted)
 TEST_F(SimSflNode, AutoAddressIncrementWordsGoOutOneScanBehind)
 {
     loader_code(SIM_SFL_NODE::REQUEST);
-    const auto settle = [this] { node().on_time(1000); };
+    // The chain passes a scan's own time after it, then the host's wait.
+    const auto settle = [this] {
+        node().on_time(4);
+        node().on_time(1000);
+    };
     command(1, 16, {0x06});
     command(10, 26, {0xAD, 0x00, 0x01, 0x23, 0xAA, 0x55});
     settle();
