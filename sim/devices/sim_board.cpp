@@ -167,6 +167,7 @@ bool SIM_BOARD::read(const nlohmann::json& root, std::string& error)
             error = std::string(port) + ": " + error;
             return false;
         }
+        tell_port_the_time();
     }
     m_file_faults.push_back(spi_faults);
     return true;
@@ -320,6 +321,14 @@ bool SIM_BOARD::make_device(const nlohmann::json& entry, size_t index, MADE_DEVI
     return true;
 }
 
+// The cable's port passes time with the chain: its commands' clocks and the
+// cable's waits.
+void SIM_BOARD::tell_port_the_time()
+{
+    if (m_spi)
+        m_chain.set_time_listener([spi = m_spi.get()](uint64_t microseconds) { spi->on_time(microseconds); });
+}
+
 bool SIM_BOARD::read_devices(const nlohmann::json& devices, std::string& error)
 {
     SIM_FAULTS cable_faults = m_file_faults.empty() ? SIM_FAULTS() : m_file_faults[0];
@@ -434,6 +443,7 @@ bool SIM_BOARD::follow_leader()
         m_chain.add_device(m_slots[slot].device.get());
     }
     m_file_faults.push_back(port);
+    tell_port_the_time();
     // The targets are other devices now.
     m_held_faults.clear();
     ++m_held_faults_generation;
@@ -674,6 +684,7 @@ std::vector<SIM_FAULT_SWITCH> SIM_BOARD::fault_switches(int target) const
 void SIM_BOARD::reset_state()
 {
     m_store.reinit_regions();
+    m_store.clock().reset();
     for (const char* file : {"faults.json", "server.json"})
         m_store.remove_text(file);
     forget_held_faults();

@@ -210,6 +210,7 @@ private:
     };
     bool make_device(const nlohmann::json& entry, size_t index, MADE_DEVICE& made, std::string& error);
     bool read_devices(const nlohmann::json& devices, std::string& error);
+    void tell_port_the_time();
     // The devices that join or leave the chain once another is configured.
     bool read_presence(const nlohmann::json& devices, std::string& error);
     bool read_follows(const nlohmann::json& root, std::string& error);

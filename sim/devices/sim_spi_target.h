@@ -22,6 +22,9 @@ public:
         return true;
     }
     virtual void describe_state(SIM_STATE_LINES& lines) const { (void)lines; }
+    // Time passed on the cable: its commands' clocks (each command's after
+    // it) and its waits.
+    virtual void on_time(uint64_t microseconds) { (void)microseconds; }
     // The cable drives its control pins (the VJI_PIN_* bits).
     virtual void on_cable_pins(uint32_t pins) { (void)pins; }
     virtual std::vector<SIM_FAULT_SWITCH> fault_switches() const { return {}; }

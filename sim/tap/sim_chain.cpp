@@ -206,6 +206,8 @@ void SIM_CHAIN::pass_time(uint64_t microseconds)
         return;
     for (SIM_TAP_DEVICE* device : m_all)
         device->on_time(microseconds);
+    if (m_time_listener)
+        m_time_listener(microseconds);
 }
 
 void SIM_CHAIN::reset_devices()

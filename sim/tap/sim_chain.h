@@ -78,6 +78,9 @@ public:
     bool tdo() const;
     // Tells every device that time passed (see SIM_TAP_DEVICE::on_time).
     void pass_time(uint64_t microseconds);
+    // Also told when time passes: what sits beside the chain on the cable
+    // (the active-serial port's flash).
+    void set_time_listener(std::function<void(uint64_t microseconds)> listener) { m_time_listener = std::move(listener); }
 
     // The state kept between program runs: the controller state and each
     // device's current instruction.
@@ -101,6 +104,7 @@ private:
     std::vector<SIM_TAP_DEVICE*> m_devices;
     std::vector<SIM_TAP_DEVICE*> m_all;
     std::vector<std::function<bool()>> m_present;  // per device of m_all; empty: always
+    std::function<void(uint64_t)> m_time_listener;
     bool m_dynamic = false;
     SIM_TAP_STATE m_state = SIM_TAP_RESET;
     uint64_t m_clocks = 0;

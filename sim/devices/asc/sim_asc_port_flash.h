@@ -21,6 +21,7 @@ public:
 
     void transaction(const uint8_t* write, size_t write_bits, uint8_t* read, size_t read_bits) override;
     void on_cable_pins(uint32_t pins) override;
+    void on_time(uint64_t microseconds) override { elapse(microseconds); }
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     void describe_state(SIM_STATE_LINES& lines) const override;
     std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
@@ -31,6 +32,7 @@ public:
 
 private:
     void count_address_mode_command(const uint8_t* write, size_t write_bits);
+
 
     struct PORT_STATE
     {
