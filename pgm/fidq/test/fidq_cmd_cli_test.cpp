@@ -396,6 +396,42 @@ TEST_F(FidqCli, RefusalsPostTheirMessageAndStatus)
         << two.err;
 }
 
+// A list of devices, maps or faults is "@N=..." segments from its start:
+// text before the first '@', or no segment at all, is refused before the
+// board is touched (it was dropped, and the run went on without it).
+TEST_F(FidqCli, ListsThatAreNoSegmentsAreRefusedBeforeProgramming)
+{
+    make_design();
+    const std::string before = tool("simboard", {"show", "fiip", "ZT1A"}).out;
+    const std::string design = "@1=" + m_sof + "#PI";
+    struct CASE
+    {
+        std::vector<std::string> list;
+        const char* label;
+    } const cases[] = {
+        {{"-i", m_sof + "#PI"}, "Index"},
+        {{"-i", "x " + design}, "Index"},
+        {{"-i", design, "-s", m_smh + "#1"}, "SMH"},
+        {{"-i", design, "-s", "d.smh @1=" + m_smh + "#1"}, "SMH"},
+        {{"-i", design, "-s", "@" + m_smh}, "SMH"},
+        {{"-i", design, "-s", "@1=" + m_smh + "#1", "-u", "301 339"}, "User Specific Fault"},
+        {{"-i", design, "-s", "@1=" + m_smh + "#1", "-u", "1 @1=301 339"}, "User Specific Fault"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.list));
+        std::vector<std::string> arguments = {"-c", CABLE, "-n", "1"};
+        arguments.insert(arguments.end(), c.list.begin(), c.list.end());
+        const RUN run = fid(arguments);
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find(std::string("Error (208812): Argument option ") + c.label + " is illegal."),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("Configuration succeeded"), std::string::npos) << run.out;
+        EXPECT_EQ(tool("simboard", {"show", "fiip", "ZT1A"}).out, before) << "the board is untouched";
+    }
+}
+
 // The hidden aids need no cable.
 TEST_F(FidqCli, SofDebugWritesTheFrameDataBesideTheDesign)
 {

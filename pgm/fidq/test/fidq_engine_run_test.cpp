@@ -232,7 +232,6 @@ TEST_F(FidqEngineRun, FailedTransfersFailTheRun)
     } const cases[] = {
         {"crc_error_first 3", FIDQ_ENGINE_OPERATION_FAILED,
          "PR operation failed - PR_READY is 1, PR_DONE is 1, PR_ERROR is 0 and CRC_ERROR is 1", "fff"},
-        {"crc_error_first 1", 0, "", "fs"},
         {"pr_error 1", FIDQ_ENGINE_OPERATION_FAILED,
          "PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 1 and CRC_ERROR is 0", "fff"},
         // Done already set: no data goes out, so the controller ends a transfer without any.
@@ -240,6 +239,8 @@ TEST_F(FidqEngineRun, FailedTransfersFailTheRun)
          "PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 1 and CRC_ERROR is 0", "fff"},
         {"ready_never 1", FIDQ_ENGINE_OPERATION_FAILED,
          "PR operation failed - PR_READY is 0, PR_DONE is 0, PR_ERROR is 0 and CRC_ERROR is 0", "fff"},
+        // Last: the error it injects is found by the next run's first read.
+        {"crc_error_first 1", 0, "", "fs"},
     };
     m_manager.m_debug_mode = true;
     for (const CASE& c : cases)
