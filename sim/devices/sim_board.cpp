@@ -674,6 +674,7 @@ std::vector<SIM_FAULT_SWITCH> SIM_BOARD::fault_switches(int target) const
 void SIM_BOARD::reset_state()
 {
     m_store.reinit_regions();
+    m_store.clock().reset();
     for (const char* file : {"faults.json", "server.json"})
         m_store.remove_text(file);
     forget_held_faults();

@@ -13,6 +13,8 @@
 // the process and text files are kept in a map.
 #pragma once
 
+#include "sim_board_clock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -58,9 +60,13 @@ public:
     void remove_text(const std::string& name);
     std::string path(const std::string& name) const;
 
+    // The board's clock, kept in this folder (sim_board_clock.h).
+    SIM_BOARD_CLOCK& clock() { return m_clock; }
+
 private:
     struct MAPPING;
     std::string m_folder;
     std::map<std::string, std::unique_ptr<MAPPING>> m_regions;
     std::map<std::string, std::string> m_memory_texts;
+    SIM_BOARD_CLOCK m_clock{*this};
 };

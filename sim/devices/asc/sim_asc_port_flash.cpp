@@ -3,6 +3,7 @@
 // (the serial flash keys of spi_nor_board_config.h).
 #include "sim_asc_port_flash.h"
 
+#include "genutil.h"
 #include "sim_model_registry.h"
 #include "sim_state_store.h"
 #include "spi_nor_board_config.h"
@@ -44,9 +45,20 @@ void SIM_ASC_PORT_FLASH::transaction(const uint8_t* write, size_t write_bits, ui
             std::memset(read, 0xFF, (read_bits + 7) / 8);
         return;
     }
+    pass_board_time();
     count_address_mode_command(write, write_bits);
     SPI_NOR_FLASH::transaction(write, write_bits, read, read_bits);
     m_port->four_byte = four_byte_mode() ? 1 : 0;
+}
+
+// The cable's commands and waits move the board's clock; what passed since
+// the last command passes for the flash (a write in progress ends).
+void SIM_ASC_PORT_FLASH::pass_board_time()
+{
+    const uint64_t now = m_clock != nullptr ? m_clock->now_us() : gen_get_tick_count_us();
+    if (m_seen_us != 0 && now > m_seen_us)
+        elapse(now - m_seen_us);
+    m_seen_us = now;
 }
 
 void SIM_ASC_PORT_FLASH::count_address_mode_command(const uint8_t* write, size_t write_bits)
@@ -79,6 +91,7 @@ bool SIM_ASC_PORT_FLASH::attach(SIM_STATE_STORE& store, const std::string& prefi
     if (region == nullptr)
         return false;
     m_port = reinterpret_cast<PORT_STATE*>(region);
+    m_clock = &store.clock();
     set_four_byte_mode(m_port->four_byte != 0);
     return true;
 }

@@ -12,6 +12,7 @@
 // go through the port.
 #pragma once
 
+#include "sim_board_clock.h"
 #include "spi_nor_flash.h"
 
 class SIM_ASC_PORT_FLASH : public SPI_NOR_FLASH
@@ -31,6 +32,7 @@ public:
 
 private:
     void count_address_mode_command(const uint8_t* write, size_t write_bits);
+    void pass_board_time();
 
     struct PORT_STATE
     {
@@ -42,4 +44,6 @@ private:
     };
     PORT_STATE m_unattached{1, 0, 0, 0, 0};
     PORT_STATE* m_port = &m_unattached;
+    SIM_BOARD_CLOCK* m_clock = nullptr;
+    uint64_t m_seen_us = 0;  // the board's time at the last command
 };

@@ -44,6 +44,7 @@ const std::array<std::pair<unsigned, uint64_t>, 13> default_codes = {{
 // words (word * 16 + bit), as the family's silicon places them.
 constexpr unsigned DONE_BIT = 5;
 constexpr unsigned SECURITY_BITS[2] = {20, 54};
+constexpr uint32_t SECURITY_WORDS = 4;
 constexpr unsigned REVISION_0_PULSES = 10;
 enum COUNT
 {
@@ -418,11 +419,9 @@ void SIM_BRELK_CPLD_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("ufm", line);
     std::snprintf(line, sizeof line, "%04X", flash_word(0));
     lines.emplace_back("word 0", line);
-    const auto programmed = [this](unsigned position) { return ((flash_word(position / 16) >> (position % 16)) & 1) == 0; };
-    lines.emplace_back("done bit", m_cfm_words == 0 ? "none" : programmed(DONE_BIT) ? "programmed" : "unprogrammed");
-    lines.emplace_back("security bits", m_cfm_words == 0                                               ? "none"
-                                        : programmed(SECURITY_BITS[0]) && programmed(SECURITY_BITS[1]) ? "programmed"
-                                                                                                       : "unprogrammed");
+    lines.emplace_back("done bit", m_cfm_words == 0 ? "none" : bit_programmed(DONE_BIT) ? "programmed" : "unprogrammed");
+    lines.emplace_back("security bits", m_cfm_words == 0 ? "none" : secured() ? "programmed" : "unprogrammed");
+    lines.emplace_back("reads", secured() ? "read protected" : "open");
     lines.emplace_back("address loads", std::to_string(m_counts[ADDRESS_LOADS]));
     lines.emplace_back("data scans", std::to_string(m_counts[DATA_SCANS]));
     lines.emplace_back("lost words", std::to_string(m_counts[LOST_WORDS]));
@@ -445,6 +444,24 @@ uint8_t* SIM_BRELK_CPLD_DEVICE::word_at(uint32_t address) const
     if (address < m_ufm_start || size_t(address - m_ufm_start) * 2 + 1 >= m_local.size())
         return nullptr;
     return m_flash + size_t(address - m_ufm_start) * 2;
+}
+
+bool SIM_BRELK_CPLD_DEVICE::bit_programmed(unsigned position) const
+{
+    return ((flash_word(position / 16) >> (position % 16)) & 1) == 0;
+}
+
+bool SIM_BRELK_CPLD_DEVICE::secured() const
+{
+    return m_cfm_words != 0 && bit_programmed(SECURITY_BITS[0]) && bit_programmed(SECURITY_BITS[1]);
+}
+
+// A secured part reads its design words as ones; the first four words,
+// which hold the done and security bits, stay readable, so a run can
+// check them after securing.
+bool SIM_BRELK_CPLD_DEVICE::read_protected(uint32_t address) const
+{
+    return address >= SECURITY_WORDS && address < m_cfm_words && secured();
 }
 
 uint16_t SIM_BRELK_CPLD_DEVICE::flash_word(uint32_t address) const
@@ -602,7 +619,7 @@ void SIM_BRELK_CPLD_DEVICE::program_word(const SIM_BIT_BUFFER& bits)
 
 void SIM_BRELK_CPLD_DEVICE::capture_word(SIM_BIT_BUFFER& bits, bool margin) const
 {
-    uint16_t word = in_isp() ? flash_word(m_address) : 0xFFFF;
+    uint16_t word = in_isp() && !read_protected(m_address) ? flash_word(m_address) : 0xFFFF;
     if (std::optional<uint64_t> weak = fault_number("margin_word"); margin && in_isp() && weak && *weak == m_address)
         word ^= 1;
     for (unsigned i = 0; i < 16; ++i)

@@ -53,7 +53,10 @@
 //      current and 23 reaches its register.
 //
 // The first four configuration words hold the done bit (bit 5 of word 0)
-// and the two security bits (bit 4 of word 1, bit 6 of word 3).
+// and the two security bits (bit 4 of word 1, bit 6 of word 3). With both
+// security bits programmed the part is read protected: its later
+// configuration words read as ones (a verify fails), the first four stay
+// readable.
 //
 // State: region "cfm" (the configuration flash, 16 bits a word, low byte
 // first), region "flash" (the words from ufm_start to the end of the
@@ -61,7 +64,7 @@
 // to a word, the first in the low byte) and region "counts" (address loads,
 // program data scans, lost words, override loads). Addresses outside read
 // all ones. `simboard show` gives each flash's size and CRC-32C, word 0,
-// the done and security bits and the counts.
+// the done and security bits, whether reads are protected and the counts.
 //
 // "isp_clamp": true makes ISP entry (5) hold the pins as the boundary-scan
 // cells were last preloaded (SAMPLE/PRELOAD 1; in a cell bit 0 is the
@@ -109,6 +112,9 @@ public:
 
     // The flash word at a word address; 0xFFFF outside the kept words.
     uint16_t flash_word(uint32_t address) const;
+    bool bit_programmed(unsigned position) const;
+    bool secured() const;
+    bool read_protected(uint32_t address) const;
     uint32_t address_loads() const { return m_counts[0]; }
     uint32_t data_scans() const { return m_counts[1]; }
 

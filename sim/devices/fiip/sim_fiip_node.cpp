@@ -322,7 +322,7 @@ SIM_FIIP_ERROR SIM_FIIP_NODE::classify(unsigned frame, unsigned bit, unsigned se
 std::vector<uint32_t> SIM_FIIP_NODE::live_differences(bool found) const
 {
     std::vector<uint32_t> upsets;
-    const uint64_t now = gen_get_tick_count_us();
+    const uint64_t now = board_now();
     for (uint32_t i = 0; i < std::min<uint32_t>(m_kept[UPSET_COUNT], MAX_UPSETS); ++i)
     {
         // Time 0: there from the start. A clock behind the change is another
@@ -532,7 +532,16 @@ bool SIM_FIIP_NODE::attach(SIM_STATE_STORE& store, const std::string& prefix)
     if (!region)
         return false;
     m_kept = reinterpret_cast<uint32_t*>(region);
+    m_clock = &store.clock();
+    m_clock->keep_gap_at_least(m_setup.detection_us);
     return true;
+}
+
+// Upset times are board time, so an upset made by one program is found by
+// the next once its detection cycle has passed.
+uint64_t SIM_FIIP_NODE::board_now() const
+{
+    return m_clock != nullptr ? m_clock->now_us() : gen_get_tick_count_us();
 }
 
 void SIM_FIIP_NODE::on_reset()
@@ -576,9 +585,9 @@ bool SIM_FIIP_NODE::ready() const
     return !m_kept[RESET_ASSERTED] && !fault("ready_never");
 }
 
-uint64_t SIM_FIIP_NODE::changed_now()
+uint64_t SIM_FIIP_NODE::changed_now() const
 {
-    return std::max<uint64_t>(gen_get_tick_count_us(), 1);
+    return std::max<uint64_t>(board_now(), 1);
 }
 
 bool SIM_FIIP_NODE::golden_bit(unsigned frame, unsigned bit) const

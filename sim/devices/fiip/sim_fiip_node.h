@@ -62,6 +62,7 @@
 // Defaults: manufacturer 110, id 14, version 1, instance 0, ir_width 8.
 #pragma once
 
+#include "sim_board_clock.h"
 #include "sim_fiip_pr_controller.h"
 #include "sim_hub_node.h"
 #include "sim_shift_register.h"
@@ -130,6 +131,7 @@ public:
     void on_instruction(uint64_t instruction) override;
     SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
+    uint64_t board_now() const;
     void describe_state(SIM_STATE_LINES& lines) const override;
     // A new configuration rewrites the memory with the design and starts the
     // IP over; the counters of what reached it are kept.
@@ -204,7 +206,7 @@ private:
     static bool toggle_kept(uint32_t* kept, uint32_t upset, uint64_t now);
     bool golden_bit(unsigned frame, unsigned bit) const;
     // The time a change is kept with (0 stands for the board file's upsets).
-    static uint64_t changed_now();
+    uint64_t changed_now() const;
     bool ready() const;
     // The partial-reconfiguration controller's steps.
     void start_pr();
@@ -223,6 +225,7 @@ private:
     SIM_FIIP_SETUP m_setup;
     uint32_t m_local[KEPT_COUNT] = {};
     uint32_t* m_kept;
+    SIM_BOARD_CLOCK* m_clock = nullptr;
     SIM_SHIFT_REGISTER m_info1;
     SIM_SHIFT_REGISTER m_info2;
     SIM_SHIFT_REGISTER m_status;

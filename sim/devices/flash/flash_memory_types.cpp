@@ -147,6 +147,34 @@ const SOFTCPU_MEMORY_REGISTRATION s_onchip("onchip", &add_onchip);
 
 }  // namespace
 
+namespace {
+
+// The busy time of each kind of write: "page_program_us", "word_program_us",
+// "subsector_erase_us", "sector_erase_us", "bulk_erase_us",
+// "register_write_us" (the model's defaults where a key is missing).
+bool spi_nor_times_from_json(const nlohmann::json& flash, SPI_NOR_TIMES& times, std::string& error)
+{
+    const std::pair<const char*, uint32_t*> keys[] = {
+        {"page_program_us", &times.page_program_us},   {"word_program_us", &times.word_program_us},
+        {"subsector_erase_us", &times.subsector_erase_us}, {"sector_erase_us", &times.sector_erase_us},
+        {"bulk_erase_us", &times.bulk_erase_us},       {"register_write_us", &times.register_write_us}};
+    for (const auto& [key, time] : keys)
+    {
+        uint64_t value = 0;
+        if (!sim_json_number(flash, key, *time, value, error))
+            return false;
+        if (value > 100000000)
+        {
+            error = std::string("a serial flash's \"") + key + "\" is at most 100 s";
+            return false;
+        }
+        *time = uint32_t(value);
+    }
+    return true;
+}
+
+}  // namespace
+
 // A serial flash's keys (SERIAL above).
 bool spi_nor_config_from_json(const nlohmann::json& flash, SPI_NOR_CONFIG& config, std::string& error)
 {
@@ -199,6 +227,8 @@ bool spi_nor_config_from_json(const nlohmann::json& flash, SPI_NOR_CONFIG& confi
     }
     config.busy_us = uint32_t(busy_us);
     config.busy_polls = uint32_t(busy_polls);
+    if (!spi_nor_times_from_json(flash, config.times, error))
+        return false;
     config.flipped_bit = flipped;
     // The quad-SPI flash loader's flashes: "id_tail" (the 9F answer's fourth
     // and fifth bytes, 16 bits) and "protection_stuck" (true: the protection

@@ -7,7 +7,10 @@
 //    "needs_flag_read": false,  // stacked dies: no program or erase until the flag status was read after the last
 //    "io_modes": false,         // dual/quad I/O modes (Micron-type registers) ignore single-lane commands
 //    "nv_config": "0xFFFF",     // the non-volatile configuration register at power-up
-//    "busy_us": 1000, "busy_polls": 2,  // a write's busy time: one wait this long, or so many status reads
+//    "page_program_us": 150, "word_program_us": 2, "subsector_erase_us": 500, "sector_erase_us": 2000,
+//    "bulk_erase_us": 20000, "register_write_us": 100,  // busy times by kind (SPI_NOR_TIMES's defaults)
+//    "busy_us": 50,             // every write keeps the flash busy this long instead
+//    "busy_polls": 6,           // or: a write ends after so many status reads, whatever time passed
 //    "flipped_bit": 1234,       // reads show this bit of the array flipped (byte * 8 + bit)
 //    "id_tail": "0x4D01",       // the fourth and fifth bytes of a five-byte 9F answer
 //    "protection_stuck": 1}     // true: status writes never clear the protection bits; a count:

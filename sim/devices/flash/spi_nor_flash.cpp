@@ -108,6 +108,11 @@ void SPI_NOR_FLASH::transaction(const uint8_t* write, size_t write_bits, uint8_t
 
 void SPI_NOR_FLASH::transfer(const std::vector<uint8_t>& send, std::vector<uint8_t>& receive, size_t receive_count)
 {
+    // The bytes' clocks pass before the command takes effect (as the chip
+    // select rises), not out of the write it starts.
+    m_transfer_clocks += (send.size() + receive_count) * 8;
+    elapse(m_transfer_clocks / (TRANSFER_HZ / 1000000));
+    m_transfer_clocks %= TRANSFER_HZ / 1000000;
     receive.assign(receive_count, 0xFF);
     SPI_NOR_FLASH::transaction(send.data(), send.size() * 8, receive.data(), receive_count * 8);
 }
@@ -146,20 +151,34 @@ std::string SPI_NOR_FLASH::registers_text() const
 
 void SPI_NOR_FLASH::elapse(uint64_t microseconds)
 {
-    if ((m_status & 0x01) == 0 || microseconds < m_config.busy_us || m_config.busy_forever)
+    if (!busy() || m_config.busy_forever || m_config.busy_polls != 0)
         return;
-    m_busy_left = 0;
+    m_busy_left_us -= std::min(m_busy_left_us, microseconds);
+    if (m_busy_left_us == 0)
+        end_write();
+}
+
+void SPI_NOR_FLASH::finish_write()
+{
+    if (busy() && !m_config.busy_forever)
+        end_write();
+}
+
+void SPI_NOR_FLASH::end_write()
+{
+    m_busy_left_us = 0;
     m_status &= 0xFE;
     m_flag_status |= 0x80;
 }
 
-void SPI_NOR_FLASH::start_write()
+void SPI_NOR_FLASH::start_write(uint32_t kind_us)
 {
     m_status = static_cast<uint8_t>((m_status & ~0x02) | 0x01);
     m_flag_status &= 0x7F;
-    m_busy_left = m_config.busy_forever ? 0 : m_config.busy_polls;
-    if (m_busy_left == 0 && !m_config.busy_forever)
-        m_status &= 0xFE, m_flag_status |= 0x80;
+    m_busy_left_us = m_config.busy_us != 0 ? m_config.busy_us : kind_us;
+    m_busy_polls_left = m_config.busy_polls;
+    if (m_busy_left_us == 0 && !m_config.busy_forever)
+        end_write();
 }
 
 void SPI_NOR_FLASH::erase(uint32_t address, uint32_t length)
@@ -172,7 +191,10 @@ void SPI_NOR_FLASH::erase(uint32_t address, uint32_t length)
         return;
     }
     std::fill_n(m_bytes.data() + first, length, 0xFF);
-    start_write();
+    const SPI_NOR_TIMES& times = m_config.times;
+    start_write(length == m_config.size ? times.bulk_erase_us
+                                        : length < m_config.sector_size ? times.subsector_erase_us
+                                                                        : times.sector_erase_us);
     m_flag_unread = m_config.needs_flag_read;
 }
 
@@ -188,7 +210,7 @@ void SPI_NOR_FLASH::program(uint32_t address, const uint8_t* data, size_t count)
     const uint32_t page = address - address % m_config.page_size;
     for (size_t i = 0; i < count; ++i)
         m_bytes[page + (address - page + i) % m_config.page_size] &= data[i];
-    start_write();
+    start_write(m_config.times.page_program_us);
     m_flag_unread = m_config.needs_flag_read;
 }
 
@@ -217,7 +239,7 @@ void SPI_NOR_FLASH::aai_program(const uint8_t* bytes, size_t count)
     for (int i = 0; i < 2; ++i)
         m_bytes[(m_aai_address + i) % m_config.size] &= data[i];
     m_aai_address = (m_aai_address + 2) % m_config.size;
-    start_write();
+    start_write(m_config.times.word_program_us);
     m_status |= 0x02;
 }
 
@@ -261,11 +283,8 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
     {
     case 0x05:
         answer(&m_status, 1);
-        if (busy && m_busy_left > 0 && --m_busy_left == 0)
-        {
-            m_status &= 0xFE;
-            m_flag_status |= 0x80;
-        }
+        if (busy && !m_config.busy_forever && m_busy_polls_left > 0 && --m_busy_polls_left == 0)
+            end_write();
         return;
     case 0x70:
         answer(&m_flag_status, 1);
@@ -332,7 +351,7 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
         return;
     case 0x3E:
         if (enabled && count >= 2)
-            m_config2 = bytes[1], start_write(), save_registers();
+            m_config2 = bytes[1], start_write(m_config.times.register_write_us), save_registers();
         return;
     case 0x50: m_flag_status = 0x80; return;
     case 0xB7: m_four_byte = true; return;
@@ -340,15 +359,15 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
     case 0xB9: m_deep_power_down = true; return;
     case 0x81:
         if (enabled && count >= 2)
-            m_v_config = bytes[1], start_write();
+            m_v_config = bytes[1], start_write(m_config.times.register_write_us);
         return;
     case 0x61:
         if (enabled && count >= 2)
-            m_ev_config = bytes[1], start_write();
+            m_ev_config = bytes[1], start_write(m_config.times.register_write_us);
         return;
     case 0xB1:
         if (enabled && count >= 3)
-            m_nv_config = static_cast<uint16_t>(bytes[1] | (bytes[2] << 8)), start_write(), save_registers();
+            m_nv_config = static_cast<uint16_t>(bytes[1] | (bytes[2] << 8)), start_write(m_config.times.register_write_us), save_registers();
         return;
     case 0x01:
         if (enabled && count >= 2)
@@ -359,7 +378,7 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
             m_status = static_cast<uint8_t>((bytes[1] & 0xFC) | kept | 0x02);
             if (count >= 3)
                 m_config_register = bytes[2];
-            start_write();
+            start_write(m_config.times.register_write_us);
             save_registers();
         }
         return;

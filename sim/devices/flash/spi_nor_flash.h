@@ -4,8 +4,11 @@
 // shared by every path to serial flash (the cable's active-serial port, the
 // soft-CPU system's controllers). Erase sets bytes to 0xFF, program clears
 // bits; writes need the write-enable latch, are refused inside protected
-// blocks and while the flash is busy. The busy time is counted in status
-// reads. Addresses are 3 bytes until 4-byte mode is entered, by B7 or by
+// blocks and while the flash is busy. A write keeps the flash busy for the
+// time of its kind (SPI_NOR_TIMES) on the flash's own time, which moves as
+// its host lets time pass (elapse) and by the clocks of the bytes sent to
+// it directly (transfer, at TRANSFER_HZ); a host that sends the next write
+// without waiting or polling loses it, as on silicon. Addresses are 3 bytes until 4-byte mode is entered, by B7 or by
 // the bank register's extended-address bit (17), or always 4 for the 4-byte
 // opcodes. Auto-address-increment word programming (AD) runs until a write
 // disable. Deep power-down ignores everything but its release.
@@ -19,6 +22,20 @@
 #include <string>
 #include <vector>
 
+// The busy time of each kind of write, in microseconds. Scaled down from
+// silicon's (a page 0.7 ms, a sector 0.5 s, the whole flash a minute) so a
+// run that polls costs a few hundred status reads a write, while a run
+// that does not wait still meets a busy flash.
+struct SPI_NOR_TIMES
+{
+    uint32_t page_program_us = 150;
+    uint32_t word_program_us = 2;       // one auto-address-increment word
+    uint32_t subsector_erase_us = 500;  // 4 KiB (20)
+    uint32_t sector_erase_us = 2000;    // D8 / DC
+    uint32_t bulk_erase_us = 20000;
+    uint32_t register_write_us = 100;   // status and configuration registers
+};
+
 struct SPI_NOR_CONFIG
 {
     uint32_t size = 0x100000;
@@ -26,8 +43,9 @@ struct SPI_NOR_CONFIG
     uint32_t page_size = 256;
     uint8_t id[3] = {0x20, 0xBA, 0x14};
     uint8_t signature = 0x13;        // answered by AB
-    uint32_t busy_polls = 2;         // status reads that show the flash busy after a write
-    uint32_t busy_us = 1000;         // or this much time waited in one piece
+    SPI_NOR_TIMES times;
+    uint32_t busy_us = 0;            // when not 0: every write keeps the flash busy this long
+    uint32_t busy_polls = 0;         // when not 0: a write ends after so many status reads instead
     uint8_t status = 0;              // the status register at power-up (protection bits)
     bool busy_forever = false;       // a write never ends (fault)
     bool io_modes = false;           // dual and quad I/O modes ignore single-lane commands
@@ -90,8 +108,14 @@ public:
     uint16_t nv_config() const { return m_nv_config; }
     // The non-volatile registers as simboard show prints them.
     std::string registers_text() const;
-    // A wait of the programmer: a write in progress ends after busy_us.
+    // Time passes for the flash: a write in progress ends once its time has.
     void elapse(uint64_t microseconds);
+    // A host that polls the flash itself (a loader's own logic, a
+    // controller's monitor) lets the write in progress end.
+    void finish_write();
+    bool busy() const { return (m_status & 0x01) != 0; }
+    // The clock of the bytes transfer() sends (its time passes for the flash).
+    static constexpr uint64_t TRANSFER_HZ = 8000000;
 
 protected:
     // The address mode as a port that keeps it across programs left it.
@@ -101,7 +125,8 @@ private:
     void command(const uint8_t* bytes, size_t count, uint8_t* read, size_t read_count);
     bool address_of(const uint8_t* bytes, size_t count, bool four, uint32_t& address) const;
     bool writable(uint32_t address) const;
-    void start_write();
+    void start_write(uint32_t kind_us);
+    void end_write();
     void erase(uint32_t address, uint32_t length);
     void program(uint32_t address, const uint8_t* data, size_t count);
     void aai_program(const uint8_t* bytes, size_t count);
@@ -132,7 +157,9 @@ private:
     bool m_flag_unread = false;  // a program or erase whose flag status was not read yet
     bool m_aai = false;        // an auto-address-increment sequence runs
     uint32_t m_aai_address = 0;
-    uint32_t m_busy_left = 0;
+    uint64_t m_busy_left_us = 0;
+    uint32_t m_busy_polls_left = 0;
+    uint64_t m_transfer_clocks = 0;  // of transfer(), less than a microsecond's worth kept
     bool m_four_byte = false;
     bool m_deep_power_down = false;
     uint32_t m_status_writes = 0;  // since power-up, for protection_stuck

@@ -178,7 +178,7 @@ void SIM_PLTV_DUT::take(const uint8_t* bits, size_t n, unsigned width, unsigned 
     if (!(s.flags & AWAITING) || n == 0)
         return;
     if (m_packing || (s.bits == 0 && n >= 8 * SIM_PACKED_STREAM::MAGIC_BYTES && SIM_PACKED_STREAM::opens(bits)))
-        return take_packed(bits, n, width, msel);
+        return take_packed(bits, n, width, msel, fault_clock);
     const uint64_t clocks = (s.bits + n) / width;
     // A stream at another width than MSEL selects, or one the fault cuts,
     // is refused at its first clock, or at the fault's.
@@ -215,12 +215,21 @@ void SIM_PLTV_DUT::take(const uint8_t* bits, size_t n, unsigned width, unsigned 
 // A compressed (or encrypted) stream is kept until it is whole, then
 // unwrapped (an encrypted one with the key the DUT holds) and checked as the
 // plain stream.
-void SIM_PLTV_DUT::take_packed(const uint8_t* bits, size_t n, unsigned width, unsigned msel)
+void SIM_PLTV_DUT::take_packed(const uint8_t* bits, size_t n, unsigned width, unsigned msel, uint64_t fault_clock)
 {
     STATE& s = state();
     if (width_of_msel(msel) != width)
     {
         s.clocks = 1;
+        s.flags = REFUSED;
+        return;
+    }
+    // The fault cuts a compressed stream at its clock as it cuts a plain one.
+    const uint64_t at = m_packing ? m_packed_at : 0;
+    if (fault_clock != 0 && (at + n) / width >= fault_clock)
+    {
+        m_packing = false;
+        s.clocks = fault_clock;
         s.flags = REFUSED;
         return;
     }
@@ -280,7 +289,7 @@ bool SIM_PLTV_DUT::runs_test_design() const
     return conf_done() && (state().design == tag_test_page0 || state().design == tag_test_page1);
 }
 
-uint64_t SIM_PLTV_DUT::usermode_word(unsigned selector)
+uint64_t SIM_PLTV_DUT::usermode_word(unsigned selector, std::optional<uint32_t> design_idcode)
 {
     if (!runs_test_design())
         return 0;
@@ -291,6 +300,8 @@ uint64_t SIM_PLTV_DUT::usermode_word(unsigned selector)
     case 1:
         return text_word("OSC");
     case 2:
+        if (design_idcode)
+            return *design_idcode;
         return m_setup.design_idcode ? m_setup.design_idcode : m_setup.idcode;
     case 3:
         state().page = 1;

@@ -45,6 +45,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,8 @@ public:
     uint64_t clocks() const;
     // The 64-bit user-mode word of a selector; selector 3 starts the remote
     // update.
-    uint64_t usermode_word(unsigned selector);
+    // design_idcode: a fault switch's IDCODE the test design reports instead.
+    uint64_t usermode_word(unsigned selector, std::optional<uint32_t> design_idcode = std::nullopt);
     // "unconfigured", "waiting for data", "refused at clock N" or the design
     // and its page.
     std::string describe() const;
@@ -104,7 +106,7 @@ private:
     STATE& state() const;
     uint8_t* stream() const;
     bool runs_test_design() const;
-    void take_packed(const uint8_t* bits, size_t n, unsigned width, unsigned msel);
+    void take_packed(const uint8_t* bits, size_t n, unsigned width, unsigned msel, uint64_t fault_clock);
 
     // The first loader's flash of the JTAG side, as far as a stream reaches.
     bool read_serial_flash(std::vector<uint8_t>& bytes) const;

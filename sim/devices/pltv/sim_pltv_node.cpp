@@ -227,7 +227,7 @@ SIM_PLTV_NODE::SIM_PLTV_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_
                                   [this] {
                                       const SIM_PLTV_DUT* target = dut();
                                       const uint64_t clocks = target ? target->clocks() : 0;
-                                      return clocks ? clocks : m_behaviour.nstatus_low_at_clock;
+                                      return clocks ? clocks : this->behaviour().nstatus_low_at_clock;
                                   })),
       m_usermode_data(64, capture_of(64, [this] { return usermode_data(); })),
       m_pof_error(1, capture_of(1, [this] { return pof_error() ? 1 : 0; })),
@@ -283,13 +283,52 @@ void SIM_PLTV_NODE::on_reset()
     publish_dut_chain();
 }
 
+namespace {
+
+// A switch whose value is a number up to most.
+std::function<bool(const std::string&)> fits(uint64_t most)
+{
+    return [most](const std::string& value) {
+        uint64_t number = 0;
+        return sim_json_to_number(nlohmann::json(value), number) && number <= most;
+    };
+}
+
+}  // namespace
+
 std::vector<SIM_FAULT_SWITCH> SIM_PLTV_NODE::fault_switches() const
 {
     return {{"no_application_image",
              "the rig's remote update finds no application image: POF_ERROR reads 1 (VALUE \"silent\": 0)"},
             {"foreign_image", "the rig's remote update starts an image whose rig IP has version 18"},
             {"rig_ip_after_powercycle", "after a remote update the rig IP answers only once the board's power cycled"},
-            {"fail_from_update", "from the VALUE-th remote update (from 0) on the rig IP is missing for good"}};
+            {"fail_from_update", "from the VALUE-th remote update (from 0) on the rig IP is missing for good"},
+            {"nstatus", "the DUT's nSTATUS as the rig reads it: stuck_high, stuck_low (or pulse, as configured)",
+             [](const std::string& value) { return value == "stuck_high" || value == "stuck_low" || value == "pulse"; }},
+            {"conf_done", "never: the DUT's CONF_DONE never rises", [](const std::string& value) { return value == "never"; }},
+            {"design_idcode", "the IDCODE the DUT's test design reports instead of its own", fits(0xFFFFFFFF)},
+            {"conf_done_at_read", "CONF_DONE reads high from the VALUE-th status read on", fits(UINT64_MAX)},
+            {"nstatus_low_at_clock", "the DUT refuses its configuration stream (nSTATUS low) at clock VALUE, plain or "
+                                     "compressed",
+             fits(UINT64_MAX)}};
+}
+
+// The board file's behaviour with the fault switches laid over it, so each
+// configuration fault can be switched as the board runs.
+SIM_PLTV_NODE::BEHAVIOUR SIM_PLTV_NODE::behaviour() const
+{
+    BEHAVIOUR now = m_behaviour;
+    if (const std::string* nstatus = fault("nstatus"))
+        now.nstatus = *nstatus == "stuck_high"  ? NSTATUS_STUCK_HIGH
+                      : *nstatus == "stuck_low" ? NSTATUS_STUCK_LOW
+                                                : NSTATUS_PULSE;
+    if (const std::string* conf_done = fault("conf_done"))
+        now.conf_done_never = *conf_done == "never";
+    if (const std::optional<uint64_t> read = fault_number("conf_done_at_read"))
+        now.conf_done_at_read = *read;
+    if (const std::optional<uint64_t> clock = fault_number("nstatus_low_at_clock"))
+        now.nstatus_low_at_clock = *clock;
+    return now;
 }
 
 void SIM_PLTV_NODE::remote_update()
@@ -374,15 +413,15 @@ uint64_t SIM_PLTV_NODE::status()
 {
     const uint64_t read = ++m_kept[KEPT_STATUS_READS];
     const SIM_PLTV_DUT* target = dut();
-    bool nstatus = m_behaviour.nstatus != NSTATUS_STUCK_LOW && (!target || target->nstatus());
-    if (m_behaviour.nstatus == NSTATUS_PULSE && m_kept[KEPT_NCONFIG_PULLED])
+    const BEHAVIOUR now = behaviour();
+    bool nstatus = now.nstatus != NSTATUS_STUCK_LOW && (!target || target->nstatus());
+    if (now.nstatus == NSTATUS_PULSE && m_kept[KEPT_NCONFIG_PULLED])
         nstatus = false;
-    if (m_behaviour.nstatus == NSTATUS_STUCK_HIGH)
+    if (now.nstatus == NSTATUS_STUCK_HIGH)
         nstatus = true;
     m_kept[KEPT_NCONFIG_PULLED] = 0;
-    bool conf_done = (target && target->conf_done()) ||
-                     (m_behaviour.conf_done_at_read != 0 && read >= m_behaviour.conf_done_at_read);
-    if (m_behaviour.conf_done_never)
+    bool conf_done = (target && target->conf_done()) || (now.conf_done_at_read != 0 && read >= now.conf_done_at_read);
+    if (now.conf_done_never)
         conf_done = false;
     return (nstatus ? 1 : 0) | (conf_done ? 2 : 0);
 }
@@ -393,14 +432,16 @@ uint64_t SIM_PLTV_NODE::usermode_data()
     SIM_PLTV_DUT* target = dut();
     if (!target || m_kept[KEPT_USERMODE_IDLE] < usermode_idle_clocks)
         return 0;
-    return target->usermode_word(unsigned(m_kept[KEPT_USERMODE_SELECT]));
+    const std::optional<uint64_t> wrong = fault_number("design_idcode");
+    return target->usermode_word(unsigned(m_kept[KEPT_USERMODE_SELECT]),
+                                 wrong && *wrong <= 0xFFFFFFFF ? std::optional<uint32_t>(uint32_t(*wrong)) : std::nullopt);
 }
 
 void SIM_PLTV_NODE::stream(unsigned width, const uint8_t* bits, size_t n)
 {
     SIM_PLTV_DUT* target = dut();
     if (target && m_kept[KEPT_POWER] != power_off_bits)
-        target->take(bits, n, width, unsigned(m_kept[KEPT_MSEL]), m_behaviour.nstatus_low_at_clock);
+        target->take(bits, n, width, unsigned(m_kept[KEPT_MSEL]), behaviour().nstatus_low_at_clock);
 }
 
 // The rig drives the MSEL pins of a DUT that powers up: at active serial it

@@ -191,6 +191,7 @@ private:
     static SIM_SHIFT_REGISTER::CAPTURE capture_of(unsigned length, std::function<uint64_t()> value);
 
     uint64_t status();
+    BEHAVIOUR behaviour() const;
     uint64_t usermode_data();
     SIM_PLTV_DUT* dut() const;
     void stream(unsigned width, const uint8_t* bits, size_t n);

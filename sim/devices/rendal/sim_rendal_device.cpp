@@ -250,11 +250,23 @@ void SIM_RENDAL_DEVICE::capture_line(SIM_BIT_BUFFER& bits)
     if (!m_isp || m_current != READ || m_word_line < 0)
         return;
     const unsigned line = unsigned(m_word_line);
+    const bool hidden = line >= FIRST_DATA_LINE && line + 1 < m_n_addr && secured();
     for (unsigned r = 0; r < cells_per_line(); ++r)
     {
         const unsigned index = m_cell_of_bit[r];
-        bits.set(r, line + 1 == m_n_addr ? msr_cell(index) : cell(line, index));
+        bits.set(r, hidden || (line + 1 == m_n_addr ? msr_cell(index) : cell(line, index)));
     }
+}
+
+// A cell of the security word line programmed protects the design: its word
+// lines read as ones; the done column, the security line and the MSR stay
+// readable.
+bool SIM_RENDAL_DEVICE::secured() const
+{
+    for (unsigned i = 0; i < cells_per_line(); ++i)
+        if (!cell(SECURITY_LINE, i))
+            return true;
+    return false;
 }
 
 uint64_t SIM_RENDAL_DEVICE::ir_capture_value() const
@@ -363,15 +375,16 @@ void SIM_RENDAL_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     std::snprintf(text, sizeof text, "crc32 %08lX",
                   zlib_crc32(0, words.data(), static_cast<unsigned long>(words.size())));
     lines.emplace_back("word lines", text);
-    unsigned done = 0, secured = 0;
+    unsigned done = 0, secured_cells = 0;
     for (unsigned k = 0; k < WORDS; ++k)
         done += cell(0, k) ? 0 : 1;
     for (unsigned i = 0; i < cells_per_line(); ++i)
-        secured += cell(1, i) ? 0 : 1;
+        secured_cells += cell(1, i) ? 0 : 1;
     std::snprintf(text, sizeof text, "%u of %u programmed", done, WORDS);
     lines.emplace_back("done column", text);
-    std::snprintf(text, sizeof text, "%u of %u programmed", secured, cells_per_line());
+    std::snprintf(text, sizeof text, "%u of %u programmed", secured_cells, cells_per_line());
     lines.emplace_back("security", text);
+    lines.emplace_back("reads", secured_cells != 0 ? "read protected" : "open");
     auto listed = [this](const uint32_t* counts) {
         std::string list;
         for (unsigned w = 0; w < m_n_addr; ++w)

@@ -24,9 +24,11 @@
 // advances the address); 12 a program pulse of the addressed word line with
 // the register's contents (cells under a 0 bit are programmed) once the
 // pulse has lasted program_us; 11 a bulk erase of every word line but the
-// MSR once erase_us passed. `simboard show` prints the CRC-32 of the data
+// MSR once erase_us passed. Word line 0 is the done column, 1 the security
+// word line: once a cell of it is programmed the data word lines (2 up to
+// the MSR) read as ones. `simboard show` prints the CRC-32 of the data
 // word lines' column words, the done column and the security word line,
-// and the scan counts.
+// whether reads are protected, and the scan counts.
 //
 // Fault switches: "silicon_code" (another code), "no_silicon_id" (the MSR
 // reads erased), "stuck_cell" ((word line << 16) | (column << 8) | word:
@@ -72,6 +74,9 @@ private:
     unsigned cells_per_line() const { return m_n_col * 80 + m_n_gia; }
     size_t line_bytes() const { return (cells_per_line() + 7) / 8; }
     bool cell(unsigned word_line, unsigned index) const;
+    bool secured() const;
+    static constexpr unsigned SECURITY_LINE = 1;
+    static constexpr unsigned FIRST_DATA_LINE = 2;
     void set_cell(unsigned word_line, unsigned index, bool erased);
     bool msr_cell(unsigned index) const;
     void capture_line(SIM_BIT_BUFFER& bits);

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint64_t DETECTION_DELAY_US = 100000;
 
 // The fault-injection commands.
 enum : uint32_t
@@ -164,7 +163,13 @@ bool SIM_SDM_COMMANDS::queue_upset(const UPSET& upset)
 
 void SIM_SDM_COMMANDS::on_time(uint64_t microseconds)
 {
-    m_state->now_us += microseconds;
+    if (m_clock == nullptr)
+        reach(m_state->now_us + microseconds);
+}
+
+void SIM_SDM_COMMANDS::reach(uint64_t now_us)
+{
+    m_state->now_us = now_us;
     uint32_t kept = 0;
     for (uint32_t i = 0; i < m_state->pending_count; ++i)
         if (m_state->pending[i].due_us > m_state->now_us || !queue_upset(m_state->pending[i].upset))
@@ -214,6 +219,8 @@ std::optional<std::vector<uint32_t>> SIM_SDM_COMMANDS::run_fault_injection_comma
 std::vector<uint32_t> SIM_SDM_COMMANDS::run(uint32_t header, const std::vector<uint32_t>& arguments)
 {
     const uint32_t code = code_of(header);
+    if (m_clock != nullptr)
+        reach(m_clock->now_us());
     if (std::optional<std::vector<uint32_t>> words = run_fault_injection_command(header, arguments))
         return *words;
     if (code == CONFIG_START || code == CONFIG_END || code == PR_START || code == PR_END)

@@ -15,7 +15,7 @@
 //                  or [0, 0] with the queue empty
 //   0x03D          inject one upset (data: sector << 16, frame | bit << 12):
 //                  [0]; the upset is queued one detection delay (100 ms
-//                  of board time, on_time) later; [1] when MAX_UPSETS
+//                  of board time, follow_clock) later; [1] when MAX_UPSETS
 //                  upsets wait already
 //   0x010 QSPI_OPEN (none, or 1 to take the flash's pins over from the
 //                  design's enhanced serial flash loader, which a board's
@@ -97,6 +97,7 @@
 // sees them.
 #pragma once
 
+#include "sim_board_clock.h"
 #include "sim_tap_device.h"
 
 class SPI_NOR_FLASH;
@@ -184,6 +185,9 @@ public:
     // a response of no words).
     std::vector<uint32_t> answer(const std::vector<uint32_t>& packet);
     void keep_state_in(STATE* state) { m_state = state; }
+    // The board's clock the manager's detection follows; without one it
+    // counts the time on_time gives.
+    void follow_clock(SIM_BOARD_CLOCK* clock) { m_clock = clock; }
     void set_config_port(CONFIG_PORT* port) { m_port = port; }
     // The quad-SPI flash array behind the manager (the owner's); without
     // one the array commands answer 0x004.
@@ -204,6 +208,10 @@ public:
     uint64_t sdmmc_blocks_written() const;
     static uint16_t sdmmc_crc16(const uint8_t* bytes, size_t size);
     void on_time(uint64_t microseconds);
+    // The pending upsets whose detection time has come move to the queue.
+    void reach(uint64_t now_us);
+    // The time between an injection and the upset's detection.
+    static constexpr uint64_t DETECTION_DELAY_US = 100000;
     // An upset the manager found; false when the queue is full.
     bool queue_upset(const UPSET& upset);
     // The codes of the last commands run (at most LOGGED_COMMANDS), oldest
@@ -260,6 +268,7 @@ private:
     FAULT_LOOKUP m_fault;
     STATE m_local_state{};
     STATE* m_state = &m_local_state;
+    SIM_BOARD_CLOCK* m_clock = nullptr;
     CONFIG_PORT* m_port = nullptr;
     SPI_NOR_FLASH* m_flash = nullptr;
     uint32_t m_flash_sector_bytes = 0x10000;

@@ -312,6 +312,8 @@ bool SIM_SDM_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix)
     if (!region)
         return false;
     m_manager.keep_state_in(reinterpret_cast<SIM_SDM_COMMANDS::STATE*>(region));
+    m_manager.follow_clock(&store.clock());
+    store.clock().keep_gap_at_least(SIM_SDM_COMMANDS::DETECTION_DELAY_US);
     if (m_card)
     {
         if (!m_card->attach(store, prefix + ".sdmmc_card") ||

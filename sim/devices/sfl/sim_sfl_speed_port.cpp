@@ -146,6 +146,8 @@ void SIM_SFL_SPEED_PORT::program(const std::vector<uint8_t>& frame, SPI_NOR_FLAS
 {
     if (frame[2] != 0x02 || flash.four_byte_mode() != m_four_byte())
         return;
+    // The loader polls the flash itself before it sends the next page.
+    flash.finish_write();
     if (frame[0] == 0x06)
         flash.transaction(frame.data(), 8, nullptr, 0);
     const size_t address_bytes = m_four_byte() ? 4 : 3;
@@ -157,6 +159,7 @@ void SIM_SFL_SPEED_PORT::start_read(const std::vector<uint8_t>& frame, SPI_NOR_F
     m_pending.clear();
     if (frame[0] != 0x03)
         return;
+    flash.finish_write();
     const unsigned address_bits = m_four_byte() ? 32 : 24;
     const uint32_t address = value_msb_first(frame, 8, address_bits);
     std::vector<uint8_t> command(1 + address_bits / 8);

@@ -25,8 +25,8 @@
 //              trace: softcpu_core.h), number = address
 // REG reaches registers 0 to 48 (33-38, 41 and 42 are control registers;
 // the others of 33 to 48 do not exist). "instructions_per_ms" (default
-// 1000) sets how fast the core executes on the utilities' clock; every
-// scan first runs what is due.
+// 1000) sets how fast the core executes on the board's clock; every
+// scan of the chain first runs what is due.
 // Node id 4, manufacturer 110. Registers and memories live in the board's
 // state once attached, so they outlast the process.
 #pragma once
@@ -56,6 +56,8 @@ public:
     SOFTCPU_NODE(const SIM_HUB_NODE_IDENTITY& identity, std::unique_ptr<SOFTCPU_SYSTEM> system);
 
     SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
+    // The core runs as the board's time passes, scanned or not.
+    void on_time(uint64_t) override { m_system->catch_up(); }
     // The system's memories live in the board's state.
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override { return m_system->attach(store, prefix); }
     void describe_state(SIM_STATE_LINES& lines) const override { m_system->describe_memories(lines); }

@@ -3,6 +3,7 @@
 
 #include "deflatewrap.h"
 #include "genutil.h"
+#include "sim_state_store.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,8 +44,9 @@ void SOFTCPU_SYSTEM::add_slave(uint32_t base, uint32_t size, std::shared_ptr<SOF
 
 bool SOFTCPU_SYSTEM::attach(SIM_STATE_STORE& store, const std::string& prefix)
 {
-    if (!m_regs.attach(store, prefix + ".cpu"))
+    if (!m_regs.attach(store, prefix + ".cpu") || !m_ran_to.attach(store, prefix + ".cpu_time"))
         return false;
+    m_clock = &store.clock();
     m_core.bind(reinterpret_cast<uint32_t*>(m_regs.data()));
     for (size_t i = 0; i < m_map.size(); ++i)
         if (!m_map[i].slave->attach(store, prefix + ".m" + std::to_string(i)))
@@ -172,7 +174,7 @@ bool SOFTCPU_SYSTEM::go()
     set_run_bit(RUN_GOING, true);
     set_run_bit(RUN_WEDGED, false);
     m_first = true;
-    m_last_us = gen_get_tick_count_us();
+    ran_to() = now_us();
     return true;
 }
 
@@ -194,17 +196,30 @@ void SOFTCPU_SYSTEM::stop(int reason)
     set_run_bit(RUN_GOING, false);
 }
 
+// The board's time, so the core runs on between the programs that use the
+// board (the utilities' clock before the state is attached).
+uint64_t SOFTCPU_SYSTEM::now_us() const
+{
+    return m_clock != nullptr ? m_clock->now_us() : gen_get_tick_count_us();
+}
+
+uint64_t& SOFTCPU_SYSTEM::ran_to()
+{
+    return *reinterpret_cast<uint64_t*>(m_ran_to.data());
+}
+
 void SOFTCPU_SYSTEM::catch_up()
 {
     if (paused() || wedged() || m_monitor != SOFTCPU_MONITOR_NONE)
         return;
     // A clock that jumps far ahead runs the core slower, not for ever.
     constexpr uint64_t MOST_AT_ONCE = 1000000;
-    const uint64_t now = gen_get_tick_count_us();
-    const uint64_t due = std::min<uint64_t>((now - m_last_us) * m_rate / 1000, MOST_AT_ONCE);
+    const uint64_t now = now_us();
+    const uint64_t since = now > ran_to() ? now - ran_to() : 0;
+    const uint64_t due = std::min<uint64_t>(since * m_rate / 1000, MOST_AT_ONCE);
     if (due == 0)
         return;
-    m_last_us = now;
+    ran_to() = now;
     for (uint64_t i = 0; i < due && !paused() && !wedged(); ++i)
     {
         const int reason = m_core.execute(m_first);

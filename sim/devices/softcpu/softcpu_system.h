@@ -6,10 +6,11 @@
 // slots).
 //
 // Simulated time: while let go, the core executes at the rate set by
-// set_rate (instructions per millisecond) on the utilities' clock; every
-// debug-core access first runs the instructions due since the one before
-// (catch_up), so a program reaches its stop as the host's polls let time
-// pass.
+// set_rate (instructions per millisecond) on the board's clock
+// (sim_board_clock.h); every debug-core access, and every scan of the
+// board's chain, first runs the instructions due since the one before
+// (catch_up), so a program runs on while another node (its JTAG UART) is
+// scanned, and between programs.
 //
 // The debug core's operations are those of the node protocol (see
 // platform/cpudebug/tova2_core_link.h): debug-memory reads and writes,
@@ -32,6 +33,7 @@
 #pragma once
 
 #include "tova2_monitor_marks.h"
+#include "sim_board_clock.h"
 #include "sim_tap_device.h"
 #include "softcpu_core.h"
 #include "softcpu_slave.h"
@@ -145,7 +147,11 @@ private:
     SOFTCPU_CORE m_core;
     bool m_first = false;  // the next instruction starts a resume
     uint32_t m_rate = 1000;
-    uint64_t m_last_us = 0;
+    // The board time the core has run to, kept with its registers.
+    SIM_PERSISTENT_BYTES m_ran_to{sizeof(uint64_t), 0};
+    SIM_BOARD_CLOCK* m_clock = nullptr;
+    uint64_t now_us() const;
+    uint64_t& ran_to();
     bool m_big_endian;
     uint32_t m_log2_dwidth;
     uint32_t m_reset_vector = 0;

@@ -57,10 +57,10 @@ uint8_t reversed(uint8_t byte)
     return out;
 }
 
-// What the flash holds once the .jic's flash data is programmed.
-std::vector<uint8_t> expected_flash(const std::string& jic)
+// What the flash holds once the file's flash data is programmed.
+std::vector<uint8_t> expected_flash(const std::string& jic, size_t flash_bytes = FLASH_BYTES)
 {
-    std::vector<uint8_t> flash(FLASH_BYTES, 0xFF);
+    std::vector<uint8_t> flash(flash_bytes, 0xFF);
     PGMIO_BITFIELD data;
     EXPECT_TRUE(PGMIO_CONTAINER::read_file(jic, data));
     const uint8_t* bytes = data.get_sec_base_address(0);
@@ -111,6 +111,31 @@ protected:
 
     fs::path m_dir;
 };
+
+// The shipped active-serial board: flashrom knows its 128 Mbit flash by the
+// identification alone and reads all 16 MiB of it.
+TEST_F(SimserprogPeer, FlashromReadsTheActiveSerialFlashWhole)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "asc", 1);
+    const std::string file = (m_dir / "f.pof").string();
+    ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZS128", "--size", "300000",
+                                     "--seed", "9", "-o", file})
+                  .status,
+              0);
+    const ZENTREL_PROGRAM_RUN programmed =
+        zentrel_run_in(m_dir, {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "AS", "-o", "p;" + file});
+    ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+
+    SERPROG_SERVER server({"--board", "asc", "--once", "--idle-timeout", "60"});
+    ASSERT_FALSE(server.port().empty());
+    const ZENTREL_PROGRAM_RUN read =
+        zentrel_run_in(m_dir, {"timeout", "-k", "5", "300", "flashrom", "-p", "serprog:ip=127.0.0.1:" + server.port(),
+                               "-r", (m_dir / "flashrom.bin").string()});
+    ASSERT_EQ(read.status, 0) << read.out << read.err;
+    EXPECT_NE(read.out.find("M25P128"), std::string::npos) << read.out;
+    EXPECT_EQ(server.wait(), 0);
+    EXPECT_TRUE(file_bytes(m_dir / "flashrom.bin") == expected_flash(file, 0x1000000)) << "flashrom's read";
+}
 
 TEST_F(SimserprogPeer, FlashromReadsWhatZentrelPgmProgrammed)
 {

@@ -79,10 +79,12 @@ protected:
         scan(execute, bytes);
     }
     // Status reads until the selected flash is no longer busy.
+    // Status polls, each taking the time a cable's scans would.
     void wait_ready()
     {
-        for (int polls = 0; polls < 10; ++polls)
+        for (int polls = 0; polls < 100; ++polls)
         {
+            node().on_time(100);
             scan(256, {0x05, 0});
             if ((byte_ending_at(scan(512, {0x05, 0}, 1), 16) & 1) == 0)
                 return;
@@ -263,7 +265,6 @@ protected:
     {
         SPI_NOR_CONFIG c;
         c.size = 0x20000;
-        c.busy_polls = 0;
         return c;
     }
     // One scan under the code: the register's bits in (most significant
@@ -307,12 +308,9 @@ protected:
 TEST_F(SimSflSpeedPort, PagesAreProgrammedOneShiftBehind)
 {
     scan(SIM_SFL_SPEED_PORT::PAGE_PROGRAM, page_program(0x100, 0x12));
-    uint8_t byte = 0;
-    m_flash.transaction(read(0x100).data(), 32, &byte, 8);
-    EXPECT_EQ(byte, 0xFF) << "not before the next shift";
+    EXPECT_EQ(m_flash.contents()[0x100], 0xFF) << "not before the next shift";
     scan(SIM_SFL_SPEED_PORT::PAGE_PROGRAM, std::vector<uint8_t>(263, 0));
-    m_flash.transaction(read(0x100).data(), 32, &byte, 8);
-    EXPECT_EQ(byte, 0x12);
+    EXPECT_EQ(m_flash.contents()[0x100], 0x12);
 }
 
 TEST_F(SimSflSpeedPort, ReadsLeaveOneScanLateWithTheirCrcsInTheBatch)

@@ -1,0 +1,34 @@
+// A program assembled here runs on the simulated soft CPU once
+// tova2-gdb-server has started it and gone; tova2-terminal, the only
+// program that scans the board afterwards (its JTAG UART node, never the
+// processor's debug node), shows what the program wrote to the UART: the
+// processor executes as the board's time passes.
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+const std::string DATA = std::string(ZENTREL_SOURCE_DIR) + "/tools/softcpu_as/test/data/";
+
+TEST(SoftcpuUartProgram, TheTerminalShowsWhatARunningProgramWrites)
+{
+    const std::filesystem::path dir = zentrel_test_folder("softcpu_uart_");
+    ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
+    ::setenv("ZENTREL_SIM_BOARDS", "softcpu", 1);
+    const ZENTREL_PROGRAM_RUN assembled =
+        zentrel_run_in(dir, {zentrel_program("softcpu-as"), DATA + "uart_hello.s", "hello.srec"});
+    ASSERT_EQ(assembled.status, 0) << assembled.err;
+    const ZENTREL_PROGRAM_RUN started = zentrel_run_in(dir, {zentrel_program("tova2-gdb-server"), "--go", "hello.srec"});
+    ASSERT_EQ(started.status, 0) << started.out << started.err;
+
+    const ZENTREL_PROGRAM_RUN shown = zentrel_run_in(dir, {zentrel_program("tova2-terminal"), "--quit-after=2"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("hello from the running program\n"), std::string::npos) << shown.out << shown.err;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
