@@ -3,12 +3,15 @@
 // standard input given by the test (closed after it), what reached the
 // devices read back with the board tool.
 #include "fidassist.h"
+#include "sim_board_clock.h"
 #include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 
 namespace {
 
@@ -430,6 +433,119 @@ TEST_F(FidqCli, ListsThatAreNoSegmentsAreRefusedBeforeProgramming)
         EXPECT_EQ(run.out.find("Configuration succeeded"), std::string::npos) << run.out;
         EXPECT_EQ(tool("simboard", {"show", "fiip", "ZT1A"}).out, before) << "the board is untouched";
     }
+}
+
+// One design and map of each family of the fiip board: the 28nm ZT1A (1),
+// the 20nm ZD10SX (3) and the sector family's ZC10A (4).
+class FidqCliFamilies : public FidqCli
+{
+protected:
+    void SetUp() override
+    {
+        FidqCli::SetUp();
+        for (const auto& [device, name, hub] : {std::tuple{1, "ZT1A", "1"}, {3, "ZD10SX", "4"}, {4, "ZC10A", ""}})
+        {
+            const std::string sof = (m_dir / (std::string(name) + ".sof")).string();
+            std::vector<std::string> design = {"make", "--device", name, "--seed", "7", "-o", sof};
+            if (*hub != '\0')
+                design.insert(design.begin() + 3, {"--hub", hub});
+            make(design);
+            const std::string smh = make({"make", "--kind", "smh", "--sof", sof, "--seed", "1", "-o",
+                                          (m_dir / (std::string(name) + ".smh")).string()});
+            const std::string at = "@" + std::to_string(device) + "=";
+            m_designs += (m_designs.empty() ? "" : " ") + at + sof;
+            m_maps += (m_maps.empty() ? "" : " ") + at + smh + "#1";
+        }
+    }
+    std::vector<std::string> run_of(const std::string& letters, const std::string& number) const
+    {
+        std::string designs = m_designs;
+        for (size_t at = designs.find(".sof"); at != std::string::npos; at = designs.find(".sof", at + 1))
+            designs.insert(at + 4, letters);
+        return {"-c", CABLE, "-i", designs, "-s", m_maps, "-n", number};
+    }
+    // What the board's clock last read of the program that used it: that
+    // program's own (virtual) time.
+    uint64_t last_program_time_us() const
+    {
+        // The record closes the region's file, after its header.
+        SIM_BOARD_CLOCK::KEPT kept{};
+        std::ifstream file(m_dir / "state" / "fiip" / "board.clock.bin", std::ios::binary | std::ios::ate);
+        file.seekg(-std::streamoff(sizeof(kept)), std::ios::end);
+        file.read(reinterpret_cast<char*>(&kept), sizeof(kept));
+        return kept.tick_us;
+    }
+
+    std::string m_designs, m_maps;
+};
+
+// Injections in one program, reads in the next, ten times over: each read
+// names every error injected, on every family (the mailbox's upsets and
+// the 20nm register's latest error were missed by reads that did not wait
+// for their detection).
+TEST_F(FidqCliFamilies, EveryInjectedErrorIsNamedByTheNextProgramsRead)
+{
+    const RUN programmed = fid(run_of("#p", "1"));
+    ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+    settings("FID_REGTEST_OUTPUT = on\nFID_REGTEST_OUTPUT_FILE = " + (m_dir / "injected.txt").string() + "\n");
+    const std::regex frame_based("Device ([13]) - Inject fault at Frame 0x([0-9A-F]{4})[^\n]*single bit 0x([0-9A-F]{4})");
+    const std::regex double_bits("Device ([13]) - Inject fault at Frame 0x([0-9A-F]{4})[^\n]*double bits 0x([0-9A-F]{4})");
+    const std::regex sector("Device 4 Sector Index: 0x([0-9A-F]{4}), Frame: 0x([0-9A-F]{4}), Bit Location: 0x([0-9A-F]{4})");
+    for (int round = 0; round < 10; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::vector<std::string> singles = run_of("", "1");
+        singles.insert(singles.end(), {"-w", "100.0.0"});  // each error named by its bit
+        const RUN injected = fid(singles);
+        ASSERT_EQ(injected.status, 0) << injected.out << injected.err;
+        std::ifstream log(m_dir / "injected.txt");
+        const std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        // The read: each device's report, the error named by frame and bit.
+        std::vector<std::string> named;
+        for (const std::regex* kind : {&frame_based, &double_bits})
+            for (auto it = std::sregex_iterator(lines.begin(), lines.end(), *kind); it != std::sregex_iterator(); ++it)
+                named.push_back("in frame 0x" + (*it)[2].str() + " at bit 0x" + (*it)[3].str());
+        for (auto it = std::sregex_iterator(lines.begin(), lines.end(), sector); it != std::sregex_iterator(); ++it)
+            named.push_back("at sector 0x" + (*it)[1].str() + ": Single error in frame 0x" + (*it)[2].str() +
+                            " at bit 0x" + (*it)[3].str());
+        ASSERT_EQ(named.size(), 3u) << lines;
+        settings("");
+        // Read, then scrub: the 28nm array holds only a few frames.
+        const RUN read = fid(run_of("", "0"), "e\ns\nq\n");
+        settings("FID_REGTEST_OUTPUT = on\nFID_REGTEST_OUTPUT_FILE = " + (m_dir / "injected.txt").string() + "\n");
+        EXPECT_EQ(read.status, 0) << read.err;
+        for (const std::string& error : named)
+            EXPECT_NE(read.out.find(error), std::string::npos) << error << "\n" << read.out;
+        EXPECT_EQ(count_of(read.out, "No frame error detected"), 0u) << read.out;
+        EXPECT_NE(read.out.find("Device 3 holds only its latest error in the error-message register"),
+                  std::string::npos)
+            << read.out;
+    }
+    EXPECT_EQ(shown("ZC10A", "upset queue"), "upset queue    0 found, 0 waiting for detection") << "all were read";
+}
+
+// -t gives the pause between injections, over the per-user setting: a run
+// of three injections 500 ms apart takes, beyond a run of one, the span from
+// its first injection to its last: two pauses and two injections.
+TEST_F(FidqCliFamilies, TheIntervalGivenPassesBetweenInjections)
+{
+    user_settings("89=5000\n");
+    const std::vector<std::string> zt1a = {"-c", CABLE, "-i", "@1=" + (m_dir / "ZT1A.sof").string() + "#pi", "-s",
+                                           "@1=" + (m_dir / "ZT1A.smh").string() + "#1"};
+    uint64_t took[2] = {0, 0};
+    for (const auto& [number, interval] : {std::pair{"1", "0"}, {"3", "500"}})
+    {
+        std::vector<std::string> arguments = zt1a;
+        arguments.insert(arguments.end(), {"-n", number, "-t", interval});
+        const RUN run = fid(arguments);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(std::string("Injects ") + number + " error(s) into device(s)"), std::string::npos)
+            << run.out;
+        took[*number == '3'] = last_program_time_us();
+    }
+    // (The runs' set-ups differ by a few microseconds of scans.)
+    EXPECT_GE(took[1] + 1000, took[0] + 1000000) << took[0] << " " << took[1];
+    EXPECT_LT(took[1], took[0] + 2000000) << "the setting's 5 s did not pass: " << took[0] << " " << took[1];
 }
 
 // The hidden aids need no cable.
