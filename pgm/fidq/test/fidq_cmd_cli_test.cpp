@@ -13,6 +13,8 @@
 #include <regex>
 #include <set>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -433,6 +435,41 @@ TEST_F(FidqCli, ListsThatAreNoSegmentsAreRefusedBeforeProgramming)
         EXPECT_EQ(run.out.find("Configuration succeeded"), std::string::npos) << run.out;
         EXPECT_EQ(tool("simboard", {"show", "fiip", "ZT1A"}).out, before) << "the board is untouched";
     }
+}
+
+// A design without the fault-injection IP, or a map that cannot be read,
+// ends the run with its message before anything is injected (the IP-less
+// design once ended in an internal error, the map in "no effective error").
+TEST_F(FidqCli, ADesignWithoutTheIpOrAnUnreadableMapFailsTheRun)
+{
+    make_design();
+    const std::string no_ip =
+        make({"make", "--device", "ZT1A", "--seed", "7", "--hub", "0x2", "-o", (m_dir / "no_ip.sof").string()});
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.smh").c_str(), 0600), 0);
+    struct CASE
+    {
+        std::vector<std::string> arguments;
+        std::string error;
+    } const cases[] = {
+        {{"-i", "@1=" + no_ip + "#p"}, "Error (208528): Fault Injection IP not loaded on device 1"},
+        {{"-i", "@1=" + no_ip + "#pi", "-n", "1"},
+         "Error (208528): Fault Injection IP not loaded on device 1"},
+        {{"-i", "@1=" + m_sof + "#pi", "-s", "@1=" + (m_dir / "fifo.smh").string() + "#1", "-n", "1"},
+         "Sensitivity map of device 1 is unreadable: "},
+        {{"-i", "@1=" + m_sof + "#pi", "-s", "@1=/dev/zero#1", "-n", "1"}, "Sensitivity map of device 1 is unreadable: "},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        std::vector<std::string> arguments = {"-c", CABLE};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RUN run = fid(arguments);
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Internal Error"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Injects"), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "") << "nothing reached the device";
 }
 
 // One design and map of each family of the fiip board: the 28nm ZT1A (1),
