@@ -58,6 +58,8 @@ public:
     bool is_tcl_mode() const override { return false; }
     void set_tcl_mode(bool on) override;
     bool execute() override;
+    // The interval the engine takes: -t when given, else the per-user setting.
+    uint32_t engine_interval() const;
     bool is_grunt_mode() const override { return false; }
     void set_grunt_mode(bool on) override;
 
@@ -101,6 +103,7 @@ public:
     uint32_t m_max_index = 0;
     int32_t m_number = 0;
     uint32_t m_injection_time = 0;
+    bool m_time_given = false;  // -t: its interval, not the per-user setting's, is the engine's
     uint32_t m_hardware_id = 0;
     THR_THREAD_STRUCT* m_keyboard_thread = nullptr;
     std::string m_smh_test;
@@ -116,6 +119,7 @@ public:
 private:
     void clear_device_info();
     // The parts of parse_index_argument, each false after posting why.
+    bool lists_have_segments();
     bool parse_device_arguments();
     bool parse_device_segment(size_t start, size_t next, FIDQ_ACTIVE_DEVICE_INFO& info, bool& missing,
                               std::string& missing_file);

@@ -161,11 +161,32 @@ bool FIDQ_FRAMEWORK::parse_index_argument()
 {
     m_has_user_fault = false;
     m_flags &= uint8_t(~FIDQ_CMD_FLAG_RANDOM_SEQUENCE_TEST);
-    const bool ok = parse_device_arguments() && parse_smh_arguments() && parse_user_faults() &&
+    const bool ok = lists_have_segments() && parse_device_arguments() && parse_smh_arguments() && parse_user_faults() &&
                     parse_random_sequence_arguments();
     if (!ok)
         clear_device_info();
     return ok;
+}
+
+// A list that is not blank must be "@N=..." segments from its start: text
+// before the first '@', or a list with no segment at all, would otherwise be
+// dropped without a word (and a map or a fault the user gave never used).
+bool FIDQ_FRAMEWORK::lists_have_segments()
+{
+    // The map test aids take -s as one plain file.
+    const std::string no_list;
+    const std::pair<const std::string*, const char*> lists[] = {
+        {&m_index, INDEX_LABEL}, {m_smh_test.empty() ? &m_smh : &no_list, SMH_LABEL}, {&m_user, USER_LABEL}};
+    for (const auto& [text, label] : lists)
+    {
+        const std::string list = fidq_cmd_trim(*text);
+        if (!list.empty() && (list[0] != '@' || list.find('=') == std::string::npos))
+        {
+            fidq_cmd_post(MSG_FIDQ_CMD::E::INVALID_ARG_OPERATION(label));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool FIDQ_FRAMEWORK::parse_device_arguments()
@@ -284,8 +305,14 @@ bool FIDQ_FRAMEWORK::read_injection_options()
     {
         m_time = fidq_cmd_trim(m_time);
         uint32_t value = 0;
-        if (check_all_digit(m_time, value))
-            m_injection_time = value;
+        if (m_time.empty() || !read_dword(m_time, value))
+        {
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR("Injection interval \"" + m_time +
+                                                                   "\" is no number of milliseconds"));
+            return false;
+        }
+        m_injection_time = value;
+        m_time_given = true;
     }
     return true;
 }

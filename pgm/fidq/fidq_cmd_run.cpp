@@ -124,6 +124,11 @@ bool FIDQ_FRAMEWORK::engine_run_succeeded()
     return m_engine.run() == FIDQ_ENGINE_NO_ERROR;
 }
 
+uint32_t FIDQ_FRAMEWORK::engine_interval() const
+{
+    return m_time_given ? m_injection_time : FIDQ_INTERVAL_FROM_SETTING;
+}
+
 bool FIDQ_FRAMEWORK::inject()
 {
     set_engine_weights();
@@ -146,7 +151,7 @@ bool FIDQ_FRAMEWORK::inject()
         return inject_user_faults();
     m_engine.set_engine_operation(true, FIDQ_ENGINE_INJECT_FAULT);
     m_engine.m_state_func = fidq_engine_state;
-    m_engine.m_injection_interval = m_injection_time;
+    m_engine.m_injection_interval = engine_interval();
     m_engine.m_iteration = uint32_t(m_number);
     if (m_number == -1)
         start_keyboard_watcher(true);
@@ -171,7 +176,7 @@ bool FIDQ_FRAMEWORK::inject_user_faults()
         if (info.frames.empty())
         {
             m_engine.set_user_fault(FIDQ_NEG_DWORD, FIDQ_NEG_DWORD, FIDQ_NEG_DWORD, 0);
-            m_engine.m_injection_interval = m_injection_time;
+            m_engine.m_injection_interval = engine_interval();
             m_engine.m_iteration = uint32_t(m_number);
             if (!engine_run_succeeded())
                 return false;
@@ -266,8 +271,12 @@ bool FIDQ_FRAMEWORK::create_chain()
     {
         const FIDQ_ACTIVE_DEVICE_INFO& info = m_active_device_info[i];
         const std::string path = info.smh_file.fullpath();
-        if (path.empty() || m_manager->set_smh(info.pos - 1, path) != FIDQ_SMH_OK)
+        if (path.empty())
             continue;
+        // A map given that cannot be used fails the run before anything
+        // is programmed (the manager said why).
+        if (m_manager->set_smh(info.pos - 1, path) != FIDQ_SMH_OK)
+            return false;
         std::vector<uint32_t> regions;
         if (info.smh_flag_n)
             regions.push_back(0);

@@ -9,6 +9,7 @@
 #define FIDQ_CALL_P0
 #define FIDQ_CALL_PI , a1
 #define FIDQ_CALL_PII , a1, a2
+#define FIDQ_CALL_PIIS , a1, a2, a3.c_str()
 #define FIDQ_CALL_PIII , a1, a2, a3
 #define FIDQ_CALL_PIIII , a1, a2, a3, a4
 #define FIDQ_CALL_PIIISI , a1, a2, a3, a4.c_str(), a5

@@ -16,6 +16,7 @@
 #define FIDQ_DECL_P0
 #define FIDQ_DECL_PI int a1
 #define FIDQ_DECL_PII int a1, int a2
+#define FIDQ_DECL_PIIS int a1, int a2, const std::string& a3
 #define FIDQ_DECL_PIII int a1, int a2, int a3
 #define FIDQ_DECL_PIIII int a1, int a2, int a3, int a4
 #define FIDQ_DECL_PIIISI int a1, int a2, int a3, const std::string& a4, int a5
@@ -87,7 +88,7 @@ public:
 
 // The E, I and W ids with their post types, registered while the library
 // is loaded; the O ids are shown, never posted, and stay unregistered.
-constexpr unsigned FIDQ_COMMON_MSG_ID_COUNT = 77;
+constexpr unsigned FIDQ_COMMON_MSG_ID_COUNT = 80;
 extern const unsigned fidq_common_msg_ids[FIDQ_COMMON_MSG_ID_COUNT];
 extern const MSG_POST_TYPE fidq_common_msg_id_types[FIDQ_COMMON_MSG_ID_COUNT];
 

@@ -84,6 +84,7 @@
     X(I, SARN_EMR_DOUBLE_ERROR_INFO, 16706, PISSSSSSS, "  Error #%1!d! %2!s!: %3!s! in frame %4!s! at bit %5!s! and frame %6!s! at bit %7!s!.%8!s!") \
     X(I, EMR_UNCORRECTABLE_ERROR_INFO, 10914, PISSS, "  Error #%1!d! %2!s!: %3!s! in frame %4!s!.") \
     X(I, SARN_EMR_UNCORRECTABLE_ERROR_INFO, 16705, PISS, "  Error #%1!d! %2!s!: %3!s!.") \
+    X(I, EMR_LATEST_ERROR_ONLY, 208555, PI, "Device %1!d! holds only its latest error in the error-message register: errors injected before it are not listed.") \
     X(W, IP_UNSUPPORTED_EMR_ARRAY, 208546, PI, "Device %1!d! does not have EMR array support") \
     X(W, EXCEED_ERROR_ARRAY, 208542, PI, "Fault injection IP on device %1!d! does not have enough memory to store frame error.") \
     X(W, PROGRAM_NO_SIGNATURE_WARNING, 208550, P0, "No device is programmed with signature.") \
@@ -94,4 +95,6 @@
     X(W, UNSUPPORTED_FRAME_INJECTION, 14540, PI, "Error is not injected - device %1!d! currently does not support fault injection to the specified frame location.") \
     X(W, UNSUPPORTED_PHANTOM_BIT_INJECTION, 14541, PI, "Error is not injected - the specified bit location is a phantom bit in device %1!d!.") \
     X(W, UNSUPPORTED_SECTOR_INJECTION, 19497, PI, "Error is not injected - device %1!d! currently does not support fault injection to the specified sector location.") \
+    X(W, NO_ADJACENT_PARTNER, 208556, PI, "Error is not injected - the specified bit location has no adjacent partner bit for a double error in device %1!d!.") \
+    X(W, USER_FAULTS_DROPPED, 208557, PIIS, "%1!d! user fault(s) of device %2!d! are not injected: %3!s!.") \
     X(W, CORV_UNSUPPORTED_EXTRNAL_SCRUBBING, 19954, PI, "Device %1!d! does not support for external scrubbing")

@@ -90,7 +90,8 @@ uint32_t FIDQ_ENGINE::get_overlap_time()
 void FIDQ_ENGINE::record_process_current_time(uint32_t device)
 {
     FIDQ_ENGINE_ASSERT(device < m_sld_info.size());
-    m_sld_info[device].process_time = uint32_t(gen_get_seconds());
+    m_sld_info[device].changed = true;
+    m_sld_info[device].process_time_us = gen_get_tick_count_us();
 }
 
 // ---------------------------------------------------------------- per-device memory

@@ -74,6 +74,8 @@ enum : uint32_t
 constexpr uint32_t ALL_DEVICE_ACTIVE = 0xFFFFFFFF;
 // A user-fault field that holds no value.
 constexpr uint32_t FIDQ_NO_USER_FAULT = 0xFFFFFFFF;
+// m_injection_interval when the front end gives none: per-user setting 89.
+constexpr uint32_t FIDQ_INTERVAL_FROM_SETTING = 0xFFFFFFFF;
 
 class FIDQ_ENGINE
 {
@@ -245,7 +247,7 @@ public:
 
     // ------------------------------------------------------------ read-back
     // (fidq_engine_emr.cpp) Waits until cycle x (factor + 1) has passed
-    // since each device's process_time (no wait when it is 0).
+    // since each active device's last change (none before the first).
     bool main_wait_emr_time(uint32_t device, float factor, bool debug);
     // Reads and decodes the error-message register count times.
     bool main_query_emr_status(uint32_t device, bool debug, uint32_t count, bool load_idle, bool skip_wait);
@@ -295,6 +297,9 @@ public:
     bool is_error_uncorrectable(uint32_t active, uint8_t h_type, uint8_t v_type) const;
     // (fidq_engine_reports.cpp) The device's summary with a line per error.
     void print_emr_status(uint32_t active);
+    // The summary of a read, with the note of a register that holds only the
+    // latest error.
+    void print_read_back(uint32_t active);
     // The second read's report, then the errors the device corrected since
     // the backup.
     void compare_and_print_emr_status(uint32_t active);
@@ -320,7 +325,9 @@ public:
     void (*m_progress_func)(int) = nullptr;
     std::vector<PGM_CHAIN_ELEMENT*>* m_device_chain = nullptr;
     uint32_t m_engine_status = FIDQ_ENGINE_NO_ERROR;
-    uint32_t m_injection_interval = 0xFFFFFFFF;
+    // Milliseconds between injections (FIDQ_INTERVAL_FROM_SETTING: the
+    // per-user setting), at most 30 s.
+    uint32_t m_injection_interval = FIDQ_INTERVAL_FROM_SETTING;
     uint32_t m_iteration = 0;
     uint8_t m_error_type_table[100] = {};
     uint32_t m_error_weights[3] = {0, 0, 0};
@@ -381,6 +388,9 @@ private:
     void pause_between_injections();
     bool send_prdata_attempt(uint32_t device, const std::vector<uint8_t>& bytes, uint32_t start, uint32_t attempt,
                              bool debug);
+    // What is left to wait of cycle x (factor + 1) since the device's last
+    // change, in microseconds (0: nothing, or a device without IP or mailbox).
+    uint32_t emr_wait_us(uint32_t device, float factor) const;
     // Instruction 7 and one capture decoded into m_emr_info.
     bool read_emr_register(uint32_t device, bool debug);
     bool decode_info1(uint32_t device, uint32_t word);
@@ -398,4 +408,5 @@ private:
     uint32_t m_user_fault_sector = FIDQ_NO_USER_FAULT;
     uint8_t m_user_fault_type = 0;
     std::vector<time_t> m_start_progress_times;
+    uint32_t m_pause_ms = 0;  // the run's interval
 };

@@ -287,7 +287,7 @@ bool FIDQ_ENGINE::choose_user_double(uint32_t active, uint32_t& n_error, uint32_
     }
     if (!found)
     {
-        fidq_post(MSG_FIDQ_COMMON::W::UNSUPPORTED_PHANTOM_BIT_INJECTION(int(active + 1)));
+        fidq_post(MSG_FIDQ_COMMON::W::NO_ADJACENT_PARTNER(int(active + 1)));
         n_error = 0;
         return false;
     }

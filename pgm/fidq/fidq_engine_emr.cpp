@@ -5,9 +5,11 @@
 #include "fidq_engine.h"
 
 #include "genutil.h"
+#include "jtagengine.h"
 #include "pgm_common_export.h"
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 
 namespace {
@@ -79,24 +81,33 @@ FIDQ_EMR_FIELDS decode_newer_entry(const uint8_t* bytes)
 
 bool FIDQ_ENGINE::main_wait_emr_time(uint32_t device, float factor, bool debug)
 {
-    for (uint32_t i : addressed_devices(device))
+    for (uint32_t i : active_devices(device))
     {
-        const uint32_t cycle = m_manager->get_device_edcrc_full_cycle_us(i, 2);
-        const uint64_t since = m_sld_info[i].process_time;
-        if (since == 0)
+        const uint32_t delay = emr_wait_us(i, factor);
+        if (delay == 0)
             continue;
-        const uint64_t wait = uint64_t(float(cycle) * (factor + 1.0f));
-        // In 64 bits: 32-bit microseconds wrap after 71 minutes.
-        const uint64_t now = uint64_t(gen_get_seconds());
-        const uint64_t elapsed = now > since ? (now - since) * 1000000ull : 0;
-        if (wait <= elapsed)
-            continue;
-        const uint32_t delay = uint32_t(std::min<uint64_t>(wait - elapsed, UINT32_MAX));
-        if (!jtag_delay(i, delay))
+        // A mailbox device has no IP node to wait through: the scan engine waits.
+        const bool waited = takes_part(i) ? jtag_delay(i, delay)
+                                          : m_japi_engine != nullptr && m_japi_engine->delay(delay) == VJI_NO_ERROR;
+        if (!waited)
             return false;
         post_debug(debug, "Device %d waits %d us (mainly called by EMR reading)", int(i + 1), int(delay));
     }
     return true;
+}
+
+uint32_t FIDQ_ENGINE::emr_wait_us(uint32_t device, float factor) const
+{
+    const FIDQ_SLD_INFO& info = m_sld_info[device];
+    if (!info.changed || (!takes_part(device) && !info.japi_device_opened))
+        return 0;
+    // Rounded up, in microseconds of the tick clock: a wait a little short
+    // reads the register before the detection cycle has ended.
+    const uint32_t cycle = m_manager->get_device_edcrc_full_cycle_us(device, 2);
+    const uint64_t wait = uint64_t(std::ceil(double(cycle) * (double(factor) + 1.0)));
+    const uint64_t now = gen_get_tick_count_us();
+    const uint64_t elapsed = now > info.process_time_us ? now - info.process_time_us : 0;
+    return wait <= elapsed ? 0 : uint32_t(std::min<uint64_t>(wait - elapsed, UINT32_MAX));
 }
 
 bool FIDQ_ENGINE::read_emr_register(uint32_t device, bool debug)
@@ -291,7 +302,7 @@ bool FIDQ_ENGINE::main_single_read_emr_array(uint32_t device, bool quiet, bool d
         if (!ok)
             return false;
         if (!quiet)
-            print_emr_status(i);
+            print_read_back(i);
     }
     return true;
 }
@@ -323,7 +334,9 @@ bool FIDQ_ENGINE::main_read_emr_array()
         if (algo == SECTOR_FAMILY)
         {
             bool valid = false;
-            ok = m_sld_info[i].found_ip ? single_read_emr_array(i, valid) : read_sdm_seu_error(i);
+            // An upset is reported once its detection has run.
+            ok = main_wait_emr_time(i, 0.0f, false) &&
+                 (m_sld_info[i].found_ip ? single_read_emr_array(i, valid) : read_sdm_seu_error(i));
             if (ok)
                 print_emr_status(i);
         }
@@ -333,7 +346,7 @@ bool FIDQ_ENGINE::main_read_emr_array()
             if (ok && enable_internal_scrubbing(i, false))
                 ok = main_clear_emr_array(i) && single_second_read_emr_array(i);
             else if (ok)
-                print_emr_status(i);
+                print_read_back(i);
         }
         else if (algo < SECTOR_FAMILY)
             ok = main_single_read_emr_array(i, false, true);

@@ -169,7 +169,10 @@ bool FIDQ_ENGINE::single_fault_injection(uint32_t device, uint32_t sector, uint3
     const uint32_t algo = m_manager->get_device_fid_algo(device);
     bool hlc4 = false, ok = false;
     if (algo == SECTOR_FAMILY)
+    {
         ok = send_sdm_seu_error_injection(device, sector, frame, bits[0]);
+        record_process_current_time(device);
+    }
     else
     {
         FIDQ_ENGINE_ASSERT_TEXT(algo < SECTOR_FAMILY, "Invalid FID algo version");

@@ -224,6 +224,15 @@ void FIDQ_ENGINE::print_emr_status(uint32_t active)
     report.post();
 }
 
+void FIDQ_ENGINE::print_read_back(uint32_t active)
+{
+    print_emr_status(active);
+    // The newer layout is read from its register, not an array: earlier
+    // errors are there all the same, and the list must not pass for all.
+    if (m_manager->get_device_fid_algo(active) == 2 && m_error_info[active].total_error > 0)
+        fidq_post(MSG_FIDQ_COMMON::I::EMR_LATEST_ERROR_ONLY(int(active + 1)));
+}
+
 void FIDQ_ENGINE::compare_and_print_emr_status(uint32_t active)
 {
     FIDQ_ENGINE_ASSERT(m_ip_info[active].emr_array_size > 0);

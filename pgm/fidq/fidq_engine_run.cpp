@@ -49,9 +49,13 @@ uint32_t FIDQ_ENGINE::run()
     {
         if (get_engine_operation(FIDQ_ENGINE_INJECT_FAULT | FIDQ_ENGINE_PROMPT))
             calculate_error_weights();
-        // A negative setting is no pause (taken unsigned it was the 30 s cap).
-        const int interval = cfg_get_user_ini_int_value(INJECTION_INTERVAL_SETTING, 0);
-        m_injection_interval = std::min<uint32_t>(uint32_t(std::max(interval, 0)), MAX_INJECTION_INTERVAL_MS);
+        // A front end's interval wins over the per-user setting; a negative
+        // setting is no pause (taken unsigned it was the 30 s cap).
+        const uint32_t interval =
+            m_injection_interval != FIDQ_INTERVAL_FROM_SETTING
+                ? m_injection_interval
+                : uint32_t(std::max(cfg_get_user_ini_int_value(INJECTION_INTERVAL_SETTING, 0), 0));
+        m_pause_ms = std::min<uint32_t>(interval, MAX_INJECTION_INTERVAL_MS);
         FIDQ_ENGINE_ASSERT(m_engine_status == FIDQ_ENGINE_NO_ERROR);
         if (!dispatch_operation())
             m_engine_status |= FIDQ_ENGINE_OPERATION_FAILED;
@@ -118,6 +122,10 @@ bool FIDQ_ENGINE::setup_engine(uint8_t mode, bool skip_emr_read)
     FIDQ_ENGINE_ASSERT_TEXT(search_active_device_count() > 0, "active_device > 0");
     if (!startup_engine(false))
         return false;
+    // What another run changed last is not known here: a read waits one
+    // detection cycle from now, as after a change of its own.
+    for (uint32_t i : active_devices(ALL_DEVICE_ACTIVE))
+        record_process_current_time(i);
     if (!load_ip_instruction(ALL_DEVICE_ACTIVE, IP_IDLE, false) || !query_info1(ALL_DEVICE_ACTIVE))
     {
         m_engine_status |= FIDQ_ENGINE_SETUP_FAILED;
@@ -369,8 +377,8 @@ bool FIDQ_ENGINE::execute_simple_operation()
 
 void FIDQ_ENGINE::pause_between_injections()
 {
-    if (cfg_is_on("FID_ALLOW_INJECTION_INTERVAL_TIME", true) && m_injection_interval != 0)
-        thr_msleep(m_injection_interval);
+    if (cfg_is_on("FID_ALLOW_INJECTION_INTERVAL_TIME", true) && m_pause_ms != 0)
+        thr_msleep(m_pause_ms);
 }
 
 bool FIDQ_ENGINE::execute_operation()
@@ -500,6 +508,14 @@ bool FIDQ_ENGINE::set_signature()
         if (m_manager->get_device_fid_algo(i) == SECTOR_FAMILY)
         {
             ++signed_count;  // the mailbox device keeps no signature
+            continue;
+        }
+        // A design without the IP has nothing to take the signature.
+        if (!m_sld_info[i].found_ip)
+        {
+            fidq_post(MSG_FIDQ_COMMON::E::IP_NOT_FOUND(int(i + 1)));
+            m_engine_status |= FIDQ_ENGINE_IP_NOT_FOUND;
+            ok = false;
             continue;
         }
         fidq_post(MSG_FIDQ_COMMON::I::PROGRAM_SIGNATURE(int(i + 1)));

@@ -34,7 +34,11 @@ struct FIDQ_SLD_INFO
     uint32_t hub_handle = 0;
     uint32_t node_handle = 0;
     uint64_t node_info = 0;
-    uint32_t process_time = 0;  // seconds; 0: the error registers were never cleared
+    // When the error registers last changed (cleared, or data or an upset
+    // injected), in microseconds of the utilities' tick clock; a read
+    // waits one detection cycle after it.
+    bool changed = false;
+    uint64_t process_time_us = 0;
     uint32_t silicon_id = 0;
 };
 
@@ -301,6 +305,9 @@ public:
     uint32_t parse_user_specific_fault_string(uint32_t device, const std::string& text, std::vector<uint32_t>& frames,
                                               std::vector<uint32_t>& bits, std::vector<uint32_t>& sectors,
                                               std::vector<uint8_t>& types);
+    // The warning of faults that will not be injected (none: nothing posted).
+    static void report_dropped_faults(uint32_t device, uint32_t open, uint32_t beyond, const std::string& rest,
+                                      bool sector_form);
 
     // (fidq_manager_prdata.cpp) Partial-reconfiguration frame data: word
     // streams that rewrite one frame (injection, error bits inverted) or the

@@ -6,6 +6,7 @@
 #include "genutil.h"
 #include "pgm_common_export.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -144,14 +145,46 @@ uint32_t FIDQ_MANAGER::parse_user_specific_fault_string(uint32_t device, const s
         else if (token != "+" && token != "*" && read_number(token, value))
             sector_form ? lists.take_sector_number(value) : lists.take_pair_number(value);
         else
+        {
+            rest = rest.empty() ? token : token + " " + rest;
             break;
+        }
     }
+    const size_t before_drop = frames.size();
     lists.drop_open_fault();
     uint32_t target = counted ? count : uint32_t(frames.size());
     if (target == 0)
         target = 1;
+    report_dropped_faults(device, uint32_t(before_drop - frames.size()),
+                          frames.size() > target ? uint32_t(frames.size() - target) : 0, rest, sector_form);
     lists.resize(target);
     return target;
+}
+
+// What the list held that will not be injected: a fault without its bit,
+// faults past the count, and the text from the token that ended the list.
+void FIDQ_MANAGER::report_dropped_faults(uint32_t device, uint32_t open, uint32_t beyond, const std::string& rest,
+                                         bool sector_form)
+{
+    std::string reasons;
+    const auto add = [&reasons](const std::string& reason) { reasons += (reasons.empty() ? "" : "; ") + reason; };
+    if (open > 0)
+        add("a fault without its bit location");
+    if (beyond > 0)
+        add("more faults than the injection count");
+    uint32_t after = 0;
+    if (!rest.empty())
+    {
+        std::string words = rest;
+        uint32_t numbers = 0, value = 0;
+        while (!words.empty())
+            numbers += read_number(next_token(words), value) ? 1 : 0;
+        const uint32_t per_fault = sector_form ? 3 : 2;
+        after = std::max<uint32_t>(1, (numbers + per_fault - 1) / per_fault);
+        add("the list ends at \"" + rest.substr(0, rest.find_first_of(" \t")) + "\"");
+    }
+    if (open + beyond + after > 0)
+        fidq_post(MSG_FIDQ_COMMON::W::USER_FAULTS_DROPPED(int(open + beyond + after), int(device), reasons));
 }
 
 std::vector<FIDQ_USER_FAULT_INFO> FIDQ_MANAGER::parse_user_specific_fault_string(const std::string& text,

@@ -106,7 +106,15 @@ uint8_t FIDQ_MANAGER::set_smh(uint32_t active, const std::string& file)
     else if (status == FIDQ_SMH_CRC_MISMATCH)
         fidq_post(MSG_FIDQ_COMMON::E::SMH_CRC_MISMATCH(int(active + 1)));
     else
-        fidq_common_msg_debug("%s", get_assistant(active)->get_error().c_str());
+    {
+        // A map that cannot be used is named as such: without it every
+        // injection would look for effective bits in nothing.
+        const std::string device = std::to_string(active + 1);
+        const std::string& why = get_assistant(active)->get_error();
+        fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+            status == FIDQ_SMH_OTHER_DEVICE ? "Sensitivity map file " + file + " does not fit device " + device + ": " + why
+                                            : "Sensitivity map of device " + device + " is unreadable: " + why));
+    }
     return status;
 }
 

@@ -3,12 +3,17 @@
 // standard input given by the test (closed after it), what reached the
 // devices read back with the board tool.
 #include "fidassist.h"
+#include "sim_board_clock.h"
 #include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -394,6 +399,190 @@ TEST_F(FidqCli, RefusalsPostTheirMessageAndStatus)
     EXPECT_NE(two.err.find("Error (208807): More than one programming cable found in available hardware list"),
               std::string::npos)
         << two.err;
+}
+
+// A list of devices, maps or faults is "@N=..." segments from its start:
+// text before the first '@', or no segment at all, is refused before the
+// board is touched (it was dropped, and the run went on without it).
+TEST_F(FidqCli, ListsThatAreNoSegmentsAreRefusedBeforeProgramming)
+{
+    make_design();
+    const std::string before = tool("simboard", {"show", "fiip", "ZT1A"}).out;
+    const std::string design = "@1=" + m_sof + "#PI";
+    struct CASE
+    {
+        std::vector<std::string> list;
+        const char* label;
+    } const cases[] = {
+        {{"-i", m_sof + "#PI"}, "Index"},
+        {{"-i", "x " + design}, "Index"},
+        {{"-i", design, "-s", m_smh + "#1"}, "SMH"},
+        {{"-i", design, "-s", "d.smh @1=" + m_smh + "#1"}, "SMH"},
+        {{"-i", design, "-s", "@" + m_smh}, "SMH"},
+        {{"-i", design, "-s", "@1=" + m_smh + "#1", "-u", "301 339"}, "User Specific Fault"},
+        {{"-i", design, "-s", "@1=" + m_smh + "#1", "-u", "1 @1=301 339"}, "User Specific Fault"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.list));
+        std::vector<std::string> arguments = {"-c", CABLE, "-n", "1"};
+        arguments.insert(arguments.end(), c.list.begin(), c.list.end());
+        const RUN run = fid(arguments);
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find(std::string("Error (208812): Argument option ") + c.label + " is illegal."),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("Configuration succeeded"), std::string::npos) << run.out;
+        EXPECT_EQ(tool("simboard", {"show", "fiip", "ZT1A"}).out, before) << "the board is untouched";
+    }
+}
+
+// A design without the fault-injection IP, or a map that cannot be read,
+// ends the run with its message before anything is injected (the IP-less
+// design once ended in an internal error, the map in "no effective error").
+TEST_F(FidqCli, ADesignWithoutTheIpOrAnUnreadableMapFailsTheRun)
+{
+    make_design();
+    const std::string no_ip =
+        make({"make", "--device", "ZT1A", "--seed", "7", "--hub", "0x2", "-o", (m_dir / "no_ip.sof").string()});
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.smh").c_str(), 0600), 0);
+    struct CASE
+    {
+        std::vector<std::string> arguments;
+        std::string error;
+    } const cases[] = {
+        {{"-i", "@1=" + no_ip + "#p"}, "Error (208528): Fault Injection IP not loaded on device 1"},
+        {{"-i", "@1=" + no_ip + "#pi", "-n", "1"},
+         "Error (208528): Fault Injection IP not loaded on device 1"},
+        {{"-i", "@1=" + m_sof + "#pi", "-s", "@1=" + (m_dir / "fifo.smh").string() + "#1", "-n", "1"},
+         "Sensitivity map of device 1 is unreadable: "},
+        {{"-i", "@1=" + m_sof + "#pi", "-s", "@1=/dev/zero#1", "-n", "1"}, "Sensitivity map of device 1 is unreadable: "},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        std::vector<std::string> arguments = {"-c", CABLE};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RUN run = fid(arguments);
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Internal Error"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Injects"), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "") << "nothing reached the device";
+}
+
+// One design and map of each family of the fiip board: the 28nm ZT1A (1),
+// the 20nm ZD10SX (3) and the sector family's ZC10A (4).
+class FidqCliFamilies : public FidqCli
+{
+protected:
+    void SetUp() override
+    {
+        FidqCli::SetUp();
+        for (const auto& [device, name, hub] : {std::tuple{1, "ZT1A", "1"}, {3, "ZD10SX", "4"}, {4, "ZC10A", ""}})
+        {
+            const std::string sof = (m_dir / (std::string(name) + ".sof")).string();
+            std::vector<std::string> design = {"make", "--device", name, "--seed", "7", "-o", sof};
+            if (*hub != '\0')
+                design.insert(design.begin() + 3, {"--hub", hub});
+            make(design);
+            const std::string smh = make({"make", "--kind", "smh", "--sof", sof, "--seed", "1", "-o",
+                                          (m_dir / (std::string(name) + ".smh")).string()});
+            const std::string at = "@" + std::to_string(device) + "=";
+            m_designs += (m_designs.empty() ? "" : " ") + at + sof;
+            m_maps += (m_maps.empty() ? "" : " ") + at + smh + "#1";
+        }
+    }
+    std::vector<std::string> run_of(const std::string& letters, const std::string& number) const
+    {
+        std::string designs = m_designs;
+        for (size_t at = designs.find(".sof"); at != std::string::npos; at = designs.find(".sof", at + 1))
+            designs.insert(at + 4, letters);
+        return {"-c", CABLE, "-i", designs, "-s", m_maps, "-n", number};
+    }
+    // What the board's clock last read of the program that used it: that
+    // program's own (virtual) time.
+    uint64_t last_program_time_us() const
+    {
+        // The record closes the region's file, after its header.
+        SIM_BOARD_CLOCK::KEPT kept{};
+        std::ifstream file(m_dir / "state" / "fiip" / "board.clock.bin", std::ios::binary | std::ios::ate);
+        file.seekg(-std::streamoff(sizeof(kept)), std::ios::end);
+        file.read(reinterpret_cast<char*>(&kept), sizeof(kept));
+        return kept.tick_us;
+    }
+
+    std::string m_designs, m_maps;
+};
+
+// Injections in one program, reads in the next, ten times over: each read
+// names every error injected, on every family (the mailbox's upsets and
+// the 20nm register's latest error were missed by reads that did not wait
+// for their detection).
+TEST_F(FidqCliFamilies, EveryInjectedErrorIsNamedByTheNextProgramsRead)
+{
+    const RUN programmed = fid(run_of("#p", "1"));
+    ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+    settings("FID_REGTEST_OUTPUT = on\nFID_REGTEST_OUTPUT_FILE = " + (m_dir / "injected.txt").string() + "\n");
+    const std::regex frame_based("Device ([13]) - Inject fault at Frame 0x([0-9A-F]{4})[^\n]*single bit 0x([0-9A-F]{4})");
+    const std::regex double_bits("Device ([13]) - Inject fault at Frame 0x([0-9A-F]{4})[^\n]*double bits 0x([0-9A-F]{4})");
+    const std::regex sector("Device 4 Sector Index: 0x([0-9A-F]{4}), Frame: 0x([0-9A-F]{4}), Bit Location: 0x([0-9A-F]{4})");
+    for (int round = 0; round < 10; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::vector<std::string> singles = run_of("", "1");
+        singles.insert(singles.end(), {"-w", "100.0.0"});  // each error named by its bit
+        const RUN injected = fid(singles);
+        ASSERT_EQ(injected.status, 0) << injected.out << injected.err;
+        std::ifstream log(m_dir / "injected.txt");
+        const std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        // The read: each device's report, the error named by frame and bit.
+        std::vector<std::string> named;
+        for (const std::regex* kind : {&frame_based, &double_bits})
+            for (auto it = std::sregex_iterator(lines.begin(), lines.end(), *kind); it != std::sregex_iterator(); ++it)
+                named.push_back("in frame 0x" + (*it)[2].str() + " at bit 0x" + (*it)[3].str());
+        for (auto it = std::sregex_iterator(lines.begin(), lines.end(), sector); it != std::sregex_iterator(); ++it)
+            named.push_back("at sector 0x" + (*it)[1].str() + ": Single error in frame 0x" + (*it)[2].str() +
+                            " at bit 0x" + (*it)[3].str());
+        ASSERT_EQ(named.size(), 3u) << lines;
+        settings("");
+        // Read, then scrub: the 28nm array holds only a few frames.
+        const RUN read = fid(run_of("", "0"), "e\ns\nq\n");
+        settings("FID_REGTEST_OUTPUT = on\nFID_REGTEST_OUTPUT_FILE = " + (m_dir / "injected.txt").string() + "\n");
+        EXPECT_EQ(read.status, 0) << read.err;
+        for (const std::string& error : named)
+            EXPECT_NE(read.out.find(error), std::string::npos) << error << "\n" << read.out;
+        EXPECT_EQ(count_of(read.out, "No frame error detected"), 0u) << read.out;
+        EXPECT_NE(read.out.find("Device 3 holds only its latest error in the error-message register"),
+                  std::string::npos)
+            << read.out;
+    }
+    EXPECT_EQ(shown("ZC10A", "upset queue"), "upset queue    0 found, 0 waiting for detection") << "all were read";
+}
+
+// -t gives the pause between injections, over the per-user setting: a run
+// of three injections 500 ms apart takes, beyond a run of one, the span from
+// its first injection to its last: two pauses and two injections.
+TEST_F(FidqCliFamilies, TheIntervalGivenPassesBetweenInjections)
+{
+    user_settings("89=5000\n");
+    const std::vector<std::string> zt1a = {"-c", CABLE, "-i", "@1=" + (m_dir / "ZT1A.sof").string() + "#pi", "-s",
+                                           "@1=" + (m_dir / "ZT1A.smh").string() + "#1"};
+    uint64_t took[2] = {0, 0};
+    for (const auto& [number, interval] : {std::pair{"1", "0"}, {"3", "500"}})
+    {
+        std::vector<std::string> arguments = zt1a;
+        arguments.insert(arguments.end(), {"-n", number, "-t", interval});
+        const RUN run = fid(arguments);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(std::string("Injects ") + number + " error(s) into device(s)"), std::string::npos)
+            << run.out;
+        took[*number == '3'] = last_program_time_us();
+    }
+    // (The runs' set-ups differ by a few microseconds of scans.)
+    EXPECT_GE(took[1] + 1000, took[0] + 1000000) << took[0] << " " << took[1];
+    EXPECT_LT(took[1], took[0] + 2000000) << "the setting's 5 s did not pass: " << took[0] << " " << took[1];
 }
 
 // The hidden aids need no cable.

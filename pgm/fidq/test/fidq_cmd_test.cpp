@@ -200,7 +200,7 @@ protected:
 
 TEST_F(FidqCmdArguments, DeviceArgumentsBecomeRecordsInTheOrderWritten)
 {
-    ASSERT_TRUE(check("ignored @2=" + file("b.sof") + " #p @1 = " + file("a.sof") + "#iP @3=" + file("a.sof")));
+    ASSERT_TRUE(check(" @2=" + file("b.sof") + " #p @1 = " + file("a.sof") + "#iP @3=" + file("a.sof")));
     ASSERT_EQ(m_framework->m_active_device_count, 3u);
     EXPECT_EQ(m_framework->m_max_index, 3u);
     EXPECT_EQ(record(0).pos, 2u);
@@ -280,8 +280,13 @@ TEST_F(FidqCmdArguments, CountAndIntervalAsTyped)
         const char* time;
         int32_t count;
         uint32_t interval;
+        uint32_t engine;  // what the engine is given: -t, or the setting's mark
     } const cases[] = {
-        {" -1 ", "", -1, 250}, {"-2", "40", -2, 40}, {"17", " 5 ", 17, 5}, {"1x", "3s", 0, 250}, {"-3", "", 0, 250},
+        {" -1 ", "", -1, 250, FIDQ_INTERVAL_FROM_SETTING},
+        {"-2", "40", -2, 40, 40},
+        {"17", " 5 ", 17, 5, 5},
+        {"1x", "0", 0, 0, 0},
+        {"-3", "", 0, 250, FIDQ_INTERVAL_FROM_SETTING},
     };
     for (const CASE& c : cases)
     {
@@ -292,6 +297,18 @@ TEST_F(FidqCmdArguments, CountAndIntervalAsTyped)
         ASSERT_TRUE(check("@1=" + file("a.sof")));
         EXPECT_EQ(m_framework->m_number, c.count);
         EXPECT_EQ(m_framework->m_injection_time, c.interval);
+        EXPECT_EQ(m_framework->engine_interval(), c.engine);
+    }
+    // An interval that is no number of milliseconds is refused, not dropped.
+    for (const char* time : {"3s", " ", "-5", "99999999999"})
+    {
+        SCOPED_TRACE(time);
+        fresh();
+        m_framework->m_time = time;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(check("@1=" + file("a.sof"), &errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0], "Injection interval \"" + fidq_cmd_trim(time) + "\" is no number of milliseconds");
     }
     // Cut to 32 bits these would be -1 (no end), a negative count and 1.
     for (const char* number : {"4294967295", "3000000000", "4294967297", "000000000000000000007"})

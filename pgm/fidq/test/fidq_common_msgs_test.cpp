@@ -102,6 +102,7 @@ std::vector<ROW_RESULT> every_row()
         ROW(I, SARN_EMR_DOUBLE_ERROR_INFO, 16706, (101, "s2", "s3", "s4", "s5", "s6", "s7", "s8"), "  Error #101 s2: s3 in frame s4 at bit s5 and frame s6 at bit s7.s8"),
         ROW(I, EMR_UNCORRECTABLE_ERROR_INFO, 10914, (101, "s2", "s3", "s4"), "  Error #101 s2: s3 in frame s4."),
         ROW(I, SARN_EMR_UNCORRECTABLE_ERROR_INFO, 16705, (101, "s2", "s3"), "  Error #101 s2: s3."),
+        ROW(I, EMR_LATEST_ERROR_ONLY, 208555, (101), "Device 101 holds only its latest error in the error-message register: errors injected before it are not listed."),
         ROW(W, IP_UNSUPPORTED_EMR_ARRAY, 208546, (101), "Device 101 does not have EMR array support"),
         ROW(W, EXCEED_ERROR_ARRAY, 208542, (101), "Fault injection IP on device 101 does not have enough memory to store frame error."),
         ROW(W, PROGRAM_NO_SIGNATURE_WARNING, 208550, (), "No device is programmed with signature."),
@@ -112,6 +113,8 @@ std::vector<ROW_RESULT> every_row()
         ROW(W, UNSUPPORTED_FRAME_INJECTION, 14540, (101), "Error is not injected - device 101 currently does not support fault injection to the specified frame location."),
         ROW(W, UNSUPPORTED_PHANTOM_BIT_INJECTION, 14541, (101), "Error is not injected - the specified bit location is a phantom bit in device 101."),
         ROW(W, UNSUPPORTED_SECTOR_INJECTION, 19497, (101), "Error is not injected - device 101 currently does not support fault injection to the specified sector location."),
+        ROW(W, NO_ADJACENT_PARTNER, 208556, (101), "Error is not injected - the specified bit location has no adjacent partner bit for a double error in device 101."),
+        ROW(W, USER_FAULTS_DROPPED, 208557, (101, 102, "s3"), "101 user fault(s) of device 102 are not injected: s3."),
         ROW(W, CORV_UNSUPPORTED_EXTRNAL_SCRUBBING, 19954, (101), "Device 101 does not support for external scrubbing"),
     };
     std::vector<ROW_RESULT> rows;
@@ -126,7 +129,7 @@ const std::map<char, MSG_KIND> KINDS = {
 TEST(FidqCommonMessages, EveryRowBuildsItsKindIdAndExactText)
 {
     std::vector<ROW_RESULT> rows = every_row();
-    ASSERT_EQ(rows.size(), 87u);
+    ASSERT_EQ(rows.size(), 90u);
     std::set<unsigned> ids;
     for (const ROW_RESULT& row : rows)
     {
@@ -137,7 +140,7 @@ TEST(FidqCommonMessages, EveryRowBuildsItsKindIdAndExactText)
         EXPECT_EQ(row.message->get_text(), row.text);
         EXPECT_EQ(row.message->get_key(), std::string(1, row.kind) + "FIDQ_COMMON_" + row.name);
     }
-    EXPECT_EQ(ids.size(), 87u);
+    EXPECT_EQ(ids.size(), 90u);
 }
 
 TEST(FidqCommonMessages, PlaceholdersFollowTheirNumbersNotTheirPlaceInTheText)
@@ -151,7 +154,7 @@ TEST(FidqCommonMessages, RegistersThePostedIdsWithTheirTypesAndNotTheShownOnes)
 {
     std::vector<ROW_RESULT> rows = every_row();
     std::set<unsigned> listed(fidq_common_msg_ids, fidq_common_msg_ids + FIDQ_COMMON_MSG_ID_COUNT);
-    EXPECT_EQ(listed.size(), 77u);
+    EXPECT_EQ(listed.size(), 80u);
     const std::map<char, MSG_POST_TYPE> types = {
         {'E', MSG_POST_TYPE_ERROR}, {'I', MSG_POST_TYPE_INFO}, {'W', MSG_POST_TYPE_WARNING}};
     unsigned shown = 0;

@@ -89,26 +89,31 @@ TEST_F(FidqEngineEmr, PlantedUpsetsComeBackAsReports)
 }
 
 // The wait is a cycle times (factor + 1) after the last change, less what
-// has passed; 20nm cycles are 3 s.
+// has passed, in microseconds; 20nm cycles are 3 s.
 TEST_F(FidqEngineEmr, WaitsOneCycleAfterTheLastChange)
 {
     prepare();
     struct CASE
     {
-        int64_t since_s;  // seconds before now of process_time; -1: never set
+        int64_t since_us;  // microseconds before now of the last change; -1: never
         float factor;
         uint64_t delay_us;
     } const cases[] = {
         {-1, 2.0f, 0},
-        {1, 2.0f, 8000000},
+        {1000000, 2.0f, 8000000},
         {0, 0.0f, 3000000},
-        {20, 2.0f, 0},
-        {4295, 2.0f, 0},  // 4295 s is 32704 us in 32-bit microseconds
+        {2999999, 0.0f, 1},  // whole seconds would have seen 2 s pass, or 3
+        {2500000, 0.2f, 1100000},
+        {20000000, 2.0f, 0},
+        {4295000000, 2.0f, 0},  // past the wrap of 32-bit microseconds
     };
     for (const CASE& c : cases)
     {
-        SCOPED_TRACE(c.since_s);
-        m_engine.m_sld_info[ZD10SX].process_time = c.since_s < 0 ? 0 : uint32_t(gen_get_seconds() - c.since_s);
+        SCOPED_TRACE(c.since_us);
+        gen_sleep_us(5000000000ull);  // room for the oldest change on the virtual clock
+        FIDQ_SLD_INFO& info = m_engine.m_sld_info[ZD10SX];
+        info.changed = c.since_us >= 0;
+        info.process_time_us = gen_get_tick_count_us() - uint64_t(std::max<int64_t>(c.since_us, 0));
         const uint64_t before = gen_get_tick_count_us();
         ASSERT_TRUE(m_engine.main_wait_emr_time(ZD10SX, c.factor, false));
         ASSERT_TRUE(m_engine.flush_sld(ZD10SX)) << "the delay goes with the node's scans";

@@ -317,7 +317,7 @@ TEST_F(FidqEngineErrors, TheChoiceOfTheNextError)
           "location."},
          {}},
         {"a double without a partner", 0, 0xFFFFFFFF, 0xFFFFFFFF, 0x12, 0x345, 2,
-         {"Error is not injected - the specified bit location is a phantom bit in device 1."}, {}},
+         {"Error is not injected - the specified bit location has no adjacent partner bit for a double error in device 1."}, {}},
         {"a sweep on a phantom bit", 0, 7, 3, 0xFFFFFFFF, 0xFFFFFFFF, 0,
          {}, {"Cannot find any effective error for the specified region for device 1"}},
         // Without sensitive sectors every pass ends without a choice; a

@@ -4,7 +4,6 @@
 // set-up's refusals come from the models' switches.
 #include "fidq_sim_fixture.h"
 
-#include "jtagengine.h"
 #include "settings.h"
 
 #include <cstdio>
@@ -68,19 +67,6 @@ protected:
         const size_t at = state.find(what);
         EXPECT_TRUE(m_manager.set_vji_hardware(FIIP_BOARD_ID));
         return at == std::string::npos ? "" : state.substr(at, state.find('\n', at) - at);
-    }
-
-    // Time passes on the board: a wait of the cable at the device.
-    void pass_board_time(unsigned device, unsigned microseconds)
-    {
-        JAPI_ENGINE japi("fidq test", m_manager.get_vji_hardware()->chain_id, unsigned(m_manager.m_device_chain.size()),
-                         VJI_PACK_ALL);
-        ASSERT_EQ(japi.setup_element(device, unsigned(m_manager.m_device_chain[device]->get_device()->get_family_type())),
-                  VJI_NO_ERROR);
-        ASSERT_EQ(japi.open_vji_devices(device), VJI_NO_ERROR);
-        ASSERT_EQ(japi.delay(microseconds), VJI_NO_ERROR);
-        ASSERT_EQ(japi.flush(), VJI_NO_ERROR);
-        ASSERT_EQ(japi.close_vji_devices(device), VJI_NO_ERROR);
     }
 
     FIDQ_ENGINE m_engine;
@@ -189,7 +175,7 @@ TEST_F(FidqEngineRun, ARunWithNothingToInjectIsRefused)
 }
 
 // The sector family takes its upsets through command 61; a read-back run
-// (after the detection delay) drains them through command 60, a fifth
+// (which waits for their detection) drains them through command 60, a fifth
 // past the four-entry list with its warning. The interval between injections
 // passes on the virtual clock.
 TEST_F(FidqEngineRun, CountedInjectionIntoTheSectorFamilyIsReadBack)
@@ -202,9 +188,11 @@ TEST_F(FidqEngineRun, CountedInjectionIntoTheSectorFamilyIsReadBack)
     EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZC10A}, 5), 0u) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
     EXPECT_GE(gen_get_tick_count_us() - before, 4 * 700000u) << "four pauses between five injections";
     EXPECT_EQ(capture.texts(MSG_KIND_INFO).front(), "Injects 5 error(s) into device(s)");
-    EXPECT_EQ(shown("ZC10A", "upset queue"), "upset queue    0 found, 5 waiting for detection")
-        << "the board tool sees what this program injected";
-    pass_board_time(ZC10A, 100000);
+    // The board's time passed with the pauses: some may be found already.
+    unsigned found = 0, waiting = 0;
+    EXPECT_EQ(std::sscanf(shown("ZC10A", "upset queue").c_str(), "upset queue %u found, %u waiting", &found, &waiting),
+              2);
+    EXPECT_EQ(found + waiting, 5u) << "the board tool sees what this program injected";
     MSG_CAPTURE read;
     EXPECT_EQ(run(FIDQ_ENGINE_READ_EMR_ARRAY, {ZC10A}), 0u);
     const std::vector<std::string> lines = read.texts(MSG_KIND_INFO);
@@ -232,7 +220,6 @@ TEST_F(FidqEngineRun, FailedTransfersFailTheRun)
     } const cases[] = {
         {"crc_error_first 3", FIDQ_ENGINE_OPERATION_FAILED,
          "PR operation failed - PR_READY is 1, PR_DONE is 1, PR_ERROR is 0 and CRC_ERROR is 1", "fff"},
-        {"crc_error_first 1", 0, "", "fs"},
         {"pr_error 1", FIDQ_ENGINE_OPERATION_FAILED,
          "PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 1 and CRC_ERROR is 0", "fff"},
         // Done already set: no data goes out, so the controller ends a transfer without any.
@@ -240,6 +227,8 @@ TEST_F(FidqEngineRun, FailedTransfersFailTheRun)
          "PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 1 and CRC_ERROR is 0", "fff"},
         {"ready_never 1", FIDQ_ENGINE_OPERATION_FAILED,
          "PR operation failed - PR_READY is 0, PR_DONE is 0, PR_ERROR is 0 and CRC_ERROR is 0", "fff"},
+        // Last: the error it injects is found by the next run's first read.
+        {"crc_error_first 1", 0, "", "fs"},
     };
     m_manager.m_debug_mode = true;
     for (const CASE& c : cases)
@@ -549,7 +538,8 @@ TEST_F(FidqEngineRun, InjectionReachesTheLiveMemoryAndAScrubRestoresIt)
             expected[frame] = single ? std::to_string(frame) + ":" + std::to_string(bit) + c.type : "";
         }
         ASSERT_FALSE(expected.empty()) << ::testing::PrintToString(capture.texts(MSG_KIND_DEBUG));
-        pass_board_time(c.device, 3000000);
+        // A read, as a user makes it, waits for the detection.
+        ASSERT_EQ(run(FIDQ_ENGINE_READ_EMR_ARRAY, {c.device}), 0u);
         const std::string errors = shown(c.name, "errors (frame:bit/type)");
         std::set<unsigned> frames;
         for (const char* at = errors.c_str() + std::strlen("errors (frame:bit/type)"); *at == ' '; at = std::strchr(at + 1, ' ') ?: "")
@@ -587,7 +577,6 @@ TEST_F(FidqEngineRun, EveryFrameOfAnOlderDesignTakesAnInjection)
         hlc4 += line.text.find("Inject fault at Frame") != std::string::npos && line.text.find("(HLC4)") != std::string::npos;
     EXPECT_EQ(hlc4, 3u);
     EXPECT_NE(shown("ZT1A", "differences"), "differences (frame:bit) 0") << "the upsets reached the live memory";
-    pass_board_time(ZT1A, 3000000);
     EXPECT_EQ(run(FIDQ_ENGINE_SCRUB, {ZT1A}), 0u);
     EXPECT_EQ(shown("ZT1A", "differences"), "differences (frame:bit) 0");
 }

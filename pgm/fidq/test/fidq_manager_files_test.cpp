@@ -49,7 +49,21 @@ TEST_F(FidqManagerSmh, ADesignTakesItsOwnMapAndRefusesAnotherDesignsMap)
     EXPECT_EQ(m_manager.get_smh_file(0), own_map);
     EXPECT_EQ(m_manager.set_smh(0, m_root + "/missing.smh"), FIDQ_SMH_CANT_OPEN);
     EXPECT_EQ(m_manager.get_smh_file(0), own_map) << "a failed load keeps the map";
-    EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), 1u) << "only the mismatch has a message";
+    ASSERT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), 2u) << "a map that cannot be read is named";
+    EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR)[1].text,
+              "Sensitivity map of device 1 is unreadable: can't read " + m_root + "/missing.smh");
+    // Nor is a folder, a device or a map cut short read as one.
+    const std::vector<uint8_t> whole = bytes_of(own_map);
+    std::ofstream(m_root + "/cut.smh", std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), 40);
+    for (const std::string& unreadable : {m_root, std::string("/dev/zero"), m_root + "/cut.smh"})
+    {
+        SCOPED_TRACE(unreadable);
+        MSG_CAPTURE refused;
+        EXPECT_NE(m_manager.set_smh(0, unreadable), FIDQ_SMH_OK);
+        ASSERT_EQ(refused.texts(MSG_KIND_ERROR).size(), 1u);
+        EXPECT_EQ(refused.texts(MSG_KIND_ERROR)[0].rfind("Sensitivity map of device 1 is unreadable: ", 0), 0u)
+            << refused.texts(MSG_KIND_ERROR)[0];
+    }
 
     // Removing the file leaves the device unmarked, without reader or map.
     ASSERT_TRUE(m_manager.delete_programming_file(0));

@@ -64,10 +64,13 @@ void GDBSERVER::handle_accept()
         return;
     m_links.push_back(std::make_unique<GDBLINK>(socket));
     if (m_links.size() == 1)
-    {
         std::printf("%saccepted\n", m_countdown_shown ? "\b\b\b" : "");
-        std::fflush(stdout);
-    }
+    else
+        // Whoever joins a session reads and writes the target too: say so.
+        std::printf("Another connection from GDB accepted (%zu connected): its queries are served, resuming and "
+                    "ending stay with the primary connection\n",
+                    m_links.size());
+    std::fflush(stdout);
 }
 
 bool GDBSERVER::countdown()

@@ -521,20 +521,16 @@ void GDBSERVER_RUN::finish_without_serving(CYCLE& cycle)
     {
         say(s.pm_set != 0 ? "Running performance monitors\n" : "Running target program until exit\n");
         const bool exit_code = s.wait_target_exit && s.pm_set == 0;
-        uint32_t code = 0;
-        if (!run_until_exit(m_debug.get(), m_settings.pm_set))
+        int stop = -1;
+        if (!run_until_exit(m_debug.get(), m_settings.pm_set, stop))
         {
             std::fputs(NO_ANSWER, stderr);
             cycle.result = STATUS_TARGET_FAILED;
         }
         else
         {
-            if (exit_code && m_debug->read_register(m_debug->get_regid(REG_RESULT, 0), code, 32) == 0)
-            {
-                std::printf("Target program exited with return code %d\n", int(code));
-                if (cycle.result == 0)
-                    cycle.result = int(code);
-            }
+            if (exit_code)
+                take_exit_code(cycle, stop);
             say("Leaving target processor paused\n");
         }
     }
@@ -542,4 +538,28 @@ void GDBSERVER_RUN::finish_without_serving(CYCLE& cycle)
         say("Leaving target processor paused\n");
     if (cycle.locked)
         m_debug->unlock();
+}
+
+// Only the program's exit gives its return code; a program stopped on the
+// way never finished, so the run failed, and the line says why.
+void GDBSERVER_RUN::take_exit_code(CYCLE& cycle, int stop)
+{
+    uint32_t code = 0;
+    if (stop != TOVA2_STOP_EXIT)
+    {
+        std::fprintf(stderr, "Target program did not exit: the processor was stopped by %s\n",
+                     stop_reason_text(stop));
+        cycle.result = STATUS_TARGET_FAILED;
+    }
+    else if (m_debug->read_register(m_debug->get_regid(REG_RESULT, 0), code, 32) != 0)
+    {
+        std::fputs(NO_ANSWER, stderr);
+        cycle.result = STATUS_TARGET_FAILED;
+    }
+    else
+    {
+        std::printf("Target program exited with return code %d\n", int(code));
+        if (cycle.result == 0)
+            cycle.result = int(code);
+    }
 }

@@ -47,6 +47,7 @@ private:
     bool verify_chunks();
     void set_start_registers();
     void finish_without_serving(CYCLE& cycle);
+    void take_exit_code(CYCLE& cycle, int stop);
     uint32_t target_word(const unsigned char* bytes) const;
 
     GDBSERVER_SETTINGS& m_settings;

@@ -13,8 +13,32 @@ namespace {
 constexpr uint32_t POLL_MS = 100;
 }
 
-bool run_until_exit(TOVA2DEBUG* debug, PM_SET& set)
+const char* stop_reason_text(int stop)
 {
+    switch (stop)
+    {
+    case TOVA2_STOP_PAUSED:
+        return "a pause request";
+    case TOVA2_STOP_BREAK:
+        return "a break instruction";
+    case TOVA2_STOP_HW_BREAK:
+        return "a hardware breakpoint";
+    case TOVA2_STOP_WATCH:
+        return "a watchpoint";
+    case TOVA2_STOP_HOSTCALL:
+        return "a host call, which only a connected GDB serves";
+    case TOVA2_STOP_EXIT:
+        return "the program's exit";
+    case TOVA2_STOP_STEP:
+        return "a single step";
+    default:
+        return "an unknown reason";
+    }
+}
+
+bool run_until_exit(TOVA2DEBUG* debug, PM_SET& set, int& stop)
+{
+    stop = -1;
     std::vector<uint32_t> counted;
     const uint32_t counters = debug->get_pm_count();
     for (uint32_t event = 0; event < 32 && counted.size() < counters; ++event)
@@ -40,6 +64,7 @@ bool run_until_exit(TOVA2DEBUG* debug, PM_SET& set)
         std::printf("Cancelled by Ctrl-C\n");
         debug->enter_debug_mode();
     }
+    stop = debug->get_stop_reason();
     if (gdbserver_handle_stop(debug) != 5)
         std::printf("Warning: processor stopped before program exit\n");
     for (uint32_t counter = 0; counter < counted.size(); ++counter)

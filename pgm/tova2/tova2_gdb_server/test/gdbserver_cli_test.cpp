@@ -356,9 +356,27 @@ TEST_F(GdbServerCli, RunUntilExitWithCounters)
         ++downloads;
     EXPECT_EQ(downloads, 2u) << rounds.out;
 
-    const std::string early = assemble("stops_early.s");
-    const ZENTREL_PROGRAM_RUN stopped = server({"--wait-target-exit", early});
-    EXPECT_TRUE(shows(stopped.out, "Warning: processor stopped before program exit\n")) << stopped.out;
+    // Only the exit gives the program's code: a program stopped on its way
+    // never finished, and the run says what stopped it.
+    struct STOP
+    {
+        const char* program;
+        const char* why;
+    };
+    const STOP stops[] = {
+        {"stops_early.s", "a break instruction"},
+        {"hostcalls.s", "a host call, which only a connected GDB serves"},
+    };
+    for (const STOP& row : stops)
+    {
+        const ZENTREL_PROGRAM_RUN stopped = server({"--wait-target-exit", assemble(row.program)});
+        EXPECT_EQ(stopped.status, 4) << row.program << stopped.out << stopped.err;
+        EXPECT_TRUE(shows(stopped.out, "Warning: processor stopped before program exit\n")) << stopped.out;
+        EXPECT_FALSE(shows(stopped.out, "exited with return code")) << stopped.out;
+        EXPECT_TRUE(shows(stopped.err, std::string("Target program did not exit: the processor was stopped by ") +
+                                           row.why + "\n"))
+            << row.program << stopped.err;
+    }
 
     // Items that are no event, or longer than any name, are warned about.
     const std::string long_item(40, 'a');

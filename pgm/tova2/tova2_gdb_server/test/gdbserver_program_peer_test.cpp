@@ -1,6 +1,7 @@
 // GDB sessions end to end: tova2-gdb-server as a child process on the
 // simulated soft CPU, gdb-multiarch ("set architecture sh", see
-// gdbserver_peer_test.cpp) as its peer. The server runs on the real clock
+// gdbserver_peer_test.cpp; or the README's recipe: the register description
+// and "maint packet") as its peer. The server runs on the real clock
 // here: its connection count-down waits for GDB to start, which takes real
 // time; everything else it waits for is GDB's socket.
 #include "program_child.h"
@@ -9,6 +10,8 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -139,6 +142,99 @@ TEST_F(GdbProgramPeer, TargetVanishingInASessionFailsTheRun)
     EXPECT_TRUE(shows(server.seen(), "The target processor no longer answers: its state is unknown\n"))
         << server.seen();
     EXPECT_FALSE(shows(server.seen(), "Leaving target processor running")) << server.seen();
+}
+
+// The README's recipe for a stock gdb, which knows no tova2: the register
+// description makes it accept the register block, and the server's packets
+// go by "maint packet". The session loads a program assembled by
+// softcpu-as, stops at a symbol's address, reads the registers, steps,
+// patches the exit code in memory and detaches; a later run finds the
+// program on the board and ends with the patched code.
+TEST_F(GdbProgramPeer, StockGdbDrivesTheServerByMaintPacket)
+{
+    std::vector<std::string> commands = {"set tdesc filename " + DATA + "../../tova2-registers.xml",
+                                         "target remote 127.0.0.1:PORT"};
+    std::string image;  // little-endian bytes from 0x2000, for finding the exit code's instruction
+    std::ifstream srec(m_dir / "counts.srec");
+    for (std::string line; std::getline(srec, line);)
+    {
+        const int width = line.size() > 4 && line[0] == 'S' && line[1] >= '1' && line[1] <= '3' ? line[1] - '0' + 1 : 0;
+        if (width == 0)
+            continue;
+        const size_t data = 4 + size_t(width) * 2;
+        const std::string hex = line.substr(data, line.size() - data - 2);
+        char length[32];
+        std::snprintf(length, sizeof(length), ",%zx:", hex.size() / 2);
+        commands.push_back("maint packet M" + line.substr(4, size_t(width) * 2) + length + hex);
+        const unsigned long address = std::stoul(line.substr(4, size_t(width) * 2), nullptr, 16);
+        if (address >= 0x2000)
+        {
+            image.resize(std::max(image.size(), (address - 0x2000) * 2 + hex.size()), '0');
+            image.replace((address - 0x2000) * 2, hex.size(), hex);
+        }
+    }
+    // "ori r2, r0, 42" before the exit; "ori r2, r0, 7" in its place.
+    const size_t exit_code = image.find("2A00400C");
+    ASSERT_NE(exit_code, std::string::npos) << image;
+    char patch[64];
+    std::snprintf(patch, sizeof(patch), "maint packet M%zx,4:0700400c", 0x2000 + exit_code / 2);
+    const unsigned long done = std::stoul(m_symbols.at("done"), nullptr, 16);
+    auto little = [](unsigned long value) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%02lx%02lx%02lx%02lx", value & 0xFF, (value >> 8) & 0xFF,
+                      (value >> 16) & 0xFF, (value >> 24) & 0xFF);
+        return std::string(text);
+    };
+    char breakpoint[64];
+    std::snprintf(breakpoint, sizeof(breakpoint), "Z0,%lx,4", done);
+    const size_t loads = commands.size() - 2;
+    for (const std::string& packet :
+         {std::string("P20=00200000"), std::string(breakpoint), std::string("c"), std::string("p20"), std::string("g"),
+          "z" + std::string(breakpoint + 1), std::string("s"), std::string("p20")})
+        commands.push_back("maint packet " + packet);
+    commands.push_back(patch);
+    commands.push_back("detach");
+
+    PROGRAM_CHILD server(m_dir, {SERVER, "--tcpport=auto"});
+    const std::string port = server.read_until("Listening on port ([0-9]+) for connection from GDB: ");
+    ASSERT_FALSE(port.empty()) << server.seen();
+    commands[1] = "target remote 127.0.0.1:" + port;
+    std::ofstream script(m_dir / "stock.gdb");
+    for (const std::string& line : commands)
+        script << line << "\n";
+    script.close();
+    const ZENTREL_PROGRAM_RUN run =
+        zentrel_run_in(m_dir, {"timeout", "60", "gdb-multiarch", "-nx", "-batch", "-x", "stock.gdb"});
+    const std::string all = run.out + run.err;
+    if (::testing::Test::HasFailure() || all.find("detached") == std::string::npos)
+        server.signal(SIGKILL);  // a session that went wrong must not leave the server waiting
+    std::vector<std::string> replies;
+    const std::regex received("received: \"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(all.begin(), all.end(), received); it != std::sregex_iterator(); ++it)
+        replies.push_back((*it)[1]);
+    ASSERT_EQ(replies.size(), loads + 9) << all;
+    for (size_t i = 0; i < loads; ++i)
+        EXPECT_EQ(replies[i], "OK") << i << all;
+    const std::string* reply = replies.data() + loads;
+    EXPECT_EQ(reply[0], "OK");                 // the PC at the entry
+    EXPECT_EQ(reply[1], "OK");                 // the breakpoint
+    EXPECT_EQ(reply[2].substr(0, 3), "T05");  // stopped there
+    EXPECT_EQ(reply[3], little(done));
+    ASSERT_EQ(reply[4].size(), 49u * 8) << reply[4];
+    EXPECT_EQ(reply[4].substr(4 * 8, 8), little(5050));  // r4: 1 + ... + 100
+    EXPECT_EQ(reply[4].substr(32 * 8, 8), little(done));
+    EXPECT_EQ(reply[5], "OK");
+    EXPECT_EQ(reply[6].substr(0, 3), "T05");
+    EXPECT_EQ(reply[7], little(done + 4));  // one instruction on
+    EXPECT_EQ(reply[8], "OK");              // the patch
+    EXPECT_TRUE(shows(all, "detached")) << all;
+    EXPECT_EQ(server.finish(), 0) << server.seen();
+    EXPECT_TRUE(shows(server.seen(), "Exiting due to 'D' command from GDB\n")) << server.seen();
+
+    // The board holds the loaded program, stopped where the session left it.
+    const ZENTREL_PROGRAM_RUN rest = zentrel_run_in(m_dir, {"timeout", "60", SERVER, "--wait-target-exit"});
+    EXPECT_EQ(rest.status, 7) << rest.out << rest.err;
+    EXPECT_TRUE(shows(rest.out, "Target program exited with return code 7\n")) << rest.out;
 }
 
 }  // namespace

@@ -282,6 +282,7 @@ TEST_F(GdbServer, ContinueToABreakpointStepAndRunningReplies)
 {
     load(CODE, COUNTER_LOOP);
     set_pc(CODE);
+    testing::internal::CaptureStdout();
     RSP_CLIENT gdb(m_port);
     RSP_CLIENT second(m_port);
     serve();
@@ -317,11 +318,15 @@ TEST_F(GdbServer, ContinueToABreakpointStepAndRunningReplies)
     gdb.send_raw("\x03");
     stop = RSP_CLIENT::payload_of(gdb.read_frame(), false);
     EXPECT_EQ(stop.substr(0, 3), "T05");
-    // The primary link closing ends serving.
-    testing::internal::CaptureStdout();
+    // The primary link closing ends serving; the second link was announced.
     gdb.close();
     join();
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Connection from GDB closed\n"), std::string::npos);
+    const std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_NE(shown.find("\nAnother connection from GDB accepted (2 connected): its queries are served, "
+                         "resuming and ending stay with the primary connection\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Connection from GDB closed\n"), std::string::npos);
 }
 
 TEST_F(GdbServer, TraceFramesOfExecutedInstructions)
