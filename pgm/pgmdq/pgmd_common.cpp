@@ -4,8 +4,12 @@
 #include "devicenames.h"
 #include "dmgr_utility.h"
 #include "flashdb.h"
+#include "pgm_chain_element.h"
 #include "pgm_common_export.h"
 
+#include <filesystem>
+#include <memory>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -64,4 +68,28 @@ std::string PGMD_COMMON::get_part_name_from_device(std::string device_name, DEV_
     DMGR_UTILITY::destroy_device();
     PGMD_COMMON_ASSERT(found, "PGM_COMMON::compare_string(device_name, part_short_name)");
     return candidate;
+}
+
+bool PGMD_COMMON::reads_as_programming_file(const std::string& path, std::string& reason, uint32_t* idcode)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        return reason = "missing", false;
+    if (!std::filesystem::is_regular_file(status))
+        return reason = "no regular file", false;
+    if (std::filesystem::file_size(path, error) == 0)
+        return reason = "empty", false;
+    auto element = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
+    std::string why;
+    if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, &path, false, PGMIO_CONFIG_SCHEME(0), true,
+                                                 false, &why) ||
+        element->get_device() == nullptr)
+        return reason = "no programming file" + (why.empty() ? std::string() : " (" + why + ")"), false;
+    if (idcode != nullptr)
+    {
+        const PGM_JTAG_INFO* jtag = element->get_device()->get_jtag_info();
+        *idcode = jtag != nullptr && jtag->get_n_idcodes() > 0 ? jtag->idcode(0) : 0;
+    }
+    return true;
 }
