@@ -571,3 +571,33 @@ TEST_F(PgmdPltvExecute, JtagChainSetUpMatchesEachDutById)
                                         "E Pellam Trelvin failed JTAG Chain Setup -- fail to match 0x02E0FEFD in database",
                                         found(3, dut_idcodes[2], "DRVVD630Z6", 4)}));
 }
+
+// A passive test of a DUT that does not configure fails, and its log
+// names why; the good rig passes with no error posted.
+TEST_F(PgmdPltvExecute, AGoodRigPassesCleanAndADutThatStaysUnconfiguredFails)
+{
+    const std::string line = "CMD @HLCVD410X2 @Passive Serial @1.8 V @- @-";
+    const auto test = [&] {
+        MSG_CAPTURE capture;
+        const std::vector<std::string> out = run({line});
+        return std::make_pair(out, capture.texts(MSG_KIND_ERROR));
+    };
+    const auto [good, good_errors] = test();
+    ASSERT_FALSE(good.empty());
+    EXPECT_EQ(good.front(), "RESULT 0 ==> " + line + " - Pass");
+    EXPECT_EQ(good_errors, std::vector<std::string>{});
+
+    // The DUT's CONF_DONE never rises.
+    std::ifstream in(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/pltv_rig.json");
+    nlohmann::json rig = nlohmann::json::parse(in);
+    rig["devices"][0]["hub"]["nodes"][0]["conf_done"] = "never";
+    m_manager.reset();
+    use_boards(write_board("pltv_rig", rig.dump()) + ":pltv_duts");
+    ready_rig();
+    make_manager();
+    const auto [out, errors] = test();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front(), "RESULT 0 ==> " + line + " - Fail");
+    EXPECT_THAT(out, Contains("Trelvin (Passive) configuration failed -- CONDONE failed to go high"));
+    EXPECT_THAT(errors, Contains("Pellam Trelvin Test -- RESULT 0 ==> " + line + " - Fail"));
+}
