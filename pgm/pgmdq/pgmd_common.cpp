@@ -70,25 +70,40 @@ std::string PGMD_COMMON::get_part_name_from_device(std::string device_name, DEV_
     return candidate;
 }
 
-bool PGMD_COMMON::reads_as_programming_file(const std::string& path, std::string& reason, uint32_t* idcode)
+namespace {
+
+// Why the file at path is no programming file of the database, or "" when it is one.
+std::string why_no_programming_file(const std::string& path, const PGM_DEVICE*& device)
 {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status))
-        return reason = "missing", false;
+        return "missing";
     if (!std::filesystem::is_regular_file(status))
-        return reason = "no regular file", false;
+        return "no regular file";
     if (std::filesystem::file_size(path, error) == 0)
-        return reason = "empty", false;
+        return "empty";
     auto element = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
-    std::string why;
+    std::string refusal;
     if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, &path, false, PGMIO_CONFIG_SCHEME(0), true,
-                                                 false, &why) ||
+                                                 false, &refusal) ||
         element->get_device() == nullptr)
-        return reason = "no programming file" + (why.empty() ? std::string() : " (" + why + ")"), false;
+        return "no programming file" + (refusal.empty() ? std::string() : " (" + refusal + ")");
+    device = element->get_device();
+    return "";
+}
+
+}  // namespace
+
+bool PGMD_COMMON::reads_as_programming_file(const std::string& path, std::string& reason, uint32_t* idcode)
+{
+    const PGM_DEVICE* device = nullptr;
+    reason = why_no_programming_file(path, device);
+    if (!reason.empty())
+        return false;
     if (idcode != nullptr)
     {
-        const PGM_JTAG_INFO* jtag = element->get_device()->get_jtag_info();
+        const PGM_JTAG_INFO* jtag = device->get_jtag_info();
         *idcode = jtag != nullptr && jtag->get_n_idcodes() > 0 ? jtag->idcode(0) : 0;
     }
     return true;
