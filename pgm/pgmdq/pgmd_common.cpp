@@ -4,8 +4,12 @@
 #include "devicenames.h"
 #include "dmgr_utility.h"
 #include "flashdb.h"
+#include "pgm_chain_element.h"
 #include "pgm_common_export.h"
 
+#include <filesystem>
+#include <memory>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -64,4 +68,43 @@ std::string PGMD_COMMON::get_part_name_from_device(std::string device_name, DEV_
     DMGR_UTILITY::destroy_device();
     PGMD_COMMON_ASSERT(found, "PGM_COMMON::compare_string(device_name, part_short_name)");
     return candidate;
+}
+
+namespace {
+
+// Why the file at path is no programming file of the database, or "" when it is one.
+std::string why_no_programming_file(const std::string& path, const PGM_DEVICE*& device)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        return "missing";
+    if (!std::filesystem::is_regular_file(status))
+        return "no regular file";
+    if (std::filesystem::file_size(path, error) == 0)
+        return "empty";
+    auto element = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
+    std::string refusal;
+    if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, &path, false, PGMIO_CONFIG_SCHEME(0), true,
+                                                 false, &refusal) ||
+        element->get_device() == nullptr)
+        return "no programming file" + (refusal.empty() ? std::string() : " (" + refusal + ")");
+    device = element->get_device();
+    return "";
+}
+
+}  // namespace
+
+bool PGMD_COMMON::reads_as_programming_file(const std::string& path, std::string& reason, uint32_t* idcode)
+{
+    const PGM_DEVICE* device = nullptr;
+    reason = why_no_programming_file(path, device);
+    if (!reason.empty())
+        return false;
+    if (idcode != nullptr)
+    {
+        const PGM_JTAG_INFO* jtag = device->get_jtag_info();
+        *idcode = jtag != nullptr && jtag->get_n_idcodes() > 0 ? jtag->idcode(0) : 0;
+    }
+    return true;
 }

@@ -24,6 +24,15 @@ public:
     // broken precondition (an internal error).
     static std::string get_part_name_from_device(std::string device_name, DEV_FAMILY_ENUM family_enum,
                                                  DEV_DEVICE_ENUM device_enum, bool include_all_parts);
+
+    // Whether path names a regular file that the programming-data layer
+    // reads as a programming file for a device of the database; nothing is
+    // posted. A file that is not one gives false and why in reason, worded
+    // to follow "<path> is ": "missing", "no regular file", "empty", "no
+    // programming file (<the reader's refusal>)". idcode, when given, receives the device's
+    // first IDCODE.
+    static bool reads_as_programming_file(const std::string& path, std::string& reason,
+                                          uint32_t* idcode = nullptr);
 };
 
 // The last `count` (1 to 16) hexadecimal digits of value, upper case, most

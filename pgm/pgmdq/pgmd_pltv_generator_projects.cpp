@@ -6,6 +6,9 @@
 // content, each through zentrel_cpf. Every step posts its outcome with its
 // number; a failed step never ends the run.
 //
+// A compilation counts only when its log reports no failure and the design
+// it names (the project's .sof) reads as a programming file.
+//
 // The fields of a step become folder names, so they are checked before
 // anything is removed: an empty field, a separator or ".." is refused, and
 // so is a DUT to compile or a flash-loader scheme the tables do not hold. A
@@ -14,6 +17,7 @@
 #include "pgmd_pltv_generator.h"
 #include "pgmd_pltv_generator_check.h"
 
+#include "pgmd_common.h"
 #include "pgmd_common_msgs.h"
 #include "pgmd_pltv_engine.h"
 #include "threads.h"
@@ -239,9 +243,13 @@ void PROJECT_RUN::compile(const PROJECT& project)
         return fail("failed to start perling " + perl);
     const std::string compiled = project.folder + project.name + PGMD_ZENTREL_PROJ_EXT;
     if (m_generator.check_error(log))
-        fail("failed to compile project " + compiled);
-    else
-        pass("Success to compile project " + compiled);
+        return fail("failed to compile project " + compiled);
+    // A shell that ends well but writes no design, or one that no tool
+    // reads, compiled nothing the rig's tests could use.
+    std::string why;
+    if (!PGMD_COMMON::reads_as_programming_file(sof_of(project), why))
+        return fail("failed to compile project " + compiled + ": " + sof_of(project) + " is " + why);
+    pass("Success to compile project " + compiled);
 }
 
 // ---------------------------------------------------------------- flash-loader design of a flash card

@@ -3,6 +3,11 @@
 // through its loader image, and the DUT's design-security key. Each steers
 // the programmer through the per-user setting 94 and writes the settings
 // file after every change, so a program started afterwards reads it.
+//
+// The probes whose failure is expected (the flash detection, the
+// verification that tells whether the content is already there) hold their
+// messages back: a passing test's log shows no error of theirs. Only a
+// detection that found no flash posts what its run reported.
 #include "pgmd_pltv_engine.h"
 
 #include "genutil.h"
@@ -36,6 +41,30 @@ void store_override(int value)
     cfg_write_user_ini_file();
 }
 
+// Runs a probe with its messages held back; its errors, when it failed
+// and they are wanted, in errors. An internal error of the probe is no
+// expected failure: it is reported again once the messages are released.
+template <class PROBE>
+bool held_back(PROBE probe, std::vector<std::string>* errors = nullptr)
+{
+    bool passed = false;
+    MSG_CAPTURED internal;
+    bool ran = true;
+    {
+        MSG_CAPTURE capture;
+        ran = msg_run_guarded([&] { passed = probe(); });
+        if (errors)
+            *errors = capture.texts(MSG_KIND_ERROR);
+        const std::vector<MSG_CAPTURED> reports = capture.of_kind(MSG_KIND_INTERNAL_ERROR);
+        if (!ran && !reports.empty())
+            internal = reports.front();
+    }
+    if (!ran)
+        MSG_INTERNAL_ERROR::report(internal.text.c_str(), internal.module.c_str(), internal.file.c_str(),
+                                   internal.line);
+    return passed;
+}
+
 // The flash names of the loader-image paths by detected kind 1 to 4.
 const char* const detected_flash_names[4] = {"kelso128", "kelsq128", "kelsq256", "kelsq512"};
 
@@ -56,7 +85,10 @@ bool PGMD_PLTV_ENGINE::program_flash(std::string program_cdf, std::string verify
     const std::string programmer = program_path("zentrel_pgm");
     const std::string cable = "--cable=" + m_pellam_hardware_name;
     bool result = true;
-    if (thr_run(std::vector<std::string>{programmer, cable, verify_cdf}) == 0)
+    THR_PROCESS_OPTIONS quiet;
+    quiet.capture_output = true;
+    THR_PROCESS_RESULT verified;
+    if (thr_run_process({programmer, cable, verify_cdf}, quiet, verified))
         post_into(MSG_PGMD_COMMON::I::SUCCESS_PROGAM_FLASH(already_same + verify_cdf), list);
     else if (thr_run(std::vector<std::string>{programmer, cable, program_cdf}) == 0)
         post_into(MSG_PGMD_COMMON::I::SUCCESS_PROGAM_FLASH(programmed_as + program_cdf), list);
@@ -84,12 +116,20 @@ bool PGMD_PLTV_ENGINE::program_dut_jic(std::string jic, unsigned& active_flash, 
 
     unsigned progress = 0;
     store_override(flash_detection_run);
-    pgme_program_device_in_chain(m_dut_hardware_id, 0, path.c_str(), &progress, detect_selector, nullptr);
+    std::vector<std::string> detection_errors;
+    held_back(
+        [&] {
+            return pgme_program_device_in_chain(m_dut_hardware_id, 0, path.c_str(), &progress, detect_selector,
+                                                nullptr);
+        },
+        &detection_errors);
     const int detect_flash = cfg_get_user_ini_int_value(override_setting, 0);
     PGMD_ENGINE_ASSERT(detect_flash != no_overwrite, "detect_flash != PGM_DEBUGGER_NO_OVERWRITE");
     const unsigned kind = unsigned(detect_flash >> 11) & 7;
     if (kind == 0)
     {
+        for (const std::string& error : detection_errors)
+            post_into(MSG_PGMD_COMMON::E::FAIL_STRING(error), nullptr);
         if (list)
             list->push_back("Not able to detect any flash");
         return false;
@@ -102,7 +142,10 @@ bool PGMD_PLTV_ENGINE::program_dut_jic(std::string jic, unsigned& active_flash, 
 
     store_override(jic_run);
     progress = 0;
-    if (pgme_program_device_in_chain(m_dut_hardware_id, 0, path.c_str(), &progress, verify_behind_loader, nullptr))
+    if (held_back([&] {
+            return pgme_program_device_in_chain(m_dut_hardware_id, 0, path.c_str(), &progress, verify_behind_loader,
+                                                nullptr);
+        }))
     {
         post_into(MSG_PGMD_COMMON::I::SUCCESS_PROGAM_FLASH(already_same + path), list);
         return true;

@@ -8,6 +8,10 @@
 // what a long run wrote survives a crash of the host. After a line that ends
 // in " --> " the rig IP's programming-file error bit says why the switch
 // failed; the test's next action follows it.
+//
+// A failed switch does not end a test: every attempt runs. But a test in
+// which any attempt wrote a "Remote update failed" line did not pass: it
+// posts how many attempts failed and the first of them, and is false.
 #include "pgmd_pltv_engine.h"
 
 #include "genutil.h"
@@ -62,13 +66,24 @@ public:
     {
         va_list arguments;
         va_start(arguments, format);
-        std::vfprintf(m_output, format, arguments);
+        char buffer[512];
+        std::vsnprintf(buffer, sizeof(buffer), format, arguments);
         va_end(arguments);
+        text(buffer);
     }
-    void text(const std::string& text) { std::fputs(text.c_str(), m_output); }
+    void text(const std::string& text)
+    {
+        std::fputs(text.c_str(), m_output);
+        if (text.find("Remote update failed") != std::string::npos)
+            m_attempt_failed = true;
+    }
     // After every tenth attempt what was written is put out of reach of a crash.
     void attempt_done(unsigned attempt)
     {
+        ++m_attempts;
+        if (m_attempt_failed && m_failed++ == 0)
+            m_first_failed = attempt;
+        m_attempt_failed = false;
         if ((attempt + 1) % 10 != 0)
             return;
         PGMD_ENGINE_ASSERT(std::fflush(m_output) == 0, "fflush(output) == 0");
@@ -83,9 +98,20 @@ public:
         m_output = nullptr;
     }
 
+    unsigned failed() const { return m_failed; }
+    // "12 of 10000 attempts failed, first at attempt 0"
+    std::string failure_summary() const
+    {
+        return stl_sprintf("%u of %u attempts failed, first at attempt %u", m_failed, m_attempts, m_first_failed);
+    }
+
 private:
     std::string m_path;
     FILE* m_output = nullptr;
+    bool m_attempt_failed = false;
+    unsigned m_attempts = 0;
+    unsigned m_failed = 0;
+    unsigned m_first_failed = 0;
 };
 
 // The steps the four tests share, on the rig side.
@@ -116,6 +142,8 @@ public:
         m_engine.unlock_hardware(false);
         m_engine.powercycle_pellam(true, repeat_after);
         m_engine.mem_new_pellam(false);
+        if (out.failed() != 0)
+            return fail(out.failure_summary());
         return result;
     }
 

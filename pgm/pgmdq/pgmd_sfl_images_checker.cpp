@@ -14,6 +14,7 @@
 #include "pgmd_common.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -117,6 +118,18 @@ struct MISSING_NEW_FLOW
     }
 };
 
+// An image counts only as a regular file that reads as a programming file
+// for the part's device (its IDCODE, version bits aside): an empty file, a
+// folder or a text under the image's name leaves the image missing.
+bool image_present(const std::string& path, const PART_RECORD& record)
+{
+    const uint32_t version_bits = 0xF0000000;
+    std::string unused;
+    uint32_t idcode = 0;
+    return PGMD_COMMON::reads_as_programming_file(path, unused, &idcode) &&
+           ((idcode ^ uint32_t(std::strtoul(record.idcode.c_str(), nullptr, 16))) & ~version_bits) == 0;
+}
+
 bool is_skipped(const PART_RECORD& record, uint32_t family)
 {
     return record.idcode_count == 0 || record.package_number == 0 || (record.flags & EXCLUDED_FLAG) != 0 ||
@@ -169,15 +182,15 @@ bool PGMD_SFL_IMAGES_CHECKER::check_sfl_images()
         if (pgmd_sfl_family_in(OLD_USER_FAMILY_TYPE, family))
         {
             const std::string plain = get_sfl_name(record.name, true, false, "");
-            if (!FIO_FILE_SYSTEM::exists(folder + "/" + plain))
+            if (!image_present(folder + "/" + plain, record))
                 old_flow += "   " + plain + " (" + record.name + " )\n";
             const std::string enhanced = get_sfl_name(record.name, true, true, "");
-            if (!FIO_FILE_SYSTEM::exists(folder + "/" + enhanced))
+            if (!image_present(folder + "/" + enhanced, record))
                 old_flow += "   " + enhanced + " (" + record.name + ")\n";
             continue;
         }
         const std::string sfl = get_sfl_name(record.name, false, true, record.idcode);
-        if (!FIO_FILE_SYSTEM::exists(folder + "/" + sfl))
+        if (!image_present(folder + "/" + sfl, record))
             new_flow.add(sfl, record);
     }
     infile.close();

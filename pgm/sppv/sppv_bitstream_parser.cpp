@@ -64,7 +64,10 @@ void SPPV_BITSTREAM_PARSER::open_bitstream(const SPPV_FIO_PATH& path, SPPV_READ_
         SPPV_FATAL(FILE_TYPE_NOT_SUPPORTED, name.c_str(), sppv_get_version().c_str());
     std::vector<char> bytes;
     std::string digest;
+    m_framed = false;
     if (read_ahead != nullptr && read_ahead->path() == path.fullpath() && read_ahead->take(bytes, digest)) {
+        if (sppv_is_framed_configuration_stream(bytes))
+            bytes = configuration_stream_payload(path.fullpath(), bytes);
         m_file_size = bytes.size();
         m_byte_stream = new (std::nothrow) SPPV_BINARY_BYTE_STREAM_FILE(path.fullpath(), std::move(bytes),
                                                                         std::move(digest));
@@ -77,6 +80,44 @@ void SPPV_BITSTREAM_PARSER::open_bitstream(const SPPV_FIO_PATH& path, SPPV_READ_
         SPPV_FATAL(OUT_OF_MEMORY, k_source, __LINE__);
     struct stat status {};
     m_file_size = SPPV_FIO_FILE_SYSTEM::status(path, &status) ? static_cast<uint64_t>(status.st_size) : 0;
+    take_configuration_stream_payload();
+}
+
+std::vector<char> SPPV_BITSTREAM_PARSER::configuration_stream_payload(const std::string& path,
+                                                                      const std::vector<char>& file)
+{
+    std::vector<char> payload;
+    if (!sppv_configuration_stream_payload(file, payload))
+        sppv_fatal_error("Configuration stream \"%s\" has no intact stream header", path.c_str());
+    m_framed = true;
+    return payload;
+}
+
+void SPPV_BITSTREAM_PARSER::take_configuration_stream_payload()
+{
+    const std::string path = m_byte_stream->file_path();
+    std::vector<char> file(4);
+    file.resize(m_byte_stream->get_next_raw_bytes(reinterpret_cast<uint8_t*>(file.data()), file.size()));
+    const bool framed = sppv_is_framed_configuration_stream(file);
+    if (framed) {
+        std::vector<char> block(1 << 16);
+        for (size_t got; (got = m_byte_stream->get_next_raw_bytes(reinterpret_cast<uint8_t*>(block.data()),
+                                                                   block.size())) > 0;)
+            file.insert(file.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+    }
+    const std::string digest = framed ? m_byte_stream->get_hash_signature() : std::string();
+    delete m_byte_stream;
+    // Opened anew when it is no stream: the look at the first bytes must
+    // not count in the file's digest.
+    if (framed) {
+        std::vector<char> payload = configuration_stream_payload(path, file);
+        m_file_size = payload.size();
+        m_byte_stream = new (std::nothrow) SPPV_BINARY_BYTE_STREAM_FILE(path, std::move(payload), digest);
+    } else {
+        m_byte_stream = new (std::nothrow) SPPV_BINARY_BYTE_STREAM_FILE(path.c_str());
+    }
+    if (m_byte_stream == nullptr)
+        SPPV_FATAL(OUT_OF_MEMORY, k_source, __LINE__);
 }
 
 void SPPV_BITSTREAM_PARSER::close_bitstream()
@@ -295,6 +336,10 @@ void SPPV_BITSTREAM_PARSER::read_header(const SPPV_DEVICE& device)
     uint32_t word = get_first_word(0);
     while (info.check_header_word(word))
         word = get_next_word(1, false);
+    if (!info.check_preamble(word) && m_framed)
+        sppv_fatal_error("Configuration stream \"%s\" holds no bitstream the part verification reads: its payload "
+                         "has 0x%X where the CB preamble is expected",
+                         get_bitstream_name().c_str(), word);
     if (!info.check_preamble(word))
         SPPV_FATAL(UNEXPECTED_PREAMBLE, word, get_bitstream_name().c_str());
 }

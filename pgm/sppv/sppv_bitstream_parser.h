@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class SPPV_BIT_VECTOR;
 class SPPV_BYTE_STREAM_FILE;
@@ -76,6 +77,10 @@ private:
     int get_stream_nibble();
     int get_logical_byte();
 
+    // A framed configuration stream gives way to its payload (the digest
+    // stays the whole file's).
+    void take_configuration_stream_payload();
+    std::vector<char> configuration_stream_payload(const std::string& path, const std::vector<char>& file);
     void read_header(const SPPV_DEVICE& device);
     void read_option_bits(SPPV_DEVICE& device);
     void read_option_word(SPPV_DEVICE& device, uint32_t word, unsigned remaining, uint32_t& jtag_id);
@@ -88,6 +93,7 @@ private:
     void allocate_part(SPPV_BIT_VECTOR& data, uint64_t bytes, uint64_t expansion);
 
     bool m_compression = false;
+    bool m_framed = false;
     int m_nibble_control = 31;
     int m_pending_byte = 0;
     SPPV_BYTE_STREAM_FILE* m_byte_stream = nullptr;

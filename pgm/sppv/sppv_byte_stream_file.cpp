@@ -2,6 +2,51 @@
 
 #include "sppv_msgs.h"
 
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+const size_t k_stream_header_bytes = 20;
+const size_t k_frame_crc_bytes = 4;
+const uint32_t k_max_frame_words = 1u << 20;
+
+uint32_t word_at(const std::vector<char>& bytes, size_t at)
+{
+    uint32_t word = 0;
+    for (size_t i = 0; i < 4; ++i)
+        word |= uint32_t(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+    return word;
+}
+
+} // namespace
+
+bool sppv_is_framed_configuration_stream(const std::vector<char>& bytes)
+{
+    return bytes.size() >= 4 && word_at(bytes, 0) == 0x3CC3A55Au;
+}
+
+bool sppv_configuration_stream_payload(const std::vector<char>& bytes, std::vector<char>& payload)
+{
+    payload.clear();
+    if (!sppv_is_framed_configuration_stream(bytes) || bytes.size() < k_stream_header_bytes)
+        return false;
+    const uint32_t frame_words = word_at(bytes, 8);
+    if (frame_words == 0 || frame_words > k_max_frame_words)
+        return false;
+    const size_t frame_bytes = size_t(frame_words) * 4;
+    payload.reserve(bytes.size());
+    // More than the CRC's bytes left is a frame; what is left after the
+    // last one is padding.
+    for (size_t at = k_stream_header_bytes; bytes.size() - at > k_frame_crc_bytes;) {
+        const size_t data = std::min(frame_bytes, bytes.size() - at - k_frame_crc_bytes);
+        payload.insert(payload.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + data));
+        at += data + k_frame_crc_bytes;
+    }
+    return true;
+}
+
 SPPV_BYTE_STREAM_FILE::SPPV_BYTE_STREAM_FILE(SPPV_HASH_SIGNATURE kind) : SPPV_FILE(kind) {}
 
 bool SPPV_BYTE_STREAM_FILE::open(const char* path, const char* mode)

@@ -1,9 +1,24 @@
 // Byte sources of the bitstream parser: a file read from a start address.
+//
+// The suite's raw bitstream files hold a framed configuration stream: a
+// header of 20 bytes that begins with the sync word 5A A5 C3 3C (byte 8:
+// F, the data words of a frame), then frames of 4F data bytes each followed
+// by its CRC-32C, the last frame shorter, and up to 4 bytes of padding. The
+// part verification reads the frames' data, the stream's payload, as the
+// bitstream; the frame CRCs are the device's to check (each part of the
+// payload carries a CRC-16 of its own).
 #pragma once
 
 #include "sppv_file.h"
 
 #include <cstdint>
+#include <vector>
+
+// Whether the bytes begin with the configuration stream's sync word.
+bool sppv_is_framed_configuration_stream(const std::vector<char>& bytes);
+// The payload of a framed configuration stream; false (payload empty) when
+// its header is short or names a frame size of 0 or above 2^20 words.
+bool sppv_configuration_stream_payload(const std::vector<char>& bytes, std::vector<char>& payload);
 
 class SPPV_BYTE_STREAM_FILE : public SPPV_FILE {
 public:

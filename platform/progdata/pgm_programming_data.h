@@ -148,7 +148,10 @@
 //             (0xFF); the bits of a last partial byte are ones.
 //
 // A stream has at least 256 bits. The checks live in platform/cfgstream,
-// shared with the simulated devices.
+// shared with the simulated devices. The part verification (pgm/sppv)
+// reads the frames' data, the payload, as its bitstream; the payload the
+// writers lay out here is the device's seeded or given data, which holds
+// no part-verification layout, and the verification says so.
 //
 // Readers check the magic, the CRC, that the packets fill the file exactly in
 // the count the header gives, that every packet the kind needs is there once

@@ -80,6 +80,9 @@ TEST_F(PgmdPltvActive, TheDutConfiguresFromItsFlash)
     const std::vector<std::string> out = run(active_line);
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.front(), "RESULT 0 ==> " + active_line + " - Pass");
+    // The flash detection and the first verification fail as expected:
+    // a passing test's log holds no error of theirs.
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{});
     EXPECT_THAT(out, Contains("SFL detected - KELSQ256"));
     EXPECT_THAT(out, Contains("Succefullly program flash memory -- program flash as defined in " + image("KELSQ256")));
     // The checks ran the remote update of a two-page flash: the DUT runs

@@ -528,3 +528,76 @@ TEST_F(PgmdPltvFlashLoader, AnErasedCardLeavesTheDutUnconfigured)
 }
 
 }  // namespace
+
+// The chain set-up powers the rig, reads each placed DUT's JTAG id and
+// names it with its slot; a DUT whose id the rig tables do not hold fails
+// the set-up with its id, and the other DUTs are still set up.
+TEST_F(PgmdPltvExecute, JtagChainSetUpMatchesEachDutById)
+{
+    const uint8_t positions[4] = {1, 0, 2, 3};  // chain positions by rig slot; slot 2 holds the flash card
+    const auto set_up = [&] {
+        MSG_CAPTURE capture;
+        const bool result = m_manager->m_engine->setup_jtag(positions);
+        std::vector<std::string> lines;
+        for (const MSG_CAPTURED& message : capture.messages())
+            if (message.text.find("JTAG Chain Setup") != std::string::npos)
+                lines.push_back((message.kind == MSG_KIND_ERROR ? "E " : "I ") + message.text);
+        return std::make_pair(result, lines);
+    };
+    const auto found = [](unsigned position, unsigned idcode, const char* name, unsigned slot) {
+        char id[16];
+        std::snprintf(id, sizeof(id), "0x%08X", idcode);
+        return "I Pellam Trelvin JTAG Chain Setup -- Device " + std::to_string(position) + " is " + id + " (" +
+               name + ") at slot " + std::to_string(slot);
+    };
+    const auto [matched, lines] = set_up();
+    EXPECT_TRUE(matched);
+    EXPECT_EQ(lines, (std::vector<std::string>{found(1, dut_idcodes[0], "HLCVD410X2", 1),
+                                               found(2, dut_idcodes[1], "OMBVD520Y4", 3),
+                                               found(3, dut_idcodes[2], "DRVVD630Z6", 4)}));
+
+    // The Ombrel's board answers with the id of another device.
+    std::ifstream in(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/pltv_duts.json");
+    nlohmann::json duts = nlohmann::json::parse(in);
+    duts["slots"][2]["idcode"] = "0x02E0FEFD";  // the rig FPGA's
+    m_manager.reset();
+    use_boards("pltv_rig:" + write_board("pltv_duts", duts.dump()));
+    ready_rig();
+    make_manager();
+    const auto [mismatched, mismatch_lines] = set_up();
+    EXPECT_FALSE(mismatched);
+    EXPECT_EQ(mismatch_lines,
+              (std::vector<std::string>{found(1, dut_idcodes[0], "HLCVD410X2", 1),
+                                        "E Pellam Trelvin failed JTAG Chain Setup -- fail to match 0x02E0FEFD in database",
+                                        found(3, dut_idcodes[2], "DRVVD630Z6", 4)}));
+}
+
+// A passive test of a DUT that does not configure fails, and its log
+// names why; the good rig passes with no error posted.
+TEST_F(PgmdPltvExecute, AGoodRigPassesCleanAndADutThatStaysUnconfiguredFails)
+{
+    const std::string line = "CMD @HLCVD410X2 @Passive Serial @1.8 V @- @-";
+    const auto test = [&] {
+        MSG_CAPTURE capture;
+        const std::vector<std::string> out = run({line});
+        return std::make_pair(out, capture.texts(MSG_KIND_ERROR));
+    };
+    const auto [good, good_errors] = test();
+    ASSERT_FALSE(good.empty());
+    EXPECT_EQ(good.front(), "RESULT 0 ==> " + line + " - Pass");
+    EXPECT_EQ(good_errors, std::vector<std::string>{});
+
+    // The DUT's CONF_DONE never rises.
+    std::ifstream in(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/pltv_rig.json");
+    nlohmann::json rig = nlohmann::json::parse(in);
+    rig["devices"][0]["hub"]["nodes"][0]["conf_done"] = "never";
+    m_manager.reset();
+    use_boards(write_board("pltv_rig", rig.dump()) + ":pltv_duts");
+    ready_rig();
+    make_manager();
+    const auto [out, errors] = test();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front(), "RESULT 0 ==> " + line + " - Fail");
+    EXPECT_THAT(out, Contains("Trelvin (Passive) configuration failed -- CONDONE failed to go high"));
+    EXPECT_THAT(errors, Contains("Pellam Trelvin Test -- RESULT 0 ==> " + line + " - Fail"));
+}

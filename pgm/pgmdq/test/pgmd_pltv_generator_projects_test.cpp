@@ -205,6 +205,17 @@ TEST_F(PgmdPltvProjects, EachFailureIsReportedAndTheNextStepRuns)
          fail(1, "failed to generate " + root() + "dut_" + H + "/zentrel.ini")},
         {"the compilation fails", [&] { write(db / "dut.v", "// no module\n"); }, "PROCESS +Generate SOF @" + H,
          fail(1, "failed to compile project " + root() + "dut_" + H + "/dut_" + H + ".zpf")},
+        {"the shell ends well but writes no design", [&] { write(db / "dut.tcl", "puts compiled\n"); },
+         "PROCESS +Generate SOF @" + H,
+         fail(1, "failed to compile project " + root() + "dut_" + H + "/dut_" + H + ".zpf: " + sof("dut_" + H) +
+                     " is missing")},
+        {"the shell writes a text as the design",
+         [&] {
+             write(db / "dut.tcl", "set f [open [file rootname [info script]].sof w]\nputs $f compiled\nclose $f\n");
+         },
+         "PROCESS +Generate SOF @" + H,
+         fail(1, "failed to compile project " + root() + "dut_" + H + "/dut_" + H + ".zpf: " + sof("dut_" + H) +
+                     " is no programming file")},
         {"perl does not run the driver", [&] { use_failing_perl(); }, "PROCESS +Generate SOF @" + H,
          fail(1, "failed to start perling " + root() + "dut_" + H + ".pl")},
         {"no ready-made design", [&] { fs::remove(db / ("dut_" + H + ".sof")); }, "PROCESS -Generate SOF @" + H,
@@ -242,7 +253,8 @@ TEST_F(PgmdPltvProjects, EachFailureIsReportedAndTheNextStepRuns)
         m_slots[0] = H;
         m_slots[1] = "Flash Card 1";
         EXPECT_FALSE(m_result);
-        EXPECT_THAT(messages, Contains(c.message));
+        // A refused design's message goes on with the reader's reason.
+        EXPECT_THAT(messages, Contains(::testing::StartsWith(c.message)));
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.back().substr(0, 13), "I Process 2 :");
     }

@@ -239,7 +239,9 @@ TEST_F(PgmdPltvRemoteUpdate, NconfigPulsingOnTheOpenChainRunsAllAttempts)
     EXPECT_EQ(messages.front(), "I Remote Update Started -- NCONFIG Pulsing with no JTAG reclaimed");
     // Each node search from the third update on misses the rig IP.
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "E Pellam Trelvin IP not loaded"), 9998);
-    EXPECT_TRUE(m_result) << "the last attempt's TAP reset";
+    // Every attempt from the third update on failed: the test did not pass.
+    EXPECT_EQ(messages.back(), "E Remote Update failed -- 9998 of 10000 attempts failed, first at attempt 2");
+    EXPECT_FALSE(m_result);
     const LINES lines = status("status_with_pulse_nconfig_no_jtag.txt");
     const std::string success = "Remote update success (Now try to revert back to Factory by pulsing nconfig)";
     const std::string unknown = "Remote update failed, cant detect Factory as startup --> Pulse NConfig on Unknown";
@@ -274,4 +276,43 @@ TEST_F(PgmdPltvRemoteUpdate, AStatusFileThatIsALinkLeavesItsTargetAlone)
     EXPECT_FALSE(msg_run_guarded([&] { m_engine->remote_update(); }));
     EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), LINES{"output != NULL"});
     EXPECT_EQ(read_file(target), "mine\n");
+}
+
+// With no application image every switch fails: each test still runs all
+// its attempts and keeps every status line, then fails with the count.
+TEST_F(PgmdPltvRemoteUpdate, AttemptsThatFailedFailTheTestAfterAllRan)
+{
+    struct CASE
+    {
+        const char* name;
+        std::function<bool(PGMD_PLTV_ENGINE&)> test;
+        const char* file;
+        std::string line;  // of every attempt
+        const char* started;
+    };
+    const std::vector<CASE> cases = {
+        {"nconfig", [](PGMD_PLTV_ENGINE& e) { return e.remote_update_with_nconfig(); },
+         "status_with_pulse_nconfig.txt", "Remote update failed, still detect Factory --> POF error detected",
+         "NCONFIG Pulsing"},
+        {"nconfig on the open chain", [](PGMD_PLTV_ENGINE& e) { return e.remote_update_with_nconfig_no_jtag_reclaim(); },
+         "status_with_pulse_nconfig_no_jtag.txt",
+         "Remote update failed, still detect Factory --> POF error detected --> Pulse NConfig on Factory",
+         "NCONFIG Pulsing with no JTAG reclaimed"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_settings.reset();
+        TearDown();
+        SetUp();
+        fault("no_application_image", "1");
+        const LINES messages = run([&] { return c.test(*m_engine); });
+        EXPECT_FALSE(m_result);
+        EXPECT_EQ(messages, (LINES{std::string("I Remote Update Started -- ") + c.started,
+                                   "E Remote Update failed -- 10000 of 10000 attempts failed, first at attempt 0"}));
+        const LINES lines = status(c.file);
+        ASSERT_EQ(lines.size(), 10000u);
+        EXPECT_EQ(lines.front(), attempt(0, c.line));
+        EXPECT_EQ(lines.back(), attempt(9999, c.line));
+    }
 }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -57,9 +59,9 @@ TEST_F(PgmdSflCheck, ACompleteFolderPrintsTheDotsAndNoneMissing)
 {
     parts_list("// comment lines print no dot\n" + pgmd_part_record("ZR5SXF1152C5", "Sarnet", 1152, 0, 1, "0x02A11EFD") +
                pgmd_part_record("KVZN1F40F256C8", "Nimbrel", 256, 0, 1, "0x02A01EFD"));
-    helper(SARNET_IMAGE);
-    helper("sfl_kvzn1f40.sof");
-    helper("sfl_enhanced_kvzn1f40.sof");
+    helper(SARNET_IMAGE, "ZR5SX");
+    helper("sfl_kvzn1f40.sof", "ZN1F40");
+    helper("sfl_enhanced_kvzn1f40.sof", "ZN1F40");
     // Addresses to mail, but a relay where nobody listens: a mail would fail.
     m_settings.set("PGM_COMMON_REPORT_MAIL_ADDRESSES", "0,3");
     std::string printed;
@@ -96,7 +98,7 @@ TEST_F(PgmdSflCheck, MissingImagesOfBothFlowsAreListedAndTheNewOnesBuilt)
                pgmd_part_record("ZR5SXF484C7", "Sarnet", 484, 2, 1, "0x02A11EFD") +
                pgmd_part_record("ZR5SXF256C7", "Sarnet", 0, 0, 1, "0x02A11EFD") +
                pgmd_part_record("ZR5SXU324C7", "Sarnet", 324, 0, 0, ""));
-    helper("sfl_enhanced_kvzn1f40.sof");
+    helper("sfl_enhanced_kvzn1f40.sof", "ZN1F40");
     // The Quenby image is missing too, but its project already holds it.
     write(projects() / "sfl_enhanced_31_03100efd" / QUENBY_IMAGE, "built before\n");
     std::string printed;
@@ -124,7 +126,7 @@ TEST_F(PgmdSflCheck, OldFlowNamesOnlyTheKvParts)
 {
     parts_list(pgmd_part_record("KVZN1F40F256C8", "Nimbrel", 256, 0, 1, "0x02A01EFD") +
                pgmd_part_record("ZN1F40F484C8", "Nimbrel", 484, 0, 1, "0x02A01EFD"));
-    helper("sfl_kvzn1f40.sof");
+    helper("sfl_kvzn1f40.sof", "ZN1F40");
     std::string printed;
     EXPECT_FALSE(check(&printed));
     EXPECT_EQ(printed, opening() + "   .." + FINISHED +
@@ -179,15 +181,49 @@ TEST_F(PgmdSflCheck, BrokenRecordsAndAMissingListAreInternalErrors)
     EXPECT_EQ(printed, opening() + "   ." + FINISHED + NO_OLD + NO_NEW);
 }
 
-// The shipped sample: the parts list and helper folder of the unshipped data.
-TEST_F(PgmdSflCheck, TheSampleDataMissesOneImageOfEachFlow)
+// Only a regular file that reads as a programming file for the part's
+// device is an image; anything else under its name leaves it missing.
+TEST_F(PgmdSflCheck, WhatIsNoImageOfThePartCountsAsMissing)
+{
+    parts_list(pgmd_part_record("KVZN1F40F256C8", "Nimbrel", 256, 0, 1, "0x02A01EFD"));
+    helper("sfl_enhanced_kvzn1f40.sof", "ZN1F40");
+    const fs::path image = helpers() / "sfl_kvzn1f40.sof";
+    struct CASE
+    {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const std::vector<CASE> cases = {
+        {"an empty file", [&] { write(image, ""); }},
+        {"a folder", [&] { fs::create_directories(image); }},
+        {"a text", [&] { write(image, "sample loader image\n"); }},
+        {"the image of another device", [&] { helper(image.filename().string(), "ZR5SX"); }},
+        {"a link to nothing", [&] { fs::create_symlink(m_root / "nowhere.sof", image); }},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(image);
+        c.arrange();
+        std::string printed;
+        EXPECT_FALSE(check(&printed));
+        EXPECT_NE(printed.find("SFL image(s) that is missing using old flow:\n\n   sfl_kvzn1f40.sof (KVZN1F40F256C8 )\n\n"),
+                  std::string::npos)
+            << printed;
+    }
+}
+
+// The shipped sample: the parts list and helper folder of the unshipped
+// data, whose helper files are short texts in place of images.
+TEST_F(PgmdSflCheck, TheSampleDataHoldsNoImages)
 {
     fs::copy_file(fs::path(ZENTREL_SOURCE_DIR) / "pgm/pgmdq/data/pgm_db/pgm_parts.txt", templates() / "pgm_parts.txt");
     fs::copy(fs::path(ZENTREL_SOURCE_DIR) / "pgm/pgmdq/test/data/sfl_checker/programmer/helper_sofs", helpers());
     std::string printed;
     EXPECT_FALSE(check(&printed));
-    EXPECT_NE(printed.find("   sfl_enhanced_kvzn1f40.sof (KVZN1F40F256C8)\n\nSFL image(s) that is missing using new "
-                           "flow:\n\n   " + SARNET_IMAGE + " (ZR5SXF1152C5)\n\n"),
+    EXPECT_NE(printed.find("   sfl_kvzn1f40.sof (KVZN1F40F256C8 )\n   sfl_enhanced_kvzn1f40.sof (KVZN1F40F256C8)\n\n"
+                           "SFL image(s) that is missing using new flow:\n\n   " + SARNET_IMAGE + " (ZR5SXF1152C5)\n"
+                           "   " + QUENBY_IMAGE + " (ZQ02SAU169C8)\n\n"),
               std::string::npos)
         << printed;
     EXPECT_TRUE(fs::exists(projects() / "sfl_enhanced_05_02a11efd/output" / SARNET_IMAGE));
@@ -199,7 +235,7 @@ TEST_F(PgmdSflCheck, TheSampleDataMissesOneImageOfEachFlow)
 TEST_F(PgmdSflCheck, TheReportIsMailedWhenImagesAreMissing)
 {
     parts_list(pgmd_part_record("KVZN1F40F256C8", "Nimbrel", 256, 0, 1, "0x02A01EFD"));
-    helper("sfl_kvzn1f40.sof");
+    helper("sfl_kvzn1f40.sof", "ZN1F40");
     const std::string transcript = (m_root / "received.txt").string();
     const std::string command = "/usr/bin/python3 " +
                                 thr_quote_argument(std::string(ZENTREL_SOURCE_DIR) + "/pgm/common/test/smtp_receiver.py") +

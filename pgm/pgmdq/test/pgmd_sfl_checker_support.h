@@ -61,7 +61,15 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
     }
     void parts_list(const std::string& text) { write(templates() / "pgm_parts.txt", text); }
-    void helper(const std::string& image) { write(helpers() / image, "image\n"); }
+    // A helper image as the loader projects make it: a programming file of
+    // the device, which pgmfile writes.
+    void helper(const std::string& image, const std::string& device)
+    {
+        fs::create_directories(helpers());
+        const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device " + device +
+                                    " --seed 3 -o " + (helpers() / image).string() + " > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
 
     fs::path m_root;
     CFG_TEST_OVERRIDE m_settings;

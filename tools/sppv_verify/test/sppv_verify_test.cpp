@@ -1,6 +1,8 @@
 // The driver as a user runs it: a sample written, verified as it stands and
 // with a flipped bit, and the report files it leaves.
 
+#include "cfg_stream.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -185,3 +188,52 @@ TEST_F(SppvVerifyDriver, BuildsAFamilyDatabaseWithItsReport)
 }
 
 } // namespace
+
+// The suite's raw bitstream files are framed configuration streams: the
+// verification reads the payload of the frames. The sample's bitstreams,
+// framed as the programming-data layer frames a device's stream, verify as
+// they do bare; a framed stream whose payload holds no such bitstream (one
+// of seeded data) is named for what it is.
+TEST_F(SppvVerifyDriver, FramedConfigurationStreamsAreReadForTheirPayload)
+{
+    const auto frame = [&](const std::string& name) {
+        const std::string bare = read_text(s_dir / "sample" / name);
+        const size_t frame_bytes = CFG_STREAM::FRAME_WORDS * 4;
+        const size_t frames = (bare.size() + frame_bytes - 1) / frame_bytes;
+        std::vector<uint8_t> stream(CFG_STREAM::HEADER_BYTES + bare.size() + 4 * frames);
+        for (size_t k = 0; k < bare.size(); ++k)
+            stream[CFG_STREAM::HEADER_BYTES + k / frame_bytes * (frame_bytes + 4) + k % frame_bytes] = uint8_t(bare[k]);
+        std::string error;
+        EXPECT_TRUE(CFG_STREAM::frame(stream.data(), stream.size() * 8, 0x02A12EFD, 0, error)) << error;
+        std::ofstream(s_dir / "work" / ("framed_" + name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream.data()), std::streamsize(stream.size()));
+    };
+    for (const char* name : {"reference.rbf", "partial.rbf", "flipped.rbf"})
+        frame(name);
+    const auto run = [&](const std::string& partial, const std::string& reference) {
+        return run_driver(s_dir / "work", "--spec-dir ../sample --device ZT4A016C7 --report-dir .. " + partial + " " +
+                                              reference);
+    };
+    const RESULT passed = run("framed_partial.rbf", "framed_reference.rbf");
+    EXPECT_EQ(passed.status, 0) << passed.output;
+    const RESULT against_bare = run("framed_partial.rbf", "../sample/reference.rbf");
+    EXPECT_EQ(against_bare.status, 0) << against_bare.output;
+    const RESULT flipped = run("framed_flipped.rbf", "framed_reference.rbf");
+    EXPECT_EQ(flipped.status, 255) << flipped.output;
+    EXPECT_THAT(read_text(s_dir / "framed_flipped.rbf.rpt"),
+                HasSubstr("Error (32): Core bit 868 (0) is different from the reference Core bit (1)\n"));
+
+    // A stream of seeded data, as pgmfile writes one for a device.
+    std::vector<uint8_t> seeded(240);
+    for (size_t k = 0; k < seeded.size(); ++k)
+        seeded[k] = uint8_t(k * 37 + 11);
+    std::string error;
+    ASSERT_TRUE(CFG_STREAM::frame(seeded.data(), seeded.size() * 8, 0x02A12EFD, 0, error)) << error;
+    std::ofstream(s_dir / "work/seeded.rbf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(seeded.data()), std::streamsize(seeded.size()));
+    const RESULT refused = run("seeded.rbf", "seeded.rbf");
+    EXPECT_EQ(refused.status, 255) << refused.output;
+    EXPECT_THAT(refused.output, HasSubstr("Configuration stream \"seeded.rbf\" holds no bitstream the part "
+                                          "verification reads: its payload has 0x"));
+    EXPECT_THAT(refused.output, Not(HasSubstr("Unexpected CB preamble")));
+}
