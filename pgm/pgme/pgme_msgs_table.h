@@ -75,6 +75,8 @@
     X(E, SFL_GRANTED_FAILED, 209075, PI, "Serial Flash Loader Active Serial Memory Interface on device %1!d! is not granted .") \
     X(E, SECTOR_PROTECT_ERROR, 209077, P0, "Can't erase or program protected sectors in the Kelso/Kelsq device") \
     X(E, QPFL_POF_SIZE_MISMATCH, 209079, PII, "Programmer Object File (%1!d!Mb) is larger than the Quad SPI Flash device QSPI_%2!d!Mb") \
+    X(E, FLASH_FILE_FOR_OTHER_DEVICE, 209081, PIS, "Can't use the file for the flash memory behind device %1!d!. %2!s!.") \
+    X(E, NAND_WRITE_PROTECTED, 209082, PI, "The NAND flash memory behind device %1!d! is write-protected -- it can't be erased or programmed") \
     X(E, INCOMPATIBLE_SFL_IP, 209080, PII, "Can't perform operation on Kelso%1!d! with current SFL IP version for device %2!d!") \
     X(I, PR_MESSAGE, 12895, PS, "Partial Reconfiguration status: %1!s!") \
     X(I, PARTIAL_RECONFIG_STARTED, 12898, PI, "Performing Partial Reconfiguration at device index %1!d!") \

@@ -145,6 +145,10 @@ bool PGME_NPFL_ALGORITHM::discover_ip(unsigned position, bool& result)
 bool PGME_NPFL_ALGORITHM::init(unsigned position)
 {
     m_ip_found = false;
+    m_write_protected = false;
+    // A file made for another FPGA must not reach the flash behind this one.
+    if (!check_flash_files_fit_loaders(position))
+        return false;
     bool selected = set_active_device(PGME_ALL_DEVICES, PGME_ALL_DEVICES, position, true, false);
     read_settings();
     m_hub.assign(n_devices(), 0);

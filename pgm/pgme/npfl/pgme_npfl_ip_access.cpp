@@ -284,7 +284,11 @@ bool PGME_NPFL_ALGORITHM::check_status_register(SLD_NODE_HANDLE node, uint32_t& 
         return false;
     if ((status & STATUS_NOT_PROTECTED) == 0 && !reading)
     {
-        pgme_post(MSG_PGME::I::JBI_MESSAGE("Device is write-protected"));
+        // Every block of the flash is protected alike: the operation ends
+        // here rather than take one reserved block after another as gone bad.
+        if (!m_write_protected)
+            pgme_post(MSG_PGME::E::NAND_WRITE_PROTECTED(int(m_nand_position + 1)));
+        m_write_protected = true;
         return false;
     }
     const unsigned long start = gen_get_tick_count();

@@ -358,6 +358,9 @@ bool PGME_PFL_ALGORITHM::prepare_flash(unsigned i)
 bool PGME_PFL_ALGORITHM::init(unsigned position)
 {
     m_ip_found = false;
+    // A file made for another FPGA must not reach the flashes behind this one.
+    if (!check_flash_files_fit_loaders(position))
+        return false;
     bool ok = set_active_device(PGME_ALL_DEVICES, PGME_ALL_DEVICES, position, true, false);
     read_settings();
     m_flash_default_mode = false;

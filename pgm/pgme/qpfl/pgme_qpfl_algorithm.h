@@ -104,7 +104,6 @@ private:
     void check_chain_active(unsigned position) const;
     unsigned get_total_active(bool no_flash_check = false) const;
     SLD_ERROR open_loader(unsigned position, bool check_chain);
-    bool fpga_matches_file(unsigned position);
     void close_loader();
     bool check_element_data(unsigned position) const;
     bool determine_qpfl_granted(unsigned position);

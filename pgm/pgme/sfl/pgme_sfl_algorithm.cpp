@@ -91,6 +91,9 @@ bool PGME_SFL_ALGORITHM::init(unsigned position)
         message->show();
         return false;
     }
+    // A file made for another FPGA must not reach the flash behind this one.
+    if (!check_flash_files_fit_loaders(position))
+        return false;
     set_sfl_active_device(0, position, 0, 0xFFFFFFFF);
     if (!discover_loaders() || !check_data() || !open_and_lock())
         return false;
