@@ -77,6 +77,9 @@
     X(E, QPFL_POF_SIZE_MISMATCH, 209079, PII, "Programmer Object File (%1!d!Mb) is larger than the Quad SPI Flash device QSPI_%2!d!Mb") \
     X(E, FLASH_FILE_FOR_OTHER_DEVICE, 209081, PIS, "Can't use the file for the flash memory behind device %1!d!. %2!s!.") \
     X(E, NAND_WRITE_PROTECTED, 209082, PI, "The NAND flash memory behind device %1!d! is write-protected -- it can't be erased or programmed") \
+    X(E, DEVICE_OPERATION_TIMEOUT, 209083, PIS, "Device %1!d! did not finish %2!s! in time -- its status still showed it busy") \
+    X(E, DEVICE_STATUS_FAILURE, 209084, PISS, "Device %1!d! reported status 0x%2!s! after %3!s!") \
+    X(E, DEVICE_NOT_READY, 209085, PIS, "Device %1!d! did not show ready after %2!s!") \
     X(E, INCOMPATIBLE_SFL_IP, 209080, PII, "Can't perform operation on Kelso%1!d! with current SFL IP version for device %2!d!") \
     X(I, PR_MESSAGE, 12895, PS, "Partial Reconfiguration status: %1!s!") \
     X(I, PARTIAL_RECONFIG_STARTED, 12898, PI, "Performing Partial Reconfiguration at device index %1!d!") \
