@@ -146,7 +146,11 @@ private:
     bool enable_quad();
 
     // Operations (pgme_qpfl_operations.cpp).
-    bool poll_status(unsigned timeout_s, bool progress, bool flag_mode);
+    // The steps a status poll waits for, as a time-out names them.
+    static constexpr const char* ERASE_STEP = "the erase of its quad-SPI flash";
+    static constexpr const char* PROGRAM_STEP = "a page write of its quad-SPI flash";
+    static constexpr const char* REGISTER_STEP = "a register write of its quad-SPI flash";
+    bool poll_status(unsigned timeout_s, bool progress, bool flag_mode, const char* step);
     bool sector_erase(uint32_t wl);
     bool bulk_erase();
     bool page_program(unsigned position, uint32_t wl);

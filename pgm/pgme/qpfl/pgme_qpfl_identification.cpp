@@ -293,7 +293,7 @@ bool PGME_QPFL_ALGORITHM::initial_numonyx(bool check)
                 return false;
             differs = ((value ^ expected) & mask) != 0;
         }
-        if (differs && !(set_initial_numonyx(0xB1, 16, expected) && poll_status(1, false, false)))
+        if (differs && !(set_initial_numonyx(0xB1, 16, expected) && poll_status(1, false, false, REGISTER_STEP)))
             return false;
     }
     else
@@ -337,7 +337,7 @@ bool PGME_QPFL_ALGORITHM::check_sector_protection()
     if (!check_protection_value(needs))
         return false;
     for (unsigned rewrite = 0; needs && rewrite < 2; ++rewrite)
-        if (!unprotect_sector() || !poll_status(1, false, false) || !check_protection_value(needs))
+        if (!unprotect_sector() || !poll_status(1, false, false, REGISTER_STEP) || !check_protection_value(needs))
             return false;
     if (needs)
         return false;
@@ -346,7 +346,7 @@ bool PGME_QPFL_ALGORITHM::check_sector_protection()
     bool enabled = false;
     if (!check_device_quad_enable(enabled))
         return false;
-    return enabled || (enable_quad() && poll_status(1, false, false));
+    return enabled || (enable_quad() && poll_status(1, false, false, REGISTER_STEP));
 }
 
 bool PGME_QPFL_ALGORITHM::check_protection_value(bool& needs)

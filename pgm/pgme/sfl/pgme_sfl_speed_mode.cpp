@@ -153,7 +153,7 @@ bool PGME_SFL_ALGORITHM::shift_speed_pages(const ARRAYS& arrays, unsigned wait)
         return false;
     if (!cfg_is_on("PGM_ENHANCED_SFL_POLL_STATUS", false))
         wait_us(wait);
-    else if (!poll_status_enhanced(1))
+    else if (!poll_status_enhanced(1, PROGRAM_STEP))
         return false;
     return read_flag_status();
 }
@@ -380,7 +380,7 @@ bool PGME_SFL_ALGORITHM::wait_or_poll(bool poll, unsigned wait, uint64_t address
         if (!flag_status_flash_active())
             return true;
     }
-    else if (!load_data_register(SPEED_STEP, PGME_ALL_DEVICES) || !poll_status_enhanced(1))
+    else if (!load_data_register(SPEED_STEP, PGME_ALL_DEVICES) || !poll_status_enhanced(1, PROGRAM_STEP))
     {
         pgme_msg_debug("Fail polling status at page %d", int(address / PAGE_BYTES));
         return false;
@@ -464,7 +464,7 @@ bool PGME_SFL_ALGORITHM::single_sector_erase_enhanced_speed_mode(uint32_t addres
         pgme_msg_debug("Static Wait after sector erase");
         wait_us(m_sector_erase_time * 1000000u);
     }
-    else if (!poll_status_enhanced(m_sector_erase_time))
+    else if (!poll_status_enhanced(m_sector_erase_time, ERASE_STEP))
         return false;
     read_flag_status();
     return true;
