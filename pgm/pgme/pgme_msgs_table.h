@@ -80,6 +80,8 @@
     X(E, DEVICE_OPERATION_TIMEOUT, 209083, PIS, "Device %1!d! did not finish %2!s! in time -- its status still showed it busy") \
     X(E, DEVICE_STATUS_FAILURE, 209084, PISS, "Device %1!d! reported status 0x%2!s! after %3!s!") \
     X(E, DEVICE_NOT_READY, 209085, PIS, "Device %1!d! did not show ready after %2!s!") \
+    X(E, ONE_TIME_PROGRAMMABLE_NOT_ERASABLE, 209086, PI, "Device %1!d! is one-time programmable -- it can't be erased") \
+    X(E, ONE_TIME_PROGRAMMABLE_NOT_BLANK, 209087, PI, "Device %1!d! is one-time programmable and already holds data -- it can't be programmed again") \
     X(E, INCOMPATIBLE_SFL_IP, 209080, PII, "Can't perform operation on Kelso%1!d! with current SFL IP version for device %2!d!") \
     X(I, PR_MESSAGE, 12895, PS, "Partial Reconfiguration status: %1!s!") \
     X(I, PARTIAL_RECONFIG_STARTED, 12898, PI, "Performing Partial Reconfiguration at device index %1!d!") \

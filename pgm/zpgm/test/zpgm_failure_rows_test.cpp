@@ -68,9 +68,12 @@ protected:
             make({"--device", "ZT1A", "--flash", flash, "--seed", "3", "--size", "4096", "-o", kind + ".pof"});
             make({"--device", "ZC10A", "--flash", flash, "--seed", "3", "--size", "4096", "-o", kind + "_other.pof"});
         }
-        for (const char* device : {"ZM2P32", "ZT4", "ZQ02SA", "ZQ04SA", "ZB2C240", "ZBV570", "ZB7128AE", "ZB7256B"})
+        make({"--device", "ZM1C4", "--seed", "2", "-o", "ZM1C4_2.pof"});
+        for (const char* device : {"ZM1C4", "ZM2P32", "ZT4", "ZQ02SA", "ZQ04SA", "ZB2C240", "ZBV570", "ZB7128AE", "ZB7256B"})
             make({"--device", device, "--seed", "1", "-o", std::string(device) + ".pof"});
     }
+
+    bool m_in_socket = false;
 
     void raw(const std::string& name, const std::vector<uint8_t>& bytes) const
     {
@@ -88,18 +91,24 @@ protected:
     {
         return std::string(row.board) == "sfl_v2" ? (m_dir / "sfl_v2.json").string() : row.board;
     }
+    // The in-socket unit's device runs in its own mode on its own cable.
     ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const
     {
+        if (m_in_socket)
+            return tool("zentrel_pgm", {"-c", "MasterLancer [COM1]", "-m", "SD", "-o", operation});
         return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", operation});
     }
     // What the board's memories hold, as simboard shows them.
     std::string memories(const ROW& row) const
     {
-        const ZENTREL_PROGRAM_RUN shown = tool("simboard", {"show", board_name(row)});
-        std::istringstream lines(shown.out);
+        std::vector<std::string> show = {"show", board_name(row)};
+        if (m_in_socket)
+            show.push_back("socket_unit");
+        std::istringstream lines(tool("simboard", show).out);
         std::string line, kept;
         while (std::getline(lines, line))
-            if (line.find("bytes, crc32c") != std::string::npos || line.find("bytes, CRC-32") != std::string::npos)
+            if (line.find("bytes, crc32c") != std::string::npos || line.find("bytes, CRC-32") != std::string::npos ||
+                line.rfind("  block ", 0) == 0)
                 kept += line + "\n";
         return kept;
     }
@@ -107,6 +116,7 @@ protected:
     {
         SCOPED_TRACE(row.name);
         const std::string board = board_name(row);
+        m_in_socket = board == "socket_unit";
         ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
         std::filesystem::remove_all(m_dir / "state");
         user_settings(row.user);
@@ -216,6 +226,12 @@ TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
 {
     const std::string other = "Error (209015): Can't configure device. Expected JTAG ID code 0x";
     const ROW rows[] = {
+        {"Marrel1: a part that holds data", "socket_unit", {"pv;ZM1C4.pof"}, {}, "", "p;ZM1C4_2.pof",
+         "Error (209087): Device 1 is one-time programmable and already holds data", true},
+        {"Marrel1: erase", "socket_unit", {}, {}, "", "r;ZM1C4.pof",
+         "Error (209086): Device 1 is one-time programmable -- it can't be erased", true},
+        {"Marrel1: a block that won't program", "socket_unit", {}, {"socket_unit", "stuck_block", "3"}, "",
+         "p;ZM1C4.pof", "Error (209084): Device 1 reported status 0x0 after programming block 3", false},
         {"Marrel2: busy", "marrel2", {}, {"1", "busy_forever", "1"}, "", "p;ZM2P32.pof@1",
          "Error (209083): Device 1 did not finish the erase in time", false},
         {"Marrel2: error status", "marrel2", {}, {"1", "error_status", "1"}, "", "p;ZM2P32.pof@1",
