@@ -69,6 +69,7 @@ protected:
             make({"--device", "ZC10A", "--flash", flash, "--seed", "3", "--size", "4096", "-o", kind + "_other.pof"});
         }
         make({"--device", "ZM1C4", "--seed", "2", "-o", "ZM1C4_2.pof"});
+        make({"--device", "ZT1A", "--flash", "QSPI_512Mb", "--seed", "3", "--size", "65536", "-o", "qspi_512.pof"});
         for (const char* device : {"ZM1C4", "ZM2P32", "ZT4", "ZQ02SA", "ZQ04SA", "ZB2C240", "ZBV570", "ZB7128AE", "ZB7256B"})
             make({"--device", device, "--seed", "1", "-o", std::string(device) + ".pof"});
     }
@@ -202,6 +203,8 @@ TEST_F(ZpgmFailureRows, QuadSpiNandAndParallelFlashLoaders)
 {
     const ROW rows[] = {
         {"quad-SPI: other FPGA", "qpfl", {}, {}, "", "pv;qspi_other.pof@1", OTHER_FPGA.c_str(), true},
+        {"quad-SPI: a file for a larger group", "qpfl", {}, {}, "", "pv;qspi_512.pof@1",
+         "Error (209079): Programmer Object File (512Mb) is larger than the Quad SPI Flash device QSPI_128Mb", true},
         {"quad-SPI: busy flash", "qpfl", {}, {"1", "qpfl_flash_busy", "1"}, "", "p;qspi.pof@1",
          "Error (209083): Device 1 did not finish the erase of its quad-SPI flash in time", false},
         {"NAND: other FPGA", "npfl", {}, {}, "", "pv;nand_other.pof@1", OTHER_FPGA.c_str(), true},
