@@ -117,7 +117,7 @@ bool PGME_NPFL_ALGORITHM::discover_ip(unsigned position, bool& result)
         {
             pgme_msg_debug("The debug hub of device %d does not answer (%d)", int(p + 1), int(opened));
             if (!m_quiet)
-                pgme_post(MSG_PGME::E::SFL_NOT_FOUND(int(p + 1)));
+                pgme_post_loader_not_found(m_hardware, devices[hub_index], int(p + 1), NODE_ID);
             return m_ip_found = false;
         }
         pgme_msg_debug("Detected hardware: %s node count->%d", m_hardware, int(nodes));
@@ -135,7 +135,7 @@ bool PGME_NPFL_ALGORITHM::discover_ip(unsigned position, bool& result)
         if (!m_ip_found)
         {
             if (!m_quiet)
-                pgme_post(MSG_PGME::E::SFL_NOT_FOUND(int(p + 1)));
+                pgme_post_loader_not_found(m_hardware, devices[hub_index], int(p + 1), NODE_ID);
             return false;
         }
     }

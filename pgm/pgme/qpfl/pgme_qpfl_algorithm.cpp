@@ -129,6 +129,22 @@ SLD_ERROR PGME_QPFL_ALGORITHM::open_loader(unsigned position, bool check_chain)
     return error;
 }
 
+// The hub of the position's FPGA as the debug-hub layer lists it says why
+// no quad-SPI loader answered.
+void PGME_QPFL_ALGORITHM::post_loader_absent(unsigned position) const
+{
+    unsigned hub_position = 0, count = 0;
+    for (unsigned i = 0; i < position; ++i)
+        hub_position += is_dummy(element(i)) ? 0 : 1;
+    char* hardware = nullptr;
+    char** devices = nullptr;
+    const bool listed = m_programmer != nullptr &&
+                        sld_get_hardware_name(m_programmer->get_vji_pid(), &hardware) == SLD_NO_ERROR &&
+                        sld_get_device(hardware, &count, &devices) == SLD_NO_ERROR && hub_position < count;
+    pgme_post_loader_not_found(listed ? hardware : nullptr, listed ? devices[hub_position] : nullptr,
+                               int(position + 1), NODE_ID);
+}
+
 void PGME_QPFL_ALGORITHM::close_loader()
 {
     m_sld_node_locked = false;
@@ -181,7 +197,7 @@ bool PGME_QPFL_ALGORITHM::init(unsigned position)
         return false;
     if (open_loader(position, true) != SLD_NO_ERROR)
     {
-        pgme_post(MSG_PGME::E::SFL_NOT_FOUND(int(position + 1)));
+        post_loader_absent(position);
         return false;
     }
     m_sld_node_locked = true;

@@ -105,6 +105,7 @@ private:
     unsigned get_total_active(bool no_flash_check = false) const;
     SLD_ERROR open_loader(unsigned position, bool check_chain);
     void close_loader();
+    void post_loader_absent(unsigned position) const;
     bool check_element_data(unsigned position) const;
     bool determine_qpfl_granted(unsigned position);
     bool reset_qpfl_asmi_request();

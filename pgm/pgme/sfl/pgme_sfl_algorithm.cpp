@@ -151,7 +151,7 @@ bool PGME_SFL_ALGORITHM::discover_loaders()
             sld_hub_close(hub);
         if (!found)
         {
-            pgme_post(MSG_PGME::E::SFL_NOT_FOUND(int(i + 1)));
+            pgme_post_loader_not_found(hardware, devices[hub_index], int(i + 1), LOADER_NODE_ID);
             m_sfl_error = true;
             return false;
         }

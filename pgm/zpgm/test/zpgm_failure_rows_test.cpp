@@ -69,6 +69,7 @@ protected:
             make({"--device", "ZC10A", "--flash", flash, "--seed", "3", "--size", "4096", "-o", kind + "_other.pof"});
         }
         make({"--device", "ZM1C4", "--seed", "2", "-o", "ZM1C4_2.pof"});
+        make({"--device", "ZC10A", "--seed", "1", "-o", "ZC10A.sof"});
         make({"--device", "ZT1A", "--flash", "QSPI_512Mb", "--seed", "3", "--size", "65536", "-o", "qspi_512.pof"});
         for (const char* device : {"ZM1C4", "ZM2P32", "ZT4", "ZQ02SA", "ZQ04SA", "ZB2C240", "ZBV570", "ZB7128AE", "ZB7256B"})
             make({"--device", device, "--seed", "1", "-o", std::string(device) + ".pof"});
@@ -224,11 +225,16 @@ TEST_F(ZpgmFailureRows, QuadSpiNandAndParallelFlashLoaders)
         run_row(row);
 }
 
-// Configuration devices and CPLDs: a device fault, a file for another device.
+// A secure-family FPGA, configuration devices and CPLDs: a device fault, a
+// file for another device.
 TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
 {
     const std::string other = "Error (209015): Can't configure device. Expected JTAG ID code 0x";
     const ROW rows[] = {
+        {"secure FPGA: a design for another device", "sample", {}, {}, "", "p;ZC10A.sof@1",
+         "Error (209089): Can't complete the operation on device 1: Expected JTAG ID code 0x02A07EFD, but found "
+         "0x020B1EFD",
+         true},
         {"Marrel1: a part that holds data", "socket_unit", {"pv;ZM1C4.pof"}, {}, "", "p;ZM1C4_2.pof",
          "Error (209087): Device 1 is one-time programmable and already holds data", true},
         {"Marrel1: erase", "socket_unit", {}, {}, "", "r;ZM1C4.pof",
@@ -269,6 +275,49 @@ TEST_F(ZpgmFailureRows, TallowRevertedAlgorithm)
     };
     for (const ROW& row : rows)
         run_row(row);
+}
+
+}  // namespace
+
+namespace {
+
+// Examine of the flashes behind a loader goes to flash_examine.pof in the
+// working folder: a file there is replaced (and the line says so), the name
+// the user gave is named as not used, and the examined file verifies
+// against the flash it came from.
+class ZpgmLoaderExamine : public ZpgmFailureRows
+{
+};
+
+TEST_F(ZpgmLoaderExamine, FlashExaminePofRoundTripsOnEveryLoaderFamily)
+{
+    const struct
+    {
+        const char* board;
+        const char* file;
+        const char* group;
+    } loaders[] = {{"qpfl", "qspi.pof", "QSPI_128Mb"}, {"npfl", "nand.pof", "NAND_512Mb"}, {"pfl", "cfi.pof", "CFI_512Mb"}};
+    for (const auto& loader : loaders)
+    {
+        SCOPED_TRACE(loader.board);
+        ::setenv("ZENTREL_SIM_BOARDS", loader.board, 1);
+        std::filesystem::remove_all(m_dir / "state");
+        std::filesystem::remove(m_dir / "ex.pof");
+        ASSERT_EQ(pgm(std::string("p;") + loader.file + "@1").status, 0);
+        std::ofstream(m_dir / "flash_examine.pof") << "an older file";
+        const ZENTREL_PROGRAM_RUN examined = pgm(std::string("e;ex.pof;") + loader.group + "@1");
+        ASSERT_EQ(examined.status, 0) << examined.out << examined.err;
+        const std::string path = (m_dir / "flash_examine.pof").string();
+        EXPECT_NE(examined.out.find("Info (213063): The file name ex.pof is not used: examined data of flash memories "
+                                    "behind a flash loader goes to " + path),
+                  std::string::npos)
+            << examined.out;
+        EXPECT_NE(examined.out.find("to file " + path + ", replacing the file there..."), std::string::npos)
+            << examined.out;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "ex.pof"));
+        const ZENTREL_PROGRAM_RUN verified = pgm("v;flash_examine.pof@1");
+        EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+    }
 }
 
 }  // namespace
