@@ -99,7 +99,7 @@ extern const unsigned pgme_msg_catalog_count;
 // is loaded.
 extern const unsigned pgme_msg_ids[];
 extern const MSG_POST_TYPE pgme_msg_id_types[];
-constexpr unsigned PGME_MSG_ID_COUNT = 119;
+constexpr unsigned PGME_MSG_ID_COUNT = 120;
 
 // Posts the message that matches a JTAG client error code (nothing for 0
 // and 80).

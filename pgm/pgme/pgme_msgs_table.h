@@ -84,6 +84,7 @@
     X(E, ONE_TIME_PROGRAMMABLE_NOT_BLANK, 209087, PI, "Device %1!d! is one-time programmable and already holds data -- it can't be programmed again") \
     X(E, OTHER_FLASH_LOADER, 209088, PISS, "The design in device %1!d! holds the %2!s!, but the file needs the %3!s!") \
     X(E, DEVICE_ENGINE_FAILURE, 209089, PIS, "Can't complete the operation on device %1!d!: %2!s!") \
+    X(E, SILICON_ID_MISMATCH, 209090, PISS, "The file is for %2!s!, but device %1!d! answers with silicon ID %3!s!, which is not that device's. Devices that share a JTAG ID code are told apart by their silicon ID.") \
     X(E, INCOMPATIBLE_SFL_IP, 209080, PII, "Can't perform operation on Kelso%1!d! with current SFL IP version for device %2!d!") \
     X(I, PR_MESSAGE, 12895, PS, "Partial Reconfiguration status: %1!s!") \
     X(I, PARTIAL_RECONFIG_STARTED, 12898, PI, "Performing Partial Reconfiguration at device index %1!d!") \

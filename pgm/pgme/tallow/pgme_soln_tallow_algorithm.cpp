@@ -461,7 +461,12 @@ bool PGME_SOLN_TALLOW_ALGORITHM::check_pof_compatibility(unsigned index)
                                              : cfg_is_on("PGM_ALLOW_MARRELE_POF_IN_TALLOW", false);
         if (!allowed)
         {
-            pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(p + 1)));
+            // The file's device and the one found answer different ID codes
+            // to their own instructions: both are named.
+            const PGM_JTAG_INFO* info = element->get_device()->get_jtag_info();
+            const uint32_t expected = info != nullptr && info->get_n_idcodes() != 0 ? info->idcode(0) : 0;
+            pgme_post(MSG_PGME::E::DEVICE_IDCODE_ERROR(int(p + 1), pgme_idcode_text(expected),
+                                                       pgme_idcode_text(hardware_hosted ? SOLLEN_IDCODE : TALLOW_IDCODE)));
             return false;
         }
     }
@@ -505,7 +510,7 @@ unsigned PGME_SOLN_TALLOW_ALGORITHM::read_silicon_id(unsigned index)
         if (tree == nullptr || tree->get_tallow_constants(ids[p]) == nullptr)
         {
             pgme_msg_debug("Soln Tallow Silicon ID : 0x%.4X", unsigned(ids[p]));
-            pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(p + 1)));
+            pgme_tallow::post_silicon_id_mismatch(*element, ids[p]);
             return 0;
         }
         char text[16];

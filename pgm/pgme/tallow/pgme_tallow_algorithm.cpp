@@ -433,7 +433,7 @@ unsigned PGME_TALLOW_ALGORITHM::read_silicon_id(unsigned index)
         if (!known)
         {
             pgme_msg_debug("Tallow silicon ID: 0x%.4X", unsigned(ids[p]));
-            pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(p + 1)));
+            pgme_tallow::post_silicon_id_mismatch(*element, ids[p]);
             read = false;
             break;
         }

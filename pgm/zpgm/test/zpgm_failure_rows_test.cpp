@@ -71,7 +71,7 @@ protected:
         make({"--device", "ZM1C4", "--seed", "2", "-o", "ZM1C4_2.pof"});
         make({"--device", "ZC10A", "--seed", "1", "-o", "ZC10A.sof"});
         make({"--device", "ZT1A", "--flash", "QSPI_512Mb", "--seed", "3", "--size", "65536", "-o", "qspi_512.pof"});
-        for (const char* device : {"ZM1C4", "ZM2P32", "ZT4", "ZQ02SA", "ZQ04SA", "ZB2C240", "ZBV570", "ZB7128AE", "ZB7256B"})
+        for (const char* device : {"ZM1C4", "ZM2P32", "ZT4", "ZT8", "ZTS16", "ZQ02SA", "ZQ04SA", "ZB2C240", "ZBV570", "ZB7128AE", "ZB7256B"})
             make({"--device", device, "--seed", "1", "-o", std::string(device) + ".pof"});
     }
 
@@ -251,6 +251,12 @@ TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
         {"Tallow: no ready at ISP entry", "tallow", {}, {"1", "no_isp_ready", "1"}, "", "p;ZT4.pof@1",
          "Error (209085): Device 1 did not show ready after entering ISP mode", true},
         {"Tallow: other device", "tallow", {}, {}, "", "p;ZM2P32.pof@1", other.c_str(), true},
+        {"Tallow: a device of the shared ID code", "tallow", {}, {}, "", "p;ZT8.pof@1",
+         "Error (209090): The file is for ZT8, but device 1 answers with silicon ID 0x0410", true},
+        {"Tallow: a hosted device's file", "tallow", {}, {}, "", "p;ZTS16.pof@2",
+         "Error (209015): Can't configure device. Expected JTAG ID code 0x020A40DD for device 2, but found JTAG ID "
+         "code 0x0100A0DD.",
+         true},
         {"Quenby: other device", "quenby", {}, {}, "", "p;ZQ04SA.pof@1", other.c_str(), true},
         {"BrelkII: a bit that won't program", "brelkii", {}, {"1", "stuck_bit", "5"}, "", "pv;ZB2C240.pof@1",
          "Error (209048): Verify failure on device number 1", false},
