@@ -16,7 +16,6 @@
 namespace {
 
 constexpr unsigned ADDRESS_INSTRUCTION = 20;
-constexpr unsigned READ_INSTRUCTION = 18;
 constexpr unsigned ERASE_MASK = PGM_OP_ERASE | PGM_OP_PROGRAM;
 constexpr uint32_t PROGRESS_LOG_BYTES = 0x10000;
 
