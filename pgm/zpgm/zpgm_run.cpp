@@ -67,7 +67,7 @@ std::string cable_text(const VJI_HARDWARE& hardware)
 void announce_examined_data(const std::string& name, const PGM_CHAIN_ELEMENT& element, const std::string& path)
 {
     std::error_code ignored;
-    const bool replaces = std::filesystem::exists(path, ignored);
+    const bool replaces = std::filesystem::is_regular_file(path, ignored);
     std::cout << "Writing examined data from device " << name << " at position " << element.get_position() + 1
               << " to file " << path << (replaces ? ", replacing the file there" : "") << "..." << std::endl;
 }
