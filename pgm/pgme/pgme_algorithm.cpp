@@ -3,10 +3,12 @@
 #include "debughub.h"
 #include "pgme_msgs.h"
 #include "pgme_socket_hardware.h"
+#include "pgm_loader_match.h"
 #include "pgmio_pcf_info.h"
 #include "settings.h"
 #include "templates.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -518,18 +520,71 @@ bool PGME_ALGORITHM::element_accepted(const PGM_CHAIN_ELEMENT* element, const VJ
     return false;
 }
 
-bool PGME_ALGORITHM::read_device_chain(bool report)
+bool PGME_ALGORITHM::has_flash_child_work(const PGM_CHAIN_ELEMENT* element)
 {
-    const std::vector<PGM_CHAIN_ELEMENT*>* chain = device_chain();
-    const unsigned dummies = PGME_PROGRAMMER::get_device_chain_dummy_bits(chain);
+    for (unsigned i = 0; i < element->get_n_children(7); ++i)
+        if (element->get_child_operation_mask(i) != 0)
+            return true;
+    return false;
+}
+
+// A flash behind a loader takes only a file made for the FPGA that runs the
+// loader: every loader family passes here before it writes a flash.
+bool PGME_ALGORITHM::loader_runs_on_file_device(const PGM_CHAIN_ELEMENT* element, const VJI_DEVICE& found)
+{
+    const PGM_DEVICE* device = element->get_device();
+    if (device == nullptr)
+        return true;
+    const PGM_LOADER_MATCH match = pgm_loader_match(*device, pgm_loader_device(found.device_id));
+    if (!match.matches)
+        pgme_post(MSG_PGME::E::FLASH_FILE_FOR_OTHER_DEVICE(int(element->get_position() + 1), match.text));
+    return match.matches;
+}
+
+VJI_ERROR PGME_ALGORITHM::scanned_devices(std::vector<VJI_DEVICE>& devices) const
+{
     unsigned count = 0;
-    std::vector<VJI_DEVICE> devices;
+    devices.clear();
     VJI_ERROR code = vji_read_device_chain(m_chain, &count, nullptr, true);
     if (code == VJI_BUFFER_TOO_SMALL)
     {
         devices.assign(count, VJI_DEVICE{});
         code = vji_read_device_chain(m_chain, &count, devices.data(), true);
     }
+    devices.resize(code == VJI_NO_ERROR ? count : 0);
+    return code;
+}
+
+bool PGME_ALGORITHM::check_flash_files_fit_loaders(unsigned position)
+{
+    std::vector<VJI_DEVICE> devices;
+    if (scanned_devices(devices) != VJI_NO_ERROR)
+        return true;  // the loader's own chain check reports a chain it can't read
+    const bool dummies_listed = std::any_of(devices.begin(), devices.end(), sld_is_dummy_device);
+    unsigned passed_dummies = 0;
+    for (const PGM_CHAIN_ELEMENT* element : *device_chain())
+    {
+        if (element->get_device_name() == PGM_DUMMY_PART_NAME)
+        {
+            ++passed_dummies;
+            continue;
+        }
+        if (!has_flash_child_work(element) || (position != PGME_ALL_DEVICES && position != element->get_position()))
+            continue;
+        const unsigned k = element->get_position() - (dummies_listed ? 0 : passed_dummies);
+        if (k < devices.size() && !loader_runs_on_file_device(element, devices[k]))
+            return false;
+    }
+    return true;
+}
+
+bool PGME_ALGORITHM::read_device_chain(bool report)
+{
+    const std::vector<PGM_CHAIN_ELEMENT*>* chain = device_chain();
+    const unsigned dummies = PGME_PROGRAMMER::get_device_chain_dummy_bits(chain);
+    std::vector<VJI_DEVICE> devices;
+    const VJI_ERROR code = scanned_devices(devices);
+    const unsigned count = unsigned(devices.size());
     if (code != VJI_NO_ERROR)
     {
         if (!(code == VJI_BAD_JTAG_CHAIN && allow_read_chain_failure()))

@@ -77,6 +77,11 @@ public:
     // Chain access.
     bool allow_read_chain_failure();
     bool read_device_chain(bool report);
+    // Every loader family calls this before it touches a flash: the scanned
+    // FPGA of each element at the position (PGME_ALL_DEVICES: every one)
+    // with work on its flash children against the design device of their
+    // file; a file made for another FPGA fails with a message naming both.
+    bool check_flash_files_fit_loaders(unsigned position);
     bool define_no_idcode_devices(VJI_DEVICE* devices, unsigned count);
     bool set_hardware_param_and_read_chain();
     VJI_OPEN* open(const VJI_CLAIM* claims, unsigned count, unsigned position);
@@ -130,6 +135,9 @@ private:
     unsigned plain_count(const PGM_CHAIN_ELEMENT* element, unsigned mask) const;
     bool is_loader_element(const PGM_CHAIN_ELEMENT* element, bool qpfl, bool npfl) const;
     bool element_accepted(const PGM_CHAIN_ELEMENT* element, const VJI_DEVICE& found, bool& ir_failure) const;
+    static bool has_flash_child_work(const PGM_CHAIN_ELEMENT* element);
+    static bool loader_runs_on_file_device(const PGM_CHAIN_ELEMENT* element, const VJI_DEVICE& found);
+    VJI_ERROR scanned_devices(std::vector<VJI_DEVICE>& devices) const;
     void reset_open_ids();
     void close_open_ids();
 };

@@ -73,7 +73,37 @@ unsigned hub_failure(SLD_ERROR code, unsigned* device_count, char*** device_list
     return 0;
 }
 
+const char* loader_name(unsigned node_id)
+{
+    switch (node_id)
+    {
+    case NODE_SFL: return "serial flash loader";
+    case NODE_PFL: return "parallel flash loader";
+    case NODE_QPFL:
+    case NODE_OLD_QPFL: return "quad-SPI flash loader";
+    case NODE_NPFL:
+    case NODE_OLD_NPFL: return "NAND flash loader";
+    default: return "flash loader";
+    }
+}
+
 }  // namespace
+
+void pgme_post_loader_not_found(const char* hardware, const char* hub_device, int position, unsigned wanted_node)
+{
+    SLD_HUB_HANDLE hub = 0;
+    const SLD_ERROR opened =
+        hardware != nullptr && hub_device != nullptr ? sld_hub_open(hardware, hub_device, &hub) : SLD_UNKNOWN_HARDWARE;
+    const HUB_SCAN scan = opened == SLD_NO_ERROR ? scan_nodes(hub) : HUB_SCAN{opened, 0};
+    if (hub != 0)
+        sld_hub_close(hub);
+    if (scan.code != SLD_NO_ERROR && scan.code != SLD_NO_HUB)
+        pgme_post(MSG_PGME::E::BAD_JTAG_CHAIN());
+    else if (scan.node_id != 0 && loader_name(scan.node_id) != loader_name(wanted_node))
+        pgme_post(MSG_PGME::E::OTHER_FLASH_LOADER(position, loader_name(scan.node_id), loader_name(wanted_node)));
+    else
+        pgme_post(MSG_PGME::E::SFL_NOT_FOUND(position));
+}
 
 unsigned PGME_PROGRAMMER::check_for_jic_ip(PGM_CHAIN_ELEMENT* element, const char* hw_name, unsigned* device_count,
                                            char*** device_list)

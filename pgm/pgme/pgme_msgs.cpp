@@ -170,6 +170,18 @@ std::string pgme_idcode_text(uint32_t idcode)
     return text;
 }
 
+void pgme_post_status_failure(int position, bool busy, uint32_t status, const std::string& step)
+{
+    if (busy)
+    {
+        pgme_post(MSG_PGME::E::DEVICE_OPERATION_TIMEOUT(position, step));
+        return;
+    }
+    char text[16];
+    std::snprintf(text, sizeof(text), "%X", status);
+    pgme_post(MSG_PGME::E::DEVICE_STATUS_FAILURE(position, text, step));
+}
+
 void pgme_decode_sld_error(unsigned code)
 {
     switch (code)

@@ -99,7 +99,7 @@ extern const unsigned pgme_msg_catalog_count;
 // is loaded.
 extern const unsigned pgme_msg_ids[];
 extern const MSG_POST_TYPE pgme_msg_id_types[];
-constexpr unsigned PGME_MSG_ID_COUNT = 110;
+constexpr unsigned PGME_MSG_ID_COUNT = 120;
 
 // Posts the message that matches a JTAG client error code (nothing for 0
 // and 80).
@@ -135,3 +135,10 @@ void pgme_post(MESSAGE* message)
 
 // An ID code as the messages show it: eight upper-case hexadecimal digits.
 std::string pgme_idcode_text(uint32_t idcode);
+// A device's status poll that ended without ready: still busy (a time-out of
+// the step waited for) or an error status with its value.
+void pgme_post_status_failure(int position, bool busy, uint32_t status, const std::string& step);
+// Why a loader family found no node of the loader it needs (its node id)
+// in the hub of the device at the position (counted from 1): a chain or hub
+// that does not answer, a loader of another kind, or no loader at all.
+void pgme_post_loader_not_found(const char* hardware, const char* hub_device, int position, unsigned wanted_node);

@@ -75,6 +75,16 @@
     X(E, SFL_GRANTED_FAILED, 209075, PI, "Serial Flash Loader Active Serial Memory Interface on device %1!d! is not granted .") \
     X(E, SECTOR_PROTECT_ERROR, 209077, P0, "Can't erase or program protected sectors in the Kelso/Kelsq device") \
     X(E, QPFL_POF_SIZE_MISMATCH, 209079, PII, "Programmer Object File (%1!d!Mb) is larger than the Quad SPI Flash device QSPI_%2!d!Mb") \
+    X(E, FLASH_FILE_FOR_OTHER_DEVICE, 209081, PIS, "Can't use the file for the flash memory behind device %1!d!. %2!s!.") \
+    X(E, NAND_WRITE_PROTECTED, 209082, PI, "The NAND flash memory behind device %1!d! is write-protected -- it can't be erased or programmed") \
+    X(E, DEVICE_OPERATION_TIMEOUT, 209083, PIS, "Device %1!d! did not finish %2!s! in time -- its status still showed it busy") \
+    X(E, DEVICE_STATUS_FAILURE, 209084, PISS, "Device %1!d! reported status 0x%2!s! after %3!s!") \
+    X(E, DEVICE_NOT_READY, 209085, PIS, "Device %1!d! did not show ready after %2!s!") \
+    X(E, ONE_TIME_PROGRAMMABLE_NOT_ERASABLE, 209086, PI, "Device %1!d! is one-time programmable -- it can't be erased") \
+    X(E, ONE_TIME_PROGRAMMABLE_NOT_BLANK, 209087, PI, "Device %1!d! is one-time programmable and already holds data -- it can't be programmed again") \
+    X(E, OTHER_FLASH_LOADER, 209088, PISS, "The design in device %1!d! holds the %2!s!, but the file needs the %3!s!") \
+    X(E, DEVICE_ENGINE_FAILURE, 209089, PIS, "Can't complete the operation on device %1!d!: %2!s!") \
+    X(E, SILICON_ID_MISMATCH, 209090, PISS, "The file is for %2!s!, but device %1!d! answers with silicon ID %3!s!, which is not that device's. Devices that share a JTAG ID code are told apart by their silicon ID.") \
     X(E, INCOMPATIBLE_SFL_IP, 209080, PII, "Can't perform operation on Kelso%1!d! with current SFL IP version for device %2!d!") \
     X(I, PR_MESSAGE, 12895, PS, "Partial Reconfiguration status: %1!s!") \
     X(I, PARTIAL_RECONFIG_STARTED, 12898, PI, "Performing Partial Reconfiguration at device index %1!d!") \

@@ -87,7 +87,7 @@ public:
 // while the catalog is loaded (the O message is not among them).
 extern const unsigned zpgm_msg_ids[];
 extern const MSG_POST_TYPE zpgm_msg_id_types[];
-constexpr unsigned ZPGM_MSG_ID_COUNT = 104;
+constexpr unsigned ZPGM_MSG_ID_COUNT = 105;
 
 // The command line's routine debug trace: module "ZPGM", level 2.
 void zpgm_msg_debug(const char* format, ...) __attribute__((format(printf, 1, 2)));

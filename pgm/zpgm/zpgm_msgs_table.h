@@ -108,6 +108,7 @@
     X(I, EXTRA_KEY, 14911, P0, "Key2 will be ignored as device only supports one encryption key.") \
     X(I, DESIGN_SECURITY_KEY, 213056, P0, "Option \"non_volatile_key\" applies only to Ombrel II GX, Halcor III, Halcor IV, Halcor V, Dravel V, Ombrel V, and Ombrel 10 devices.") \
     X(I, INVARIANCE_CHECK_PASSED, 213061, P0, "Invariance verification was successful.") \
+    X(I, EXAMINE_FILE_NAME_NOT_USED, 213063, PSS, "The file name %1!s! is not used: examined data of flash memories behind a flash loader goes to %2!s!") \
     X(I, SPI_CLK_RESTRICTION, 11987, P0, "Current design is compliant. \nHowever, when CvP and non-volatile design security features are enabled, file conversion is not allowed for internal active serial clock source that is greater than 12.5MHz") \
     X(I, BITASM_INFO_MSG, 19849, PS, "%1!s!") \
     X(I, HARDWARE_FREQUENCY_AUTO_ADJUSTED, 20420, PS, "Hardware frequency is auto-adjusted to %1!s!") \

@@ -21,6 +21,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -60,10 +61,15 @@ std::string cable_text(const VJI_HARDWARE& hardware)
     return text + " [" + (hardware.port != nullptr ? hardware.port : "") + "]";
 }
 
+// The file is written whole beside its place and then renamed over it, so
+// a file that was there is replaced, never left half written; the line
+// says so.
 void announce_examined_data(const std::string& name, const PGM_CHAIN_ELEMENT& element, const std::string& path)
 {
+    std::error_code ignored;
+    const bool replaces = std::filesystem::is_regular_file(path, ignored);
     std::cout << "Writing examined data from device " << name << " at position " << element.get_position() + 1
-              << " to file " << path << "..." << std::endl;
+              << " to file " << path << (replaces ? ", replacing the file there" : "") << "..." << std::endl;
 }
 
 }  // namespace
@@ -236,6 +242,11 @@ bool ZPGM_FRAMEWORK::write_parallel_flash_data(PGM_CHAIN_ELEMENT* element)
         zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(path));
         return false;
     }
+    // The loader's flashes always go to flash_examine.pof; a name the user
+    // gave is said not to be used rather than passed over.
+    const std::string given = element->get_filename();
+    if (!given.empty() && FIO_PATH(given).fullpath() != path)
+        zpgm_post(MSG_ZPGM::I::EXAMINE_FILE_NAME_NOT_USED(given, path));
     element->set_filename(path);
     announce_examined_data(element->get_child_user_display_name(0), *element, path);
     if (element->write_pof(false, "", true))

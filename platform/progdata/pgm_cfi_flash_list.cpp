@@ -11,23 +11,23 @@ namespace {
 const std::map<std::string, std::vector<PGM_CFI_FLASH_RECORD>>& table()
 {
     static const std::map<std::string, std::vector<PGM_CFI_FLASH_RECORD>> records = {
-        {"CFI_2Mb", {{0x00898912, 0, "ZCF2P", 90, 200, 300, 900, 32, false, false},
-                     {0x00892212, 0, "ZCF2G", 90, 200, 300, 900, 32, false, false},
+        {"CFI_2Mb", {{0x00898912, 0, "ZCF2P", 90, 200, 300, 900, 32, true, false},
+                     {0x00892212, 0, "ZCF2G", 90, 200, 300, 900, 32, true, false},
                      {0x000122F2, 0, "ZCF2S", 60, 200, 240, 750, 32, true, false},
-                     {0x00890012, 0, "ZCF2B", 90, 200, 0, 0, 0, false, false},
+                     {0x00890012, 0, "ZCF2B", 90, 200, 0, 0, 0, true, false},
                      // An AMD-set part of manufacturer 0x89 (device 0x227E), which pairs on a 32-bit bus.
                      {0x0089227E, 0, "ZCF2E", 60, 200, 240, 750, 32, true, false}}},
-        {"CFI_64Mb", {{0x00898917, 0, "ZCF64P", 90, 200, 0, 0, 0, false, false},
+        {"CFI_64Mb", {{0x00898917, 0, "ZCF64P", 90, 200, 0, 0, 0, true, false},
                       {0x000122FE, 0, "ZCF64S", 60, 200, 0, 0, 0, true, true}}},
-        {"CFI_128Mb", {{0x00898918, 0, "ZCF128P", 90, 200, 300, 900, 32, false, false}}},
-        {"CFI_256Mb", {{0x00898960, 0, "ZCF256P", 90, 200, 300, 900, 32, false, false},
+        {"CFI_128Mb", {{0x00898918, 0, "ZCF128P", 90, 200, 300, 900, 32, true, false}}},
+        {"CFI_256Mb", {{0x00898960, 0, "ZCF256P", 90, 200, 300, 900, 32, true, false},
                        {0x000122FD, 0, "ZCF256S", 60, 200, 240, 750, 32, true, false}}},
-        {"CFI_512Mb", {{0x00898961, 0, "ZCF512P", 90, 200, 300, 900, 32, false, false},
-                       {0x00892261, 0, "ZCF512G", 90, 200, 300, 900, 32, false, false},
+        {"CFI_512Mb", {{0x00898961, 0, "ZCF512P", 90, 200, 300, 900, 32, true, false},
+                       {0x00892261, 0, "ZCF512G", 90, 200, 300, 900, 32, true, false},
                        {0x000122FC, 0, "ZCF512S", 60, 200, 240, 750, 32, true, false}}},
-        {"CFI_1Gb", {{0x00898962, 0, "ZCF1GP", 90, 200, 300, 900, 32, false, false},
-                     {0x00898963, 0, "ZCF1GD", 90, 200, 300, 900, 32, false, false}}},
-        {"CFI_2Gb", {{0x00898964, 0, "ZCF2GP", 90, 200, 300, 900, 32, false, false}}},
+        {"CFI_1Gb", {{0x00898962, 0, "ZCF1GP", 90, 200, 300, 900, 32, true, false},
+                     {0x00898963, 0, "ZCF1GD", 90, 200, 300, 900, 32, true, false}}},
+        {"CFI_2Gb", {{0x00898964, 0, "ZCF2GP", 90, 200, 300, 900, 32, true, false}}},
     };
     return records;
 }

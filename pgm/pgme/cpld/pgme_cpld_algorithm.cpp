@@ -125,7 +125,9 @@ VJI_ERROR PGME_CPLD_ALGORITHM::delay(unsigned n, VJI_OPEN* open)
     return vji_delay(open, n);
 }
 
-bool PGME_CPLD_ALGORITHM::poll_status(unsigned count, VJI_OPEN** handles, unsigned position)
+// The devices' status until none is busy; a device still busy after the
+// polls, or one that shows an error, is named with the step waited for.
+bool PGME_CPLD_ALGORITHM::poll_status(unsigned count, VJI_OPEN** handles, unsigned position, const char* step)
 {
     VJI_OPEN** opens = handles != nullptr ? handles : m_open_ids;
     const unsigned tries = count == 0 ? 1 : (count + 9) / 10;
@@ -147,20 +149,25 @@ bool PGME_CPLD_ALGORITHM::poll_status(unsigned count, VJI_OPEN** handles, unsign
         if (!client_ok(delay(STATUS_WAIT, opens[0])) || !m_jtag_chain->read_dr(reads, false, 0, opens, 1) ||
             !client_ok(vji_flush(opens[0])))
             return false;
-        bool busy = false;
+        const PGM_CHAIN_ELEMENT* busy = nullptr;
         for (PGM_CHAIN_ELEMENT* element : examined)
         {
             const unsigned char status = m_capture[element->get_position()].get_data()[0];
             if (status & 0x4)
             {
-                busy = true;
+                busy = element;
                 break;
             }
             if (status & 0x3)
+            {
+                pgme_post_status_failure(int(element->get_position() + 1), false, status & 0x7u, step);
                 return false;
+            }
         }
-        if (!busy)
+        if (busy == nullptr)
             return true;
+        if (attempt + 1 == tries)
+            pgme_post_status_failure(int(busy->get_position() + 1), true, 0, step);
     }
     return false;
 }
@@ -248,7 +255,7 @@ bool PGME_CPLD_ALGORITHM::erase(unsigned position)
     if (handles.empty())
         return fail(nullptr);
     const bool ok = load_instruction(BULK_ERASE, 1, nullptr) && client_ok(vji_flush(handles[0])) &&
-                    poll_status(ERASE_POLLS, handles.data(), PGME_ALL_DEVICES);
+                    poll_status(ERASE_POLLS, handles.data(), PGME_ALL_DEVICES, "the erase");
     if (!ok || !client_ok(vji_unlock(handles[0])))
         return fail(ok ? nullptr : handles[0]);
     return true;
@@ -313,7 +320,7 @@ unsigned PGME_CPLD_ALGORITHM::program(unsigned position)
             ok = client_ok(vji_flush(handles[0]));
         m_programmer->set_percent_complete(progress_of(done));
     }
-    ok = ok && client_ok(vji_flush(handles[0])) && poll_status(0, handles.data(), PGME_ALL_DEVICES);
+    ok = ok && client_ok(vji_flush(handles[0])) && poll_status(0, handles.data(), PGME_ALL_DEVICES, "programming");
     if (!ok || !client_ok(vji_unlock(handles[0])))
         return fail(ok ? nullptr : handles[0]);
     m_programmed = true;

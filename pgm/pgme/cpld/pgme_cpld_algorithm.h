@@ -39,7 +39,7 @@ public:
     void reset_flags() override;
 
     bool get_lock(VJI_OPEN** handles);
-    bool poll_status(unsigned count, VJI_OPEN** handles, unsigned position);
+    bool poll_status(unsigned count, VJI_OPEN** handles, unsigned position, const char* step);
     bool compare(unsigned char** read, unsigned char** expected, unsigned bytes, bool blank_check);
     VJI_ERROR delay(unsigned n, VJI_OPEN* open);
 

@@ -266,6 +266,7 @@ private:
     char* m_hardware = nullptr;
     unsigned m_last_ip_instruction = 15;
     unsigned m_nand_position = 0;  // the position whose IP is open
+    bool m_write_protected = false;  // the flash answered write-protected: nothing more is erased or written
     bool m_quiet = false;          // a name query: no error for a flash nobody knows
     bool m_header_only = false;    // the last header read found every chunk uniform (for tests)
 };

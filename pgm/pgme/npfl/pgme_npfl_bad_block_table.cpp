@@ -215,7 +215,7 @@ bool PGME_NPFL_ALGORITHM::nand_create_update_bad_block_table(bool complete)
             pgme_msg_debug("The bad block table was programmed successfully at block address %d.", int(block));
             return true;
         }
-        if (!clear_table_block(block))
+        if (m_write_protected || !clear_table_block(block))
             return false;
     }
     return false;
@@ -246,6 +246,8 @@ bool PGME_NPFL_ALGORITHM::bad_block_replacement(uint32_t& next, uint32_t& replac
         pgme_post(MSG_PGME::I::JBI_MESSAGE(text));
         if (nand_block_erase(replacement))
             return true;
+        if (m_write_protected)
+            return false;
     }
     return false;
 }

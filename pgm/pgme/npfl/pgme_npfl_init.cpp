@@ -117,7 +117,7 @@ bool PGME_NPFL_ALGORITHM::discover_ip(unsigned position, bool& result)
         {
             pgme_msg_debug("The debug hub of device %d does not answer (%d)", int(p + 1), int(opened));
             if (!m_quiet)
-                pgme_post(MSG_PGME::E::SFL_NOT_FOUND(int(p + 1)));
+                pgme_post_loader_not_found(m_hardware, devices[hub_index], int(p + 1), NODE_ID);
             return m_ip_found = false;
         }
         pgme_msg_debug("Detected hardware: %s node count->%d", m_hardware, int(nodes));
@@ -135,7 +135,7 @@ bool PGME_NPFL_ALGORITHM::discover_ip(unsigned position, bool& result)
         if (!m_ip_found)
         {
             if (!m_quiet)
-                pgme_post(MSG_PGME::E::SFL_NOT_FOUND(int(p + 1)));
+                pgme_post_loader_not_found(m_hardware, devices[hub_index], int(p + 1), NODE_ID);
             return false;
         }
     }
@@ -145,6 +145,10 @@ bool PGME_NPFL_ALGORITHM::discover_ip(unsigned position, bool& result)
 bool PGME_NPFL_ALGORITHM::init(unsigned position)
 {
     m_ip_found = false;
+    m_write_protected = false;
+    // A file made for another FPGA must not reach the flash behind this one.
+    if (!check_flash_files_fit_loaders(position))
+        return false;
     bool selected = set_active_device(PGME_ALL_DEVICES, PGME_ALL_DEVICES, position, true, false);
     read_settings();
     m_hub.assign(n_devices(), 0);

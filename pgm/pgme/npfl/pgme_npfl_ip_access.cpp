@@ -284,13 +284,25 @@ bool PGME_NPFL_ALGORITHM::check_status_register(SLD_NODE_HANDLE node, uint32_t& 
         return false;
     if ((status & STATUS_NOT_PROTECTED) == 0 && !reading)
     {
-        pgme_post(MSG_PGME::I::JBI_MESSAGE("Device is write-protected"));
+        // Every block of the flash is protected alike: the operation ends
+        // here rather than take one reserved block after another as gone bad.
+        if (!m_write_protected)
+            pgme_post(MSG_PGME::E::NAND_WRITE_PROTECTED(int(m_nand_position + 1)));
+        m_write_protected = true;
         return false;
     }
     const unsigned long start = gen_get_tick_count();
     while ((status & STATUS_READY) == 0)
-        if (gen_get_tick_count() - start > READY_TIMEOUT_MS || !read_back_flash_data(node, 1, status))
+    {
+        if (gen_get_tick_count() - start > READY_TIMEOUT_MS)
+        {
+            pgme_post_status_failure(int(m_nand_position + 1), true, 0,
+                                     reading ? "a page read of its NAND flash" : "a write or erase of its NAND flash");
             return false;
+        }
+        if (!read_back_flash_data(node, 1, status))
+            return false;
+    }
     if (ecc_on() && rewrite_check && !m_nand_small_page && (status & STATUS_REWRITE) != 0)
         pgme_post(MSG_PGME::I::JBI_MESSAGE("Device recommends to rewrite"));
     return (status & STATUS_FAILED) == 0;

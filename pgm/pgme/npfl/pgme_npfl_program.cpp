@@ -51,6 +51,8 @@ bool PGME_NPFL_ALGORITHM::erase_without_table(uint32_t block, NEW_BAD& bad)
             ++bad.candidate;
             return true;
         }
+        if (m_write_protected)
+            return false;
     }
     return false;
 }
@@ -76,6 +78,8 @@ bool PGME_NPFL_ALGORITHM::erase_listed(uint32_t block, int entry, NEW_BAD& bad)
         if (nand_block_erase(replacement))
             return true;
     }
+    if (m_write_protected)
+        return false;
     std::vector<uint32_t> chosen = bad.replacements;
     uint32_t fresh = 0;
     if (!bad_block_replacement(bad.candidate, fresh, chosen, bad.failed, block))
@@ -108,6 +112,8 @@ bool PGME_NPFL_ALGORITHM::erase_child_blocks(uint32_t first, uint32_t last, bool
             pgme_msg_debug("Erasing NAND flash block address %d", int(b));
             if (!nand_block_erase(b))
             {
+                if (m_write_protected)
+                    return false;
                 ++bad.failed;
                 ok = table_found ? replace_new_bad(b, bad, bad.failed) : erase_without_table(b, bad);
             }
@@ -317,6 +323,8 @@ bool PGME_NPFL_ALGORITHM::program_into_candidates(uint32_t block, int entry, con
                 return false;
             post_info(text_of("Erasing NAND flash replaced block address %d to replace bad block address %d",
                               int(replacement), int(block)));
+            if (m_write_protected)
+                return false;
         } while (!nand_fac_bad_block_checking(replacement) || !nand_block_erase(replacement));
     }
 }
@@ -338,6 +346,8 @@ bool PGME_NPFL_ALGORITHM::program_block(uint32_t block, const PGME_NPFL_PLACE& p
     if (nand_active_block_program(target, place.page, place.column, place.second_half, start, bytes, position, fails,
                                   e))
         return true;
+    if (m_write_protected)
+        return false;
     bad.failed += fails;
     position = from;
     if (fresh >= 0)

@@ -285,7 +285,7 @@ bool PGME_PFL_ALGORITHM::discover_ip(unsigned position)
         count + PGME_PROGRAMMER::get_device_chain_dummy_bits(m_elements) != n_devices())
     {
         if (!m_quiet)
-            pgme_post(MSG_PGME::E::SFL_NOT_FOUND(0));
+            pgme_post(MSG_PGME::E::BAD_JTAG_CHAIN());
         return false;
     }
     bool opened = true;
@@ -318,7 +318,7 @@ bool PGME_PFL_ALGORITHM::discover_ip(unsigned position)
         if (!m_ip_found)
         {
             if (!m_quiet)
-                pgme_post(MSG_PGME::E::SFL_NOT_FOUND(int(p + 1)));
+                pgme_post_loader_not_found(m_hardware, devices[hub_index], int(p + 1), LOADER_NODE_ID);
             return false;
         }
     }
@@ -358,6 +358,9 @@ bool PGME_PFL_ALGORITHM::prepare_flash(unsigned i)
 bool PGME_PFL_ALGORITHM::init(unsigned position)
 {
     m_ip_found = false;
+    // A file made for another FPGA must not reach the flashes behind this one.
+    if (!check_flash_files_fit_loaders(position))
+        return false;
     bool ok = set_active_device(PGME_ALL_DEVICES, PGME_ALL_DEVICES, position, true, false);
     read_settings();
     m_flash_default_mode = false;

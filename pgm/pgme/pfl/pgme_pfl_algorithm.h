@@ -215,6 +215,7 @@ private:
     bool ready(uint64_t status) const;
     unsigned judge_status(SLD_NODE_HANDLE node, uint64_t status, bool program, bool report);
     unsigned fail_status(SLD_NODE_HANDLE node, unsigned code);
+    unsigned timed_out(SLD_NODE_HANDLE node, bool program, bool report);
 
     // Programming (pgme_pfl_program.cpp).
     uint32_t block_start_at(uint64_t from) const;

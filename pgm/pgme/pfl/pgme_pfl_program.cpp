@@ -16,7 +16,6 @@
 namespace {
 
 constexpr unsigned ADDRESS_INSTRUCTION = 20;
-constexpr unsigned READ_INSTRUCTION = 18;
 constexpr unsigned ERASE_MASK = PGM_OP_ERASE | PGM_OP_PROGRAM;
 constexpr uint32_t PROGRESS_LOG_BYTES = 0x10000;
 
@@ -354,18 +353,18 @@ bool PGME_PFL_ALGORITHM::write_part(const uint8_t* bytes, uint32_t n, unsigned p
     return waited == SLD_NO_ERROR || (decode_sld_error(waited), false);
 }
 
-// The part's status; 0 when the record says the flash is not checked.
+// The part's status after each buffer or word write: the program error
+// bits (SR.4, and SR.5 with it for a bad command sequence) of the
+// status register, or the AMD command set's data polling; 0 only when the
+// flash said the part is written, or its record says it has no status.
 unsigned PGME_PFL_ALGORITHM::part_status(unsigned pulse_us, bool report)
 {
     const PGME_PFL_FLASH_CONFIG& flash = current();
     if (!flash.check_status)
         return 0;
-    if (flash.command_set == CMD_ORBISK && !(m_numonyx && !m_instant_block_lock))
+    if (flash.command_set == CMD_ORBISK)
         return check_status_Orbisk(m_node, pulse_us, true, report);
-    // One status read whose value is not judged: it need not be flushed.
-    if (flash.mode == MOD_BUFF && shift_ip_instruction(m_node, READ_INSTRUCTION))
-        pfl_node_access_dr(m_node, flash.data_width + 1, nullptr, nullptr);
-    return 0;
+    return check_status_Spansion(m_node, pulse_us, true, report);
 }
 
 // A failed status check writes the part again with a longer pulse: the

@@ -89,6 +89,15 @@ bool PGME_PFL_ALGORITHM::ready(uint64_t status) const
     return (status & READY_BIT) != 0 && (!m_paired_x16 || (status & UPPER_READY_BIT) != 0);
 }
 
+// A flash still busy after the polls: the step waited for is named.
+unsigned PGME_PFL_ALGORITHM::timed_out(SLD_NODE_HANDLE node, bool program, bool report)
+{
+    if (report)
+        pgme_post_status_failure(int(m_position + 1), true, 0,
+                                 std::string(program ? "programming" : "the erase") + " of flash " + current().name);
+    return fail_status(node, 2);
+}
+
 // Every failure clears the status register, so that the flash's next
 // command starts from a clean status.
 unsigned PGME_PFL_ALGORITHM::fail_status(SLD_NODE_HANDLE node, unsigned code)
@@ -129,7 +138,7 @@ unsigned PGME_PFL_ALGORITHM::check_status_Orbisk(SLD_NODE_HANDLE node, unsigned 
         if (ready(status))
             return judge_status(node, status, program, report);
     }
-    return fail_status(node, 2);
+    return timed_out(node, program, report);
 }
 
 unsigned PGME_PFL_ALGORITHM::check_status_Orbisk_g18(SLD_NODE_HANDLE node, unsigned budget_us, bool program,
@@ -146,7 +155,7 @@ unsigned PGME_PFL_ALGORITHM::check_status_Orbisk_g18(SLD_NODE_HANDLE node, unsig
         if (ready(status))
             return judge_status(node, status, program, report);
     }
-    return fail_status(node, 2);
+    return timed_out(node, program, report);
 }
 
 // Data polling of the AMD command set: DQ7 reads true data once done.

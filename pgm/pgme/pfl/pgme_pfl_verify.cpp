@@ -114,8 +114,9 @@ bool PGME_PFL_ALGORITHM::compare(const uint8_t* read, const uint8_t* expected, u
     const uint32_t at = verify ? memcmpC(read, expected, length) : memcmpC(read, uint8_t(0xFF), length);
     if (at == length)
         return true;
-    char text[64];
-    std::snprintf(text, sizeof(text), "%s (address 0x%08X) ", operation_word(verify), base_address + at);
+    char text[160];
+    std::snprintf(text, sizeof(text), "%s (flash %s, address 0x%08X)", operation_word(verify),
+                  current().name.c_str(), base_address + at);
     pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(text, int(m_position + 1)));
     return false;
 }

@@ -110,30 +110,6 @@ unsigned PGME_QPFL_ALGORITHM::get_total_active(bool no_flash_check) const
     return result;
 }
 
-// The FPGA scanned at the position must be the one the file was made for.
-bool PGME_QPFL_ALGORITHM::fpga_matches_file(unsigned position)
-{
-    unsigned hub_position = 0, count = 0;
-    for (unsigned i = 0; i < position; ++i)
-        hub_position += is_dummy(element(i)) ? 0 : 1;
-    std::vector<VJI_DEVICE> devices;
-    VJI_ERROR code = vji_read_device_chain(m_chain, &count, nullptr, true);
-    if (code == VJI_BUFFER_TOO_SMALL)
-    {
-        devices.assign(count, VJI_DEVICE{});
-        code = vji_read_device_chain(m_chain, &count, devices.data(), true);
-    }
-    if (code != VJI_NO_ERROR || hub_position >= devices.size())
-        return true;  // the node's own chain check reports a chain it can't read
-    const PGM_JTAG_INFO* info = element(position)->get_device() ? element(position)->get_device()->get_jtag_info()
-                                                                : nullptr;
-    if (info == nullptr || info->get_n_idcodes() == 0 || info->compare_idcode(devices[hub_position].device_id))
-        return true;
-    pgme_post(MSG_PGME::E::DEVICE_IDCODE_ERROR(int(position + 1), pgme_idcode_text(info->idcode(0)),
-                                               pgme_idcode_text(devices[hub_position].device_id)));
-    return false;
-}
-
 // The node of the position's FPGA (the hub list leaves the chain's dummy
 // parts out): id 11, or 6 with "pgm_enable_old_pfl_node_id".
 SLD_ERROR PGME_QPFL_ALGORITHM::open_loader(unsigned position, bool check_chain)
@@ -151,6 +127,22 @@ SLD_ERROR PGME_QPFL_ALGORITHM::open_loader(unsigned position, bool check_chain)
         error = JAPI::open_sld_node(m_chain, m_hub, m_node, hub_position, hub_devices, OLD_NODE_ID, true,
                                     check_chain, nullptr, nullptr);
     return error;
+}
+
+// The hub of the position's FPGA as the debug-hub layer lists it says why
+// no quad-SPI loader answered.
+void PGME_QPFL_ALGORITHM::post_loader_absent(unsigned position) const
+{
+    unsigned hub_position = 0, count = 0;
+    for (unsigned i = 0; i < position; ++i)
+        hub_position += is_dummy(element(i)) ? 0 : 1;
+    char* hardware = nullptr;
+    char** devices = nullptr;
+    const bool listed = m_programmer != nullptr &&
+                        sld_get_hardware_name(m_programmer->get_vji_pid(), &hardware) == SLD_NO_ERROR &&
+                        sld_get_device(hardware, &count, &devices) == SLD_NO_ERROR && hub_position < count;
+    pgme_post_loader_not_found(listed ? hardware : nullptr, listed ? devices[hub_position] : nullptr,
+                               int(position + 1), NODE_ID);
 }
 
 void PGME_QPFL_ALGORITHM::close_loader()
@@ -201,11 +193,11 @@ bool PGME_QPFL_ALGORITHM::init(unsigned position)
     }
     // The loader answers from whatever design runs: a file made for another
     // FPGA must not reach the flashes behind this one.
-    if (!fpga_matches_file(position))
+    if (!check_flash_files_fit_loaders(position))
         return false;
     if (open_loader(position, true) != SLD_NO_ERROR)
     {
-        pgme_post(MSG_PGME::E::SFL_NOT_FOUND(int(position + 1)));
+        post_loader_absent(position);
         return false;
     }
     m_sld_node_locked = true;

@@ -104,8 +104,8 @@ private:
     void check_chain_active(unsigned position) const;
     unsigned get_total_active(bool no_flash_check = false) const;
     SLD_ERROR open_loader(unsigned position, bool check_chain);
-    bool fpga_matches_file(unsigned position);
     void close_loader();
+    void post_loader_absent(unsigned position) const;
     bool check_element_data(unsigned position) const;
     bool determine_qpfl_granted(unsigned position);
     bool reset_qpfl_asmi_request();
@@ -147,7 +147,11 @@ private:
     bool enable_quad();
 
     // Operations (pgme_qpfl_operations.cpp).
-    bool poll_status(unsigned timeout_s, bool progress, bool flag_mode);
+    // The steps a status poll waits for, as a time-out names them.
+    static constexpr const char* ERASE_STEP = "the erase of its quad-SPI flash";
+    static constexpr const char* PROGRAM_STEP = "a page write of its quad-SPI flash";
+    static constexpr const char* REGISTER_STEP = "a register write of its quad-SPI flash";
+    bool poll_status(unsigned timeout_s, bool progress, bool flag_mode, const char* step);
     bool sector_erase(uint32_t wl);
     bool bulk_erase();
     bool page_program(unsigned position, uint32_t wl);

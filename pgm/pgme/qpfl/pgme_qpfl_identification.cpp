@@ -9,6 +9,7 @@
 
 #include "settings.h"
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -102,6 +103,16 @@ unsigned PGME_QPFL_ALGORITHM::read_silicon_id(unsigned position)
     {
         const uint64_t file_mbit = (file_bits + (uint64_t(1) << 20) - 1) >> 20;
         pgme_post(MSG_PGME::E::QPFL_POF_SIZE_MISMATCH(int(file_mbit), int(group_mbit)));
+        return 0;
+    }
+    // A file made for a larger flash group is refused whatever data it
+    // holds: its layout is the larger group's, not this one's. Groups are
+    // named by powers of two, so three 128-Mbit flashes take a 512-Mbit file.
+    const bool file_work = (e->get_child_operation_mask(0) & (PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK)) != 0;
+    const uint64_t file_group_mbit = file_work ? e->get_sec_device(0)->get_memory_size_bytes() * 8 >> 20 : 0;
+    if (file_group_mbit > std::bit_ceil(group_mbit))
+    {
+        pgme_post(MSG_PGME::E::QPFL_POF_SIZE_MISMATCH(int(file_group_mbit), int(group_mbit)));
         return 0;
     }
     return 1;
@@ -293,7 +304,7 @@ bool PGME_QPFL_ALGORITHM::initial_numonyx(bool check)
                 return false;
             differs = ((value ^ expected) & mask) != 0;
         }
-        if (differs && !(set_initial_numonyx(0xB1, 16, expected) && poll_status(1, false, false)))
+        if (differs && !(set_initial_numonyx(0xB1, 16, expected) && poll_status(1, false, false, REGISTER_STEP)))
             return false;
     }
     else
@@ -337,7 +348,7 @@ bool PGME_QPFL_ALGORITHM::check_sector_protection()
     if (!check_protection_value(needs))
         return false;
     for (unsigned rewrite = 0; needs && rewrite < 2; ++rewrite)
-        if (!unprotect_sector() || !poll_status(1, false, false) || !check_protection_value(needs))
+        if (!unprotect_sector() || !poll_status(1, false, false, REGISTER_STEP) || !check_protection_value(needs))
             return false;
     if (needs)
         return false;
@@ -346,7 +357,7 @@ bool PGME_QPFL_ALGORITHM::check_sector_protection()
     bool enabled = false;
     if (!check_device_quad_enable(enabled))
         return false;
-    return enabled || (enable_quad() && poll_status(1, false, false));
+    return enabled || (enable_quad() && poll_status(1, false, false, REGISTER_STEP));
 }
 
 bool PGME_QPFL_ALGORITHM::check_protection_value(bool& needs)

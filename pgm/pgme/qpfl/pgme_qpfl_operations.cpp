@@ -93,7 +93,7 @@ void PGME_QPFL_ALGORITHM::make_opcode_data(uint8_t* buffer, uint8_t opcode, uint
 // flag_mode: one flag-status read for the flashes that keep one (its
 // result now counts, so a failed read after a page or a sector fails the
 // step); otherwise the status register until the write ends.
-bool PGME_QPFL_ALGORITHM::poll_status(unsigned timeout_s, bool progress, bool flag_mode)
+bool PGME_QPFL_ALGORITHM::poll_status(unsigned timeout_s, bool progress, bool flag_mode, const char* step)
 {
     if (user_stopped())
         return false;
@@ -119,14 +119,19 @@ bool PGME_QPFL_ALGORITHM::poll_status(unsigned timeout_s, bool progress, bool fl
         if (progress && timeout_s != 0)
             set_progress(uint64_t(elapsed), timeout_s);
         if (elapsed > time_t(timeout_s))
+        {
+            for (unsigned i = 0; i < m_elements->size(); ++i)
+                if (m_op_mask[i].active)
+                    pgme_post_status_failure(int(i + 1), true, 0, step);
             return false;
+        }
     }
 }
 
 bool PGME_QPFL_ALGORITHM::bulk_erase()
 {
     const uint8_t opcode = (M_FLASH->flags & 0xFF00) != 0 ? 0xC7 : 0x60;
-    return write_enable() && command(opcode, 0, 0, CODE_EXECUTE) && poll_status(M_FLASH->bulk_erase_s, true, false);
+    return write_enable() && command(opcode, 0, 0, CODE_EXECUTE) && poll_status(M_FLASH->bulk_erase_s, true, false, ERASE_STEP);
 }
 
 bool PGME_QPFL_ALGORITHM::sector_erase(uint32_t wl)
@@ -135,7 +140,7 @@ bool PGME_QPFL_ALGORITHM::sector_erase(uint32_t wl)
     return write_enable() &&
            command(M_FLASH->erase_opcode, single_flash_address(wl), wide ? 32 : 24,
                    wide ? CODE_EXECUTE_ADDRESS_32 : CODE_EXECUTE_ADDRESS_24) &&
-           poll_status(M_FLASH->sector_erase_s, false, false);
+           poll_status(M_FLASH->sector_erase_s, false, false, ERASE_STEP);
 }
 
 bool PGME_QPFL_ALGORITHM::erase(unsigned position)
@@ -173,7 +178,7 @@ bool PGME_QPFL_ALGORITHM::erase(unsigned position)
         }
         else
             result = sector_erase(offset);
-        result = result && poll_status(0, false, true);
+        result = result && poll_status(0, false, true, PROGRAM_STEP);
         set_progress(offset, n);
         if (whole)
             break;
@@ -243,7 +248,8 @@ unsigned PGME_QPFL_ALGORITHM::program(unsigned position)
         if (!set_active_device(offset, position, PGM_OP_PROGRAM, 0))
             continue;
         result = page_program(position, offset) &&
-                 (poll ? poll_status(1, false, false) : (delay(wait) && flush())) && poll_status(1, false, true);
+                 (poll ? poll_status(1, false, false, PROGRAM_STEP) : (delay(wait) && flush())) &&
+                 poll_status(1, false, true, PROGRAM_STEP);
         set_progress(offset, n);
     }
     set_active_device(DEFAULT_STATE, position, PGM_OP_PROGRAM, 0);

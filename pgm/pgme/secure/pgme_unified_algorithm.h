@@ -115,6 +115,7 @@ private:
 
     std::vector<PGM_CHAIN_ELEMENT*>* m_device_chain;
     std::vector<PGMALGO_ELEMENT*> m_algo_elements;
+    std::string m_posted_engine_error;  // the last engine failure posted
     std::deque<PGMIO_BIT_VECTOR*> m_bit_vectors;
     std::vector<uint8_t*> m_data_buffers;
     // Key data, wiped before it is freed.

@@ -194,7 +194,15 @@ bool PGME_UNIFIED_ALGORITHM::do_algo(const std::string& key, PGMALGO_ENGINE_TYPE
     if (result)
         result = engine->execute();
     if (!result)
+    {
         pgme_msg_debug("unified engine %s failed: %s", key.c_str(), engine->get_error().c_str());
+        // The engine's reason is the run's cause: posted, once however many
+        // steps of the run fail with it.
+        const std::string reason = engine->get_error();
+        if (!reason.empty() && reason != m_posted_engine_error)
+            pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(int(position + 1), reason));
+        m_posted_engine_error = reason;
+    }
     engine->finish(result);
     return result && (flags & PGMALGO_DB_READ_BACK) ? read_back(type, element, algo_element) : result;
 }

@@ -91,6 +91,9 @@ bool PGME_SFL_ALGORITHM::init(unsigned position)
         message->show();
         return false;
     }
+    // A file made for another FPGA must not reach the flash behind this one.
+    if (!check_flash_files_fit_loaders(position))
+        return false;
     set_sfl_active_device(0, position, 0, 0xFFFFFFFF);
     if (!discover_loaders() || !check_data() || !open_and_lock())
         return false;
@@ -148,7 +151,7 @@ bool PGME_SFL_ALGORITHM::discover_loaders()
             sld_hub_close(hub);
         if (!found)
         {
-            pgme_post(MSG_PGME::E::SFL_NOT_FOUND(int(i + 1)));
+            pgme_post_loader_not_found(hardware, devices[hub_index], int(i + 1), LOADER_NODE_ID);
             m_sfl_error = true;
             return false;
         }

@@ -106,7 +106,11 @@ private:
     ARRAYS opcode_arrays(uint8_t opcode, unsigned bits) const;
     bool read_silicon_id_active(unsigned position);
     unsigned read_plain_silicon_ids();
-    bool poll_status(unsigned timeout_s);
+    // The steps a status poll waits for, as a time-out names them.
+    static constexpr const char* ERASE_STEP = "the erase of its serial flash";
+    static constexpr const char* PROGRAM_STEP = "a page write of its serial flash";
+    static constexpr const char* REGISTER_STEP = "a register write of its serial flash";
+    bool poll_status(unsigned timeout_s, const char* step);
     bool poll_blockprotect();
 
     // Vendor set-ups (pgme_sfl_vendor_flows.cpp).
@@ -138,8 +142,8 @@ private:
     uint64_t data_bytes(unsigned device) const;
     const uint8_t* image(unsigned device) const;
     bool read_status(unsigned device, uint8_t& status);
-    bool poll_status_enhanced(unsigned timeout_s);
-    bool poll_until_ready(unsigned timeout_s, const std::function<bool(bool& busy)>& pass);
+    bool poll_status_enhanced(unsigned timeout_s, const char* step);
+    bool poll_until_ready(unsigned timeout_s, const char* step, const std::function<bool(bool& busy)>& pass);
     bool blockprotect_found();
     bool send_to_flashes(const ARRAYS& arrays, unsigned arm, unsigned execute);
     bool unprotect();

@@ -183,8 +183,9 @@ bool PGME_SFL_ALGORITHM::push_enhanced_verify_crc(unsigned device, uint64_t star
     return true;
 }
 
-// Only the pages that hold data are read, following the chip selects; a
-// batch is read out before the chip select moves.
+// Every page of the range is read, following the chip selects (a page blank
+// in the file is compared with erased flash); a batch is read out before the
+// chip select moves.
 bool PGME_SFL_ALGORITHM::sector_verify_enhanced_ip_calculate_crc(unsigned device, unsigned mode, uint64_t total)
 {
     if (mode != PGM_OP_VERIFY && mode != PGM_OP_BLANK_CHECK)
@@ -210,7 +211,7 @@ bool PGME_SFL_ALGORITHM::sector_verify_enhanced_ip_calculate_crc(unsigned device
             ok = (batch.expected.empty() || readback_crc_batch(device, batch)) && set_device_ncso(device, flash);
             current = flash;
         }
-        if (!ok || image_page_blank(device, address))
+        if (!ok)
             continue;
         batch.expected.push_back(expected_page_crc(device, mode, address));
         batch.first.push_back(address);

@@ -174,10 +174,10 @@ unsigned PGME_SFL_ALGORITHM::read_plain_silicon_ids()
 }
 
 // Until no active flash is busy (status bit 0).
-bool PGME_SFL_ALGORITHM::poll_status(unsigned timeout_s)
+bool PGME_SFL_ALGORITHM::poll_status(unsigned timeout_s, const char* step)
 {
     const ARRAYS arrays = opcode_arrays(0x05, STATUS_BITS);
-    return poll_until_ready(timeout_s, [&](bool& busy) {
+    return poll_until_ready(timeout_s, step, [&](bool& busy) {
         ARRAYS captured;
         if (!plain_command(arrays, &captured))
             return false;

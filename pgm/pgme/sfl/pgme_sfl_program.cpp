@@ -67,9 +67,9 @@ bool PGME_SFL_ALGORITHM::read_status(unsigned device, uint8_t& status)
 }
 
 // Until no active flash is busy; false after the timeout (virtual time).
-bool PGME_SFL_ALGORITHM::poll_status_enhanced(unsigned timeout_s)
+bool PGME_SFL_ALGORITHM::poll_status_enhanced(unsigned timeout_s, const char* step)
 {
-    return poll_until_ready(timeout_s, [this](bool& busy) {
+    return poll_until_ready(timeout_s, step, [this](bool& busy) {
         for (unsigned i = 0; i < n_devices() && !busy; ++i)
         {
             uint8_t status = 0;
@@ -85,8 +85,9 @@ bool PGME_SFL_ALGORITHM::poll_status_enhanced(unsigned timeout_s)
 
 // Passes over the active flashes 100 us apart until none is busy; false
 // when a pass fails, on a user stop, or when one is still busy after the
-// timeout (virtual time).
-bool PGME_SFL_ALGORITHM::poll_until_ready(unsigned timeout_s, const std::function<bool(bool& busy)>& pass)
+// timeout (virtual time), which names the step waited for.
+bool PGME_SFL_ALGORITHM::poll_until_ready(unsigned timeout_s, const char* step,
+                                          const std::function<bool(bool& busy)>& pass)
 {
     const time_t start = gen_get_seconds();
     for (;;)
@@ -102,7 +103,15 @@ bool PGME_SFL_ALGORITHM::poll_until_ready(unsigned timeout_s, const std::functio
         if (!busy)
             return true;
         if (timed_out)
+        {
+            for (unsigned i = 0; i < n_devices(); ++i)
+                if (active(i))
+                {
+                    pgme_post_status_failure(int(i + 1), true, 0, step);
+                    break;
+                }
             return false;
+        }
         vji_delay(first_open_id(), 100);
         vji_flush(first_open_id());
     }
@@ -189,7 +198,8 @@ bool PGME_SFL_ALGORITHM::bulk_erase()
         return false;
     vji_delay(first_open_id(), 500);
     vji_flush(first_open_id());
-    return (m_enhanced_sfl ? poll_status_enhanced(BULK_ERASE_TIMEOUT_S) : poll_status(PLAIN_BULK_ERASE_TIMEOUT_S)) &&
+    return (m_enhanced_sfl ? poll_status_enhanced(BULK_ERASE_TIMEOUT_S, ERASE_STEP)
+                           : poll_status(PLAIN_BULK_ERASE_TIMEOUT_S, ERASE_STEP)) &&
            read_flag_status();
 }
 
@@ -211,7 +221,8 @@ bool PGME_SFL_ALGORITHM::sector_erase()
     {
         if (!write_enable(PGME_ALL_DEVICES) ||
             !send_to_flashes(sector_erase_arrays(uint32_t(address)), SECTOR_ERASE_ARM, SECTOR_ERASE_EXECUTE) ||
-            !(m_enhanced_sfl ? poll_status_enhanced(SECTOR_ERASE_TIMEOUT_S) : poll_status(SECTOR_ERASE_TIMEOUT_S)) ||
+            !(m_enhanced_sfl ? poll_status_enhanced(SECTOR_ERASE_TIMEOUT_S, ERASE_STEP)
+                             : poll_status(SECTOR_ERASE_TIMEOUT_S, ERASE_STEP)) ||
             !read_flag_status())
             return false;
     }
@@ -328,7 +339,8 @@ unsigned PGME_SFL_ALGORITHM::program(unsigned position)
                 vji_delay(first_open_id(), 200);
                 vji_flush(first_open_id());
                 if (poll)
-                    ok = m_enhanced_sfl ? poll_status_enhanced(PAGE_POLL_TIMEOUT_S) : poll_status(PAGE_POLL_TIMEOUT_S);
+                    ok = m_enhanced_sfl ? poll_status_enhanced(PAGE_POLL_TIMEOUT_S, PROGRAM_STEP)
+                                        : poll_status(PAGE_POLL_TIMEOUT_S, PROGRAM_STEP);
                 else
                     vji_delay(first_open_id(), page_wait);
                 // A flash of stacked dies takes its next write only once its

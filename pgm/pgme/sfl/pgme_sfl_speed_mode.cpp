@@ -153,7 +153,7 @@ bool PGME_SFL_ALGORITHM::shift_speed_pages(const ARRAYS& arrays, unsigned wait)
         return false;
     if (!cfg_is_on("PGM_ENHANCED_SFL_POLL_STATUS", false))
         wait_us(wait);
-    else if (!poll_status_enhanced(1))
+    else if (!poll_status_enhanced(1, PROGRAM_STEP))
         return false;
     return read_flag_status();
 }
@@ -380,7 +380,7 @@ bool PGME_SFL_ALGORITHM::wait_or_poll(bool poll, unsigned wait, uint64_t address
         if (!flag_status_flash_active())
             return true;
     }
-    else if (!load_data_register(SPEED_STEP, PGME_ALL_DEVICES) || !poll_status_enhanced(1))
+    else if (!load_data_register(SPEED_STEP, PGME_ALL_DEVICES) || !poll_status_enhanced(1, PROGRAM_STEP))
     {
         pgme_msg_debug("Fail polling status at page %d", int(address / PAGE_BYTES));
         return false;
@@ -464,7 +464,7 @@ bool PGME_SFL_ALGORITHM::single_sector_erase_enhanced_speed_mode(uint32_t addres
         pgme_msg_debug("Static Wait after sector erase");
         wait_us(m_sector_erase_time * 1000000u);
     }
-    else if (!poll_status_enhanced(m_sector_erase_time))
+    else if (!poll_status_enhanced(m_sector_erase_time, ERASE_STEP))
         return false;
     read_flag_status();
     return true;
@@ -568,7 +568,6 @@ bool PGME_SFL_ALGORITHM::verify_enhanced_read_data(unsigned device, unsigned mod
         return false;
     set_progress(0, 1);
     const unsigned header = four_byte(device) ? 41 : 33;
-    const bool bulk = cfg_is_on("perform_enhanced_asc_bulk_erase", false);
     unsigned current = 0;
     for (uint64_t address = 0; address < total; address += PAGE_BYTES)
     {
@@ -576,7 +575,6 @@ bool PGME_SFL_ALGORITHM::verify_enhanced_read_data(unsigned device, unsigned mod
             return false;
         const uint64_t next = address + PAGE_BYTES;
         arrays[device] = speed_read_stream(device, next % flash_bytes(device), next < total);
-        const bool captured = mode == PGM_OP_EXAMINE || bulk || !image_page_blank(device, address);
         if (next < total && next / flash_bytes(device) != current)
         {
             current = unsigned(next / flash_bytes(device));
@@ -584,11 +582,11 @@ bool PGME_SFL_ALGORITHM::verify_enhanced_read_data(unsigned device, unsigned mod
                 return false;
         }
         stream = last_to_first(arrays, n_bits);
+        // Every page is read: a page that is blank in the file must be blank
+        // in the flash too, or verify and blank check would pass over it.
         std::vector<uint8_t> capture;
-        if (!scan_dr(stream, n_bits, captured ? &capture : nullptr))
+        if (!scan_dr(stream, n_bits, &capture))
             return false;
-        if (!captured)
-            continue;
         if (address == 0)
             pgme_msg_debug("Push verify / blank_check / examine operation at devive %d", int(device + 1));
         // The device's bits follow one bypass bit of every device after it.

@@ -144,7 +144,7 @@ bool PGME_SFL_ALGORITHM::initial_numonyx_quad_spi(unsigned device)
     pgme_msg_debug("Expected NV Config Reg: 0x%02X, 0x%02X -- but detected 0x%02X, 0x%02X",
                    unsigned((expected & mask) & 0xFF), unsigned((expected & mask) >> 8),
                    unsigned((detected & mask) & 0xFF), unsigned((detected & mask) >> 8));
-    return set_register(NV_CONFIG_WRITE, 16, expected) && poll_status_enhanced(REGISTER_POLL_TIMEOUT_S);
+    return set_register(NV_CONFIG_WRITE, 16, expected) && poll_status_enhanced(REGISTER_POLL_TIMEOUT_S, REGISTER_STEP);
 }
 
 // Spansion-type set-up: bits 7 and 1 of the configuration register set,
@@ -157,7 +157,7 @@ bool PGME_SFL_ALGORITHM::initial_spansion_flow(unsigned device)
                    unsigned(config & 0xFF));
     if (read && (config & 0xC2) == 0x82)
         return true;
-    if (read && set_register(0x01, 16, 0x0082) && poll_status_enhanced(REGISTER_POLL_TIMEOUT_S))
+    if (read && set_register(0x01, 16, 0x0082) && poll_status_enhanced(REGISTER_POLL_TIMEOUT_S, REGISTER_STEP))
     {
         pgme_msg_debug("Device %d is Spansion Quad SPI - Successfully overwrite Status/Configuration Register with "
                        "0x0082",

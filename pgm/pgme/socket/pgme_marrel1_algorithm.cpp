@@ -465,11 +465,49 @@ unsigned PGME_MARREL1_ALGORITHM::verify(unsigned index)
     return 0;
 }
 
+// Whether a block the image writes reads other than erased; false also
+// when the read failed (held then tells nothing).
+bool PGME_MARREL1_ALGORITHM::read_holds_data(bool& held)
+{
+    held = false;
+    if (!setup({13, 2, 0}))
+        return false;
+    std::vector<PGMIO_M1_BLOCK>& blocks = image().blocks;
+    for (unsigned i = 0; !held && i < blocks.size(); ++i)
+    {
+        PGMIO_M1_BLOCK& block = blocks[i];
+        if (!block.has_data)
+            continue;
+        if (!read_block(i, block.mask, block.read_back))
+            return false;
+        for (uint32_t w = 0; !held && w < block.word_count; ++w)
+            held = (block.mask[w] & block.read_back[w]) != block.mask[w];
+    }
+    return true;
+}
+
+// The device is one-time programmable: none of its cells goes back.
+bool PGME_MARREL1_ALGORITHM::erase(unsigned)
+{
+    pgme_post(MSG_PGME::E::ONE_TIME_PROGRAMMABLE_NOT_ERASABLE(int(DEVICE_NUMBER)));
+    return false;
+}
+
 unsigned PGME_MARREL1_ALGORITHM::program(unsigned index)
 {
     percent(0, 1);
-    pgme_post(MSG_PGME::I::PERFORMING_PROGRAM_ON_DEVICE(int(DEVICE_NUMBER)));
     set_active_device(index, PGM_OP_PROGRAM);
+    // Cells that hold data can't take another image: the part is refused
+    // before a pulse reaches it.
+    bool held = false;
+    if (!read_holds_data(held) || held)
+    {
+        if (held)
+            pgme_post(MSG_PGME::E::ONE_TIME_PROGRAMMABLE_NOT_BLANK(int(DEVICE_NUMBER)));
+        finalize();
+        return 0;
+    }
+    pgme_post(MSG_PGME::I::PERFORMING_PROGRAM_ON_DEVICE(int(DEVICE_NUMBER)));
     // Without the programming supplies no block would take its data.
     if (!setup({12, 1, package().parameter_table[ENTRY_PULSE]}))
     {
@@ -496,11 +534,17 @@ unsigned PGME_MARREL1_ALGORITHM::program(unsigned index)
         else
             ok = param_ok(PGME_HW_ALGORITHM::set_parameter(m_chain, PGME_HW_M1_EMPTY_BLOCK, 255));
     }
+    // Each block's status from the unit: 1 only when its cells took the data.
     for (unsigned i = 0; ok && i < n; ++i)
     {
         uint32_t status = 0;
         ok = param_ok(PGME_HW_ALGORITHM::set_parameter(m_chain, PGME_HW_M1_STATUS_BLOCK, i)) &&
-             param_ok(PGME_HW_ALGORITHM::get_parameter(m_chain, PGME_HW_M1_BLOCK_STATUS, status)) && status == 1;
+             param_ok(PGME_HW_ALGORITHM::get_parameter(m_chain, PGME_HW_M1_BLOCK_STATUS, status));
+        if (ok && status != 1)
+        {
+            pgme_post_status_failure(int(DEVICE_NUMBER), false, status, "programming block " + std::to_string(i));
+            ok = false;
+        }
         percent(i, n);
         ok = ok && !stopped();
     }

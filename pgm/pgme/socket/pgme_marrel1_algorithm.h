@@ -30,7 +30,7 @@ public:
     bool init(unsigned index) override;
     unsigned read_silicon_id(unsigned index) override;
     bool read_user_code(unsigned) override { return false; }
-    bool erase(unsigned) override { return false; }
+    bool erase(unsigned) override;
     unsigned program(unsigned index) override;
     unsigned blank_check(unsigned index) override;
     unsigned verify(unsigned index) override;
@@ -47,6 +47,7 @@ public:
     bool hardware_setup();
     bool compare_silicon_id(const std::vector<uint32_t>& read);
     bool program_exam(HW_PGM_SETUP setup);
+    bool read_holds_data(bool& held);
     bool program_verify() { return program_exam({3, 2, 0}); }
     unsigned count_fails();
     bool force_marrel1_no_error_bit();

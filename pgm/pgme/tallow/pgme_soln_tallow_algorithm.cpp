@@ -461,7 +461,12 @@ bool PGME_SOLN_TALLOW_ALGORITHM::check_pof_compatibility(unsigned index)
                                              : cfg_is_on("PGM_ALLOW_MARRELE_POF_IN_TALLOW", false);
         if (!allowed)
         {
-            pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(p + 1)));
+            // The file's device and the one found answer different ID codes
+            // to their own instructions: both are named.
+            const PGM_JTAG_INFO* info = element->get_device()->get_jtag_info();
+            const uint32_t expected = info != nullptr && info->get_n_idcodes() != 0 ? info->idcode(0) : 0;
+            pgme_post(MSG_PGME::E::DEVICE_IDCODE_ERROR(int(p + 1), pgme_idcode_text(expected),
+                                                       pgme_idcode_text(hardware_hosted ? SOLLEN_IDCODE : TALLOW_IDCODE)));
             return false;
         }
     }
@@ -505,7 +510,7 @@ unsigned PGME_SOLN_TALLOW_ALGORITHM::read_silicon_id(unsigned index)
         if (tree == nullptr || tree->get_tallow_constants(ids[p]) == nullptr)
         {
             pgme_msg_debug("Soln Tallow Silicon ID : 0x%.4X", unsigned(ids[p]));
-            pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(p + 1)));
+            pgme_tallow::post_silicon_id_mismatch(*element, ids[p]);
             return 0;
         }
         char text[16];
@@ -531,11 +536,16 @@ bool PGME_SOLN_TALLOW_ALGORITHM::init(unsigned index)
 
 // ------------------------------------------------------------ ISP steps
 
-bool PGME_SOLN_TALLOW_ALGORITHM::all_ready() const
+// Every active device showed its ready bit after the step; the first that
+// did not is named.
+bool PGME_SOLN_TALLOW_ALGORITHM::all_ready(const char* step) const
 {
     for (PGM_CHAIN_ELEMENT* element : active_elements())
         if (!element->vdata()[READY_BIT])
+        {
+            pgme_post(MSG_PGME::E::DEVICE_NOT_READY(int(element->get_position() + 1), step));
             return false;
+        }
     return true;
 }
 
@@ -552,11 +562,7 @@ bool PGME_SOLN_TALLOW_ALGORITHM::enable_isp(ISC_CONFIG_MODE mode, unsigned)
             element->vdata().init_array(false, 2);
         }
         ok = send_jtag_data(false, 1);
-        if (ok && !all_ready())
-        {
-            pgme_post(MSG_PGME::E::OPERATION_FAILED());
-            ok = false;
-        }
+        ok = ok && all_ready("entering ISP mode");
         reset_chain_element();
     }
     m_in_isp = true;
@@ -583,13 +589,7 @@ bool PGME_SOLN_TALLOW_ALGORITHM::set_address(unsigned address, unsigned)
         element->pdata() = value_bits(address, ADDRESS_BITS);
         element->vdata().init_array(false, ADDRESS_BITS);
     }
-    bool ok = send_jtag_data(false, 1);
-    for (PGM_CHAIN_ELEMENT* element : active)
-        if (ok && !element->vdata()[READY_BIT])
-        {
-            pgme_post(MSG_PGME::E::OPERATION_FAILED());
-            ok = false;
-        }
+    const bool ok = send_jtag_data(false, 1) && all_ready("an address shift");
     reset_chain_element();
     return ok;
 }
@@ -632,6 +632,8 @@ bool PGME_SOLN_TALLOW_ALGORITHM::poll_status(unsigned wait, bool reenter, unsign
     for (PGM_CHAIN_ELEMENT* element : active)
         element->vdata().init_array(false, m_current_instruction == ERASE ? ADDRESS_BITS : WORD_BITS);
     bool ready = false, failed = false;
+    const PGM_CHAIN_ELEMENT* named = nullptr;  // the device busy or failed at the last poll
+    unsigned named_status = 0;
     for (unsigned poll = 0; scanned && !ready && !failed && poll < POLLS; ++poll)
     {
         for (unsigned k = 0; scanned && k < waits; ++k)
@@ -645,10 +647,15 @@ bool PGME_SOLN_TALLOW_ALGORITHM::poll_status(unsigned wait, bool reenter, unsign
             const unsigned status = status_of(element);
             busy = status == STATUS_BUSY;
             failed = status != STATUS_BUSY && status != STATUS_READY;
+            named = element;
+            named_status = status;
         }
         ready = scanned && !busy && !failed;
     }
     reset_chain_element();
+    if (scanned && !ready && named != nullptr)
+        pgme_post_status_failure(int(named->get_position() + 1), !failed, named_status,
+                                 m_current_instruction == ERASE ? "the erase" : "programming");
     const bool second_pass_erase = m_soln_pass && m_current_instruction == ERASE && ready;
     if (!(reenter && scanned && !failed) && !second_pass_erase)
         return ready;

@@ -138,7 +138,7 @@ private:
     bool client_ok(VJI_ERROR code) const;
     // The 10-bit code of an instruction of the element.
     static unsigned code_of(const PGM_CHAIN_ELEMENT* element, PGM_INSTR_NAME instruction);
-    bool all_ready() const;
+    bool all_ready(const char* step) const;
     // The element's memory in words and its constants for its silicon ID.
     static unsigned words_of(const PGM_CHAIN_ELEMENT* element);
     const PGMIO_TALLOW_CONSTANTS* constants_of(const PGM_CHAIN_ELEMENT* element) const;

@@ -227,7 +227,9 @@ PGME_JTAG_CHAIN::OUT_BIT_ARRAYS PGME_TALLOW_ALGORITHM::captures()
     return arrays;
 }
 
-bool PGME_TALLOW_ALGORITHM::swap_and_check(VJI_OPEN** handles)
+// The captured bits against the ready pattern; a device that did not
+// show it after the step is named.
+bool PGME_TALLOW_ALGORITHM::swap_and_check(VJI_OPEN** handles, const char* step)
 {
     VJI_OPEN** opens = opens_or_all(handles);
     if (!m_jtag_chain->swap_dr(shift_in(), captures(), 0, opens, 1) || !client_ok(vji_flush(opens[0])))
@@ -235,7 +237,7 @@ bool PGME_TALLOW_ALGORITHM::swap_and_check(VJI_OPEN** handles)
     for (PGM_CHAIN_ELEMENT* element : active_elements())
         if (!element->pdata().compare(element->vdata(), element->mdata()))
         {
-            pgme_post(MSG_PGME::E::OPERATION_FAILED());
+            pgme_post(MSG_PGME::E::DEVICE_NOT_READY(int(element->get_position() + 1), step));
             return false;
         }
     return true;
@@ -276,7 +278,7 @@ bool PGME_TALLOW_ALGORITHM::enable_isp(VJI_OPEN** handles, ISC_CONFIG_MODE mode,
     else if (ok)
     {
         prepare(MODE_BITS, mode, READY, 0x3);
-        ok = swap_and_check(handles);
+        ok = swap_and_check(handles, "entering ISP mode");
     }
     delay(ISP_WAIT, opens[0]);
     vji_flush(opens[0]);
@@ -294,7 +296,12 @@ bool PGME_TALLOW_ALGORITHM::disable_isp(VJI_OPEN** handles, unsigned)
 bool PGME_TALLOW_ALGORITHM::set_address(unsigned address, VJI_OPEN** handles, unsigned)
 {
     prepare(ADDRESS_BITS, address, READY, 0x3);
-    return load_instruction(ADDRESS, NO_IDLE) && swap_and_check(handles);
+    return load_instruction(ADDRESS, NO_IDLE) && swap_and_check(handles, "an address shift");
+}
+
+const char* PGME_TALLOW_ALGORITHM::step_waited_for() const
+{
+    return m_current_instruction == ERASE ? "the erase" : "programming";
 }
 
 bool PGME_TALLOW_ALGORITHM::poll_status(unsigned microseconds, VJI_OPEN** handles, bool reenter, unsigned index)
@@ -317,7 +324,10 @@ bool PGME_TALLOW_ALGORITHM::poll_status(unsigned microseconds, VJI_OPEN** handle
         for (PGM_CHAIN_ELEMENT* element : active_elements())
         {
             const unsigned status = element->pdata().get_data_in_dword(0, STATUS_BITS);
-            if (status != STATUS_BUSY && status != STATUS_READY)
+            const bool failed = status != STATUS_BUSY && status != STATUS_READY;
+            if (failed || (status == STATUS_BUSY && attempt + 1 == POLLS))
+                pgme_post_status_failure(int(element->get_position() + 1), !failed, status, step_waited_for());
+            if (failed)
                 return false;
             if (status == STATUS_BUSY)
             {
@@ -423,7 +433,7 @@ unsigned PGME_TALLOW_ALGORITHM::read_silicon_id(unsigned index)
         if (!known)
         {
             pgme_msg_debug("Tallow silicon ID: 0x%.4X", unsigned(ids[p]));
-            pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(p + 1)));
+            pgme_tallow::post_silicon_id_mismatch(*element, ids[p]);
             read = false;
             break;
         }

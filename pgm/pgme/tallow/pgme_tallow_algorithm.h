@@ -85,6 +85,7 @@ public:
     bool disable_isp(VJI_OPEN** handles, unsigned index);
     bool set_address(unsigned address, VJI_OPEN** handles, unsigned index);
     bool poll_status(unsigned microseconds, VJI_OPEN** handles, bool reenter, unsigned index);
+    const char* step_waited_for() const;
     bool program_with_delay(unsigned index, unsigned first_word, VJI_OPEN** handles);
     bool program_with_polling(unsigned index, unsigned first_word, VJI_OPEN** handles);
     VJI_ERROR delay(unsigned microseconds, VJI_OPEN* open);
@@ -108,7 +109,7 @@ private:
     PGME_JTAG_CHAIN::BIT_ARRAYS shift_in();
     PGME_JTAG_CHAIN::OUT_BIT_ARRAYS captures();
     // Swaps the shift-in buffers, flushes and checks the answers.
-    bool swap_and_check(VJI_OPEN** handles);
+    bool swap_and_check(VJI_OPEN** handles, const char* step);
     // The active handles again, the lock moved onto the first of them.
     bool follow_lock(HANDLES& handles);
     bool release_lock();

@@ -4,6 +4,7 @@
 #include "pgme_msgs.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace pgme_tallow {
@@ -13,6 +14,13 @@ const PGMIO_PCF_FILE_INFO* file_info(const PGM_CHAIN_ELEMENT* element)
     const PGM_DEVICE* device = element->get_device();
     const auto* list = device != nullptr ? PGM_PCF_CONTAINER::get_pcf_file_info(device->get_pcf()) : nullptr;
     return list != nullptr && !list->empty() ? &list->front() : nullptr;
+}
+
+void post_silicon_id_mismatch(const PGM_CHAIN_ELEMENT& element, uint16_t silicon_id)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", unsigned(silicon_id));
+    pgme_post(MSG_PGME::E::SILICON_ID_MISMATCH(int(element.get_position() + 1), element.get_device_name(), text));
 }
 
 const PGMIO_PCF_FILE_INFO& tree(const PGM_CHAIN_ELEMENT* element)

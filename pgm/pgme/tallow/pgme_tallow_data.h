@@ -30,6 +30,10 @@ bool holds_control_word(const PGM_CHAIN_ELEMENT* element);
 // holds it programmed once ended).
 void store_image(PGM_CHAIN_ELEMENT* element, std::vector<uint8_t>& image);
 
+// The devices of a shared JTAG ID code are told apart by their silicon id:
+// one that no record of the file's device holds names both.
+void post_silicon_id_mismatch(const PGM_CHAIN_ELEMENT& element, uint16_t silicon_id);
+
 bool all_ones_block(const uint8_t* bytes, unsigned count);
 // Buffers by chain position; each active device whose bytes differ posts
 // "Verify" or "Blank-Check failure on device number n".

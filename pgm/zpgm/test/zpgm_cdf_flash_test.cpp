@@ -116,7 +116,7 @@ TEST_F(ZpgmCdfFlash, AFlashRowProgramsTheFlashBehindTheLoaderItsElementConfigure
         int status;
         const char* line;
     } rows[] = {
-        {"verify of the blank flash", 1, "CFI_2Mb", "pages.pof", 2, 3, "Error (209048): Verify (address 0x00000000)"},
+        {"verify of the blank flash", 1, "CFI_2Mb", "pages.pof", 2, 3, "Error (209048): Verify (flash ZCF2P, address 0x00000000)"},
         {"program and verify the pages", 1, "CFI_2Mb", "pages.pof", 3, 0, "Info (209023): Programming device(s)"},
         {"verify them again", 1, "CFI_2Mb", "pages.pof", 2, 0, "Info (209021): Performing verification"},
         {"the flash's own .pof, the design running", 0, "CFI_2Mb", "flash.pof", 3, 0,

@@ -127,6 +127,7 @@ const CATALOG_ROW catalog[] = {
     {MSG_KIND_INFO, 14911, "IZPGM_EXTRA_KEY", [] { return as_base(MSG_ZPGM::I::EXTRA_KEY()); }, "Key2 will be ignored as device only supports one encryption key."},
     {MSG_KIND_INFO, 213056, "IZPGM_DESIGN_SECURITY_KEY", [] { return as_base(MSG_ZPGM::I::DESIGN_SECURITY_KEY()); }, "Option \"non_volatile_key\" applies only to Ombrel II GX, Halcor III, Halcor IV, Halcor V, Dravel V, Ombrel V, and Ombrel 10 devices."},
     {MSG_KIND_INFO, 213061, "IZPGM_INVARIANCE_CHECK_PASSED", [] { return as_base(MSG_ZPGM::I::INVARIANCE_CHECK_PASSED()); }, "Invariance verification was successful."},
+    {MSG_KIND_INFO, 213063, "IZPGM_EXAMINE_FILE_NAME_NOT_USED", [] { return as_base(MSG_ZPGM::I::EXAMINE_FILE_NAME_NOT_USED("a.pof", "/w/flash_examine.pof")); }, "The file name a.pof is not used: examined data of flash memories behind a flash loader goes to /w/flash_examine.pof"},
     {MSG_KIND_INFO, 11987, "IZPGM_SPI_CLK_RESTRICTION", [] { return as_base(MSG_ZPGM::I::SPI_CLK_RESTRICTION()); }, "Current design is compliant. \nHowever, when CvP and non-volatile design security features are enabled, file conversion is not allowed for internal active serial clock source that is greater than 12.5MHz"},
     {MSG_KIND_INFO, 19849, "IZPGM_BITASM_INFO_MSG", [] { return as_base(MSG_ZPGM::I::BITASM_INFO_MSG(std::string("alpha"))); }, "alpha"},
     {MSG_KIND_INFO, 20420, "IZPGM_HARDWARE_FREQUENCY_AUTO_ADJUSTED", [] { return as_base(MSG_ZPGM::I::HARDWARE_FREQUENCY_AUTO_ADJUSTED(std::string("alpha"))); }, "Hardware frequency is auto-adjusted to alpha"},
@@ -136,7 +137,7 @@ const CATALOG_ROW catalog[] = {
 
 TEST(ZpgmMsgs, EveryMessageHasItsKindIdKeyAndText)
 {
-    ASSERT_EQ(std::size(catalog), 105u);
+    ASSERT_EQ(std::size(catalog), 106u);
     for (const CATALOG_ROW& row : catalog)
     {
         SCOPED_TRACE(row.key);

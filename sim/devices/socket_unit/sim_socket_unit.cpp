@@ -447,13 +447,17 @@ SIM_SOCKET_ANSWER SIM_SOCKET_UNIT::program_block(const std::vector<uint32_t>* wo
     // Cells take a pulse only at the programming voltage.
     const bool powered = s.supplies[3] == m_program_mv && s.switch_level != 0 && s.pulse_length != 0;
     bool ok = powered && long(block) != fault_number("stuck_block") && block < m_blocks;
+    // A pulse only clears cells: a block whose cells, after it, differ from
+    // the words sent (a cleared cell the data wants set) is not programmed.
     if (ok && words)
         for (size_t w = 0; w < words->size(); ++w)
         {
             uint8_t* cell = m_memory->data() + (size_t(block) * BLOCK_WORDS + w) * 2;
-            const uint16_t now = uint16_t(cell[0] | cell[1] << 8) & uint16_t((*words)[w]);
+            const uint16_t wanted = uint16_t((*words)[w]);
+            const uint16_t now = uint16_t(cell[0] | cell[1] << 8) & wanted;
             cell[0] = uint8_t(now);
             cell[1] = uint8_t(now >> 8);
+            ok = ok && now == wanted;
         }
     s.programmed[block] = ok ? 1 : 0;
     return SIM_SOCKET_DONE;

@@ -237,7 +237,9 @@ TEST_F(NpflRuns, SmallPagesAreWrittenWithTheirEccSpareVerifiedAndTheFirstTableLa
     expect_ok(pgm("v"));
     const ZENTREL_PROGRAM_RUN protected_run = pgm("p");
     EXPECT_EQ(protected_run.status, 3);
-    EXPECT_NE(protected_run.out.find("Device is write-protected"), std::string::npos) << protected_run.out;
+    EXPECT_NE(protected_run.err.find("Error (209082): The NAND flash memory behind device 1 is write-protected"),
+              std::string::npos)
+        << protected_run.err;
 }
 
 TEST_F(NpflRuns, MarkedAndFailingBlocksAreReplacedFromTheReservedAreaAndTheTableIsSorted)
@@ -540,7 +542,7 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
     many_bad += ", 15]";
     const ROW rows[] = {
         {"write-protected", SMALL_X8, "", "nand_write_protected", "0:16384", "NAND_64Mb", "", false, "pv",
-         "Device is write-protected"},
+         "Error (209082): The NAND flash memory behind device 1 is write-protected"},
         {"never ready", SMALL_X8, "", "nand_never_ready", "0:16384", "NAND_64Mb", "", false, "pv",
          "The ERASE operation FAILED at block address 0"},
         {"no loader in the design", "", "", "", "0:16384", "NAND_64Mb", "", false, "pv",
@@ -707,7 +709,8 @@ TEST_F(NpflRuns, TwoLoadersInTheChainEachProgramTheirOwnFlash)
     const ZENTREL_PROGRAM_RUN failed =
         run_strings({"p;a.pof@1", "p;b.pof@2"});
     EXPECT_EQ(failed.status, 3) << failed.out;
-    EXPECT_NE(failed.out.find("Device is write-protected"), std::string::npos) << failed.out;
+    EXPECT_NE(failed.err.find("Error (209082): The NAND flash memory behind device 1 is write-protected"), std::string::npos)
+        << failed.err;
     EXPECT_EQ(failed.out.find("device chain position 2"), std::string::npos) << failed.out;
     const std::vector<uint8_t> untouched = flash(stored, 1);
     EXPECT_EQ(std::count(untouched.begin(), untouched.end(), uint8_t(0xFF)), long(stored));

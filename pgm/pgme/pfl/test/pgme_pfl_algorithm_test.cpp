@@ -230,7 +230,7 @@ TEST(PflAlgorithm, InitFailsWithItsReason)
         unsigned message;  // 0: none
         bool ok = false;
     } rows[] = {
-        {"a hub list shorter than the chain", pfl_node({pfl_flash(16, 0x40000, 0x8912)}), 2, 209062},
+        {"a hub list shorter than the chain", pfl_node({pfl_flash(16, 0x40000, 0x8912)}), 2, 209040},
         {"a node of id 5 from another maker",
          pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("manufacturer": 77)"), 1, 209062},
         {"the most flashes the word counts", fifteen_flashes(), 1, 0, true},
@@ -438,7 +438,8 @@ TEST(PflAlgorithm, StatusPollBudgetsOnTheVirtualClock)
         const uint64_t took = gen_get_tick_count_us() - start;
         EXPECT_GE(took, row.least_us);
         EXPECT_LE(took, row.most_us);
-        EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty()) << "a time-out carries no message";
+        // A time-out names the step it waited for; a pass posts nothing.
+        EXPECT_EQ(capture.contains(MSG_KIND_ERROR, 209083), row.result != 0) << "only a time-out is reported";
         a.pfl->end(0);
         board.reset_clients();
     }

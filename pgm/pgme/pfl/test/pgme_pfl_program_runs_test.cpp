@@ -142,12 +142,12 @@ TEST_F(PflProgramRuns, FailuresOfTheFlashOrOfTheDataFailTheRun)
         const char* error;
         const char* debug;
     } rows[] = {
-        {"a byte that differs", "", "", "", "v;bad", 3, "Verify (address 0x00002000)  failure on device number 1", ""},
+        {"a byte that differs", "", "", "", "v;bad", 3, "Verify (flash ZCF2E, address 0x00002000) failure on device number 1", ""},
         {"a byte that differs, by CRC", "81=1\n", "", "", "v;bad", 3,
          "Verify (Block 0x00002000-0x00002800) failure on device number 1", ""},
         {"by CRC through setting 94", "94=256\n", "", "", "v;good", 0,
          "verify on flash device 1  (ZCF2E) at device chain position 1 is successful", ""},
-        {"a byte that is not blank", "", "", "", "b;good", 3, "Blank-Check (address 0x00002000)  failure on device number 1",
+        {"a byte that is not blank", "", "", "", "b;good", 3, "Blank-Check (flash ZCF2E, address 0x00002000) failure on device number 1",
          ""},
         {"not blank, by CRC", "81=1\n", "", "", "b;good", 3,
          "Blank-Check (Block 0x00002000-0x00002800) failure on device number 1", ""},
@@ -159,7 +159,8 @@ TEST_F(PflProgramRuns, FailuresOfTheFlashOrOfTheDataFailTheRun)
          "Program failure on device number 1", "programming block again with 750us pulse"},
         {"a word with the program error, checked once", "", "PGM_PFL_PGM_N_RETRY=1\n", "pfl_program_error:4097",
          "p;good", 3, "Program failure on device number 1", ""},
-        {"a flash that never becomes ready", "", "", "pfl_never_ready:1", "p;good", 3, "Error (209012): Operation failed",
+        {"a flash that never becomes ready", "", "", "pfl_never_ready:1", "p;good", 3,
+         "Error (209083): Device 1 did not finish the erase of flash ZCF2E in time",
          "erased twice"},
         {"a write buffer that overflows", "", "", "pfl_buffer_overflow:1", "p;good", 3,
          "Program failure on device number 1", "programming block again with 750us pulse"},

@@ -381,8 +381,9 @@ TEST_F(QpflRuns, AFileForAnotherFpgaIsRefused)
     ASSERT_EQ(made.status, 0) << made.err;
     const ZENTREL_PROGRAM_RUN r = pgm("pv;other.pof@1");
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("Error (209015): Can't configure device. Expected JTAG ID code 0x02A01EFD for device 1, but "
-                         "found JTAG ID code 0x020B1EFD."),
+    EXPECT_NE(r.err.find("Error (209081): Can't use the file for the flash memory behind device 1. The flash file was "
+                         "made for device ZN1F40 (JTAG ID code 0x02A01EFD), but the flash loader runs on device ZT1A "
+                         "(JTAG ID code 0x020B1EFD)."),
               std::string::npos)
         << r.out << r.err;
     EXPECT_EQ(r.out.find("Successfully performed"), std::string::npos) << r.out;

@@ -778,9 +778,9 @@ TEST_F(SflRuns, SpeedModeProgramsWhatTheImagesHold)
 }
 
 // The speed-mode erase leaves sectors without data alone: a flash holding
-// old data keeps it where the new image is blank, and the verify (which
-// skips the image's blank pages) passes over it; protected sectors with
-// data are refused, a protected flash with a blank image is not.
+// old data keeps it where the new image is blank, and the verify, which
+// reads every page, finds it; protected sectors with data are refused, a
+// protected flash with a blank image is not.
 TEST_F(SflRuns, SpeedModeEraseTouchesOnlySectorsWithData)
 {
     const std::string old_data = raw_jic("old.jic", seeded(3 * SECTOR_BYTES, 16));
@@ -789,13 +789,17 @@ TEST_F(SflRuns, SpeedModeEraseTouchesOnlySectorsWithData)
     const std::string sparse = raw_jic("sparse.jic", middle);
     const std::string fpga = board("erase", R"({"kind": "sfl", "version": 3})");
     ASSERT_EQ(run(fpga, "p;" + old_data + "@1").status, 0);
-    const ZENTREL_PROGRAM_RUN result = run(fpga, "pv;" + sparse + "@1");
+    const ZENTREL_PROGRAM_RUN result = run(fpga, "p;" + sparse + "@1");
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     std::vector<uint8_t> expected = flash_data(old_data);
     std::fill(expected.begin() + SECTOR_BYTES, expected.begin() + 2 * SECTOR_BYTES, 0xFF);
     std::vector<uint8_t> mid = flash_data(sparse);
     std::copy(mid.begin() + SECTOR_BYTES, mid.begin() + SECTOR_BYTES + 100, expected.begin() + SECTOR_BYTES);
     EXPECT_EQ(flash_crcs(fpga), crc_text(expected));
+    const ZENTREL_PROGRAM_RUN verified = run(fpga, "v;" + sparse + "@1");
+    EXPECT_EQ(verified.status, 3) << verified.out;
+    EXPECT_NE(verified.err.find("Error (209027): Verification failed for device number 1"), std::string::npos)
+        << verified.err;
 
     const std::string guarded = board("guarded", R"({"kind": "sfl", "version": 3, "flash": {"status": "0x1C"}})");
     const ZENTREL_PROGRAM_RUN refused = run(guarded, "p;" + sparse + "@1");

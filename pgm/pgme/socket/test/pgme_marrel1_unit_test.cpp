@@ -177,3 +177,35 @@ TEST_F(PgmeMarrel1Unit, TheNoErrorBitIsLeftAloneInAnImageWithoutItsPartner)
 }
 
 }  // namespace
+
+namespace {
+
+// The unit's cells only clear: a block whose cells, after its pulse, differ
+// from the words sent reads "not programmed", and the run names the block.
+// (The second image's masks read nothing, so the check before programming
+// finds no data in the way.)
+TEST_F(PgmeMarrel1Unit, ABlockWhoseCellsCantTakeItsWordsIsNotProgrammed)
+{
+    const auto first_block = [](PGMIO_PCF_INFO& info, uint32_t data, uint32_t mask) {
+        std::vector<PGMIO_M1_BLOCK>& blocks = info.get_image(0).blocks;
+        blocks.resize(1);
+        blocks[0].data.assign(blocks[0].word_count, data);
+        blocks[0].mask.assign(blocks[0].word_count, mask);
+    };
+    ASSERT_NO_FATAL_FAILURE(socket(0x15, [&](PGMIO_PCF_INFO& info) { first_block(info, 0x0000, 0xFFFF); }));
+    ASSERT_TRUE(m_algorithm->init(PGME_ALL_DEVICES));
+    ASSERT_EQ(m_algorithm->program(PGME_ALL_DEVICES), 1u);
+    m_algorithm->finalize();
+    ASSERT_EQ(device_word(0), 0u);
+
+    first_block(info(), 0xFFFF, 0x0000);
+    m_algorithm = std::make_unique<PGME_MARREL1_ALGORITHM>(&m_engine, &m_chain, m_vji);
+    MSG_CAPTURE capture;
+    ASSERT_TRUE(m_algorithm->init(PGME_ALL_DEVICES));
+    EXPECT_EQ(m_algorithm->program(PGME_ALL_DEVICES), 0u);
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Device 1 reported status 0x0 after programming block 0"});
+    EXPECT_EQ(device_word(0), 0u);
+}
+
+}  // namespace

@@ -218,8 +218,8 @@ TEST_F(PgmeSolnTallowCli, FaultyDevicesFailTheRun)
         {3, "hub_word", "0x08086E0B", "v", "Can't recognize SLD node for device 3"},
         {1, "no_isp_ready", "1", "v", "Error (209012): Operation failed"},
         {2, "no_address_ready", "1", "v", "Error (209012): Operation failed"},
-        {1, "silicon_id", "0x1620", "v", "Can't recognize silicon ID for device 1"},
-        {3, "silicon_id", "0x1620", "v", "Can't recognize silicon ID for device 3"},
+        {1, "silicon_id", "0x1620", "v", "The file is for ZT4, but device 1 answers with silicon ID 0x1620"},
+        {3, "silicon_id", "0x1620", "v", "The file is for ZTS16, but device 3 answers with silicon ID 0x1620"},
         {1, "status_11", "1", "p", ""},
         {2, "busy_forever", "1", "p", ""},
         {3, "busy_forever", "1", "p", ""},
@@ -285,11 +285,12 @@ TEST_F(PgmeSolnTallowCli, FileAndDeviceKindsMustMatchUnlessASettingAllowsIt)
     };
     const ROW rows[] = {
         {"", "b;p16.pof@3", true, ""},
-        {"PGM_ALLOW_TALLOW_POF_IN_MARRELE = off\n", "b;p16.pof@3", false, "silicon ID for device 3"},
-        {"", "b;h4.pof@1", false, "silicon ID for device 1"},
+        {"PGM_ALLOW_TALLOW_POF_IN_MARRELE = off\n", "b;p16.pof@3", false,
+         "Expected JTAG ID code 0x0100A0DD for device 3, but found JTAG ID code 0x020A40DD"},
+        {"", "b;h4.pof@1", false, "Expected JTAG ID code 0x020A40DD for device 1, but found JTAG ID code 0x0100A0DD"},
         {"PGM_ALLOW_MARRELE_POF_IN_TALLOW = on\n", "b;h4.pof@1", true, ""},
         // The density is part of the silicon ID: a file of another size fails.
-        {"", "b;t4.pof@2", false, "silicon ID for device 2"},
+        {"", "b;t4.pof@2", false, "The file is for ZT4, but device 2 answers with silicon ID 0x0810"},
     };
     for (const ROW& row : rows)
     {

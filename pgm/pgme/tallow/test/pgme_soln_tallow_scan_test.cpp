@@ -371,7 +371,8 @@ TEST_F(PgmeSolnTallowScans, EnteringIspToReadTakesNoDataScan)
     g_probe->answers.push_back("00");
     EXPECT_FALSE(m_algorithm->enable_isp(PGME_SOLN_TALLOW_ALGORITHM::MODE_ERASE));
     EXPECT_EQ(scans('D'), std::vector<std::string>{"10"});
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Operation failed"});
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Device 1 did not show ready after entering ISP mode"});
 }
 
 // In the Marrele pass each device enters ISP mode and has its blocks that

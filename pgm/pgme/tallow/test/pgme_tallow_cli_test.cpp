@@ -227,8 +227,8 @@ TEST_F(PgmeTallowCli, FaultyDevicesFailTheRun)
     const ROW rows[] = {
         {1, "no_isp_ready", "1", "v", "Error (209012): Operation failed", 0},
         {2, "no_address_ready", "1", "v", "Error (209012): Operation failed", 0},
-        {1, "silicon_id", "0x1234", "v", "Error (209025): Can't recognize silicon ID for device 1.", 0},
-        {2, "silicon_id", "0x0410", "v", "Can't recognize silicon ID for device 2", 0},
+        {1, "silicon_id", "0x1234", "v", "Error (209090): The file is for ZT4, but device 1 answers with silicon ID 0x1234", 0},
+        {2, "silicon_id", "0x0410", "v", "The file is for ZT8, but device 2 answers with silicon ID 0x0410", 0},
         // An error status fails the first block's erase at once.
         {1, "status_11", "1", "p", "", 1},
         // A block erase that never ends times out after its 100 polls.

@@ -1,0 +1,329 @@
+// Failed runs of every family through the built zentrel_pgm, as a user
+// meets them on the shipped boards: a device that differs from the file
+// in pages the file leaves blank, a device fault switched on with simboard
+// and a file made for another device. Each row fails with status 3, prints
+// no success, names its cause in an error other than "Operation failed",
+// posts that error once, and leaves the board's memories as they were when
+// the run had nothing to write.
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+namespace {
+
+constexpr size_t JIC_BYTES = 1 << 16;  // the data of the rows' .jic files
+
+// The serial flash loader in speed mode at version 2 (the shipped speed
+// board has version 3).
+const char* const SFL_V2_BOARD = R"({"name": "sfl_v2", "cable": {"name": "ByteLancer II", "port": "USB-92", "id": 92},
+ "devices": [{"name": "ZT1A", "model": "hub", "usercode": "0xFFFFFFFF",
+   "instructions": {"USER0": "0x00C", "USER1": "0x00E"},
+   "hub": {"nodes": [{"kind": "sfl", "version": 2,
+     "flash": {"size": "0x200000", "sector_size": "0x10000", "signature": "0x14"}}]}}]})";
+
+struct ROW
+{
+    const char* name;
+    const char* board;
+    std::vector<std::string> before;  // operations that must succeed first
+    std::vector<std::string> fault;   // simboard fault TARGET NAME VALUE
+    const char* user;                 // per-user settings
+    std::string operation;
+    const char* cause;                // the error that names the cause
+    bool unchanged;                   // nothing was to be written
+};
+
+class ZpgmFailureRows : public ZENTREL_BOARD_TEST
+{
+protected:
+    ZpgmFailureRows() : ZENTREL_BOARD_TEST("zpgm_failure_rows_", "") {}
+
+    void SetUp() override
+    {
+        ZENTREL_BOARD_TEST::SetUp();
+        use_own_settings();
+        std::ofstream(m_dir / "sfl_v2.json") << SFL_V2_BOARD;
+        // Half blank, then data; and 4 KiB of data, then blank.
+        std::vector<uint8_t> late(JIC_BYTES, 0xFF), early(JIC_BYTES, 0xFF);
+        std::mt19937 random(7);
+        for (size_t i = JIC_BYTES / 2; i < JIC_BYTES; ++i)
+            late[i] = uint8_t(random());
+        for (size_t i = 0; i < 4096; ++i)
+            early[i] = uint8_t(random());
+        raw("late.raw", late);
+        raw("early.raw", early);
+        make({"--device", "ZT1A", "--flash", "ZS16", "--input", "late.raw", "--size", std::to_string(JIC_BYTES), "-o",
+              "late.jic"});
+        make({"--device", "ZT1A", "--flash", "ZS16", "--input", "early.raw", "--size", std::to_string(JIC_BYTES), "-o",
+              "early.jic"});
+        make({"--device", "ZC10A", "--flash", "ZS16", "--seed", "9", "-o", "other.jic"});
+        for (const auto& [kind, flash] : std::map<std::string, std::string>{
+                 {"qspi", "QSPI_128Mb"}, {"nand", "NAND_512Mb"}, {"cfi", "CFI_512Mb"}})
+        {
+            make({"--device", "ZT1A", "--flash", flash, "--seed", "3", "--size", "4096", "-o", kind + ".pof"});
+            make({"--device", "ZC10A", "--flash", flash, "--seed", "3", "--size", "4096", "-o", kind + "_other.pof"});
+        }
+        make({"--device", "ZM1C4", "--seed", "2", "-o", "ZM1C4_2.pof"});
+        make({"--device", "ZC10A", "--seed", "1", "-o", "ZC10A.sof"});
+        make({"--device", "ZT1A", "--flash", "QSPI_512Mb", "--seed", "3", "--size", "65536", "-o", "qspi_512.pof"});
+        for (const char* device : {"ZM1C4", "ZM2P32", "ZT4", "ZT8", "ZTS16", "ZQ02SA", "ZQ04SA", "ZB2C240", "ZBV570", "ZB7128AE", "ZB7256B"})
+            make({"--device", device, "--seed", "1", "-o", std::string(device) + ".pof"});
+    }
+
+    bool m_in_socket = false;
+
+    void raw(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        std::ofstream(m_dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                           std::streamsize(bytes.size()));
+    }
+    void make(const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> words = {"make"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", words);
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+    std::string board_name(const ROW& row) const
+    {
+        return std::string(row.board) == "sfl_v2" ? (m_dir / "sfl_v2.json").string() : row.board;
+    }
+    // The in-socket unit's device runs in its own mode on its own cable.
+    ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const
+    {
+        if (m_in_socket)
+            return tool("zentrel_pgm", {"-c", "MasterLancer [COM1]", "-m", "SD", "-o", operation});
+        return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", operation});
+    }
+    // What the board's memories hold, as simboard shows them.
+    std::string memories(const ROW& row) const
+    {
+        std::vector<std::string> show = {"show", board_name(row)};
+        if (m_in_socket)
+            show.push_back("socket_unit");
+        std::istringstream lines(tool("simboard", show).out);
+        std::string line, kept;
+        while (std::getline(lines, line))
+            if (line.find("bytes, crc32c") != std::string::npos || line.find("bytes, CRC-32") != std::string::npos ||
+                line.rfind("  block ", 0) == 0)
+                kept += line + "\n";
+        return kept;
+    }
+    void run_row(const ROW& row)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string board = board_name(row);
+        m_in_socket = board == "socket_unit";
+        ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+        std::filesystem::remove_all(m_dir / "state");
+        user_settings(row.user);
+        for (const std::string& operation : row.before)
+        {
+            const ZENTREL_PROGRAM_RUN before = pgm(operation);
+            ASSERT_EQ(before.status, 0) << operation << "\n" << before.out << before.err;
+        }
+        if (!row.fault.empty())
+        {
+            std::vector<std::string> words = {"fault", board};
+            words.insert(words.end(), row.fault.begin(), row.fault.end());
+            ASSERT_EQ(tool("simboard", words).status, 0);
+        }
+        const std::string held = memories(row);
+        const ZENTREL_PROGRAM_RUN r = pgm(row.operation);
+        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        EXPECT_EQ(r.out.find("Successfully performed"), std::string::npos) << r.out;
+        const size_t at = r.err.find(row.cause);
+        EXPECT_NE(at, std::string::npos) << r.out << r.err;
+        if (at != std::string::npos)
+        {
+            EXPECT_EQ(r.err.find(row.cause, at + 1), std::string::npos) << "posted twice:\n" << r.err;
+        }
+        // Every error line but the closing one names something.
+        std::istringstream lines(r.err);
+        std::string line;
+        std::map<std::string, int> errors;
+        while (std::getline(lines, line))
+            if (line.rfind("Error (", 0) == 0)
+                ++errors[line];
+        EXPECT_EQ(errors["Error (209012): Operation failed"], 1) << r.err;
+        EXPECT_GE(errors.size(), 2u) << "no error names the cause:\n" << r.err;
+        for (const auto& [text, count] : errors)
+            EXPECT_EQ(count, 1) << text;
+        if (row.unchanged)
+        {
+            EXPECT_EQ(memories(row), held);
+        }
+    }
+};
+
+const std::string BLANK_CHECK_CAUSE = "Error (209026): Blank-Check failed on device 1";
+const std::string VERIFY_CAUSE = "Error (209027): Verification failed for device number 1";
+const std::string OTHER_FPGA = "Error (209081): Can't use the file for the flash memory behind device 1. The flash "
+                               "file was made for device ZC10A (JTAG ID code 0x02A07EFD), but the flash loader runs "
+                               "on device ZT1A (JTAG ID code 0x020B1EFD).";
+const char* const CRC = "81=1\n";
+
+// The serial flash loader in page mode (version 1) and in speed mode
+// (versions 2 and 3), with and without the CRC setting: data where the file
+// is blank, a file for another FPGA, a flash that stays busy.
+TEST_F(ZpgmFailureRows, SerialFlashLoaders)
+{
+    const struct
+    {
+        const char* board;
+        const char* user;
+    } loaders[] = {{"sfl_loaded", ""}, {"sfl_v2", ""}, {"sfl_v2", CRC}, {"sfl_speed", ""}, {"sfl_speed", CRC}};
+    for (const auto& loader : loaders)
+    {
+        SCOPED_TRACE(std::string(loader.board) + (*loader.user != '\0' ? " with CRC" : ""));
+        for (const char* operation : {"b;early.jic@1", "v;early.jic@1"})
+        {
+            const bool blank_check = operation[0] == 'b';
+            run_row({"data where the file is blank", loader.board, {"p;late.jic@1"}, {}, loader.user, operation,
+                     blank_check ? BLANK_CHECK_CAUSE.c_str() : VERIFY_CAUSE.c_str(), true});
+        }
+    }
+    for (const char* board : {"sfl_loaded", "sfl_v2", "sfl_speed"})
+    {
+        SCOPED_TRACE(board);
+        run_row({"other FPGA", board, {}, {}, "", "pv;other.jic@1", OTHER_FPGA.c_str(), true});
+        // Page mode polls the bulk erase for minutes of board time, many
+        // scans a millisecond: the speed modes show the time-out cheaply.
+        if (std::string(board) != "sfl_loaded")
+            run_row({"busy flash", board, {}, {"1", "sfl_flash_busy", "1"}, "", "p;early.jic@1",
+                     "Error (209083): Device 1 did not finish the erase of its serial flash in time", false});
+    }
+}
+
+TEST_F(ZpgmFailureRows, QuadSpiNandAndParallelFlashLoaders)
+{
+    const ROW rows[] = {
+        {"quad-SPI: other FPGA", "qpfl", {}, {}, "", "pv;qspi_other.pof@1", OTHER_FPGA.c_str(), true},
+        {"quad-SPI: a file for a larger group", "qpfl", {}, {}, "", "pv;qspi_512.pof@1",
+         "Error (209079): Programmer Object File (512Mb) is larger than the Quad SPI Flash device QSPI_128Mb", true},
+        {"quad-SPI: busy flash", "qpfl", {}, {"1", "qpfl_flash_busy", "1"}, "", "p;qspi.pof@1",
+         "Error (209083): Device 1 did not finish the erase of its quad-SPI flash in time", false},
+        {"NAND: other FPGA", "npfl", {}, {}, "", "pv;nand_other.pof@1", OTHER_FPGA.c_str(), true},
+        {"NAND: never ready", "npfl", {}, {"1", "nand_never_ready", "1"}, "", "p;nand.pof@1",
+         "Error (209083): Device 1 did not finish a write or erase of its NAND flash in time", false},
+        {"NAND: write-protected", "npfl", {}, {"1", "nand_write_protected", "1"}, "", "p;nand.pof@1",
+         "Error (209082): The NAND flash memory behind device 1 is write-protected", true},
+        {"parallel: other FPGA", "pfl", {}, {}, "", "pv;cfi_other.pof@1", OTHER_FPGA.c_str(), true},
+        {"parallel: program error", "pfl", {}, {"1", "pfl_program_error", "5"}, "", "p;cfi.pof@1",
+         "Error (209048): Program failure on device number 1", false},
+        {"parallel: buffer overflow", "pfl", {}, {"1", "pfl_buffer_overflow", "1"}, "", "p;cfi.pof@1",
+         "Error (209048): Program failure on device number 1", false},
+        {"parallel: never ready", "pfl", {}, {"1", "pfl_never_ready", "1"}, "", "p;cfi.pof@1",
+         "Error (209083): Device 1 did not finish the erase of flash ZCF512P in time", false},
+    };
+    for (const ROW& row : rows)
+        run_row(row);
+}
+
+// A secure-family FPGA, configuration devices and CPLDs: a device fault, a
+// file for another device.
+TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
+{
+    const std::string other = "Error (209015): Can't configure device. Expected JTAG ID code 0x";
+    const ROW rows[] = {
+        {"secure FPGA: a design for another device", "sample", {}, {}, "", "p;ZC10A.sof@1",
+         "Error (209089): Can't complete the operation on device 1: Expected JTAG ID code 0x02A07EFD, but found "
+         "0x020B1EFD",
+         true},
+        {"Marrel1: a part that holds data", "socket_unit", {"pv;ZM1C4.pof"}, {}, "", "p;ZM1C4_2.pof",
+         "Error (209087): Device 1 is one-time programmable and already holds data", true},
+        {"Marrel1: erase", "socket_unit", {}, {}, "", "r;ZM1C4.pof",
+         "Error (209086): Device 1 is one-time programmable -- it can't be erased", true},
+        {"Marrel1: a block that won't program", "socket_unit", {}, {"socket_unit", "stuck_block", "3"}, "",
+         "p;ZM1C4.pof", "Error (209084): Device 1 reported status 0x0 after programming block 3", false},
+        {"Marrel2: busy", "marrel2", {}, {"1", "busy_forever", "1"}, "", "p;ZM2P32.pof@1",
+         "Error (209083): Device 1 did not finish the erase in time", false},
+        {"Marrel2: error status", "marrel2", {}, {"1", "error_status", "1"}, "", "p;ZM2P32.pof@1",
+         "Error (209084): Device 1 reported status 0x2 after the erase", false},
+        {"Marrel2: other device", "marrel2", {}, {}, "", "p;ZT4.pof@1", other.c_str(), true},
+        {"Tallow: status 11", "tallow", {}, {"1", "status_11", "1"}, "", "p;ZT4.pof@1",
+         "Error (209084): Device 1 reported status 0x3 after the erase", false},
+        {"Tallow: no ready at ISP entry", "tallow", {}, {"1", "no_isp_ready", "1"}, "", "p;ZT4.pof@1",
+         "Error (209085): Device 1 did not show ready after entering ISP mode", true},
+        {"Tallow: other device", "tallow", {}, {}, "", "p;ZM2P32.pof@1", other.c_str(), true},
+        {"Tallow: a device of the shared ID code", "tallow", {}, {}, "", "p;ZT8.pof@1",
+         "Error (209090): The file is for ZT8, but device 1 answers with silicon ID 0x0410", true},
+        {"Tallow: a hosted device's file", "tallow", {}, {}, "", "p;ZTS16.pof@2",
+         "Error (209015): Can't configure device. Expected JTAG ID code 0x020A40DD for device 2, but found JTAG ID "
+         "code 0x0100A0DD.",
+         true},
+        {"Quenby: other device", "quenby", {}, {}, "", "p;ZQ04SA.pof@1", other.c_str(), true},
+        {"BrelkII: a bit that won't program", "brelkii", {}, {"1", "stuck_bit", "5"}, "", "pv;ZB2C240.pof@1",
+         "Error (209048): Verify failure on device number 1", false},
+        {"BrelkII: other device", "brelkii", {}, {}, "", "p;ZBV570.pof@1", other.c_str(), true},
+        {"Rendal: other device", "rendal", {}, {}, "", "p;ZB7256B.pof@1", other.c_str(), true},
+    };
+    for (const ROW& row : rows)
+        run_row(row);
+}
+
+// The reverted Tallow algorithm fails with the same causes.
+TEST_F(ZpgmFailureRows, TallowRevertedAlgorithm)
+{
+    settings("PGME_REVERT_TALLOW_ALGO=1\n");
+    const ROW rows[] = {
+        {"status 11", "tallow", {}, {"1", "status_11", "1"}, "", "p;ZT4.pof@1",
+         "Error (209084): Device 1 reported status 0x3 after the erase", false},
+        {"busy", "tallow", {}, {"1", "busy_forever", "1"}, "", "p;ZT4.pof@1",
+         "Error (209085): Device 1 did not show ready after entering ISP mode", true},
+        {"no ready after an address", "tallow", {}, {"1", "no_address_ready", "1"}, "", "p;ZT4.pof@1",
+         "Error (209085): Device 1 did not show ready after an address shift", false},
+    };
+    for (const ROW& row : rows)
+        run_row(row);
+}
+
+}  // namespace
+
+namespace {
+
+// Examine of the flashes behind a loader goes to flash_examine.pof in the
+// working folder: a file there is replaced (and the line says so), the name
+// the user gave is named as not used, and the examined file verifies
+// against the flash it came from.
+class ZpgmLoaderExamine : public ZpgmFailureRows
+{
+};
+
+TEST_F(ZpgmLoaderExamine, FlashExaminePofRoundTripsOnEveryLoaderFamily)
+{
+    const struct
+    {
+        const char* board;
+        const char* file;
+        const char* group;
+    } loaders[] = {{"qpfl", "qspi.pof", "QSPI_128Mb"}, {"npfl", "nand.pof", "NAND_512Mb"}, {"pfl", "cfi.pof", "CFI_512Mb"}};
+    for (const auto& loader : loaders)
+    {
+        SCOPED_TRACE(loader.board);
+        ::setenv("ZENTREL_SIM_BOARDS", loader.board, 1);
+        std::filesystem::remove_all(m_dir / "state");
+        std::filesystem::remove(m_dir / "ex.pof");
+        ASSERT_EQ(pgm(std::string("p;") + loader.file + "@1").status, 0);
+        std::ofstream(m_dir / "flash_examine.pof") << "an older file";
+        const ZENTREL_PROGRAM_RUN examined = pgm(std::string("e;ex.pof;") + loader.group + "@1");
+        ASSERT_EQ(examined.status, 0) << examined.out << examined.err;
+        const std::string path = (m_dir / "flash_examine.pof").string();
+        EXPECT_NE(examined.out.find("Info (213063): The file name ex.pof is not used: examined data of flash memories "
+                                    "behind a flash loader goes to " + path),
+                  std::string::npos)
+            << examined.out;
+        EXPECT_NE(examined.out.find("to file " + path + ", replacing the file there..."), std::string::npos)
+            << examined.out;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "ex.pof"));
+        const ZENTREL_PROGRAM_RUN verified = pgm("v;flash_examine.pof@1");
+        EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+    }
+}
+
+}  // namespace
