@@ -135,9 +135,10 @@ TEST_F(JtaglinkSerial, TheSampleBoardsSerialFlashKeepsWhatARunProgrammed)
         {
             ASSERT_EQ(vji_active_serial_command(as, 8, &write_enable, 0, nullptr), VJI_NO_ERROR);
             ASSERT_EQ(vji_active_serial_command(as, 56, program, 0, nullptr), VJI_NO_ERROR);
+            // A page program keeps the flash busy for many status reads.
             unsigned char status = 0xFF;
             EXPECT_EQ(vji_active_serial_command_repeat(as, 8, &read_status, 8, &status, &busy_mask, &idle, &none,
-                                                       &none, 10),
+                                                       &none, 10000),
                       VJI_NO_ERROR);
         }
         unsigned char data[3] = {};

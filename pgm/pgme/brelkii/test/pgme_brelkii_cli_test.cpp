@@ -128,6 +128,15 @@ TEST_F(PgmeBrelkiiCli, ASmallAndALargeDeviceAreProgrammedInOnePass)
         EXPECT_EQ(shown(n, "instruction"), "0x201 I7") << "ISP mode was left";
     }
 
+    // Secured, both parts read their design as ones.
+    const ZENTREL_PROGRAM_RUN secured = pgm({"-o", "e;secured1.pof;ZB2C240@1", "-o", "e;secured2.pof;ZBV570@2"});
+    ASSERT_EQ(secured.status, 0) << secured.out << secured.err;
+    EXPECT_NE(blocks("secured1.pof"), blocks("small.pof"));
+    EXPECT_NE(blocks("secured2.pof"), blocks("large.pof"));
+
+    // Programmed again without the security bits, they read back the files.
+    const ZENTREL_PROGRAM_RUN open = both("pvb");
+    ASSERT_EQ(open.status, 0) << open.out << open.err;
     const ZENTREL_PROGRAM_RUN examine = pgm({"-o", "e;back1.pof;ZB2C240@1", "-o", "e;back2.pof;ZBV570@2"});
     ASSERT_EQ(examine.status, 0) << examine.out << examine.err;
     EXPECT_EQ(blocks("back1.pof"), blocks("small.pof"));

@@ -156,8 +156,12 @@ TEST_F(PgmeRendalCli, DevicesAtOneAndThreeAreProgrammedInTurn)
     const RUN examine = pgm({"-o", "e;back.pof;ZB7128AE@3"});
     ASSERT_EQ(examine.status, 0) << examine.out << examine.err;
     EXPECT_EQ(checksum("back.pof"), checksum("r.pof"));
-    const RUN again = pgm({"-o", "v;r.pof@1"});
+    const RUN again = pgm({"-o", "v;r.pof@3"});
     EXPECT_EQ(again.status, 0) << again.out << again.err;
+    // The secured device reads its design as ones: its verify fails.
+    const RUN secured = pgm({"-o", "v;r.pof@1"});
+    EXPECT_EQ(secured.status, 3) << secured.out;
+    EXPECT_TRUE(has(secured.err, "Error (209027): Verification failed for device number 1")) << secured.err;
     const RUN other = pgm({"-o", "v;other.pof@3"});
     EXPECT_EQ(other.status, 3) << other.out;
     EXPECT_TRUE(has(other.err, "Error (209027): Verification failed for device number 3")) << other.err;
