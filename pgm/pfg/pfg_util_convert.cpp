@@ -330,7 +330,9 @@ bool PFG_UTIL::convert_pfg_to_ccf_reserved_partition(PGM_COMMON_XML_PFG_PFG* obj
     PFG_CHECK(setup != nullptr, "ccf");
     PFG_CHECK(partition != nullptr, "partition");
     const auto& attribute = partition->attribute;
-    if (attribute.reserved && (attribute.id == BOOT_INFO || attribute.id == "FACTORY_IMAGE"))
+    // The factory image is a page of its own; an unassigned BOOT_INFO keeps
+    // its room like any reserved partition, so nothing automatic lands in it.
+    if (attribute.reserved && attribute.id == "FACTORY_IMAGE")
         return true;
     if (attribute.reserved && attribute.id == "OPTIONS")
     {

@@ -346,6 +346,20 @@ bool write_quenby_pof(const PGMIO_CCF& setup)
     return false;
 }
 
+// A project names one flash device: a flash image that passes its end
+// would need cascaded flashes the project does not hold, so it is refused
+// before anything is written.
+bool fits_its_flash(PGMIO_CCF& setup)
+{
+    const PGMIO_FILE_OPTIONS* options = setup.get_file_options();
+    if ((options == nullptr || !options->m_jic_output) && !pgmio_writes_flash_pages(setup))
+        return true;
+    std::string overflow;
+    if (!pgmio_flash_image_overflow(setup, overflow))
+        return false;
+    return overflow.empty() || generic_error(setup.get_output_file(), overflow);
+}
+
 // One bitstream index of an output, with a setup of its own.
 bool generate_index(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file, unsigned index,
                     OUTPUT_FILES& files)
@@ -365,6 +379,8 @@ bool generate_index(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FI
         return false;
     if (type == PFG_POF_FILE_TYPE && pfg_is_quenby_device(setup->get_device()))
         return write_quenby_pof(*setup) && write_secondary_rpd(*setup);
+    if (is_conversion_type(type) && !fits_its_flash(*setup))
+        return false;
     if (is_conversion_type(type))
         return PGMIO_F2P::convert_sram_files(*setup) && setup->generate_key_prog_file(setup->get_output_file()) &&
                write_secondary_rpd(*setup);

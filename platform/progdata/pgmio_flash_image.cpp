@@ -295,6 +295,32 @@ bool pgmio_write_flash_image(PGMIO_CCF& setup)
     return true;
 }
 
+bool pgmio_flash_image_overflow(PGMIO_CCF& setup, std::string& overflow)
+{
+    overflow.clear();
+    const PROGDATA_STATUS status(nullptr, false);
+    std::unique_ptr<PGM_DEVICE> database_flash;
+    const PGM_DEVICE* flash = nullptr;
+    std::vector<FLASH_BLOCK> blocks;
+    if (!place_setup_blocks(setup, database_flash, flash, blocks, status))
+        return false;
+    const uint64_t flash_bytes = flash->get_memory_size_bytes();
+    for (const FLASH_BLOCK& block : blocks)
+    {
+        const uint64_t end = block.placed + block_size(block);
+        if (end <= flash_bytes)
+            continue;
+        char size[32];
+        if (flash_bytes % (1024 * 1024) == 0)
+            std::snprintf(size, sizeof size, "%llu MiB", static_cast<unsigned long long>(flash_bytes >> 20));
+        else
+            std::snprintf(size, sizeof size, "%llu bytes", static_cast<unsigned long long>(flash_bytes));
+        overflow = block.name + " ends at " + hex32(end) + ", past " + flash->get_name() + " (" + size + ")";
+        break;
+    }
+    return true;
+}
+
 bool pgmio_writes_flash_pages(const PGMIO_CCF& setup)
 {
     const PGMIO_FILE_OPTIONS* options = setup.get_file_options();

@@ -264,8 +264,10 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
          {"<secondary_file type=\"MAP\" name=\"out\">"}, ""},
         // Enumerated settings reach the project by their names.
         {{"-o", "count_dir=DOWN", "in.sof", "out.hexout"}, {"<file_options direction=\"DOWN\"/>"}, ""},
-        {{"-o", "epof_only=1", "-o", "no_jtag=3", "in.sof", "out.rbf"},
-         {"security_opt_epof_only=\"1\"", "security_opt_no_jtag=\"3\""}, ""},
+        // A security option of families the design's is not, whose
+        // encryption is not asked for either, is refused, not kept unused.
+        {{"-o", "epof_only=1", "in.sof", "out.rbf"}, {"type=\"RBF\""},
+         "Error (19513): Option \"epof_only\" does not belong to any output file or secondary file(s)."},
         // The output's bit swap reaches the secondary file as its own.
         {{"-o", "bitswap=on", "-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "in.sof", "out.jic",
           "out.rpd"},
