@@ -147,6 +147,11 @@ private:
 // (partial-masked files, a boot-information file).
 bool pgmio_write_flash_image(PGMIO_CCF& setup);
 
+// (pgmio_flash_image.cpp) Whether the device is an FPGA of a family whose
+// designs can hold the serial flash loader: the one rule for the loader
+// device of a .jic, in the converter and the generator alike.
+bool pgmio_runs_serial_flash_loader(const PGM_DEVICE* device);
+
 // (pgmio_flash_image.cpp) The layout of a setup's flash image as
 // pgmio_write_flash_image places it, against one flash device rather than
 // the cascade the converter may ask for: overflow is empty when every block

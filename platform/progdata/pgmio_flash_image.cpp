@@ -295,6 +295,15 @@ bool pgmio_write_flash_image(PGMIO_CCF& setup)
     return true;
 }
 
+bool pgmio_runs_serial_flash_loader(const PGM_DEVICE* device)
+{
+    // User families of the FPGAs whose designs can hold a serial flash loader.
+    static const int families[] = {6, 7, 8, 9, 14, 15, 16, 17, 18, 19, 45, 47, 50, 53, 55, 56, 57, 59, 60, 61, 62, 67};
+    return device != nullptr &&
+           std::find(std::begin(families), std::end(families), int(device->get_user_family_type())) !=
+               std::end(families);
+}
+
 bool pgmio_flash_image_overflow(PGMIO_CCF& setup, std::string& overflow)
 {
     overflow.clear();

@@ -85,10 +85,10 @@ std::string flash_crc_line(const std::string& jic, size_t flash_bytes)
     return line;
 }
 
-// A board whose ZT1A runs a design with the serial flash loader, a 128 Mbit
+// A board whose ZC10A runs a design with the serial flash loader, a 128 Mbit
 // flash behind it.
 const char* const LOADER_BOARD = R"({"name": "pfgflash", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61},
- "devices": [{"name": "ZT1A", "idcode": "0x020B1EFD", "ir_length": 10, "model": "hub",
+ "devices": [{"name": "ZC10A", "idcode": "0x02A07EFD", "ir_length": 10, "model": "hub",
    "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
    "hub": {"nodes": [{"kind": "sfl", "version": 1,
                       "flash": {"size": "0x1000000", "sector_size": "0x10000", "signature": "0x18"}}]}}]})";
@@ -112,15 +112,15 @@ TEST_F(PfgCmdCli, ARawBinaryFileIsTheConvertersAvstX8File)
 // the flash behind the loader.
 TEST_F(PfgCmdCli, AJicWithItsMapIsSavedReloadedAndProgrammed)
 {
-    make("in.sof");
-    const ZENTREL_PROGRAM_RUN run = pfg({"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128",
+    make("in.sof", "ZC10A");
+    const ZENTREL_PROGRAM_RUN run = pfg({"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128",
                                          "in.sof", "out.jic", "out.map", "--save=p.pfg"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(has(run.out, "Info (19515): Saved Vavarivurir Ivuz Edavivizi Setup File p.pfg")) << run.out;
     std::string report;
     EXPECT_TRUE(xmllint_accepts(at("p.pfg"), report)) << report << read("p.pfg");
     const std::string project = read("p.pfg");
-    for (const char* part : {"<settings mode=\"ASX4\"/>", "<flash_loader>ZT1A</flash_loader>",
+    for (const char* part : {"<settings mode=\"ASX4\"/>", "<flash_loader>ZC10A</flash_loader>",
                              "<flash_device type=\"ZS128\" id=\"Flash_Device_1\">", "id=\"BOOT_INFO\"",
                              "<partition s_addr=\"auto\" e_addr=\"auto\" id=\"P1\"/>",
                              "<secondary_file type=\"MAP\" name=\"out\">", "<assignment partition_id=\"P1\">"})
@@ -129,7 +129,9 @@ TEST_F(PfgCmdCli, AJicWithItsMapIsSavedReloadedAndProgrammed)
     const std::string jic = read("out.jic");
     const std::string map = read("out.map");
     ASSERT_FALSE(jic.empty());
-    EXPECT_TRUE(has(map, "P1")) << map;
+    // The design lies past the reserved BOOT_INFO, which the map lists.
+    EXPECT_TRUE(has(map, "BOOT_INFO\t0x00000000\t0x0000FFFF\n")) << map;
+    EXPECT_TRUE(has(map, "P1\t0x00010000\t")) << map;
     fs::remove(m_dir / "out.jic");
     fs::remove(m_dir / "out.map");
     const ZENTREL_PROGRAM_RUN again = pfg({"-c", "p.pfg"});
@@ -196,12 +198,12 @@ TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
 // end trimmed; the settings reach the project like -o ones.
 TEST_F(PfgCmdCli, AnOptionFileSkipsEmptyAndBlankLinesAndTrimsCarriageReturns)
 {
-    make("in.sof");
-    write("settings.txt", "\n   \t\nmode=ASX4\r\nflash_loader = ZT1A\r\n\ndevice ZS128");
+    make("in.sof", "ZC10A");
+    write("settings.txt", "\n   \t\nmode=ASX4\r\nflash_loader = ZC10A\r\n\ndevice ZS128");
     const ZENTREL_PROGRAM_RUN run = pfg({"-c", "-o", "settings.txt", "in.sof", "out.jic", "--save=p.pfg"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const std::string project = read("p.pfg");
-    EXPECT_TRUE(has(project, "mode=\"ASX4\"") && has(project, ">ZT1A<") && has(project, "type=\"ZS128\""))
+    EXPECT_TRUE(has(project, "mode=\"ASX4\"") && has(project, ">ZC10A<") && has(project, "type=\"ZS128\""))
         << project;
 }
 
@@ -211,6 +213,7 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
 {
     always_save();
     make("in.sof");
+    make("c10.sof", "ZC10A");
     make("flash.sof", "ZQ04SA");
     ASSERT_EQ(tool("pgmfile", {"embed-compile", "flash.sof", "--scheme", "17"}).status, 0);
     write("partial.pmsf", "not read before the check");
@@ -260,7 +263,7 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
          {"type=\"JIC\""},
          "Error (19516): Detected Vavarivurir Ivuz Edavivizi settings error: Secondary file sub/out.map must be in the "
          "folder of the output file out.jic, where it is written."},
-        {{"-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "in.sof", "out.jic", "./sub/../out.map"},
+        {{"-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128", "c10.sof", "out.jic", "./sub/../out.map"},
          {"<secondary_file type=\"MAP\" name=\"out\">"}, ""},
         // Enumerated settings reach the project by their names.
         {{"-o", "count_dir=DOWN", "in.sof", "out.hexout"}, {"<file_options direction=\"DOWN\"/>"}, ""},
@@ -269,7 +272,7 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
         {{"-o", "epof_only=1", "in.sof", "out.rbf"}, {"type=\"RBF\""},
          "Error (19513): Option \"epof_only\" does not belong to any output file or secondary file(s)."},
         // The output's bit swap reaches the secondary file as its own.
-        {{"-o", "bitswap=on", "-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "in.sof", "out.jic",
+        {{"-o", "bitswap=on", "-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128", "c10.sof", "out.jic",
           "out.rpd"},
          {"<secondary_file type=\"SEC_RPD\" name=\"out\">\n                <file_options bitswap=\"1\"/>"},
          ""},
