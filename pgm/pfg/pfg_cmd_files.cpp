@@ -130,6 +130,15 @@ bool PFG_CMD_FRAMEWORK::set_input_file()
                 {PFG_CMD_PARAM_BITSTREAM_PATH, FIO_PATH(m_helper_input_file).fullpath()}};
     }
     find_option(PFG_CMD_OPT_BITSTREAM, list);
+    // A key file that is not there is named now, not met as a settings
+    // error of the generation.
+    for (const PFG_PARAM_PAIR& pair : list)
+        if ((pair.first == PFG_CMD_PARAM_BITSTREAM_PATH_KEY_FILE1 || pair.first == PFG_CMD_PARAM_BITSTREAM_PATH_KEY_FILE2) &&
+            !FIO_FILE_SYSTEM::exists(FIO_PATH(pair.second).fullpath()))
+        {
+            pfg_cmd_post(MSG_PFG_CMD::E::MISSING_FILE(FIO_PATH(pair.second).fullpath()));
+            return false;
+        }
     set_or_fail(m_pfg, PFG_CMD_OPT_BITSTREAM, list);
     return true;
 }

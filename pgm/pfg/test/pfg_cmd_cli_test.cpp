@@ -377,6 +377,105 @@ TEST_F(PfgCmdCli, TheModesOfARun)
     EXPECT_FALSE(has(info.out, "Output file type")) << info.out;
 }
 
+// A setting, key file, address or layout that cannot be applied fails the
+// run with its message, writes nothing and keeps the older file of the
+// output's name.
+TEST_F(PfgCmdCli, WhatCannotBeAppliedFailsTheRunAndKeepsTheOlderFile)
+{
+    make("in.sof");
+    make("c10.sof", "ZC10A");
+    make("q.sof", "ZQ02SA");
+    write("k.txt", "key1 00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n");
+    ASSERT_EQ(pfg({"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128", "c10.sof", "out.jic",
+                   "--save=good.pfg"})
+                  .status,
+              0);
+    const std::string good = read("good.pfg");
+    const auto with_start = [&](const std::string& name, const std::string& start) {
+        std::string text = good;
+        const std::string automatic = "<partition s_addr=\"auto\" e_addr=\"auto\" id=\"P1\"/>";
+        ASSERT_NE(text.find(automatic), std::string::npos) << text;
+        text.replace(text.find(automatic), automatic.size(),
+                     "<partition s_addr=\"" + start + "\" e_addr=\"auto\" id=\"P1\"/>");
+        write(name, text);
+    };
+    const std::string address = "Error (19516): Detected Vavarivurir Ivuz Edavivizi settings error: Flash partition P1 "
+                                "has an invalid address '";
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string output;
+        std::vector<std::string> errors;
+    } cases[] = {
+        // Key settings of a family that takes no key, whose encryption is
+        // not asked for either.
+        {{"-o", "key_file=k.txt", "-o", "key=key1", "in.sof", "out.rbf"},
+         "out.rbf",
+         {"Error (19513): Option \"key\" does not belong", "Error (19513): Option \"key_file\" does not belong"}},
+        {{"-o", "compression=on", "in.sof", "out.rbf"},
+         "out.rbf",
+         {"Error (19513): Option \"compression\" does not belong to any output file or secondary file(s)."}},
+        // A family that takes keys: the key file must be there.
+        {{"-o", "key_file=missing.txt", "-o", "key=key1", "q.sof", "out.ekp"},
+         "out.ekp",
+         {"Error (19509): Cannot locate file " + at("missing.txt") + "."}},
+        // The loader's rule and the design it loads.
+        {{"-o", "mode=ASX4", "-o", "flash_loader=ZE7H50", "-o", "device=ZS128", "in.sof", "out.jic"},
+         "out.jic",
+         {"settings error: Device ZE7H50 does not support Serial Flash Loader scheme"}},
+        {{"-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "c10.sof", "out.jic"},
+         "out.jic",
+         {"Error (20809): Can't generate programming file " + at("out.jic") +
+          " - The flash file was made for device ZC10A (JTAG ID code 0x02A07EFD), but the flash loader runs on "
+          "device ZT1A (JTAG ID code 0x020B1EFD)."}},
+        // Addresses are read whole; the image ends inside its one flash.
+        {{"0x0040000Z.pfg"}, "out.jic", {address + "0x0040000Z'."}},
+        {{"0x100010000.pfg"}, "out.jic", {address + "0x100010000'."}},
+        {{"65536abc.pfg"}, "out.jic", {address + "65536abc'."}},
+        {{"0X10000.pfg"}, "out.jic", {address + "0X10000'."}},
+        {{"0x00F00000.pfg"},
+         "out.jic",
+         {"Error (20809): Can't generate programming file " + at("out.jic") +
+          " - P1 ends at 0x01200000, past ZS128 (16 MiB)."}},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.arguments.size() == 1)
+            with_start(c.arguments[0], c.arguments[0].substr(0, c.arguments[0].size() - 4));
+        std::vector<std::string> arguments = {"-c"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        write(c.output, "older");
+        const ZENTREL_PROGRAM_RUN run = pfg(arguments);
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        for (const std::string& error : c.errors)
+            EXPECT_TRUE(has(run.err, error)) << run.err;
+        EXPECT_EQ(read(c.output), "older");
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+}
+
+// Both programs refuse a .jic whose design is for another device than the
+// loader's FPGA, with one text naming both devices.
+TEST_F(PfgCmdCli, AWrongLoaderDeviceIsRefusedByBothProgramsWithOneText)
+{
+    make("c10.sof", "ZC10A");
+    const ZENTREL_PROGRAM_RUN generated =
+        pfg({"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "c10.sof", "pfg.jic"});
+    const ZENTREL_PROGRAM_RUN converted =
+        tool("zentrel_cpf", {"-c", "-d", "ZS128", "-s", "ZT1A", "c10.sof", "cpf.jic"});
+    EXPECT_EQ(generated.status, 3);
+    EXPECT_EQ(converted.status, 3);
+    const auto reason = [](const std::string& err) {
+        const size_t dash = err.find(" - ");
+        return dash == std::string::npos ? err : err.substr(dash);
+    };
+    EXPECT_EQ(reason(generated.err), reason(converted.err)) << generated.err << converted.err;
+    EXPECT_TRUE(has(generated.err, "device ZC10A (JTAG ID code 0x02A07EFD)")) << generated.err;
+    EXPECT_FALSE(exists("pfg.jic") || exists("cpf.jic"));
+}
+
 // With PFG_ALWAYS_ALLOW_SAVE_FILE a run whose project holds an output file
 // writes it even when the check fails, and still fails; without the setting,
 // or before an output file was added, nothing is written.

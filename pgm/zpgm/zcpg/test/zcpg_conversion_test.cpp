@@ -886,8 +886,15 @@ TEST_F(ZcpgConversion, AKeyProgrammingFileProgramsTheKeyIntoTheFpga)
 {
     make_sof("ZN1F40", "2", "zn.sof");
     write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
+    write_text(m_dir / "zn.ekp", "older, readable by all");
+    fs::permissions(m_dir / "zn.ekp", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                          fs::perms::others_read);
     const RUN written = cpf({"-e", "-k", "k.txt:key1:key2", "zn.sof", "zn.ekp"});
     ASSERT_EQ(written.status, 0) << written.err;
+    // The key is wrapped, but key material all the same: the file is the
+    // owner's alone, whatever the file it replaced allowed.
+    EXPECT_EQ(fs::status(m_dir / "zn.ekp").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     ::setenv("ZENTREL_SIM_BOARDS", "ekp", 1);
     const RUN programmed = run("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;zn.ekp@1"});
     const RUN board = run("simboard", {"show", "ekp", "1"});
