@@ -225,6 +225,10 @@ bool PFG_CMD_FRAMEWORK::extract_option_value(const std::string& option, std::str
 bool PFG_CMD_FRAMEWORK::normalise_value(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, const std::string& name,
                                         std::string& value)
 {
+    // The help text names the program-and-verify operation PV; the project
+    // stores it as PB.
+    if (param == PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_OPERATION && value == "PV")
+        value = "PB";
     if (is_enumerated_class(param))
     {
         const PGM_COMMON_XML_ENUM number = PGM_COMMON_XML_UTIL::convert_string_to_enum(value, false);

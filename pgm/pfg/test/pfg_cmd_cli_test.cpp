@@ -267,6 +267,13 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
          {"<secondary_file type=\"MAP\" name=\"out\">"}, ""},
         // Enumerated settings reach the project by their names.
         {{"-o", "count_dir=DOWN", "in.sof", "out.hexout"}, {"<file_options direction=\"DOWN\"/>"}, ""},
+        // The output's folder is kept as given: relative stays relative.
+        {{"in.sof", "sub/out.rbf"}, {"<output_file name=\"out\" directory=\"sub\" type=\"RBF\">"}, ""},
+        {{"in.sof", at("sub/abs.rbf")}, {"<output_file name=\"abs\" directory=\"" + at("sub") + "\" type=\"RBF\">"}, ""},
+        // The help text's program-and-verify word.
+        {{"-o", "operation=PV", "in.sof", "out.svf"}, {"operation=\"PB\""}, ""},
+        {{"-o", "frequency=fast", "in.sof", "out.svf"}, {"frequency=\"fast\""},
+         "settings error: The TCK frequency \"fast\" of the Serial Vector Format file is no frequency"},
         // A security option of families the design's is not, whose
         // encryption is not asked for either, is refused, not kept unused.
         {{"-o", "epof_only=1", "in.sof", "out.rbf"}, {"type=\"RBF\""},

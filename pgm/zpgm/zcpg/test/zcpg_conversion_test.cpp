@@ -506,10 +506,12 @@ TEST_F(ZcpgConversion, AFailedEmbeddingWritesNothing)
         std::string message;
     } cases[] = {
         {{"--bootloader=boot.hex", "-c", "--fw_source=deflated.zip", "in.sof", "out.sof"},
-         "Warning (19730): Compression is not supported"},
+         "Error (19444): Can't generate programming file /OUT - Compression is not supported"},
         {{"--bootloader=broken.hex", "-c", "--fw_source=stored.zip", "in.sof", "out.sof"},
          "Error (19444): Can't generate programming file /OUT - The boot loader broken.hex is not a valid"},
-        {{"-c", "in.sof", "out.sof"}, "Warning (19730): No firmware source was given for /OUT"},
+        {{"-c", "in.sof", "out.sof"},
+         "Error (19444): Can't generate programming file /OUT - No firmware source was given for /OUT"},
+        {{"-c", "--fw_source=missing.zip", "in.sof", "out.sof"}, "Error (19444): Can't generate programming file /OUT - "},
         {{"-c", "--fw_source=stored.zip@0", "--fw_source=stored.zip@1", "in.sof", "out.sof"},
          "Internal Error: To embed RBF into SOF, only one firmware source can be specified"},
         {{"-c", "--fw_source=stored.zip@3", "in.sof", "out.sof"},
@@ -521,10 +523,11 @@ TEST_F(ZcpgConversion, AFailedEmbeddingWritesNothing)
         const RUN r = cpf(c.arguments);
         EXPECT_NE(r.status, 0);
         std::string message = c.message;
-        if (const size_t at = message.find("/OUT"); at != std::string::npos)
+        for (size_t at = message.find("/OUT"); at != std::string::npos; at = message.find("/OUT"))
             message.replace(at, 4, (m_dir / "out.sof").string());
         EXPECT_NE((r.out + r.err).find(message), std::string::npos) << message << "\n" << r.out << r.err;
         EXPECT_EQ((r.out + r.err).find("Reading firmware archive stored.zip"), std::string::npos);
+        EXPECT_EQ(r.err.find("Warning ("), std::string::npos) << "a refusal is no warning:\n" << r.err;
         EXPECT_FALSE(fs::exists(m_dir / "out.sof"));
     }
     // An input named as the output stays as it was when the firmware fails,
