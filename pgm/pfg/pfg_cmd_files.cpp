@@ -198,11 +198,7 @@ PFG_FILE_TYPE PFG_CMD_FRAMEWORK::output_file_type()
 
 PFG_PARAM_LIST PFG_CMD_FRAMEWORK::output_file_params(PFG_FILE_TYPE type, bool no_flash_device)
 {
-    // The folder as the user gave it: a relative one stays relative in the
-    // saved project, as the project's own "." does.
-    std::string directory = m_output_file.directory().empty() ? "." : m_output_file.directory();
-    if (directory.size() > 1 && directory.back() == '/')
-        directory.pop_back();
+    const std::string directory = m_output_file.directory().empty() ? "." : m_output_file.full_directory();
     PFG_PARAM_LIST list = {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, xml_name_number(type)},
                            {PFG_CMD_PARAM_OUTPUT_FILE_DIRECTORY, directory},
                            {PFG_CMD_PARAM_OUTPUT_FILE_NAME, m_output_file.base()}};

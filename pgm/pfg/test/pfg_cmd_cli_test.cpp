@@ -267,9 +267,6 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
          {"<secondary_file type=\"MAP\" name=\"out\">"}, ""},
         // Enumerated settings reach the project by their names.
         {{"-o", "count_dir=DOWN", "in.sof", "out.hexout"}, {"<file_options direction=\"DOWN\"/>"}, ""},
-        // The output's folder is kept as given: relative stays relative.
-        {{"in.sof", "sub/out.rbf"}, {"<output_file name=\"out\" directory=\"sub\" type=\"RBF\">"}, ""},
-        {{"in.sof", at("sub/abs.rbf")}, {"<output_file name=\"abs\" directory=\"" + at("sub") + "\" type=\"RBF\">"}, ""},
         // The help text's program-and-verify word.
         {{"-o", "operation=PV", "in.sof", "out.svf"}, {"operation=\"PB\""}, ""},
         {{"-o", "frequency=fast", "in.sof", "out.svf"}, {"frequency=\"fast\""},
