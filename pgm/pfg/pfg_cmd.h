@@ -148,6 +148,10 @@ private:
     // refusal was posted.
     PFG_FILE_TYPE output_file_type();
     bool setting_is_true(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param);
+    // Whether a setting may be applied to the element whose list so far is
+    // context (family, settings gate, dependencies).
+    bool setting_applies(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, const PFG_PARAM_LIST& context) const;
+    bool dependency_holds(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, const PFG_PARAM_LIST& context) const;
 };
 
 // Runs the command line of zentrel_pfg; the exit status.

@@ -130,6 +130,15 @@ bool PFG_CMD_FRAMEWORK::set_input_file()
                 {PFG_CMD_PARAM_BITSTREAM_PATH, FIO_PATH(m_helper_input_file).fullpath()}};
     }
     find_option(PFG_CMD_OPT_BITSTREAM, list);
+    // A key file that is not there is named now, not met as a settings
+    // error of the generation.
+    for (const PFG_PARAM_PAIR& pair : list)
+        if ((pair.first == PFG_CMD_PARAM_BITSTREAM_PATH_KEY_FILE1 || pair.first == PFG_CMD_PARAM_BITSTREAM_PATH_KEY_FILE2) &&
+            !FIO_FILE_SYSTEM::exists(FIO_PATH(pair.second).fullpath()))
+        {
+            pfg_cmd_post(MSG_PFG_CMD::E::MISSING_FILE(FIO_PATH(pair.second).fullpath()));
+            return false;
+        }
     set_or_fail(m_pfg, PFG_CMD_OPT_BITSTREAM, list);
     return true;
 }
@@ -199,9 +208,11 @@ PFG_PARAM_LIST PFG_CMD_FRAMEWORK::output_file_params(PFG_FILE_TYPE type, bool no
         list.emplace_back(PFG_CMD_PARAM_OUTPUT_FILE_FLASH_DEVICE_ID, m_flash_device_id);
     PFG_PARAM_LIST settings;
     find_param_list(PFG_CMD_OPT_OUTPUT_FILE, settings);
+    const PFG_PARAM_LIST context = list;
     for (const PFG_PARAM_PAIR& pair : settings)
-        if (PFG_DB::get_supported_output_file_type(pair.first).empty() ||
-            PFG_DB::supports_supported_output_file_type(pair.first, type))
+        if ((PFG_DB::get_supported_output_file_type(pair.first).empty() ||
+             PFG_DB::supports_supported_output_file_type(pair.first, type)) &&
+            setting_applies(pair.first, context))
         {
             list.push_back(pair);
             set_option_check_list(pair.first);
@@ -245,7 +256,8 @@ bool PFG_CMD_FRAMEWORK::set_secondary_files(PFG_FILE_TYPE type)
                                {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_NAME, secondary.base()}};
         for (const PFG_PARAM_PAIR& pair : settings)
         {
-            if (!PFG_DB::supports_supported_output_file_type(pair.first, secondary_type))
+            if (!PFG_DB::supports_supported_output_file_type(pair.first, secondary_type) ||
+                !setting_applies(pair.first, list))
                 continue;
             set_option_check_list(pair.first);
             list.emplace_back(pair.first == PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_BITSWAP

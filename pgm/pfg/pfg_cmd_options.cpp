@@ -13,6 +13,7 @@
 
 #include "pfg_cmd_msgs.h"
 #include "pfg_db.h"
+#include "pfg_db_util.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -224,6 +225,10 @@ bool PFG_CMD_FRAMEWORK::extract_option_value(const std::string& option, std::str
 bool PFG_CMD_FRAMEWORK::normalise_value(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, const std::string& name,
                                         std::string& value)
 {
+    // The help text names the program-and-verify operation PV; the project
+    // stores it as PB.
+    if (param == PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_OPERATION && value == "PV")
+        value = "PB";
     if (is_enumerated_class(param))
     {
         const PGM_COMMON_XML_ENUM number = PGM_COMMON_XML_UTIL::convert_string_to_enum(value, false);
@@ -383,34 +388,67 @@ bool PFG_CMD_FRAMEWORK::find_param(PGM_COMMON_XML_PFG_CMD_OPT_ENUM option, PGM_C
     return false;
 }
 
+// A dependency holds when one of the parameters depended on is set, in the
+// element being built or among the -o settings, to a value that enables it.
+bool PFG_CMD_FRAMEWORK::dependency_holds(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, const PFG_PARAM_LIST& context) const
+{
+    const PFG_CMD_PARAM_LIST needed = PFG_DB::get_dependent_param(param);
+    if (needed.empty())
+        return true;
+    const PFG_XML_ENUM_LIST enabling = PFG_DB::get_dependent_param_enum_value(param);
+    const auto enables = [&enabling](const PFG_PARAM_PAIR& pair) {
+        if (!enabling.empty())
+            return std::find(enabling.begin(), enabling.end(),
+                             PFG_FILE_ASSISTANT::convert_string_to_xml_enum(pair.second)) != enabling.end();
+        if (PGM_COMMON_XML_PFG_CMD_UTIL::get_type_of_param(pair.first) == PGM_XML_TYPE_BOOL)
+            return PFG_FILE_ASSISTANT::convert_string_to_bool(pair.second);
+        return !pair.second.empty();
+    };
+    const auto set_in = [&](const PFG_PARAM_LIST& list) {
+        return std::any_of(list.begin(), list.end(), [&](const PFG_PARAM_PAIR& pair) {
+            return std::find(needed.begin(), needed.end(), pair.first) != needed.end() && enables(pair);
+        });
+    };
+    return set_in(context) || std::any_of(m_options.begin(), m_options.end(),
+                                          [&](const PFG_CMD_OPTION_ENTRY& entry) { return set_in(entry.second); });
+}
+
+// Whether the run's device family, the parameter's settings gate and its
+// dependencies let a setting be applied. One they do not is left untaken,
+// so the check list refuses it rather than the run writing a file without
+// it. Without a device (a raw input) the family is not known and not asked.
+bool PFG_CMD_FRAMEWORK::setting_applies(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, const PFG_PARAM_LIST& context) const
+{
+    if (m_device != nullptr)
+    {
+        const DEV_FAMILY_ENUM family = m_device->get_family_type();
+        if (PFG_DB::supports_excluded_family(param, family) ||
+            (!PFG_DB::get_supported_family(param).empty() && !PFG_DB::supports_supported_family(param, family)))
+            return false;
+    }
+    return PFG_DB_UTIL::param_enabled_by_ini(param) && dependency_holds(param, context);
+}
+
 void PFG_CMD_FRAMEWORK::find_option(PGM_COMMON_XML_PFG_CMD_OPT_ENUM option, PFG_PARAM_LIST& params)
 {
-    for (const PFG_CMD_OPTION_ENTRY& entry : m_options)
-    {
-        if (entry.first != option)
-            continue;
-        for (const PFG_PARAM_PAIR& pair : entry.second)
+    PFG_PARAM_LIST settings;
+    find_param_list(option, settings);
+    const PFG_PARAM_LIST context = params;
+    for (const PFG_PARAM_PAIR& pair : settings)
+        if (setting_applies(pair.first, context))
         {
             params.push_back(pair);
             set_option_check_list(pair.first);
         }
-        return;
-    }
 }
 
 bool PFG_CMD_FRAMEWORK::set_option(PGM_COMMON_XML_PFG_CMD_OPT_ENUM option)
 {
     if (m_pfg == nullptr)
         PFG_CMD_FAIL("m_pfg");
-    for (const PFG_CMD_OPTION_ENTRY& entry : m_options)
-    {
-        if (entry.first != option)
-            continue;
-        if (!PFG_FILE_ASSISTANT::set(m_pfg, option, entry.second))
-            PFG_CMD_FAIL("success");
-        for (const PFG_PARAM_PAIR& pair : entry.second)
-            set_option_check_list(pair.first);
-        return true;
-    }
+    PFG_PARAM_LIST taken;
+    find_option(option, taken);
+    if (!taken.empty() && !PFG_FILE_ASSISTANT::set(m_pfg, option, taken))
+        PFG_CMD_FAIL("success");
     return true;
 }

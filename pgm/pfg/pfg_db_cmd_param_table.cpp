@@ -373,7 +373,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                {}, {}, {}, {PFG_JIC_FILE_TYPE}, false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_DIRECTION,
               {true, false, {}, {}, {}, "count_dir",
-               "Specifies the direction of the file content in Hexadecimal Orbisk-Format (*.hex). count_dir = UP|DOWN(default)",
+               "Specifies the direction of the file content in Hexadecimal Orbisk-Format (*.hex). count_dir = UP(default)|DOWN",
                {}, {}, {}, {PFG_HEX_FILE_TYPE}, false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_BITSWAP,
               {true, false, {}, {}, {}, "bitswap",
@@ -398,7 +398,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                {}, {}, {}, {PFG_SVF_FILE_TYPE}, false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_FILE_OPTIONS_DIRECTION,
               {false, false, {}, {}, {}, "",
-               "Specifies the direction of the file content in Hexadecimal Orbisk-Format (*.hex). count_dir = UP|DOWN(default)",
+               "Specifies the direction of the file content in Hexadecimal Orbisk-Format (*.hex). count_dir = UP(default)|DOWN",
                {}, {}, {}, {}, false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_FILE_OPTIONS_BITSWAP,
               {true, false, {}, {}, {}, "bitswap",

@@ -179,15 +179,19 @@ void PFG_UTIL::get_family_pcf_info(DEV_FAMILY_ENUM family, DEV_DEVICE_ENUM devic
         pcf.c_str(), prog_mode_mask, virtual_prog_mode_mask, pfg_file_mask);
 }
 
+// A number is read whole: decimal, or hexadecimal after a lower-case "0x",
+// at most 0xFFFFFFFF. Blanks, signs, trailing characters or a "0X" make it
+// no number, so an address is never taken half-read or cut to 32 bits.
 bool PFG_UTIL::convert_string_to_dword(const std::string& text, DWORD& value)
 {
     const bool hexadecimal = text.rfind("0x", 0) == 0;
-    const char* begin = text.c_str();
-    char* end = nullptr;
+    const std::string digits = hexadecimal ? text.substr(2) : text;
+    const char* const allowed = hexadecimal ? "0123456789abcdefABCDEF" : "0123456789";
+    if (digits.empty() || digits.find_first_not_of(allowed) != std::string::npos)
+        return false;
     errno = 0;
-    const unsigned long long read = std::strtoull(begin, &end, hexadecimal ? 16 : 10);
-    // strtoull reads "0x" alone as the digit 0: hexadecimal needs a digit after the prefix.
-    if (end == begin || errno == ERANGE || (hexadecimal && end == begin + 1))
+    const unsigned long long read = std::strtoull(digits.c_str(), nullptr, hexadecimal ? 16 : 10);
+    if (errno == ERANGE || read > 0xFFFFFFFFull)
         return false;
     value = DWORD(read);
     return true;

@@ -48,9 +48,9 @@ public:
     // family's first device; outputs unchanged when the family has none.
     static void get_family_pcf_info(DEV_FAMILY_ENUM family, DEV_DEVICE_ENUM device, unsigned& prog_mode_mask,
                                     unsigned& virtual_prog_mode_mask, unsigned& pfg_file_mask);
-    // "0x" (lower case) and hexadecimal, else decimal; the low 32 bits. A
-    // text that reads no digit at all gives 0 here and false from the
-    // checked form ("0X10" reads its "0" and gives 0).
+    // "0x" (lower case) and hexadecimal, else decimal, read whole and at
+    // most 0xFFFFFFFF: any other text ("0X10", "65536abc", "0x100010000")
+    // gives 0 here and false from the checked form.
     static DWORD convert_string_to_dword(const std::string& text);
     static bool convert_string_to_dword(const std::string& text, DWORD& value);
 

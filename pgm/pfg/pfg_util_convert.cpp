@@ -235,6 +235,14 @@ bool PFG_UTIL::convert_pfg_to_ccf_output_file_options_properties(PGM_COMMON_XML_
         break;
     case PFG_SVF_FILE_TYPE:
     {
+        // A text that is no frequency would be written as a TCK of 0 Hz.
+        if (!attribute.frequency.empty() && PGMIO_SVF::convert_frequency_string_to_uint(attribute.frequency) == 0)
+        {
+            pfg_post(MSG_PFG::E::SETTINGS_CHECK_ERROR("The TCK frequency \"" + attribute.frequency +
+                                                      "\" of the Serial Vector Format file is no frequency "
+                                                      "(such as 10MHz or 400KHz)."));
+            return false;
+        }
         const DWORD mask = PFG_FILE_ASSISTANT::map_enum_to_pgm_op_mask(PGM_COMMON_XML_ENUM(attribute.operation));
         const int operation = (mask & 1) != 0 ? SVFE_PROGRAM : (mask & 2) != 0 ? SVFE_VERIFY : SVFE_PROGRAM;
         const int voltage = int(PFG_FILE_ASSISTANT::map_enum_to_svfe_voltage_type(PGM_COMMON_XML_ENUM(attribute.voltage)));
@@ -330,7 +338,9 @@ bool PFG_UTIL::convert_pfg_to_ccf_reserved_partition(PGM_COMMON_XML_PFG_PFG* obj
     PFG_CHECK(setup != nullptr, "ccf");
     PFG_CHECK(partition != nullptr, "partition");
     const auto& attribute = partition->attribute;
-    if (attribute.reserved && (attribute.id == BOOT_INFO || attribute.id == "FACTORY_IMAGE"))
+    // The factory image is a page of its own; an unassigned BOOT_INFO keeps
+    // its room like any reserved partition, so nothing automatic lands in it.
+    if (attribute.reserved && attribute.id == "FACTORY_IMAGE")
         return true;
     if (attribute.reserved && attribute.id == "OPTIONS")
     {

@@ -10,6 +10,7 @@
 #include "flashdb.h"
 #include "genutil.h"
 #include "pgmdev_dev_info_manager.h"
+#include "pgmio_files.h"
 
 #include <algorithm>
 #include <memory>
@@ -348,6 +349,9 @@ bool PFG_UTIL::check_flash_loader(PGM_COMMON_XML_PFG_PFG* object, std::string& e
             error = "Found multiple flash loaders, however only allow one.";
         else if (PGM_DEVICE_INDEX::lookup_device(loaders.front()->value) == nullptr)
             error = stl_sprintf("Unrecognized flash loader %s", loaders.front()->value.c_str());
+        // The converter's rule and text for the same device.
+        else if (!pgmio_runs_serial_flash_loader(PGM_DEVICE_INDEX::lookup_device(loaders.front()->value)))
+            error = stl_sprintf("Device %s does not support Serial Flash Loader scheme", loaders.front()->value.c_str());
     }
     setting_error = !error.empty();
     return error.empty();

@@ -31,6 +31,7 @@
 #include "pgmio_files.h"
 #include "pgmio_pr_interface.h"
 #include "pgmio_svf.h"
+#include "pgm_loader_match.h"
 #include "progdata_util.h"
 
 #include <sys/stat.h>
@@ -346,6 +347,39 @@ bool write_quenby_pof(const PGMIO_CCF& setup)
     return false;
 }
 
+// Each page's design is for the FPGA that runs the flash loader: the
+// loader is configured into that FPGA to write the flash, which must then
+// hold what the FPGA loads. The text is the converter's for the same case.
+bool loader_runs_on_design_devices(const PGMIO_CCF& setup)
+{
+    const PGM_DEVICE* loader = PGM_DEVICE_INDEX::lookup_device(setup.get_hlpr_device());
+    if (loader == nullptr)
+        return true;
+    for (unsigned page = 0; page < setup.get_n_pages(); ++page)
+        for (const PGM_CHAIN_ELEMENT* element : setup.get_device_chain(page, 0))
+            if (element->get_device() != nullptr)
+                if (const PGM_LOADER_MATCH match = pgm_loader_match(*element->get_device(), pgm_loader_device(*loader));
+                    !match.matches)
+                    return generic_error(setup.get_output_file(), match.text);
+    return true;
+}
+
+// A project names one flash device: a flash image that passes its end
+// would need cascaded flashes the project does not hold, so it is refused
+// before anything is written, as is a design its loader's FPGA can't load.
+bool fits_its_flash(PGMIO_CCF& setup)
+{
+    const PGMIO_FILE_OPTIONS* options = setup.get_file_options();
+    if ((options == nullptr || !options->m_jic_output) && !pgmio_writes_flash_pages(setup))
+        return true;
+    if (options != nullptr && options->m_jic_output && !loader_runs_on_design_devices(setup))
+        return false;
+    std::string overflow;
+    if (!pgmio_flash_image_overflow(setup, overflow))
+        return false;
+    return overflow.empty() || generic_error(setup.get_output_file(), overflow);
+}
+
 // One bitstream index of an output, with a setup of its own.
 bool generate_index(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file, unsigned index,
                     OUTPUT_FILES& files)
@@ -365,6 +399,8 @@ bool generate_index(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FI
         return false;
     if (type == PFG_POF_FILE_TYPE && pfg_is_quenby_device(setup->get_device()))
         return write_quenby_pof(*setup) && write_secondary_rpd(*setup);
+    if (is_conversion_type(type) && !fits_its_flash(*setup))
+        return false;
     if (is_conversion_type(type))
         return PGMIO_F2P::convert_sram_files(*setup) && setup->generate_key_prog_file(setup->get_output_file()) &&
                write_secondary_rpd(*setup);

@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-// A message of the assembler: kind 0 information, 1 warning.
+// A message of the assembler: kind 0 information, 1 warning, 2 the error
+// that refused the request.
 struct BITASM_MSG
 {
     int kind;
@@ -34,6 +35,7 @@ struct BITASM_MSG
 };
 constexpr int BITASM_MSG_INFO = 0;
 constexpr int BITASM_MSG_WARNING = 1;
+constexpr int BITASM_MSG_ERROR = 2;
 
 // What a file's boot-loader and firmware packets hold.
 struct BITASM_BLOCK

@@ -156,7 +156,7 @@ std::string firmware_entry(const std::string& archive, std::string& name, std::v
 
 bool fail(std::vector<BITASM_MSG>& messages, std::string text)
 {
-    messages.push_back({BITASM_MSG_WARNING, std::move(text)});
+    messages.push_back({BITASM_MSG_ERROR, std::move(text)});
     return false;
 }
 

@@ -147,8 +147,16 @@ public:
 class FIO_REPLACING_FILE
 {
 public:
+    // Whether the file holds key material: a private file is the owner's
+    // alone (0600) from its creation on, whatever the file it replaces
+    // allowed, and is never written in place over a regular file.
+    enum ACCESS
+    {
+        SHARED,
+        PRIVATE,
+    };
     // Opens the new file; out() is null when that fails.
-    explicit FIO_REPLACING_FILE(const std::string& target);
+    explicit FIO_REPLACING_FILE(const std::string& target, ACCESS access = SHARED);
     // Removes the new file unless it was committed.
     ~FIO_REPLACING_FILE();
     FIO_REPLACING_FILE(const FIO_REPLACING_FILE&) = delete;
@@ -174,6 +182,7 @@ private:
     bool m_in_place = false;
     bool m_failed = false;
     bool m_committed = false;
+    bool m_private = false;
 };
 
 // The extension catalogue: the ending (with its '.') of each extension type.

@@ -62,7 +62,8 @@ void remove_stale_files(const std::string& target)
 
 }  // namespace
 
-FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target) : m_target(final_target(target))
+FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target, ACCESS access)
+    : m_target(final_target(target)), m_private(access == PRIVATE)
 {
     if (m_target.empty())
         return;
@@ -84,6 +85,16 @@ FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target) : m_target(fin
         if (!m_out && errno != EEXIST)
             break;
     }
+    // Nothing is in the new file yet: it is made private before a byte is.
+    if (m_out && m_private && ::fchmod(fileno(m_out), S_IRUSR | S_IWUSR) != 0)
+    {
+        std::fclose(m_out);
+        m_out = nullptr;
+        FIO_FILE_SYSTEM::remove(m_path);
+        return;
+    }
+    if (m_private)
+        return;
     // A file the user may write in a folder they may not: written in place
     // as before, since no new file can stand beside it.
     if (!m_out && FIO_FILE_SYSTEM::exists(m_target) && ::access(m_target.c_str(), W_OK) == 0)
@@ -140,9 +151,9 @@ bool FIO_REPLACING_FILE::commit()
         whole = std::fclose(m_out) == 0 && whole;
         m_out = nullptr;
     }
-    // A file that is replaced keeps its permissions.
+    // A file that is replaced keeps its permissions, unless the new one is private.
     struct stat stat_info;
-    if (whole && FIO_FILE_SYSTEM::status(m_target, &stat_info))
+    if (whole && !m_private && FIO_FILE_SYSTEM::status(m_target, &stat_info))
         ::chmod(m_path.c_str(), stat_info.st_mode & 07777);
     m_committed = whole && FIO_FILE_SYSTEM::rename(m_path, m_target);
     return m_committed;

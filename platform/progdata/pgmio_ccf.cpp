@@ -349,7 +349,11 @@ bool PGMIO_CCF::generate_key_prog_file(FIO_PATH path)
         return status.fail(PROGDATA_MSG_FILE_NO_DEVICE, "A key-programming file is written for one device");
     const PGM_CHAIN_ELEMENT& element = *chain[0];
     const std::vector<uint8_t> key = element.get_key_bytes(PGM_AES_KEY_1);
-    if (!element.supports_ekp() || key.empty())
+    if (!element.supports_ekp())
+        return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, "Device " + element.get_device_name() +
+                                                               " takes no design-security key: no key-programming "
+                                                               "file is made for it");
+    if (key.empty())
         return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR,
                            "Device " + element.get_device_name() + " has no key for a key-programming file");
     PGMIO_BITFIELD file;

@@ -475,8 +475,13 @@ public:
     // they are read); nand_out (may be
     // null) tells whether the setup describes a NAND flash. False, with the
     // fault posted when post is set (the file and line named); the setup may
-    // then hold part of the file.
-    static bool read_cof(FIO_PATH path, PGMIO_CCF* setup, bool* nand_out, bool post);
+    // then hold part of the file. With whole_key_sets each device's key
+    // lines must name a whole set (key_path and key_name with key_file_1
+    // and key_id_1, key_file_2 with key_id_2): a run that converts the file
+    // would otherwise drop the keys and write the design in the clear, so
+    // the line that stands alone is refused. The converter window, whose
+    // own saved form names key files alone, reads without it.
+    static bool read_cof(FIO_PATH path, PGMIO_CCF* setup, bool* nand_out, bool post, bool whole_key_sets = false);
     // Converter window (pgmio_compile_info.cpp): the update information of a
     // remote- or local-update POF (packet 79): the free-page mask, the start
     // of the images as boot page (-1 stays for none: 0xFFFFFFFF) and, into

@@ -117,8 +117,9 @@ std::array<std::string*, 6> key_fields(PGMIO_CCF_DEVICE_KEYS& keys)
 class COF_READER
 {
 public:
-    COF_READER(const FIO_PATH& path, PGMIO_CCF& setup, bool post)
-        : m_path(path.fullpath()), m_folder(path.full_directory()), m_setup(setup), m_status(nullptr, !post)
+    COF_READER(const FIO_PATH& path, PGMIO_CCF& setup, bool post, bool whole_key_sets)
+        : m_path(path.fullpath()), m_folder(path.full_directory()), m_setup(setup), m_status(nullptr, !post),
+          m_whole_key_sets(whole_key_sets)
     {
     }
 
@@ -498,6 +499,8 @@ private:
 
     bool take_sof(std::istringstream& words)
     {
+        if (!keys_complete())
+            return false;
         unsigned page = 0;
         unsigned position = 0;
         if (!number(words, page, 0, m_setup.get_n_pages() - 1, "page") ||
@@ -538,6 +541,35 @@ private:
         const bool is_path = field == 0 || field == 2 || field == 3;
         *key_fields(keys)[field] = is_path ? resolved(value) : value;
         m_setup.set_device_keys(m_last.device, m_last.position, m_last.page, keys);
+        m_key_lines[field] = m_line;
+        return true;
+    }
+
+    // The key lines of the last device name a whole set when one is asked
+    // for: key_path and key_name (the device asks for keys) with key_file_1
+    // and key_id_1 (what they are read with).
+    bool keys_complete()
+    {
+        const std::array<unsigned, 6> lines = m_key_lines;
+        m_key_lines = {};
+        if (!m_whole_key_sets)
+            return true;
+        const auto given = [&lines](size_t field) { return lines[field] != 0; };
+        const auto refuse = [&](size_t field, const std::string& missing) {
+            return m_status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR,
+                                 "Conversion setup file " + m_path + ", line " + std::to_string(lines[field]) + ": " +
+                                     KEY_WORDS[field] + " without " + missing + " for the same SRAM object file");
+        };
+        enum { PATH, NAME, FILE_1, FILE_2, ID_1, ID_2 };
+        if (given(PATH) != given(NAME))
+            return refuse(given(PATH) ? PATH : NAME, given(PATH) ? "key_name" : "key_path");
+        for (size_t field : {FILE_1, ID_1, FILE_2, ID_2})
+            if (given(field) && !given(PATH))
+                return refuse(field, "key_path and key_name");
+        if (given(PATH) && (!given(FILE_1) || !given(ID_1)))
+            return refuse(PATH, !given(FILE_1) ? "key_file_1" : "key_id_1");
+        if (given(FILE_2) && !given(ID_2))
+            return refuse(FILE_2, "key_id_2");
         return true;
     }
 
@@ -628,6 +660,8 @@ private:
             return fault("no outputs line");
         if (!m_sof_seen)
             return fault("no SRAM object file");
+        if (!keys_complete())
+            return false;
         // An output over one of its own inputs would destroy the design.
         for (const std::string& source : m_sources)
             if (std::filesystem::equivalent(source, m_setup.get_output_path().fullpath(), m_error))
@@ -651,10 +685,13 @@ private:
     const std::string m_folder;
     PGMIO_CCF& m_setup;
     const PROGDATA_STATUS m_status;
+    const bool m_whole_key_sets;
     unsigned m_line = 0;
     std::vector<unsigned> m_widths = {1};
     std::map<unsigned, unsigned> m_width_of_sof;
     PLACE m_last;
+    // The line of each key word given for the last device (0: none).
+    std::array<unsigned, 6> m_key_lines = {};
     std::vector<std::string> m_sources;
     uintmax_t m_sof_bytes = 0;
     std::error_code m_error;
@@ -716,7 +753,7 @@ void PGMIO_CPF_ADVANCED_OPTIONS::commit() const
     cfg_write_user_ini_file();
 }
 
-bool PGMIO_CCF::read_cof(FIO_PATH path, PGMIO_CCF* setup, bool* nand_out, bool post)
+bool PGMIO_CCF::read_cof(FIO_PATH path, PGMIO_CCF* setup, bool* nand_out, bool post, bool whole_key_sets)
 {
     if (setup == nullptr)
         PROGDATA_INTERNAL_ERROR("setup != NULL");
@@ -724,7 +761,7 @@ bool PGMIO_CCF::read_cof(FIO_PATH path, PGMIO_CCF* setup, bool* nand_out, bool p
         *nand_out = false;
     if (setup->get_file_options() == nullptr)
         PROGDATA_INTERNAL_ERROR("setup->get_file_options() != NULL");
-    if (!COF_READER(path, *setup, post).read())
+    if (!COF_READER(path, *setup, post, whole_key_sets).read())
         return false;
     if (nand_out != nullptr)
         *nand_out = setup->get_nand().m_on;

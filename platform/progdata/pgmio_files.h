@@ -147,6 +147,19 @@ private:
 // (partial-masked files, a boot-information file).
 bool pgmio_write_flash_image(PGMIO_CCF& setup);
 
+// (pgmio_flash_image.cpp) Whether the device is an FPGA of a family whose
+// designs can hold the serial flash loader: the one rule for the loader
+// device of a .jic, in the converter and the generator alike.
+bool pgmio_runs_serial_flash_loader(const PGM_DEVICE* device);
+
+// (pgmio_flash_image.cpp) The layout of a setup's flash image as
+// pgmio_write_flash_image places it, against one flash device rather than
+// the cascade the converter may ask for: overflow is empty when every block
+// ends inside the flash, else names the first that passes its end ("P1
+// ends at 0x01300000, past ZS128 (16 MiB)"). False, with the fault posted,
+// when the blocks cannot be placed at all; nothing is written.
+bool pgmio_flash_image_overflow(PGMIO_CCF& setup, std::string& overflow);
+
 // (pgmio_flash_image.cpp) The programmer object file of a parallel flash's
 // pages (the .pof that a programmer writes through the parallel flash
 // loader of an FPGA): asked for by a programmer-object output alone whose

@@ -233,6 +233,18 @@ bool place_setup_blocks(PGMIO_CCF& setup, std::unique_ptr<PGM_DEVICE>& own, cons
            place_blocks(blocks, room, (cascades ? "three cascaded " : "") + flash->get_name(), status);
 }
 
+// A setup's flash and its blocks, placed.
+struct PLACED_IMAGE
+{
+    std::unique_ptr<PGM_DEVICE> own;
+    const PGM_DEVICE* flash = nullptr;
+    std::vector<FLASH_BLOCK> blocks;
+    bool place(PGMIO_CCF& setup, const PROGDATA_STATUS& status)
+    {
+        return place_setup_blocks(setup, own, flash, blocks, status);
+    }
+};
+
 // The flash's bytes from address 0 to the last placed byte, erased between
 // the blocks.
 std::vector<uint8_t> flash_image_bytes(const std::vector<FLASH_BLOCK>& blocks)
@@ -274,11 +286,11 @@ bool write_with_memory_map(PGMIO_CCF& setup, const PGMIO_BITFIELD& file, const s
 bool pgmio_write_flash_image(PGMIO_CCF& setup)
 {
     const PROGDATA_STATUS status(nullptr, false);
-    std::unique_ptr<PGM_DEVICE> database_flash;
-    const PGM_DEVICE* flash = nullptr;
-    std::vector<FLASH_BLOCK> blocks;
-    if (!place_setup_blocks(setup, database_flash, flash, blocks, status))
+    PLACED_IMAGE placed;
+    if (!placed.place(setup, status))
         return false;
+    const PGM_DEVICE* flash = placed.flash;
+    const std::vector<FLASH_BLOCK>& blocks = placed.blocks;
     const std::vector<uint8_t> image = flash_image_bytes(blocks);
     const uint64_t flash_bytes = flash->get_memory_size_bytes();
     const unsigned cascaded = unsigned(std::max<uint64_t>(1, (image.size() + flash_bytes - 1) / flash_bytes));
@@ -292,6 +304,41 @@ bool pgmio_write_flash_image(PGMIO_CCF& setup)
     if (!write_with_memory_map(setup, file, blocks, status))
         return false;
     setup.set_n_cascaded_devices(cascaded);
+    return true;
+}
+
+bool pgmio_runs_serial_flash_loader(const PGM_DEVICE* device)
+{
+    // User families of the FPGAs whose designs can hold a serial flash loader.
+    static const int families[] = {6, 7, 8, 9, 14, 15, 16, 17, 18, 19, 45, 47, 50, 53, 55, 56, 57, 59, 60, 61, 62, 67};
+    return device != nullptr &&
+           std::find(std::begin(families), std::end(families), int(device->get_user_family_type())) !=
+               std::end(families);
+}
+
+bool pgmio_flash_image_overflow(PGMIO_CCF& setup, std::string& overflow)
+{
+    overflow.clear();
+    const PROGDATA_STATUS status(nullptr, false);
+    PLACED_IMAGE placed;
+    if (!placed.place(setup, status))
+        return false;
+    const PGM_DEVICE* flash = placed.flash;
+    const std::vector<FLASH_BLOCK>& blocks = placed.blocks;
+    const uint64_t flash_bytes = flash->get_memory_size_bytes();
+    for (const FLASH_BLOCK& block : blocks)
+    {
+        const uint64_t end = block.placed + block_size(block);
+        if (end <= flash_bytes)
+            continue;
+        char size[32];
+        if (flash_bytes % (1024 * 1024) == 0)
+            std::snprintf(size, sizeof size, "%llu MiB", static_cast<unsigned long long>(flash_bytes >> 20));
+        else
+            std::snprintf(size, sizeof size, "%llu bytes", static_cast<unsigned long long>(flash_bytes));
+        overflow = block.name + " ends at " + hex32(end) + ", past " + flash->get_name() + " (" + size + ")";
+        break;
+    }
     return true;
 }
 

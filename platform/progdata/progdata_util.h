@@ -21,7 +21,8 @@ std::vector<uint8_t> progdata_hex_bytes(const std::string& digits);
 uint32_t progdata_read32(const uint8_t* bytes);
 // Writes the bytes beside path and renames them into place, so a failed
 // write leaves no half file under the name; false when it failed.
-bool progdata_write_file_atomically(const std::string& path, const char* bytes, size_t size);
+bool progdata_write_file_atomically(const std::string& path, const char* bytes, size_t size,
+                                    bool private_file = false);
 
 struct PGMIO_PACKET;
 class PGM_BIT_ARRAY;

@@ -85,10 +85,10 @@ std::string flash_crc_line(const std::string& jic, size_t flash_bytes)
     return line;
 }
 
-// A board whose ZT1A runs a design with the serial flash loader, a 128 Mbit
+// A board whose ZC10A runs a design with the serial flash loader, a 128 Mbit
 // flash behind it.
 const char* const LOADER_BOARD = R"({"name": "pfgflash", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61},
- "devices": [{"name": "ZT1A", "idcode": "0x020B1EFD", "ir_length": 10, "model": "hub",
+ "devices": [{"name": "ZC10A", "idcode": "0x02A07EFD", "ir_length": 10, "model": "hub",
    "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
    "hub": {"nodes": [{"kind": "sfl", "version": 1,
                       "flash": {"size": "0x1000000", "sector_size": "0x10000", "signature": "0x18"}}]}}]})";
@@ -112,15 +112,15 @@ TEST_F(PfgCmdCli, ARawBinaryFileIsTheConvertersAvstX8File)
 // the flash behind the loader.
 TEST_F(PfgCmdCli, AJicWithItsMapIsSavedReloadedAndProgrammed)
 {
-    make("in.sof");
-    const ZENTREL_PROGRAM_RUN run = pfg({"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128",
+    make("in.sof", "ZC10A");
+    const ZENTREL_PROGRAM_RUN run = pfg({"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128",
                                          "in.sof", "out.jic", "out.map", "--save=p.pfg"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(has(run.out, "Info (19515): Saved Vavarivurir Ivuz Edavivizi Setup File p.pfg")) << run.out;
     std::string report;
     EXPECT_TRUE(xmllint_accepts(at("p.pfg"), report)) << report << read("p.pfg");
     const std::string project = read("p.pfg");
-    for (const char* part : {"<settings mode=\"ASX4\"/>", "<flash_loader>ZT1A</flash_loader>",
+    for (const char* part : {"<settings mode=\"ASX4\"/>", "<flash_loader>ZC10A</flash_loader>",
                              "<flash_device type=\"ZS128\" id=\"Flash_Device_1\">", "id=\"BOOT_INFO\"",
                              "<partition s_addr=\"auto\" e_addr=\"auto\" id=\"P1\"/>",
                              "<secondary_file type=\"MAP\" name=\"out\">", "<assignment partition_id=\"P1\">"})
@@ -129,7 +129,9 @@ TEST_F(PfgCmdCli, AJicWithItsMapIsSavedReloadedAndProgrammed)
     const std::string jic = read("out.jic");
     const std::string map = read("out.map");
     ASSERT_FALSE(jic.empty());
-    EXPECT_TRUE(has(map, "P1")) << map;
+    // The design lies past the reserved BOOT_INFO, which the map lists.
+    EXPECT_TRUE(has(map, "BOOT_INFO\t0x00000000\t0x0000FFFF\n")) << map;
+    EXPECT_TRUE(has(map, "P1\t0x00010000\t")) << map;
     fs::remove(m_dir / "out.jic");
     fs::remove(m_dir / "out.map");
     const ZENTREL_PROGRAM_RUN again = pfg({"-c", "p.pfg"});
@@ -196,12 +198,12 @@ TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
 // end trimmed; the settings reach the project like -o ones.
 TEST_F(PfgCmdCli, AnOptionFileSkipsEmptyAndBlankLinesAndTrimsCarriageReturns)
 {
-    make("in.sof");
-    write("settings.txt", "\n   \t\nmode=ASX4\r\nflash_loader = ZT1A\r\n\ndevice ZS128");
+    make("in.sof", "ZC10A");
+    write("settings.txt", "\n   \t\nmode=ASX4\r\nflash_loader = ZC10A\r\n\ndevice ZS128");
     const ZENTREL_PROGRAM_RUN run = pfg({"-c", "-o", "settings.txt", "in.sof", "out.jic", "--save=p.pfg"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const std::string project = read("p.pfg");
-    EXPECT_TRUE(has(project, "mode=\"ASX4\"") && has(project, ">ZT1A<") && has(project, "type=\"ZS128\""))
+    EXPECT_TRUE(has(project, "mode=\"ASX4\"") && has(project, ">ZC10A<") && has(project, "type=\"ZS128\""))
         << project;
 }
 
@@ -211,6 +213,7 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
 {
     always_save();
     make("in.sof");
+    make("c10.sof", "ZC10A");
     make("flash.sof", "ZQ04SA");
     ASSERT_EQ(tool("pgmfile", {"embed-compile", "flash.sof", "--scheme", "17"}).status, 0);
     write("partial.pmsf", "not read before the check");
@@ -260,14 +263,20 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
          {"type=\"JIC\""},
          "Error (19516): Detected Vavarivurir Ivuz Edavivizi settings error: Secondary file sub/out.map must be in the "
          "folder of the output file out.jic, where it is written."},
-        {{"-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "in.sof", "out.jic", "./sub/../out.map"},
+        {{"-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128", "c10.sof", "out.jic", "./sub/../out.map"},
          {"<secondary_file type=\"MAP\" name=\"out\">"}, ""},
         // Enumerated settings reach the project by their names.
         {{"-o", "count_dir=DOWN", "in.sof", "out.hexout"}, {"<file_options direction=\"DOWN\"/>"}, ""},
-        {{"-o", "epof_only=1", "-o", "no_jtag=3", "in.sof", "out.rbf"},
-         {"security_opt_epof_only=\"1\"", "security_opt_no_jtag=\"3\""}, ""},
+        // The help text's program-and-verify word.
+        {{"-o", "operation=PV", "in.sof", "out.svf"}, {"operation=\"PB\""}, ""},
+        {{"-o", "frequency=fast", "in.sof", "out.svf"}, {"frequency=\"fast\""},
+         "settings error: The TCK frequency \"fast\" of the Serial Vector Format file is no frequency"},
+        // A security option of families the design's is not, whose
+        // encryption is not asked for either, is refused, not kept unused.
+        {{"-o", "epof_only=1", "in.sof", "out.rbf"}, {"type=\"RBF\""},
+         "Error (19513): Option \"epof_only\" does not belong to any output file or secondary file(s)."},
         // The output's bit swap reaches the secondary file as its own.
-        {{"-o", "bitswap=on", "-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "in.sof", "out.jic",
+        {{"-o", "bitswap=on", "-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128", "c10.sof", "out.jic",
           "out.rpd"},
          {"<secondary_file type=\"SEC_RPD\" name=\"out\">\n                <file_options bitswap=\"1\"/>"},
          ""},
@@ -370,6 +379,105 @@ TEST_F(PfgCmdCli, TheModesOfARun)
     EXPECT_EQ(info.status, 0);
     EXPECT_TRUE(has(info.out, "              Device: ZE7H50\n")) << info.out;
     EXPECT_FALSE(has(info.out, "Output file type")) << info.out;
+}
+
+// A setting, key file, address or layout that cannot be applied fails the
+// run with its message, writes nothing and keeps the older file of the
+// output's name.
+TEST_F(PfgCmdCli, WhatCannotBeAppliedFailsTheRunAndKeepsTheOlderFile)
+{
+    make("in.sof");
+    make("c10.sof", "ZC10A");
+    make("q.sof", "ZQ02SA");
+    write("k.txt", "key1 00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n");
+    ASSERT_EQ(pfg({"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128", "c10.sof", "out.jic",
+                   "--save=good.pfg"})
+                  .status,
+              0);
+    const std::string good = read("good.pfg");
+    const auto with_start = [&](const std::string& name, const std::string& start) {
+        std::string text = good;
+        const std::string automatic = "<partition s_addr=\"auto\" e_addr=\"auto\" id=\"P1\"/>";
+        ASSERT_NE(text.find(automatic), std::string::npos) << text;
+        text.replace(text.find(automatic), automatic.size(),
+                     "<partition s_addr=\"" + start + "\" e_addr=\"auto\" id=\"P1\"/>");
+        write(name, text);
+    };
+    const std::string address = "Error (19516): Detected Vavarivurir Ivuz Edavivizi settings error: Flash partition P1 "
+                                "has an invalid address '";
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string output;
+        std::vector<std::string> errors;
+    } cases[] = {
+        // Key settings of a family that takes no key, whose encryption is
+        // not asked for either.
+        {{"-o", "key_file=k.txt", "-o", "key=key1", "in.sof", "out.rbf"},
+         "out.rbf",
+         {"Error (19513): Option \"key\" does not belong", "Error (19513): Option \"key_file\" does not belong"}},
+        {{"-o", "compression=on", "in.sof", "out.rbf"},
+         "out.rbf",
+         {"Error (19513): Option \"compression\" does not belong to any output file or secondary file(s)."}},
+        // A family that takes keys: the key file must be there.
+        {{"-o", "key_file=missing.txt", "-o", "key=key1", "q.sof", "out.ekp"},
+         "out.ekp",
+         {"Error (19509): Cannot locate file " + at("missing.txt") + "."}},
+        // The loader's rule and the design it loads.
+        {{"-o", "mode=ASX4", "-o", "flash_loader=ZE7H50", "-o", "device=ZS128", "in.sof", "out.jic"},
+         "out.jic",
+         {"settings error: Device ZE7H50 does not support Serial Flash Loader scheme"}},
+        {{"-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "c10.sof", "out.jic"},
+         "out.jic",
+         {"Error (20809): Can't generate programming file " + at("out.jic") +
+          " - The flash file was made for device ZC10A (JTAG ID code 0x02A07EFD), but the flash loader runs on "
+          "device ZT1A (JTAG ID code 0x020B1EFD)."}},
+        // Addresses are read whole; the image ends inside its one flash.
+        {{"0x0040000Z.pfg"}, "out.jic", {address + "0x0040000Z'."}},
+        {{"0x100010000.pfg"}, "out.jic", {address + "0x100010000'."}},
+        {{"65536abc.pfg"}, "out.jic", {address + "65536abc'."}},
+        {{"0X10000.pfg"}, "out.jic", {address + "0X10000'."}},
+        {{"0x00F00000.pfg"},
+         "out.jic",
+         {"Error (20809): Can't generate programming file " + at("out.jic") +
+          " - P1 ends at 0x01200000, past ZS128 (16 MiB)."}},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.arguments.size() == 1)
+            with_start(c.arguments[0], c.arguments[0].substr(0, c.arguments[0].size() - 4));
+        std::vector<std::string> arguments = {"-c"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        write(c.output, "older");
+        const ZENTREL_PROGRAM_RUN run = pfg(arguments);
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        for (const std::string& error : c.errors)
+            EXPECT_TRUE(has(run.err, error)) << run.err;
+        EXPECT_EQ(read(c.output), "older");
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+}
+
+// Both programs refuse a .jic whose design is for another device than the
+// loader's FPGA, with one text naming both devices.
+TEST_F(PfgCmdCli, AWrongLoaderDeviceIsRefusedByBothProgramsWithOneText)
+{
+    make("c10.sof", "ZC10A");
+    const ZENTREL_PROGRAM_RUN generated =
+        pfg({"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "c10.sof", "pfg.jic"});
+    const ZENTREL_PROGRAM_RUN converted =
+        tool("zentrel_cpf", {"-c", "-d", "ZS128", "-s", "ZT1A", "c10.sof", "cpf.jic"});
+    EXPECT_EQ(generated.status, 3);
+    EXPECT_EQ(converted.status, 3);
+    const auto reason = [](const std::string& err) {
+        const size_t dash = err.find(" - ");
+        return dash == std::string::npos ? err : err.substr(dash);
+    };
+    EXPECT_EQ(reason(generated.err), reason(converted.err)) << generated.err << converted.err;
+    EXPECT_TRUE(has(generated.err, "device ZC10A (JTAG ID code 0x02A07EFD)")) << generated.err;
+    EXPECT_FALSE(exists("pfg.jic") || exists("cpf.jic"));
 }
 
 // With PFG_ALWAYS_ALLOW_SAVE_FILE a run whose project holds an output file

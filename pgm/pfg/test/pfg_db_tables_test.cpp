@@ -440,7 +440,7 @@ TEST(PfgDbCmdParams, KeepTheirHelpTextsAsShown)
     const std::pair<PGM_COMMON_XML_PFG_CMD_PARAM_ENUM, const char*> texts[] = {
         {PFG_CMD_PARAM_RAW_FILE_BITSWAP, "Swap bit order within a byte of Raw Data File (*.hex,*.rbf,*.bin)."},
         {PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_DIRECTION,
-         "Specifies the direction of the file content in Hexadecimal Orbisk-Format (*.hex). count_dir = UP|DOWN(default)"},
+         "Specifies the direction of the file content in Hexadecimal Orbisk-Format (*.hex). count_dir = UP(default)|DOWN"},
         {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_FILE_OPTIONS_FREQUENCY,
          "Specifies the TCK frequency of  Serial Vector Format file (*.svf)."},
         {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_FILE_OPTIONS_VOLTAGE,

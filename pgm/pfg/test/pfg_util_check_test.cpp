@@ -17,7 +17,7 @@ struct PROJECT
     std::string raw_files;
     std::string assignments = R"(<assignments><assignment partition_id="P1"><bitstream_id>b1</bitstream_id>)"
                               R"(</assignment></assignments>)";
-    std::string loader = "<flash_loader>ZE7H50</flash_loader>";
+    std::string loader = "<flash_loader>ZC10A</flash_loader>";
     std::string device_type = "MT25QU512";
     std::string partitions = R"(<partition s_addr="0x00000000" e_addr="0x0000FFFF" id="BOOT_INFO"/>)"
                              R"(<partition s_addr="0x00100000" e_addr="auto" id="P1"/>)";
@@ -181,6 +181,10 @@ std::vector<FAILING> failing_projects()
          "Missing flash loader. Please assign the flash loader in Configuration Device tab.", true},
         {"unknown_flash_loader", with([](PROJECT& p) { p.loader = "<flash_loader>NOPE</flash_loader>"; }),
          "Unrecognized flash loader NOPE", true},
+        // The converter's rule and text: the loader's FPGA must be able to run it.
+        {"flash_loader_of_a_family_without_one",
+         with([](PROJECT& p) { p.loader = "<flash_loader>ZE7H50</flash_loader>"; }),
+         "Device ZE7H50 does not support Serial Flash Loader scheme", true},
         // An output file's target.
         {"output_without_input",
          with([](PROJECT& p) {

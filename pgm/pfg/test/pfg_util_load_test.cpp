@@ -199,7 +199,7 @@ TEST(PfgUtilMasks, TheDeviceOrTheFamilysFirstDeviceGivesTheMasks)
               "family != DEV_FAMILY_INVALID && family != DEV_FAMILY_GENERIC");
 }
 
-TEST(PfgUtilConvert, AddressTextsReadAsTheGeneratorReadsThem)
+TEST(PfgUtilConvert, AddressTextsAreReadWholeOrRefused)
 {
     struct CASE
     {
@@ -208,9 +208,12 @@ TEST(PfgUtilConvert, AddressTextsReadAsTheGeneratorReadsThem)
         DWORD value;
     };
     const CASE cases[] = {
-        {"0x10", true, 16},          {"16", true, 16},       {"0X10", true, 0},  // the upper-case prefix reads "0"
-        {"0x1FFFF", true, 0x1FFFF},  {"0x100000000", true, 0}, {"4294967295", true, 0xFFFFFFFF},
-        {"zzz", false, 0},           {"", false, 0},         {"0x", false, 0},   {"x10", false, 0},
+        {"0x10", true, 16},          {"16", true, 16},           {"0x1FFFF", true, 0x1FFFF},
+        {"4294967295", true, 0xFFFFFFFF}, {"0xFFFFFFFF", true, 0xFFFFFFFF},
+        {"0X10", false, 0},          {"0x0040000Z", false, 0},   {"65536abc", false, 0},
+        {"0x100010000", false, 0},   {"4294967296", false, 0},   {" 16", false, 0},
+        {"-1", false, 0},            {"zzz", false, 0},          {"", false, 0},
+        {"0x", false, 0},            {"x10", false, 0},
     };
     for (const CASE& c : cases)
     {

@@ -56,7 +56,7 @@ bool ZCPG_FRAMEWORK::create_cof_out_file()
 {
     COF_RECORDS records;
     PGMIO_CCF& ccf = records.ccf;
-    if (!PGMIO_CCF::read_cof(m_input_file, &ccf, nullptr, true))
+    if (!PGMIO_CCF::read_cof(m_input_file, &ccf, nullptr, true, true))
         return false;
     // The command line names no output: messages name the file's.
     if (m_output_file.filename().empty())

@@ -231,12 +231,15 @@ bool ZCPG_FRAMEWORK::embed_firmware(const std::string& source)
     std::vector<BITASM_MSG> messages;
     const bool result = BITASM_MGR::embedded_rbf_into_sof(source, m_output_file.fullpath(), firmware, swizzle,
                                                           unswizzle, unsigned(std::max(threads, 0)), messages);
+    // The assembler's refusal is the run's error and names the output.
     for (const BITASM_MSG& message : messages)
     {
         if (message.kind == BITASM_MSG_INFO)
             zpgm_post(MSG_ZPGM::I::BITASM_INFO_MSG(message.text));
-        else
+        else if (message.kind == BITASM_MSG_WARNING)
             zpgm_post(MSG_ZPGM::W::BITASM_WARNING_MSG(message.text));
+        else
+            zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(), message.text));
     }
     return result;
 }

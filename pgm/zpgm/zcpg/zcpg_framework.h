@@ -233,6 +233,9 @@ private:
     bool apply_option_file_of_chain_output();
     bool read_chain_of_input(std::vector<PGM_CHAIN_ELEMENT*>& chain, PGM_CHAIN_ELEMENT*& element);
     bool check_configuration_device(const PGM_DEVICE*& device) const;
+    // False, with the message naming both devices, when the .jic's design
+    // is for another device than the FPGA that runs its loader.
+    bool loader_runs_on_design_device(const PGMIO_CCF& ccf) const;
     bool pof_asks_for_what_is_not_built() const;
     // The flash image of a serial configuration device at path (the setup's
     // stream, as the security and compression settings made it); flashes:

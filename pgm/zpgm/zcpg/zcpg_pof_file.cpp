@@ -24,6 +24,7 @@
 #include "pgmio_files.h"
 #include "pgmio_pcf_info.h"
 #include "pgm_chain_element.h"
+#include "pgm_loader_match.h"
 #include "pgm_quenby_icb.h"
 
 #include <algorithm>
@@ -61,14 +62,6 @@ bool writes_configuration_device(const PGM_DEVICE& device)
     return family == DEV_FAMILY_ASC || family == DEV_FAMILY_MARREL2 || family == DEV_FAMILY_TALLOW;
 }
 
-// User families of the FPGAs whose designs can hold a serial flash loader.
-bool loads_serial_flash(const PGM_DEVICE* device)
-{
-    static const int families[] = {6, 7, 8, 9, 14, 15, 16, 17, 18, 19, 45, 47, 50, 53, 55, 56, 57, 59, 60, 61, 62, 67};
-    return device != nullptr &&
-           std::find(std::begin(families), std::end(families), int(device->get_user_family_type())) !=
-               std::end(families);
-}
 
 bool is_configuration_device(const PGM_DEVICE* device)
 {
@@ -104,10 +97,26 @@ bool ZCPG_FRAMEWORK::check_configuration_device(const PGM_DEVICE*& device) const
         zpgm_post(MSG_ZPGM::E::INVALID_SFL_CFG_DEVICE(m_device_name));
         return false;
     }
-    if (loads_serial_flash(PGM_DEVICE_INDEX::lookup_device(m_hlpr_device_name)))
+    if (pgmio_runs_serial_flash_loader(PGM_DEVICE_INDEX::lookup_device(m_hlpr_device_name)))
         return true;
     zpgm_post(MSG_ZPGM::E::INVALID_HLPR_DEVICE(m_hlpr_device_name));
     return false;
+}
+
+// A .jic's loader is configured into the chain's FPGA before the flash is
+// written: a design for another device would be written where that FPGA
+// can't load it.
+bool ZCPG_FRAMEWORK::loader_runs_on_design_device(const PGMIO_CCF& ccf) const
+{
+    const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(0, 0);
+    const PGM_DEVICE* design = chain.size() == 1 ? chain[0]->get_device() : nullptr;
+    const PGM_DEVICE* loader = PGM_DEVICE_INDEX::lookup_device(m_hlpr_device_name);
+    if (design == nullptr || loader == nullptr)
+        return true;
+    const PGM_LOADER_MATCH match = pgm_loader_match(*design, pgm_loader_device(*loader));
+    if (!match.matches)
+        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(), match.text));
+    return match.matches;
 }
 
 // Settings a .pof of this version would drop: refused rather than left
@@ -157,6 +166,8 @@ bool ZCPG_FRAMEWORK::create_pof_file()
     }
     const PGM_DEVICE* device = nullptr;
     if (!check_configuration_device(device) || !ok)
+        return false;
+    if (jic && !loader_runs_on_design_device(ccf))
         return false;
     if (flash_cpld)
         return write_flash_cpld_file(ccf, *device);

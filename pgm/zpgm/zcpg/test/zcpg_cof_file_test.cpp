@@ -132,6 +132,16 @@ TEST_F(ZcpgCofFile, RefusalsPostTheirMessagesAndWriteNothing)
         {{}, one + "sof 0 1 in.sof\n", {"line 5: width position \"1\" is not a number from 0 to 0"}},
         {{}, "pages 65\n", {"line 2: page count \"65\" is not a number from 1 to 64"}},
         {{}, "key_name k\n" + one, {"line 2: key_name before any SRAM object file"}},
+        // Key lines that make no whole set would be dropped and the design
+        // written in the clear: the line standing alone is refused.
+        {{}, one + "key_file_1 k.txt\nkey_id_1 key1\n",
+         {"line 5: key_file_1 without key_path and key_name for the same SRAM object file"}},
+        {{}, one + "key_path k.txt\nkey_name design\n" + two.substr(two.rfind("sof 0 0")),
+         {"line 5: key_path without key_file_1 for the same SRAM object file"}},
+        {{}, one + "key_id_1 key1\nkey_path k.txt\nkey_file_1 k.txt\n",
+         {"line 6: key_path without key_name for the same SRAM object file"}},
+        {{}, one + keys_of + "key_id_1 key1\nkey_file_2 k.txt\n",
+         {"line 9: key_file_2 without key_id_2 for the same SRAM object file"}},
         {{}, one + "outputs svg\n", {"line 5: unknown output \"svg\""}},
         {{}, one + "colour blue\n", {"line 5: unknown keyword \"colour\""}},
         {{}, one + "format_level 4294967296\n", {"line 5: format level \"4294967296\" is not a number from 0 to 1000"}},

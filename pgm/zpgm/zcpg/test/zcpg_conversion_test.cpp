@@ -506,10 +506,12 @@ TEST_F(ZcpgConversion, AFailedEmbeddingWritesNothing)
         std::string message;
     } cases[] = {
         {{"--bootloader=boot.hex", "-c", "--fw_source=deflated.zip", "in.sof", "out.sof"},
-         "Warning (19730): Compression is not supported"},
+         "Error (19444): Can't generate programming file /OUT - Compression is not supported"},
         {{"--bootloader=broken.hex", "-c", "--fw_source=stored.zip", "in.sof", "out.sof"},
          "Error (19444): Can't generate programming file /OUT - The boot loader broken.hex is not a valid"},
-        {{"-c", "in.sof", "out.sof"}, "Warning (19730): No firmware source was given for /OUT"},
+        {{"-c", "in.sof", "out.sof"},
+         "Error (19444): Can't generate programming file /OUT - No firmware source was given for /OUT"},
+        {{"-c", "--fw_source=missing.zip", "in.sof", "out.sof"}, "Error (19444): Can't generate programming file /OUT - "},
         {{"-c", "--fw_source=stored.zip@0", "--fw_source=stored.zip@1", "in.sof", "out.sof"},
          "Internal Error: To embed RBF into SOF, only one firmware source can be specified"},
         {{"-c", "--fw_source=stored.zip@3", "in.sof", "out.sof"},
@@ -521,10 +523,11 @@ TEST_F(ZcpgConversion, AFailedEmbeddingWritesNothing)
         const RUN r = cpf(c.arguments);
         EXPECT_NE(r.status, 0);
         std::string message = c.message;
-        if (const size_t at = message.find("/OUT"); at != std::string::npos)
+        for (size_t at = message.find("/OUT"); at != std::string::npos; at = message.find("/OUT"))
             message.replace(at, 4, (m_dir / "out.sof").string());
         EXPECT_NE((r.out + r.err).find(message), std::string::npos) << message << "\n" << r.out << r.err;
         EXPECT_EQ((r.out + r.err).find("Reading firmware archive stored.zip"), std::string::npos);
+        EXPECT_EQ(r.err.find("Warning ("), std::string::npos) << "a refusal is no warning:\n" << r.err;
         EXPECT_FALSE(fs::exists(m_dir / "out.sof"));
     }
     // An input named as the output stays as it was when the firmware fails,
@@ -886,8 +889,15 @@ TEST_F(ZcpgConversion, AKeyProgrammingFileProgramsTheKeyIntoTheFpga)
 {
     make_sof("ZN1F40", "2", "zn.sof");
     write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
+    write_text(m_dir / "zn.ekp", "older, readable by all");
+    fs::permissions(m_dir / "zn.ekp", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                          fs::perms::others_read);
     const RUN written = cpf({"-e", "-k", "k.txt:key1:key2", "zn.sof", "zn.ekp"});
     ASSERT_EQ(written.status, 0) << written.err;
+    // The key is wrapped, but key material all the same: the file is the
+    // owner's alone, whatever the file it replaced allowed.
+    EXPECT_EQ(fs::status(m_dir / "zn.ekp").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     ::setenv("ZENTREL_SIM_BOARDS", "ekp", 1);
     const RUN programmed = run("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;zn.ekp@1"});
     const RUN board = run("simboard", {"show", "ekp", "1"});

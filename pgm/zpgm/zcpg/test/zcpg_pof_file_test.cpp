@@ -101,7 +101,7 @@ TEST_F(ZcpgPofFile, AJicProgramsTheFlashBehindTheLoaderDesign)
 
     // 3 MiB of configuration data need two 2 MiB flashes.
     make_sof("ZC10A", "three.sof");
-    run = tool("zentrel_cpf", {"-c", "-d", "ZS16", "-s", "ZT1A", "three.sof", "two.jic"});
+    run = tool("zentrel_cpf", {"-c", "-d", "ZS16", "-s", "ZC10A", "three.sof", "two.jic"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE((run.out + run.err).find("needs at least 2 cascaded serial flash devices"), std::string::npos)
         << run.out << run.err;
@@ -558,7 +558,13 @@ TEST_F(ZcpgPofFile, DeviceChecksRefuseWithTheirMessagesAndLeaveNoFile)
         {{"-d", "ZS16", "-s", "ZS64", "in.sof", "out.jic"},
          "Error (213048): Device ZS64 does not support Serial Flash Loader scheme"},
         {{"-d", "ZT1A", "-s", "ZT1A", "in.sof", "out.jic"}, "Error (20644): Unrecognized configuration device ZT1A"},
-        {{"-d", "ZS16", "-s", "ZT1A", "big.sof", "out.jic"}, "is larger than three of ZS16"},
+        {{"-d", "ZS16", "-s", "ZT9B128", "big.sof", "out.jic"}, "is larger than three of ZS16"},
+        // The loader runs on the FPGA the flash is written for, or the
+        // flash would hold a design that FPGA can't load.
+        {{"-d", "ZS16", "-s", "ZN1F40", "in.sof", "out.jic"},
+         "Error (19444): Can't generate programming file " + (m_dir / "out.jic").string() +
+             " - The flash file was made for device ZT1A (JTAG ID code 0x020B1EFD), but the flash loader runs on "
+             "device ZN1F40 (JTAG ID code 0x02A01EFD)."},
         {{"-d", "ZM2P32", "big.sof", "out.pof"}, "bytes from byte 8) is larger than ZM2P32 (211968 bytes)"},
         {{"-d", "ZT4", "-s", "ZT1A", "in.sof", "out.jic"},
          "Error (213049): Configuration device ZT4 can't support Velmont Serial Interface"},
