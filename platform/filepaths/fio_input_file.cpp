@@ -1,0 +1,187 @@
+#include "filepaths.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+bool refuse(FIO_READ_ERROR& error, FIO_READ_FAULT fault, const std::string& message, unsigned line = 0)
+{
+    error = {fault, message, line};
+    return false;
+}
+
+const char* kind_name(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "a special file";
+}
+
+bool refuse_kind(const std::string& path, const struct stat& record, FIO_READ_ERROR& error)
+{
+    return refuse(error, FIO_READ_FAULT::KIND, path + " is " + kind_name(record.st_mode) + ", not a regular file");
+}
+
+bool refuse_size(const std::string& path, uint64_t max_bytes, FIO_READ_ERROR& error)
+{
+    return refuse(error, FIO_READ_FAULT::SIZE, path + " is larger than " + std::to_string(max_bytes) + " bytes");
+}
+
+// An open descriptor of a regular file, closed when it goes.
+class INPUT
+{
+public:
+    ~INPUT()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // The kind is looked at before opening, so a FIFO is never opened at all,
+    // and again on the descriptor, in case the name was swapped in between;
+    // O_NONBLOCK keeps even that open from waiting for a writer.
+    bool open(const std::string& path, FIO_READ_ERROR& error)
+    {
+        struct stat record{};
+        if (::stat(path.c_str(), &record) != 0)
+            return refuse(error, FIO_READ_FAULT::OPEN, "Can't open " + path + ": " + std::strerror(errno));
+        if (!S_ISREG(record.st_mode))
+            return refuse_kind(path, record, error);
+        m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd < 0)
+            return refuse(error, FIO_READ_FAULT::OPEN, "Can't open " + path + ": " + std::strerror(errno));
+        if (::fstat(m_fd, &record) != 0)
+            return refuse(error, FIO_READ_FAULT::READ, "Can't read " + path + ": " + std::strerror(errno));
+        if (!S_ISREG(record.st_mode))
+            return refuse_kind(path, record, error);
+        m_size = uint64_t(record.st_size);
+        return true;
+    }
+
+    // Up to size bytes; 0 at the end of the file, -1 on a failure.
+    ssize_t read(char* into, size_t size)
+    {
+        for (;;)
+        {
+            const ssize_t n = ::read(m_fd, into, size);
+            if (n >= 0 || errno != EINTR)
+                return n;
+        }
+    }
+
+    uint64_t size() const { return m_size; }
+
+private:
+    int m_fd = -1;
+    uint64_t m_size = 0;
+};
+
+template <typename BYTES>
+bool read_whole(const std::string& path, uint64_t max_bytes, BYTES& bytes, FIO_READ_ERROR& error)
+{
+    bytes.clear();
+    INPUT in;
+    if (!in.open(path, error))
+        return false;
+    if (in.size() > max_bytes)
+        return refuse_size(path, max_bytes, error);
+    bytes.reserve(size_t(in.size()));
+    char block[65536];
+    for (;;)
+    {
+        const ssize_t n = in.read(block, sizeof block);
+        if (n < 0)
+            return refuse(error, FIO_READ_FAULT::READ, "Can't read " + path + ": " + std::strerror(errno));
+        if (n == 0)
+            return true;
+        if (bytes.size() + uint64_t(n) > max_bytes)
+            return refuse_size(path, max_bytes, error);
+        bytes.insert(bytes.end(), block, block + n);
+    }
+}
+
+}  // namespace
+
+bool fio_check_input_file(const std::string& path, uint64_t& size, FIO_READ_ERROR& error)
+{
+    INPUT in;
+    if (!in.open(path, error))
+        return false;
+    size = in.size();
+    return true;
+}
+
+bool fio_read_file(const std::string& path, uint64_t max_bytes, std::string& bytes, FIO_READ_ERROR& error)
+{
+    return read_whole(path, max_bytes, bytes, error);
+}
+
+bool fio_read_file(const std::string& path, uint64_t max_bytes, std::vector<uint8_t>& bytes, FIO_READ_ERROR& error)
+{
+    return read_whole(path, max_bytes, bytes, error);
+}
+
+bool fio_read_lines(const std::string& path, const FIO_LINE_LIMITS& limits, const FIO_LINE_HANDLER& take,
+                    FIO_READ_ERROR& error)
+{
+    INPUT in;
+    if (!in.open(path, error))
+        return false;
+    if (in.size() > limits.max_bytes)
+        return refuse_size(path, limits.max_bytes, error);
+    const std::string too_long = "the line is longer than " + std::to_string(limits.max_line) + " characters";
+    std::string line;
+    unsigned number = 0;
+    uint64_t total = 0;
+    char block[65536];
+    for (;;)
+    {
+        const ssize_t n = in.read(block, sizeof block);
+        if (n < 0)
+            return refuse(error, FIO_READ_FAULT::READ, "Can't read " + path + ": " + std::strerror(errno));
+        if (n == 0)
+            break;
+        total += uint64_t(n);
+        if (total > limits.max_bytes)
+            return refuse_size(path, limits.max_bytes, error);
+        for (const char* p = block; p < block + n;)
+        {
+            const char* end = static_cast<const char*>(std::memchr(p, '\n', size_t(block + n - p)));
+            line.append(p, end != nullptr ? end : block + n);
+            if (line.size() > limits.max_line)
+                return refuse(error, FIO_READ_FAULT::LINE, path + ", line " + std::to_string(number + 1) + ": " + too_long,
+                              number + 1);
+            if (end == nullptr)
+                break;
+            if (!take(line, ++number))
+                return refuse(error, FIO_READ_FAULT::STOPPED, std::string(), number);
+            line.clear();
+            p = end + 1;
+        }
+    }
+    if (!line.empty() && !take(line, ++number))
+        return refuse(error, FIO_READ_FAULT::STOPPED, std::string(), number);
+    return true;
+}
+
+bool fio_read_lines(const std::string& path, const FIO_LINE_LIMITS& limits, std::vector<std::string>& lines,
+                    FIO_READ_ERROR& error)
+{
+    lines.clear();
+    return fio_read_lines(
+        path, limits,
+        [&lines](const std::string& line, unsigned) {
+            lines.push_back(line);
+            return true;
+        },
+        error);
+}
