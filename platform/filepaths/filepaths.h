@@ -276,6 +276,7 @@ struct FIO_READ_ERROR
 {
     FIO_READ_FAULT fault = FIO_READ_FAULT::NONE;
     std::string message;  // "<path> is a FIFO, not a regular file" and the like
+    std::string reason;   // the same without the path: "it is a FIFO, not a regular file"
     unsigned line = 0;    // the line at fault, from 1 (line readers)
 };
 

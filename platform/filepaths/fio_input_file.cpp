@@ -7,9 +7,19 @@
 
 namespace {
 
-bool refuse(FIO_READ_ERROR& error, FIO_READ_FAULT fault, const std::string& message, unsigned line = 0)
+// Each refusal's message names the file; its reason, for callers that name
+// the file their own way, does not.
+bool refuse_line(const std::string& path, size_t max_line, unsigned line, FIO_READ_ERROR& error)
 {
-    error = {fault, message, line};
+    const std::string reason = "the line is longer than " + std::to_string(max_line) + " characters";
+    error = {FIO_READ_FAULT::LINE, path + ", line " + std::to_string(line) + ": " + reason, reason, line};
+    return false;
+}
+
+bool refuse_system(FIO_READ_ERROR& error, FIO_READ_FAULT fault, const std::string& path)
+{
+    const std::string reason = std::strerror(errno);
+    error = {fault, (fault == FIO_READ_FAULT::OPEN ? "Can't open " : "Can't read ") + path + ": " + reason, reason, 0};
     return false;
 }
 
@@ -28,12 +38,17 @@ const char* kind_name(mode_t mode)
 
 bool refuse_kind(const std::string& path, const struct stat& record, FIO_READ_ERROR& error)
 {
-    return refuse(error, FIO_READ_FAULT::KIND, path + " is " + kind_name(record.st_mode) + ", not a regular file");
+    const std::string kind = kind_name(record.st_mode);
+    error = {FIO_READ_FAULT::KIND, path + " is " + kind + ", not a regular file",
+             "it is " + kind + ", not a regular file", 0};
+    return false;
 }
 
 bool refuse_size(const std::string& path, uint64_t max_bytes, FIO_READ_ERROR& error)
 {
-    return refuse(error, FIO_READ_FAULT::SIZE, path + " is larger than " + std::to_string(max_bytes) + " bytes");
+    const std::string bytes = std::to_string(max_bytes) + " bytes";
+    error = {FIO_READ_FAULT::SIZE, path + " is larger than " + bytes, "it is larger than " + bytes, 0};
+    return false;
 }
 
 // An open descriptor of a regular file, closed when it goes.
@@ -53,14 +68,14 @@ public:
     {
         struct stat record{};
         if (::stat(path.c_str(), &record) != 0)
-            return refuse(error, FIO_READ_FAULT::OPEN, "Can't open " + path + ": " + std::strerror(errno));
+            return refuse_system(error, FIO_READ_FAULT::OPEN, path);
         if (!S_ISREG(record.st_mode))
             return refuse_kind(path, record, error);
         m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (m_fd < 0)
-            return refuse(error, FIO_READ_FAULT::OPEN, "Can't open " + path + ": " + std::strerror(errno));
+            return refuse_system(error, FIO_READ_FAULT::OPEN, path);
         if (::fstat(m_fd, &record) != 0)
-            return refuse(error, FIO_READ_FAULT::READ, "Can't read " + path + ": " + std::strerror(errno));
+            return refuse_system(error, FIO_READ_FAULT::READ, path);
         if (!S_ISREG(record.st_mode))
             return refuse_kind(path, record, error);
         m_size = uint64_t(record.st_size);
@@ -100,13 +115,19 @@ bool read_whole(const std::string& path, uint64_t max_bytes, BYTES& bytes, FIO_R
     {
         const ssize_t n = in.read(block, sizeof block);
         if (n < 0)
-            return refuse(error, FIO_READ_FAULT::READ, "Can't read " + path + ": " + std::strerror(errno));
+            return refuse_system(error, FIO_READ_FAULT::READ, path);
         if (n == 0)
             return true;
         if (bytes.size() + uint64_t(n) > max_bytes)
             return refuse_size(path, max_bytes, error);
         bytes.insert(bytes.end(), block, block + n);
     }
+}
+
+bool stopped(FIO_READ_ERROR& error, unsigned line)
+{
+    error = {FIO_READ_FAULT::STOPPED, std::string(), std::string(), line};
+    return false;
 }
 
 }  // namespace
@@ -138,7 +159,6 @@ bool fio_read_lines(const std::string& path, const FIO_LINE_LIMITS& limits, cons
         return false;
     if (in.size() > limits.max_bytes)
         return refuse_size(path, limits.max_bytes, error);
-    const std::string too_long = "the line is longer than " + std::to_string(limits.max_line) + " characters";
     std::string line;
     unsigned number = 0;
     uint64_t total = 0;
@@ -147,7 +167,7 @@ bool fio_read_lines(const std::string& path, const FIO_LINE_LIMITS& limits, cons
     {
         const ssize_t n = in.read(block, sizeof block);
         if (n < 0)
-            return refuse(error, FIO_READ_FAULT::READ, "Can't read " + path + ": " + std::strerror(errno));
+            return refuse_system(error, FIO_READ_FAULT::READ, path);
         if (n == 0)
             break;
         total += uint64_t(n);
@@ -158,18 +178,17 @@ bool fio_read_lines(const std::string& path, const FIO_LINE_LIMITS& limits, cons
             const char* end = static_cast<const char*>(std::memchr(p, '\n', size_t(block + n - p)));
             line.append(p, end != nullptr ? end : block + n);
             if (line.size() > limits.max_line)
-                return refuse(error, FIO_READ_FAULT::LINE, path + ", line " + std::to_string(number + 1) + ": " + too_long,
-                              number + 1);
+                return refuse_line(path, limits.max_line, number + 1, error);
             if (end == nullptr)
                 break;
             if (!take(line, ++number))
-                return refuse(error, FIO_READ_FAULT::STOPPED, std::string(), number);
+                return stopped(error, number);
             line.clear();
             p = end + 1;
         }
     }
     if (!line.empty() && !take(line, ++number))
-        return refuse(error, FIO_READ_FAULT::STOPPED, std::string(), number);
+        return stopped(error, number);
     return true;
 }
 
