@@ -41,6 +41,9 @@ protected:
     void SetUp() override
     {
         ZENTREL_BOARD_TEST::SetUp();
+        // On the virtual clock the server's wait for GDB would pass before
+        // its socket is looked at; nothing here waits on the real one.
+        ::unsetenv("ZENTREL_VIRTUAL_CLOCK");
         const ZENTREL_PROGRAM_RUN as = tool("softcpu-as", {DATA + "counts.s", "counts.srec", "counts.sym"});
         ASSERT_EQ(as.status, 0) << as.err;
         settings("tova2_gdb_server_listen_address = 0.0.0.0\n");
@@ -81,7 +84,7 @@ TEST_F(SettingsPrograms, AWorkingFolderFileNeverOpensTheGdbServerBeyondLoopback)
         PROGRAM_CHILD server(m_dir, {zentrel_program("tova2-gdb-server"), "--tcpport=auto", "counts.srec"});
         const std::string port = server.read_until("Listening on port ([0-9]+) for connection from GDB: ");
         ASSERT_FALSE(port.empty()) << server.seen();
-        EXPECT_EQ(listening_address(port), c.address);
+        EXPECT_EQ(listening_address(port), c.address) << server.seen();
         EXPECT_EQ(server.seen().find(passed_over) != std::string::npos, c.says_passed_over) << server.seen();
         ::unsetenv("tova2_gdb_server_listen_address");
     }
