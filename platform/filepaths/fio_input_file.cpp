@@ -100,16 +100,20 @@ private:
     uint64_t m_size = 0;
 };
 
-template <typename BYTES>
-bool read_whole(const std::string& path, uint64_t max_bytes, BYTES& bytes, FIO_READ_ERROR& error)
+// A file above the cap is refused by its size, unread.
+bool open_capped(INPUT& in, const std::string& path, uint64_t max_bytes, FIO_READ_ERROR& error)
 {
-    bytes.clear();
-    INPUT in;
-    if (!in.open(path, error))
-        return false;
-    if (in.size() > max_bytes)
-        return refuse_size(path, max_bytes, error);
-    bytes.reserve(size_t(in.size()));
+    return in.open(path, error) && (in.size() <= max_bytes || refuse_size(path, max_bytes, error));
+}
+
+// Hands the open file over block by block, at most max_bytes in all, counted
+// again while reading: a file's stated size is not always what it holds. The
+// block handler returns false to stop (and says why itself).
+typedef std::function<bool(const char* block, size_t size)> BLOCK_HANDLER;
+bool read_blocks(INPUT& in, const std::string& path, uint64_t max_bytes, const BLOCK_HANDLER& take,
+                 FIO_READ_ERROR& error)
+{
+    uint64_t total = 0;
     char block[65536];
     for (;;)
     {
@@ -118,10 +122,25 @@ bool read_whole(const std::string& path, uint64_t max_bytes, BYTES& bytes, FIO_R
             return refuse_system(error, FIO_READ_FAULT::READ, path);
         if (n == 0)
             return true;
-        if (bytes.size() + uint64_t(n) > max_bytes)
+        total += uint64_t(n);
+        if (total > max_bytes)
             return refuse_size(path, max_bytes, error);
-        bytes.insert(bytes.end(), block, block + n);
+        if (!take(block, size_t(n)))
+            return false;
     }
+}
+
+template <typename BYTES>
+bool read_whole(const std::string& path, uint64_t max_bytes, BYTES& bytes, FIO_READ_ERROR& error)
+{
+    bytes.clear();
+    INPUT in;
+    if (!open_capped(in, path, max_bytes, error))
+        return false;
+    // Growing a large file's bytes block by block would copy them again and again.
+    bytes.reserve(size_t(in.size()));
+    const auto take = [&bytes](const char* block, size_t n) { return bytes.insert(bytes.end(), block, block + n), true; };
+    return read_blocks(in, path, max_bytes, take, error);
 }
 
 bool stopped(FIO_READ_ERROR& error, unsigned line)
@@ -154,25 +173,9 @@ bool fio_read_file(const std::string& path, uint64_t max_bytes, std::vector<uint
 bool fio_read_lines(const std::string& path, const FIO_LINE_LIMITS& limits, const FIO_LINE_HANDLER& take,
                     FIO_READ_ERROR& error)
 {
-    INPUT in;
-    if (!in.open(path, error))
-        return false;
-    if (in.size() > limits.max_bytes)
-        return refuse_size(path, limits.max_bytes, error);
     std::string line;
     unsigned number = 0;
-    uint64_t total = 0;
-    char block[65536];
-    for (;;)
-    {
-        const ssize_t n = in.read(block, sizeof block);
-        if (n < 0)
-            return refuse_system(error, FIO_READ_FAULT::READ, path);
-        if (n == 0)
-            break;
-        total += uint64_t(n);
-        if (total > limits.max_bytes)
-            return refuse_size(path, limits.max_bytes, error);
+    const auto split = [&](const char* block, size_t n) {
         for (const char* p = block; p < block + n;)
         {
             const char* end = static_cast<const char*>(std::memchr(p, '\n', size_t(block + n - p)));
@@ -186,7 +189,11 @@ bool fio_read_lines(const std::string& path, const FIO_LINE_LIMITS& limits, cons
             line.clear();
             p = end + 1;
         }
-    }
+        return true;
+    };
+    INPUT in;
+    if (!open_capped(in, path, limits.max_bytes, error) || !read_blocks(in, path, limits.max_bytes, split, error))
+        return false;
     if (!line.empty() && !take(line, ++number))
         return stopped(error, number);
     return true;

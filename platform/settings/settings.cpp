@@ -58,12 +58,8 @@ public:
     std::optional<std::string> find(const std::string& name)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto layer = m_overrides.rbegin(); layer != m_overrides.rend(); ++layer)
-        {
-            auto hit = layer->values.find(name);
-            if (hit != layer->values.end())
-                return hit->second;
-        }
+        if (const std::optional<std::string>* value = overridden(name))
+            return *value;
         load_once();
         for (const VALUE_MAP* values : {&m_process_values, &m_file_values})
         {
@@ -79,12 +75,8 @@ public:
     std::optional<std::string> find_trusted(const std::string& name)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto layer = m_overrides.rbegin(); layer != m_overrides.rend(); ++layer)
-        {
-            auto hit = layer->values.find(name);
-            if (hit != layer->values.end())
-                return hit->second;
-        }
+        if (const std::optional<std::string>* value = overridden(name))
+            return *value;
         load_once();
         auto hit = m_process_values.find(name);
         if (hit != m_process_values.end())
@@ -149,6 +141,18 @@ public:
     bool m_ini_applied = false;
 
 private:
+    // Caller holds the mutex. The newest test override's value, if any.
+    const std::optional<std::string>* overridden(const std::string& name) const
+    {
+        for (auto layer = m_overrides.rbegin(); layer != m_overrides.rend(); ++layer)
+        {
+            auto hit = layer->values.find(name);
+            if (hit != layer->values.end())
+                return &hit->second;
+        }
+        return nullptr;
+    }
+
     // Caller holds the mutex. False when a file was named but cannot be read.
     bool load_once()
     {
