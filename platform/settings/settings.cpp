@@ -40,6 +40,9 @@ std::string env_text(const char* name)
 
 // ---------------------------------------------------------------- named
 
+// The working-folder file this process, or the one that started it, said.
+constexpr const char* ANNOUNCED_MARK = "ZENTREL_INI_SAID";
+
 struct OVERRIDE_LAYER
 {
     unsigned id;
@@ -185,8 +188,11 @@ private:
         std::error_code error;
         const std::string full = std::filesystem::absolute(m_path, error).string();
         m_path = error ? m_path : full;
-        if (m_announced.insert(m_path).second)
-            std::fprintf(stderr, "Info: Using the settings file %s of the working folder\n", m_path.c_str());
+        // Once a run, too: programs this one starts find the mark and keep quiet.
+        if (!m_announced.insert(m_path).second || env_text(ANNOUNCED_MARK) == m_path)
+            return;
+        std::fprintf(stderr, "Info: Using the settings file %s of the working folder\n", m_path.c_str());
+        ::setenv(ANNOUNCED_MARK, m_path.c_str(), 1);
     }
 
     std::mutex m_mutex;

@@ -4,7 +4,8 @@
 // Named settings come from the file named by the environment variable
 // ZENTREL_INI, else "zentrel.ini" in the working folder, else nowhere (every
 // call site's default holds). A working-folder file in use is said once on
-// standard error, naming it. Lines are "name = value"; "[section]" headers,
+// standard error, naming it (once for a program and the programs it starts:
+// ZENTREL_INI_SAID marks it). Lines are "name = value"; "[section]" headers,
 // blank lines and lines starting with ';' or '#' are skipped; names compare
 // without regard to case. Values set in the process (cfg_set_value) stand
 // above the file, and test overrides above both.

@@ -165,6 +165,7 @@ TEST_F(SettingsTest, AWorkingFolderFileNeverDecidesWhatListensOrRuns)
     fs::current_path(m_folder);
     std::ofstream("zentrel.ini") << "LISTEN = 0.0.0.0\nTIMEOUT = 250\n";
     unsetenv("ZENTREL_INI");
+    unsetenv("ZENTREL_INI_SAID");
     testing::internal::CaptureStderr();
     ASSERT_TRUE(cfg_read_ini_file());
     EXPECT_EQ(cfg_get_int_value("TIMEOUT", 5000), 250);
