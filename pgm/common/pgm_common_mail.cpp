@@ -5,7 +5,8 @@
 // PGM_COMMON_REPORT_MAIL_ADDRESSES names the report addresses (numbers 0
 // to 8 of PGM_COMMON_INI_EMAIL_ADDR_ENUM) that may receive reports, and a
 // report goes only to the listed ones. The interpreter is the absolute path
-// of PGM_COMMON_REPORT_MAIL_PERL and the relay PGM_COMMON_REPORT_MAIL_RELAY;
+// of PGM_COMMON_REPORT_MAIL_PERL (never one a working-folder zentrel.ini
+// names) and the relay PGM_COMMON_REPORT_MAIL_RELAY;
 // the interpreter runs with an argument vector, never through a shell or a
 // search path. Every text that reaches a mail header is either a checked
 // address or a subject without control characters; everything else written
@@ -179,7 +180,7 @@ bool prepare_mail(const std::vector<DWORD>& recipients, const std::string& subje
                            ADDRESSES_SETTING);
         return false;
     }
-    mail.perl = cfg_get_value(PERL_SETTING, "/usr/bin/perl");
+    mail.perl = cfg_get_trusted_value(PERL_SETTING, "/usr/bin/perl");
     mail.relay = cfg_get_value(RELAY_SETTING, "localhost");
     mail.sender = PGM_COMMON::convert_email_enum_to_string(PGM_COMMON_INI_EMAIL_ADDR_SENDER);
     mail.domain = mail_domain();
@@ -348,7 +349,7 @@ void PGM_COMMON::send_auto_email_file(std::vector<DWORD> recipients, std::string
 bool PGM_COMMON::send_one_mail(const std::string& sender, const std::string& recipient, const std::string& domain,
                                const std::string& subject, const std::string& body)
 {
-    const std::string perl = cfg_get_value(PERL_SETTING, "/usr/bin/perl");
+    const std::string perl = cfg_get_trusted_value(PERL_SETTING, "/usr/bin/perl");
     const std::string relay = cfg_get_value(RELAY_SETTING, "localhost");
     if (!is_mail_name(sender) || !is_mail_name(recipient))
         return refuse("a sender or recipient name is not a plain mail name");

@@ -1,12 +1,12 @@
 // S-record reading and writing for MEMAREA.
 #include "memarea.h"
 
+#include "filepaths.h"
 #include "messaging.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -88,34 +88,28 @@ std::string format_record(char type, uint32_t address, unsigned width,
     return line + "\n";
 }
 
+// A record holds at most 255 bytes, 514 characters: 600 leaves room for
+// blanks and a line end. No flash of the soft CPU's boards needs a file
+// near the size cap.
+constexpr size_t MAX_SREC_LINE = 600;
+constexpr uint64_t MAX_SREC_FILE_BYTES = uint64_t(1) << 30;
+
 }  // namespace
 
 unsigned MEMAREA::read_file(const char* path)
 {
-    std::ifstream in(path, std::ios::binary);
-    // A folder opens, but reads as no records at all.
-    std::error_code error;
-    if (!in || std::filesystem::is_directory(path, error))
-    {
-        post_error(std::string("Unable to open input file \"") + path + "\"");
-        return MEMAREA_FILE_OPEN_FAILED;
-    }
-    std::string line;
     std::vector<unsigned char> bytes;
-    unsigned number = 0;
-    while (std::getline(in, line))
-    {
-        ++number;
+    bool bad_record = false;
+    const auto take = [&](std::string line, unsigned number) {
         while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
             line.pop_back();
         if (line.empty())
-            continue;
+            return true;
         const unsigned width = line.size() >= 2 && line[0] == 'S' ? address_bytes(line[1]) : 0;
         if (width == 0 || !decode_record_bytes(line, bytes) || bytes.size() < width + 2)
         {
-            post_error(std::string("Invalid S-record in \"") + path + "\" (line " +
-                       std::to_string(number) + ")");
-            return MEMAREA_FILE_FORMAT_ERROR;
+            post_error(std::string("Invalid S-record in \"") + path + "\" (line " + std::to_string(number) + ")");
+            return bad_record = true, false;
         }
         uint32_t address = 0;
         for (unsigned i = 0; i < width; ++i)
@@ -128,8 +122,22 @@ unsigned MEMAREA::read_file(const char* path)
             m_entry = address;
         else if (line[1] <= '3')
             insert_data(address, data, length);
+        return true;
+    };
+    FIO_READ_ERROR error;
+    if (fio_read_lines(path, {.max_bytes = MAX_SREC_FILE_BYTES, .max_line = MAX_SREC_LINE}, take, error))
+        return MEMAREA_OK;
+    if (bad_record)
+        return MEMAREA_FILE_FORMAT_ERROR;
+    if (error.fault == FIO_READ_FAULT::LINE)
+    {
+        post_error(std::string("Invalid S-record in \"") + path + "\" (line " + std::to_string(error.line) +
+                   "): " + error.reason);
+        return MEMAREA_FILE_FORMAT_ERROR;
     }
-    return MEMAREA_OK;
+    post_error(std::string("Unable to open input file \"") + path + "\"" +
+               (error.fault == FIO_READ_FAULT::OPEN ? std::string() : ": " + error.reason));
+    return error.fault == FIO_READ_FAULT::SIZE ? MEMAREA_FILE_FORMAT_ERROR : MEMAREA_FILE_OPEN_FAILED;
 }
 
 void MEMAREA::take_header(const std::string& text)

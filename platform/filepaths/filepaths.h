@@ -20,7 +20,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 // Type numbers of the catalogues; 16 bits wide, as stored in tables.
@@ -259,3 +261,53 @@ std::string fio_get_file_type_filter(FIO_FILE_TYPE type, bool with_description);
 // The same for an extension kind: the description of the file type whose
 // default it is, else "<EXTENSION> Files" ("JIC Files (*.jic)").
 std::string fio_get_extension_type_filter(FIO_EXTENSION_TYPE type, bool with_description);
+
+// The one reader of outside files. A file someone else made may be a FIFO
+// (waited on for ever), a device such as /dev/zero (read without end), a
+// folder, or far larger than any file of its kind: each reader here takes
+// regular files only (the kind is checked before the file is opened and
+// again on the open descriptor, which is opened without blocking), refuses a
+// file above its size cap by its size before reading, and keeps counting
+// while it reads (a file's stated size cannot always be trusted). A refusal
+// is false with the fault and a message naming the file; nothing throws.
+enum class FIO_READ_FAULT
+{
+    NONE,
+    OPEN,       // no such file, or it may not be read
+    KIND,       // a FIFO, socket, device or folder
+    SIZE,       // more bytes than the cap
+    LINE,       // a line longer than the line cap
+    READ,       // the system failed while reading
+    STOPPED,    // the caller's line handler said stop (and told its own error)
+};
+
+struct FIO_READ_ERROR
+{
+    FIO_READ_FAULT fault = FIO_READ_FAULT::NONE;
+    std::string message;  // "<path> is a FIFO, not a regular file" and the like
+    std::string reason;   // the same without the path: "it is a FIFO, not a regular file"
+    unsigned line = 0;    // the line at fault, from 1 (line readers)
+};
+
+struct FIO_LINE_LIMITS
+{
+    uint64_t max_bytes = 0;   // the whole file
+    size_t max_line = 0;      // characters before the line's '\n'
+};
+
+// Whether the path names a regular file that may be read, and its size.
+// For readers that hand the path on to another library after the check.
+bool fio_check_input_file(const std::string& path, uint64_t& size, FIO_READ_ERROR& error);
+// The whole file, at most max_bytes of it.
+bool fio_read_file(const std::string& path, uint64_t max_bytes, std::string& bytes, FIO_READ_ERROR& error);
+bool fio_read_file(const std::string& path, uint64_t max_bytes, std::vector<uint8_t>& bytes, FIO_READ_ERROR& error);
+// The file line by line, each line handed over without its '\n' (a '\r'
+// before it is kept) with its number from 1; a last line without '\n'
+// counts. The handler returns false to stop: the reader then returns false
+// with FIO_READ_FAULT::STOPPED.
+typedef std::function<bool(const std::string& line, unsigned number)> FIO_LINE_HANDLER;
+bool fio_read_lines(const std::string& path, const FIO_LINE_LIMITS& limits, const FIO_LINE_HANDLER& take,
+                    FIO_READ_ERROR& error);
+// The lines of the file into a list.
+bool fio_read_lines(const std::string& path, const FIO_LINE_LIMITS& limits, std::vector<std::string>& lines,
+                    FIO_READ_ERROR& error);

@@ -14,7 +14,6 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -127,39 +126,40 @@ public:
     {
         // Only a regular file of a setup's size: a device or a pipe would
         // never end.
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(m_path, error))
-            return m_status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open conversion setup file " + m_path);
-        if (std::filesystem::file_size(m_path, error) > MAX_FILE_BYTES)
+        FIO_READ_ERROR error;
+        const bool read = fio_read_lines(m_path, {.max_bytes = MAX_FILE_BYTES, .max_line = MAX_LINE},
+                                         [this](const std::string& line, unsigned) { return take_numbered_line(line); },
+                                         error);
+        if (!read && error.fault == FIO_READ_FAULT::SIZE)
             return m_status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, "Conversion setup file " + m_path +
                                                                       " is larger than " +
                                                                       std::to_string(MAX_FILE_BYTES) + " bytes");
-        std::ifstream in(m_path, std::ios::binary);
-        if (!in)
+        if (!read && error.fault == FIO_READ_FAULT::LINE)
+            return m_line = error.line, fault("the line is longer than " + std::to_string(MAX_LINE) + " characters");
+        if (!read && error.fault != FIO_READ_FAULT::STOPPED)
             return m_status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open conversion setup file " + m_path);
-        std::string line;
-        while (std::getline(in, line))
-        {
-            ++m_line;
-            if (line.size() > MAX_LINE)
-                return fault("the line is longer than " + std::to_string(MAX_LINE) + " characters");
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (m_line == 1)
-            {
-                if (line != COF_HEADER)
-                    return fault("the file does not begin with \"" + std::string(COF_HEADER) + "\"");
-                continue;
-            }
-            if (!take_line(line))
-                return false;
-        }
+        if (!read)
+            return false;
         if (m_line == 0)
             return fault("the file is empty");
         return finish();
     }
 
 private:
+    bool take_numbered_line(std::string line)
+    {
+        ++m_line;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (m_line == 1)
+        {
+            if (line != COF_HEADER)
+                return fault("the file does not begin with \"" + std::string(COF_HEADER) + "\"");
+            return true;
+        }
+        return take_line(line);
+    }
+
     bool fault(const std::string& text) const
     {
         return m_status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR,

@@ -2,10 +2,10 @@
 
 #include "progdata_msgs.h"
 #include "progdata_util.h"
+#include "filepaths.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -482,23 +482,32 @@ private:
     int m_line = 0;
 };
 
+// Far above any chain's description, and any line of one (paths included).
+constexpr uint64_t CDF_MAX_FILE_BYTES = uint64_t(16) << 20;
+constexpr size_t CDF_MAX_LINE = 65536;
+
 bool parse_file(const std::string& path, const char* header, bool allow_chain, CDF_CONTENT& content,
                 PROGDATA_MSG_ID syntax_id, const char* what, const PROGDATA_STATUS& status)
 {
-    std::ifstream in(path);
-    if (!in)
-        return status.fail(PROGDATA_MSG_CDF_OPEN_ERROR, std::string("Can't open ") + what + " " + path);
     CDF_PARSER parser(header, allow_chain);
-    std::string line;
-    int number = 0;
     std::string error;
-    while (std::getline(in, line))
-    {
-        ++number;
+    unsigned number = 0;
+    const auto take = [&](const std::string& line, unsigned) {
         std::vector<TOKEN> tokens;
-        if (!tokenize(line, tokens, error) || !parser.statement(tokens, number, error))
-            return status.fail(syntax_id, std::string(what) + " " + path + ", line " + std::to_string(number) +
-                                              ": " + error);
+        ++number;
+        return (tokenize(line, tokens, error) && parser.statement(tokens, int(number), error)) ||
+               status.fail(syntax_id, std::string(what) + " " + path + ", line " + std::to_string(number) + ": " + error);
+    };
+    FIO_READ_ERROR refused;
+    if (!fio_read_lines(path, {.max_bytes = CDF_MAX_FILE_BYTES, .max_line = CDF_MAX_LINE}, take, refused))
+    {
+        if (refused.fault == FIO_READ_FAULT::STOPPED)
+            return false;
+        if (refused.fault == FIO_READ_FAULT::OPEN || refused.fault == FIO_READ_FAULT::READ)
+            return status.fail(PROGDATA_MSG_CDF_OPEN_ERROR, std::string("Can't open ") + what + " " + path);
+        // "<what> <path> is a folder, not a regular file", "..., line 3: the line is longer ..."
+        return status.fail(refused.fault == FIO_READ_FAULT::LINE ? syntax_id : PROGDATA_MSG_CDF_OPEN_ERROR,
+                           std::string(what) + " " + refused.message);
     }
     if (!parser.finish(error))
         return status.fail(syntax_id, std::string(what) + " " + path + ", line " + std::to_string(number) + ": " +

@@ -5,7 +5,6 @@
 #include "pgm_programming_data.h"
 
 #include <cstring>
-#include <filesystem>
 
 #include "filepaths.h"
 #include "progdata_msgs.h"
@@ -56,11 +55,12 @@ bool progdata_read_programming_file(const std::string& path, std::vector<uint8_t
 {
     image.clear();
     // A FIFO, socket or device would be waited on, or read without end.
-    std::error_code kind_error;
-    const std::filesystem::file_type kind = std::filesystem::status(path, kind_error).type();
-    if (kind == std::filesystem::file_type::fifo || kind == std::filesystem::file_type::socket ||
-        kind == std::filesystem::file_type::character || kind == std::filesystem::file_type::block)
-        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
+    uint64_t file_size = 0;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(path, file_size, refused))
+        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, (refused.fault == FIO_READ_FAULT::OPEN ? "Can't open programming file "
+                                                                                                : "Can't read programming file ") +
+                                                             path);
     ZTL_ZIFSTREAM in;
     if (!in.open(path.c_str(), std::ios::in | std::ios::binary) || !in.good())
     {
@@ -68,11 +68,12 @@ bool progdata_read_programming_file(const std::string& path, std::vector<uint8_t
             return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open programming file " + path);
         return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
     }
-    // The file's size is the plain image's (a compressed one's is a start):
-    // growing a large image block by block would copy it again and again.
-    std::error_code size_error;
-    const uintmax_t file_size = std::filesystem::file_size(path, size_error);
-    if (!size_error && file_size <= PROGDATA_MAX_FILE_BYTES)
+    // A plain file's size is its image's: one above the cap is refused
+    // unread. A container's unpacked size shows only while reading.
+    if (!in.is_zstream() && file_size > PROGDATA_MAX_FILE_BYTES)
+        return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, "Programming file " + path + " is too large to read");
+    // Growing a large image block by block would copy it again and again.
+    if (file_size <= PROGDATA_MAX_FILE_BYTES)
         image.reserve(size_t(file_size));
     char block[65536];
     while (in.read(block, sizeof block) || in.gcount() > 0)

@@ -1,16 +1,15 @@
 #include "settings.h"
 
 #include "cfg_values.h"
+#include "filepaths.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -20,14 +19,17 @@ using cfg_detail::VALUE_MAP;
 
 namespace {
 
+// Far above any settings file. A FIFO or device in a settings file's place
+// is passed over, not waited on.
+constexpr uint64_t MAX_SETTINGS_FILE_BYTES = uint64_t(16) << 20;
+
 std::optional<std::string> read_whole_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    FIO_READ_ERROR error;
+    if (!fio_read_file(path, MAX_SETTINGS_FILE_BYTES, text, error))
         return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return text;
 }
 
 std::string env_text(const char* name)
@@ -37,6 +39,9 @@ std::string env_text(const char* name)
 }
 
 // ---------------------------------------------------------------- named
+
+// The working-folder file this process, or the one that started it, said.
+constexpr const char* ANNOUNCED_MARK = "ZENTREL_INI_SAID";
 
 struct OVERRIDE_LAYER
 {
@@ -56,12 +61,8 @@ public:
     std::optional<std::string> find(const std::string& name)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto layer = m_overrides.rbegin(); layer != m_overrides.rend(); ++layer)
-        {
-            auto hit = layer->values.find(name);
-            if (hit != layer->values.end())
-                return hit->second;
-        }
+        if (const std::optional<std::string>* value = overridden(name))
+            return *value;
         load_once();
         for (const VALUE_MAP* values : {&m_process_values, &m_file_values})
         {
@@ -69,6 +70,33 @@ public:
             if (hit != values->end())
                 return hit->second;
         }
+        return std::nullopt;
+    }
+
+    // As find, but a working-folder file is passed over (and said so once
+    // a setting): the environment stands in its place.
+    std::optional<std::string> find_trusted(const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (const std::optional<std::string>* value = overridden(name))
+            return *value;
+        load_once();
+        auto hit = m_process_values.find(name);
+        if (hit != m_process_values.end())
+            return hit->second;
+        const char* environment = std::getenv(name.c_str());
+        if (environment != nullptr)
+            return std::string(environment);
+        hit = m_file_values.find(name);
+        if (hit == m_file_values.end())
+            return std::nullopt;
+        if (!m_from_working_folder)
+            return hit->second;
+        if (m_passed_over.insert(name).second)
+            std::fprintf(stderr,
+                         "Info: The setting %s of %s is not applied: what listens or runs is set only by the file "
+                         "ZENTREL_INI names, the environment or the command line\n",
+                         name.c_str(), m_path.c_str());
         return std::nullopt;
     }
 
@@ -116,6 +144,18 @@ public:
     bool m_ini_applied = false;
 
 private:
+    // Caller holds the mutex. The newest test override's value, if any.
+    const std::optional<std::string>* overridden(const std::string& name) const
+    {
+        for (auto layer = m_overrides.rbegin(); layer != m_overrides.rend(); ++layer)
+        {
+            auto hit = layer->values.find(name);
+            if (hit != layer->values.end())
+                return &hit->second;
+        }
+        return nullptr;
+    }
+
     // Caller holds the mutex. False when a file was named but cannot be read.
     bool load_once()
     {
@@ -123,6 +163,7 @@ private:
             return m_load_ok;
         m_loaded = true;
         m_file_values.clear();
+        m_from_working_folder = false;
         std::string named = env_text("ZENTREL_INI");
         m_path = named.empty() ? std::string("zentrel.ini") : named;
         std::optional<std::string> text = read_whole_file(m_path);
@@ -134,13 +175,33 @@ private:
         }
         m_file_values = cfg_detail::parse_ini_text(*text);
         m_load_ok = true;
+        m_from_working_folder = named.empty();
+        if (m_from_working_folder)
+            announce_working_folder_file();
         return true;
+    }
+
+    // A file that came with a project folder decides settings the user did
+    // not name: say once which file it is, where no output is parsed.
+    void announce_working_folder_file()
+    {
+        std::error_code error;
+        const std::string full = std::filesystem::absolute(m_path, error).string();
+        m_path = error ? m_path : full;
+        // Once a run, too: programs this one starts find the mark and keep quiet.
+        if (!m_announced.insert(m_path).second || env_text(ANNOUNCED_MARK) == m_path)
+            return;
+        std::fprintf(stderr, "Info: Using the settings file %s of the working folder\n", m_path.c_str());
+        ::setenv(ANNOUNCED_MARK, m_path.c_str(), 1);
     }
 
     std::mutex m_mutex;
     bool m_loaded = false;
     bool m_load_ok = true;
     std::string m_path;
+    bool m_from_working_folder = false;
+    std::set<std::string> m_announced;
+    std::set<std::string, cfg_detail::NO_CASE_LESS> m_passed_over;
     VALUE_MAP m_file_values;
     VALUE_MAP m_process_values;
     std::vector<OVERRIDE_LAYER> m_overrides;
@@ -329,6 +390,11 @@ int cfg_get_int_value(const std::string& name, int default_value)
 std::string cfg_get_value(const std::string& name, const std::string& default_value)
 {
     return NAMED_STORE::get().find(name).value_or(default_value);
+}
+
+std::string cfg_get_trusted_value(const std::string& name, const std::string& default_value)
+{
+    return NAMED_STORE::get().find_trusted(name).value_or(default_value);
 }
 
 void cfg_set_value(const std::string& name, const std::string& value)

@@ -3,7 +3,9 @@
 //
 // Named settings come from the file named by the environment variable
 // ZENTREL_INI, else "zentrel.ini" in the working folder, else nowhere (every
-// call site's default holds). Lines are "name = value"; "[section]" headers,
+// call site's default holds). A working-folder file in use is said once on
+// standard error, naming it (once for a program and the programs it starts:
+// ZENTREL_INI_SAID marks it). Lines are "name = value"; "[section]" headers,
 // blank lines and lines starting with ';' or '#' are skipped; names compare
 // without regard to case. Values set in the process (cfg_set_value) stand
 // above the file, and test overrides above both.
@@ -24,6 +26,14 @@
 bool cfg_is_on(const std::string& name, bool default_value = false);
 int cfg_get_int_value(const std::string& name, int default_value = 0);
 std::string cfg_get_value(const std::string& name, const std::string& default_value = std::string());
+
+// For a setting that changes what listens or what runs (a listen address, a
+// program or interpreter to start, the boards to simulate): taken from a test
+// override, the process (the command line), the environment variable of the
+// same name or the file ZENTREL_INI names, never from a zentrel.ini that is
+// merely in the working folder, which an unpacked project may bring. Such a
+// value passed over is said once on standard error.
+std::string cfg_get_trusted_value(const std::string& name, const std::string& default_value = std::string());
 
 // Sets a named setting for the rest of this process (the file is not changed).
 void cfg_set_value(const std::string& name, const std::string& value);

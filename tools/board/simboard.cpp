@@ -69,7 +69,7 @@ int fail(const std::string& text)
 
 std::string list_text()
 {
-    return SIM_BOARD_LIST::list_text(cfg_get_value("ZENTREL_SIM_BOARDS"));
+    return SIM_BOARD_LIST::list_text(cfg_get_trusted_value("ZENTREL_SIM_BOARDS"));
 }
 
 std::string hex(uint64_t value, int digits)

@@ -21,6 +21,7 @@
 // 1, as the real shell's failed flow does.
 //
 // Exit status: 0 the script ran, 1 it failed, 2 the command line was refused.
+#include "filepaths.h"
 #include "flashdb.h"
 
 #include <tcl.h>
@@ -175,6 +176,39 @@ int execute_flow(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
     return TCL_OK;
 }
 
+// Far above any project script, and any line of one.
+constexpr uint64_t MAX_SCRIPT_BYTES = uint64_t(64) << 20;
+constexpr size_t MAX_SCRIPT_LINE = size_t(1) << 20;
+
+// The script comes through the one reader of outside files (a FIFO or a
+// device would hang the shell, a huge file exhaust it), then runs as
+// Tcl_EvalFile runs it: in the system encoding, with info script naming it.
+int eval_script(Tcl_Interp* interp, const char* path)
+{
+    std::string script;
+    FIO_READ_ERROR error;
+    const auto take = [&script](const std::string& line, unsigned) { return script += line + "\n", true; };
+    if (!fio_read_lines(path, {.max_bytes = MAX_SCRIPT_BYTES, .max_line = MAX_SCRIPT_LINE}, take, error))
+    {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("couldn't read file \"%s\": %s", path, error.reason.c_str()));
+        return TCL_ERROR;
+    }
+    Tcl_DString text;
+    Tcl_ExternalToUtfDString(nullptr, script.data(), int(script.size()), &text);
+    Tcl_Obj* naming = Tcl_NewListObj(0, nullptr);
+    Tcl_IncrRefCount(naming);
+    for (const char* word : {"info", "script", path})
+        Tcl_ListObjAppendElement(interp, naming, Tcl_NewStringObj(word, -1));
+    Tcl_EvalObjEx(interp, naming, TCL_EVAL_GLOBAL);
+    Tcl_DecrRefCount(naming);
+    int result = Tcl_EvalEx(interp, Tcl_DStringValue(&text), Tcl_DStringLength(&text), TCL_EVAL_GLOBAL);
+    Tcl_DStringFree(&text);
+    // A "return" at the script's top level ends it well, as in a sourced file.
+    if (result == TCL_RETURN)
+        result = TCL_OK;
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -199,7 +233,7 @@ int main(int argc, char** argv)
     Tcl_CreateObjCommand(interp, "execute_flow", execute_flow, nullptr, nullptr);
     Tcl_CreateObjCommand(interp, "project_close", project_close, nullptr, nullptr);
     Tcl_CreateObjCommand(interp, "pgmfile_design", pgmfile_design, nullptr, nullptr);
-    const int result = Tcl_EvalFile(interp, argv[2]);
+    const int result = eval_script(interp, argv[2]);
     if (result != TCL_OK)
         std::printf("%s\n", Tcl_GetStringResult(interp));
     Tcl_DeleteInterp(interp);

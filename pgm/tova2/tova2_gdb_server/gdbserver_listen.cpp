@@ -27,7 +27,7 @@ int gdbserver_prepare(int port)
     ::setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
     // Whoever reaches the socket reads and writes target memory: only this
     // host unless the setting opens it wider.
-    const std::string host = cfg_get_value(GDBSERVER_LISTEN_SETTING, "127.0.0.1");
+    const std::string host = cfg_get_trusted_value(GDBSERVER_LISTEN_SETTING, "127.0.0.1");
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(port));

@@ -838,37 +838,17 @@ TEST_F(ZpgmCli, SoftCpuFlashReadsRefuseBadRangesAndUnwrittenFiles)
     EXPECT_NE(lost.err.find("Unable to write to file " + unwritable), std::string::npos) << lost.err;
 }
 
-// Ctrl-C ends a run that is no soft-CPU flash run, whatever it waits for:
-// here the program waits for its chain description file, a pipe.
-TEST_F(ZpgmCli, CtrlCEndsAJtagRunThatWaits)
+// A chain description file that is a pipe is refused at once, not waited on
+// (nothing ever writes to this one).
+TEST_F(ZpgmCli, AChainDescriptionThatIsAPipeIsRefusedNotWaitedOn)
 {
     const fs::path pipe = m_dir / "chain.cdf";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const std::string program = std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_pgm";
-    std::vector<std::string> words = {program, "-c", "1", pipe.string()};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    std::atomic<bool> ended{false};
-    // Should the program end without opening the pipe, the reaper opens it,
-    // so that the writer below does not wait for ever.
-    std::thread reaper([&] {
-        ::waitpid(child, &status, 0);
-        ended = true;
-        ::close(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK));
-    });
-    // The pipe opens once the program opened it to read: long after its main
-    // began.
-    const int writer = ::open(pipe.c_str(), O_WRONLY);
-    if (!ended)
-        ::kill(child, SIGINT);
-    ::close(writer);
-    reaper.join();
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    const RUN refused = run({"-c", "1", pipe.string()});
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_NE(refused.err.find("Chain description file " + pipe.string() + " is a FIFO, not a regular file"),
+              std::string::npos)
+        << refused.err;
 }
 
 // An address or device index that would be cut or wrapped to another one

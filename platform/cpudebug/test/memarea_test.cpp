@@ -89,7 +89,7 @@ TEST(MemArea, WrittenFileReadsBackTheSameBytes)
 
 TEST(MemArea, BadFilesAreRefusedWithAMessage)
 {
-    struct CASE { const char* text; unsigned result; };
+    struct CASE { std::string text; unsigned result; };
     const CASE cases[] = {
         {"S1060000010203F2\n", MEMAREA_FILE_FORMAT_ERROR},  // checksum off by one
         {"S10700000102\n", MEMAREA_FILE_FORMAT_ERROR},      // short record
@@ -102,7 +102,7 @@ TEST(MemArea, BadFilesAreRefusedWithAMessage)
         std::ofstream(path) << c.text;
         MSG_CAPTURE capture;
         MEMAREA area;
-        EXPECT_EQ(area.read_file(path.c_str()), c.result) << c.text;
+        EXPECT_EQ(area.read_file(path.c_str()), c.result) << c.text.substr(0, 40);
         EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), c.result == MEMAREA_OK ? 0u : 1u);
     }
     // A file without an end record has no entry; nor does one without a byte order.
@@ -116,5 +116,17 @@ TEST(MemArea, BadFilesAreRefusedWithAMessage)
     MEMAREA area;
     EXPECT_EQ(area.read_file("/nonexistent/x.srec"), MEMAREA_FILE_OPEN_FAILED);
     EXPECT_EQ(area.read_file(std::filesystem::temp_directory_path().c_str()), MEMAREA_FILE_OPEN_FAILED);
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR).size(), 2u);
+    EXPECT_EQ(area.read_file("/dev/zero"), MEMAREA_FILE_OPEN_FAILED);
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              (std::vector<std::string>{"Unable to open input file \"/nonexistent/x.srec\"",
+                                        "Unable to open input file \"" + std::filesystem::temp_directory_path().string() +
+                                            "\": it is a folder, not a regular file",
+                                        "Unable to open input file \"/dev/zero\": it is a device, not a regular file"}));
+    const std::string long_line = temp_path("memarea_long.srec");
+    std::ofstream(long_line) << "S1060000010203F3\nS1" << std::string(599, '0') << "\n";
+    MSG_CAPTURE long_capture;
+    EXPECT_EQ(area.read_file(long_line.c_str()), MEMAREA_FILE_FORMAT_ERROR);
+    EXPECT_EQ(long_capture.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Invalid S-record in \"" + long_line +
+                                       "\" (line 2): the line is longer than 600 characters"});
 }

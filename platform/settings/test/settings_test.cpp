@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -154,3 +155,50 @@ TEST_F(SettingsTest, AWriteKeepsWhatAnotherProgramWroteSinceTheFileWasRead)
 }
 
 }  // namespace
+
+// A zentrel.ini that came with a project folder keeps its ordinary settings,
+// but never decides what listens or what runs; the file named by ZENTREL_INI,
+// the environment and the command line do.
+TEST_F(SettingsTest, AWorkingFolderFileNeverDecidesWhatListensOrRuns)
+{
+    const fs::path here = fs::current_path();
+    fs::current_path(m_folder);
+    std::ofstream("zentrel.ini") << "LISTEN = 0.0.0.0\nTIMEOUT = 250\n";
+    unsetenv("ZENTREL_INI");
+    unsetenv("ZENTREL_INI_SAID");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(cfg_read_ini_file());
+    EXPECT_EQ(cfg_get_int_value("TIMEOUT", 5000), 250);
+    EXPECT_EQ(cfg_get_trusted_value("LISTEN", "127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(cfg_get_trusted_value("listen", "127.0.0.1"), "127.0.0.1");
+    cfg_read_ini_file();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string file = m_folder + "/zentrel.ini";
+    EXPECT_EQ(said, "Info: Using the settings file " + file + " of the working folder\n"
+                    "Info: The setting LISTEN of " + file + " is not applied: what listens or runs is set only by "
+                    "the file ZENTREL_INI names, the environment or the command line\n");
+
+    setenv("LISTEN", "10.0.0.1", 1);
+    EXPECT_EQ(cfg_get_trusted_value("LISTEN", "127.0.0.1"), "10.0.0.1");
+    unsetenv("LISTEN");
+    {
+        CFG_TEST_OVERRIDE command_line;
+        command_line.set("LISTEN", "10.0.0.2");
+        EXPECT_EQ(cfg_get_trusted_value("LISTEN", "127.0.0.1"), "10.0.0.2");
+    }
+    setenv("ZENTREL_INI", file.c_str(), 1);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(cfg_read_ini_file());
+    EXPECT_EQ(cfg_get_trusted_value("LISTEN", "127.0.0.1"), "0.0.0.0");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    fs::current_path(here);
+}
+
+TEST_F(SettingsTest, ASettingsFileThatIsNoRegularFileIsPassedOverNotWaitedOn)
+{
+    const std::string fifo = m_folder + "/fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    setenv("ZENTREL_INI", fifo.c_str(), 1);
+    EXPECT_FALSE(cfg_read_ini_file());
+    EXPECT_EQ(cfg_get_int_value("TIMEOUT", 5000), 5000);
+}

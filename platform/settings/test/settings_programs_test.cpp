@@ -1,0 +1,93 @@
+// What listens is never decided by a zentrel.ini that merely sits in the
+// working folder: tova2-gdb-server, run as a child process in a folder whose
+// file opens it to every address, listens on loopback and says why; the file
+// named by ZENTREL_INI and the environment still open it.
+#include "program_child.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const std::string DATA = std::string(ZENTREL_SOURCE_DIR) + "/pgm/tova2/tova2_gdb_server/test/data/";
+
+// The IPv4 address a socket of this process tree listens on at the port, as
+// /proc/net/tcp shows it ("0100007F" is 127.0.0.1); "" when none listens.
+std::string listening_address(const std::string& port)
+{
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line))
+    {
+        std::istringstream words(line);
+        std::string slot, local, remote, state;
+        words >> slot >> local >> remote >> state;
+        const size_t colon = local.find(':');
+        if (state == "0A" && colon != std::string::npos &&
+            std::stoul(local.substr(colon + 1), nullptr, 16) == std::stoul(port))
+            return local.substr(0, colon);
+    }
+    return "";
+}
+
+class SettingsPrograms : public ZENTREL_BOARD_TEST
+{
+protected:
+    SettingsPrograms() : ZENTREL_BOARD_TEST("settings_programs_", "softcpu") {}
+    void SetUp() override
+    {
+        ZENTREL_BOARD_TEST::SetUp();
+        // On the virtual clock the server's wait for GDB would pass before
+        // its socket is looked at; nothing here waits on the real one.
+        ::unsetenv("ZENTREL_VIRTUAL_CLOCK");
+        const ZENTREL_PROGRAM_RUN as = tool("softcpu-as", {DATA + "counts.s", "counts.srec", "counts.sym"});
+        ASSERT_EQ(as.status, 0) << as.err;
+        settings("tova2_gdb_server_listen_address = 0.0.0.0\n");
+    }
+    void TearDown() override
+    {
+        ::unsetenv("tova2_gdb_server_listen_address");
+        ZENTREL_BOARD_TEST::TearDown();
+    }
+};
+
+TEST_F(SettingsPrograms, AWorkingFolderFileNeverOpensTheGdbServerBeyondLoopback)
+{
+    const std::string passed_over = "The setting tova2_gdb_server_listen_address of " + (m_dir / "zentrel.ini").string() +
+                                    " is not applied";
+    struct CASE
+    {
+        const char* asked_by;
+        std::string zentrel_ini;
+        const char* environment;
+        std::string address;  // as /proc/net/tcp shows it
+        bool says_passed_over;
+    };
+    const CASE cases[] = {
+        {.asked_by = "the working folder", .zentrel_ini = "", .environment = nullptr, .address = "0100007F",
+         .says_passed_over = true},
+        {.asked_by = "ZENTREL_INI", .zentrel_ini = (m_dir / "zentrel.ini").string(), .environment = nullptr,
+         .address = "00000000", .says_passed_over = false},
+        {.asked_by = "the environment", .zentrel_ini = "", .environment = "0.0.0.0", .address = "00000000",
+         .says_passed_over = false},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.asked_by);
+        ::setenv("ZENTREL_INI", c.zentrel_ini.c_str(), 1);
+        if (c.environment != nullptr)
+            ::setenv("tova2_gdb_server_listen_address", c.environment, 1);
+        PROGRAM_CHILD server(m_dir, {zentrel_program("tova2-gdb-server"), "--tcpport=auto", "counts.srec"});
+        const std::string port = server.read_until("Listening on port ([0-9]+) for connection from GDB: ");
+        ASSERT_FALSE(port.empty()) << server.seen();
+        EXPECT_EQ(listening_address(port), c.address) << server.seen();
+        EXPECT_EQ(server.seen().find(passed_over) != std::string::npos, c.says_passed_over) << server.seen();
+        ::unsetenv("tova2_gdb_server_listen_address");
+    }
+}
+
+}  // namespace
