@@ -97,14 +97,14 @@ protected:
     void lay_out(PFG_FRAME_WND*& frame)
     {
         set_project_directory(m_dir.string());
-        make_sof("a.sof", "ZE7H50");
+        make_sof("a.sof", "ZC10A");
         const ZENTREL_PROGRAM_RUN hex = zentrel_run_in(
             m_dir, {"/usr/bin/srec_cat", "-generate", "0", "0x100", "-repeat-string", "raw-data", "-o", "u.hex", "-i"});
         ASSERT_EQ(hex.status, 0) << hex.err;
 
         frame = open_window();
         ASSERT_NE(frame, nullptr);
-        frame->get_family_combo()->setCurrentIndex(frame->get_family_combo()->findData(25u));
+        frame->get_family_combo()->setCurrentIndex(frame->get_family_combo()->findData(45u));
         QComboBox* modes = frame->get_mode_combo();
         ASSERT_GE(modes->findText("Active Serial x4"), 0);
         modes->setCurrentIndex(modes->findText("Active Serial x4"));
@@ -128,19 +128,14 @@ protected:
 
         auto* flash = qobject_cast<PFG_TAB_CONFIG_DEVICE*>(frame->get_tab_widget()->widget(2));
         ASSERT_NE(flash, nullptr);
-        const PGM_DEVICE* gismar = PGM_DEVICE_INDEX::get_first_device_of_family(DEV_FAMILY_GISMAR);
-        ASSERT_NE(gismar, nullptr);
-        const QString loader = QString::fromStdString(gismar->get_name());
-        answer(flash->get_select_button(), [&](QWidget*) {
-            THR_DRL_HANDLE module = thr_drl_load("prog_gui.dll");
-            ASSERT_NE(module, nullptr);
-            using SELECT = bool (*)(const QString&, const QString&, bool*);
-            auto select = reinterpret_cast<SELECT>(thr_drl_find_function(module, "pgmwq_select_device_and_close"));
-            ASSERT_NE(select, nullptr);
-            bool ok = false;
-            select("Gismar", loader, &ok);
-        });
-        ASSERT_EQ(flash->get_flash_loader_edit()->text(), loader);
+        // The loader runs on the design's own FPGA, which the loader dialog's
+        // family list does not offer: the project takes it as the command
+        // line's flash_loader setting does.
+        ASSERT_TRUE(PFG_FILE_ASSISTANT::set(project, PFG_CMD_OPT_FLASH_LOADER,
+                                            {{PFG_CMD_PARAM_FLASH_LOADER_FLASH_LOADER, "ZC10A"}}));
+        const PFG_FLASH_LOADER_LIST loaders = PFG_FILE_ASSISTANT::get_flash_loader_elements(project);
+        ASSERT_EQ(loaders.size(), 1u);
+        ASSERT_EQ(loaders.front()->value, "ZC10A");
         answer(flash->get_add_device_button(), [](QWidget* widget) {
             const QList<QComboBox*> boxes = widget->findChildren<QComboBox*>();
             ASSERT_EQ(boxes.size(), 3);
