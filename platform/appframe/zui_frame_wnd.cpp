@@ -1,5 +1,6 @@
 #include "appframe.h"
 #include "appframe_msgs.h"
+#include "zui_internal.h"
 #include "zui_msg_report.h"
 
 #include <QAction>
@@ -12,26 +13,6 @@
 
 namespace {
 
-// A standard item whose base behaviour gives way when the frame connects
-// the item itself.
-class ZUI_STANDARD_ACTION : public QAction
-{
-public:
-    using QAction::QAction;
-    bool connected_by_frame() const { return receivers(SIGNAL(triggered(bool))) > 1; }
-};
-
-// Connects a base behaviour to the item that runs unless the frame has
-// connected the item too.
-void connect_default(ZUI_FRAME_WND* frame, QAction* item, std::function<void()> body)
-{
-    auto* action = static_cast<ZUI_STANDARD_ACTION*>(item);
-    frame->connect_action(action, [action, body = std::move(body)] {
-        if (!action->connected_by_frame())
-            body();
-    });
-}
-
 const char* const k_toolbar_names[] = {"File", "Standard", "Utility Windows", "Applications", "Processing"};
 
 // The framework's notifications, by the names the windows broadcast.
@@ -43,6 +24,15 @@ unsigned int g_notify_flow_finish = ntfq_get_message("NTFQ_MSG_POST_NOTIFY_FLOW_
 unsigned int g_notify_prdq_updated = ntfq_get_message("PRDQ_UPDATED");
 
 }  // namespace
+
+void zui_connect_default(ZUI_FRAME_WND* frame, QAction* item, std::function<void()> body)
+{
+    auto* action = static_cast<ZUI_STANDARD_ACTION*>(item);
+    frame->connect_action(action, [action, body = std::move(body)] {
+        if (!action->connected_by_frame())
+            body();
+    });
+}
 
 // The frame's own notifications go to its virtuals (on_ntfq_notify); the
 // map is the root that derived frames chain their maps to.
@@ -112,8 +102,10 @@ void ZUI_FRAME_WND::create_menus()
                 action = qmenu->addMenu(text.chopped(1))->menuAction();
             else
             {
-                action = new ZUI_STANDARD_ACTION(text, qmenu);
-                qmenu->addAction(action);
+                auto* item_action = new ZUI_STANDARD_ACTION(text, qmenu);
+                qmenu->addAction(item_action);
+                item_action->note_menu_receivers();
+                action = item_action;
             }
             qmenu->add_standard_item(action);
             m_actions.append(action);
@@ -129,9 +121,10 @@ void ZUI_FRAME_WND::create_menus()
         if (!name.isEmpty())
             save_as(name);
     });
-    connect_default(this, get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_DELETE), [this] { on_delete_action(); });
-    connect_default(this, get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_SELECT_ALL),
+    zui_connect_default(this, get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_DELETE), [this] { on_delete_action(); });
+    zui_connect_default(this, get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_SELECT_ALL),
                     [this] { on_select_all_action(); });
+    connect_standard_behaviours();
 }
 
 void ZUI_FRAME_WND::create_toolbars()
