@@ -69,8 +69,6 @@ void PFG_FRAME_WND::create_menus()
         if (QAction* action = member(this, ZUI_MENU_LAST, 2))
             action->setEnabled(true);
     }
-    if (is_main_window())
-        get_menu(ZUI_MENU_WINDOW)->menuAction()->setVisible(true);
     if (!is_main_window())
     {
         status_display_set_visible(false);

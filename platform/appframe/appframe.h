@@ -171,7 +171,8 @@ public:
     QAction* get_standard_item(int menu, int number) const;
 
     // Disables every standard item that nothing serves (nor a submenu with
-    // no item): the frame manager calls it once the window is built.
+    // no item): the frame manager calls it once the window is built, and
+    // from then on the window counts as built.
     void disable_unserved_standard_items();
     // Opens a new window of the class beside this one (its cause posted
     // when none opened).
@@ -278,6 +279,7 @@ private:
     QListWidget* m_message_view = nullptr;
     QLabel* m_status_display = nullptr;
     QAction* m_jam_file_action = nullptr;
+    bool m_built = false;
 };
 
 // ---------------------------------------------------------------- frame manager

@@ -8,8 +8,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace {
 
@@ -24,6 +26,14 @@ unsigned int g_notify_flow_finish = ntfq_get_message("NTFQ_MSG_POST_NOTIFY_FLOW_
 unsigned int g_notify_prdq_updated = ntfq_get_message("PRDQ_UPDATED");
 
 }  // namespace
+
+int ZUI_STANDARD_ACTION::own_receivers() const
+{
+    int holders = 0;
+    for (QWidget* widget : associatedWidgets())
+        holders += qobject_cast<QMenu*>(widget) || qobject_cast<QToolBar*>(widget) ? 1 : 0;
+    return receivers(SIGNAL(triggered(bool))) - holders;
+}
 
 void zui_connect_default(ZUI_FRAME_WND* frame, QAction* item, std::function<void()> body)
 {
@@ -73,6 +83,7 @@ ZUI_FRAME_WND::ZUI_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWid
     create_menus();
     create_toolbars();
     create_docks();
+    connect_standard_behaviours();
     m_status_display = new QLabel(this);
     statusBar()->addPermanentWidget(m_status_display);
     if (ZUI_APP* app = zui_get_app())
@@ -102,10 +113,8 @@ void ZUI_FRAME_WND::create_menus()
                 action = qmenu->addMenu(text.chopped(1))->menuAction();
             else
             {
-                auto* item_action = new ZUI_STANDARD_ACTION(text, qmenu);
-                qmenu->addAction(item_action);
-                item_action->note_menu_receivers();
-                action = item_action;
+                action = new ZUI_STANDARD_ACTION(text, qmenu);
+                qmenu->addAction(action);
             }
             qmenu->add_standard_item(action);
             m_actions.append(action);
@@ -124,7 +133,6 @@ void ZUI_FRAME_WND::create_menus()
     zui_connect_default(this, get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_DELETE), [this] { on_delete_action(); });
     zui_connect_default(this, get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_SELECT_ALL),
                     [this] { on_select_all_action(); });
-    connect_standard_behaviours();
 }
 
 void ZUI_FRAME_WND::create_toolbars()

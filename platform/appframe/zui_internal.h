@@ -8,18 +8,17 @@
 class ZUI_FRAME_WND;
 
 // A standard item whose base behaviour gives way when the frame connects
-// the item itself. Its menu listens to it too: what counts are the
-// receivers beyond those it had once in its menu.
+// the item itself. Each menu and toolbar that holds it listens to it too:
+// what counts are the receivers beyond those.
 class ZUI_STANDARD_ACTION : public QAction
 {
 public:
     using QAction::QAction;
-    void note_menu_receivers() { m_menu_receivers = receivers(SIGNAL(triggered(bool))); }
-    bool connected_by_frame() const { return receivers(SIGNAL(triggered(bool))) > m_menu_receivers + 1; }
-    bool is_connected() const { return receivers(SIGNAL(triggered(bool))) > m_menu_receivers; }
+    bool connected_by_frame() const { return own_receivers() > 1; }
+    bool is_connected() const { return own_receivers() > 0; }
 
 private:
-    int m_menu_receivers = 0;
+    int own_receivers() const;
 };
 
 // Connects a base behaviour to the standard item that runs unless the

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QToolBar>
@@ -24,6 +25,7 @@ constexpr int k_tools_item_tcl_scripts = 50;
 constexpr int k_tools_item_run_script = 51;
 constexpr int k_tools_item_customize_toolbars = 52;
 constexpr int k_help_item_about = 3;
+constexpr int k_view_item_messages = 8;
 
 struct TOOL_ITEM
 {
@@ -70,10 +72,25 @@ void ZUI_FRAME_WND::connect_standard_behaviours()
     zui_connect_default(this, get_standard_item(ZUI_MENU_TOOLS, k_tools_item_customize_toolbars),
                         [this] { customize_toolbars(); });
     zui_connect_default(this, get_standard_item(ZUI_MENU_LAST, k_help_item_about), [this] { show_about(); });
+    // Shows or hides the Messages dock; a window that triggers it while it
+    // is built asks for the messages shown.
+    QAction* messages = get_standard_item(ZUI_MENU_VIEW, k_view_item_messages);
+    QDockWidget* dock = get_dock(VFCQ_DOCK_MESSAGES);
+    messages->setCheckable(true);
+    messages->setChecked(!dock->isHidden());
+    connect(dock, &QDockWidget::visibilityChanged, messages, [messages, dock] { messages->setChecked(!dock->isHidden()); });
+    connect_action(messages, [this, messages] {
+        if (m_built && !messages->isChecked())
+            get_dock(VFCQ_DOCK_MESSAGES)->hide();
+        else
+            set_active_msg_tab(0);
+        messages->setChecked(!get_dock(VFCQ_DOCK_MESSAGES)->isHidden());
+    });
 }
 
 void ZUI_FRAME_WND::disable_unserved_standard_items()
 {
+    m_built = true;
     for (ZUI_QMENU* menu : m_menus)
         for (int number = 1; number <= menu->get_standard_item_count(); ++number)
         {

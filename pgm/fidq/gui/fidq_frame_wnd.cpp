@@ -288,8 +288,6 @@ void FIDQ_FRAME_WND::create_menus()
         get_menu(menu)->menuAction()->setVisible(false);
     }
     get_menu(ZUI_MENU_LAST)->menuAction()->setVisible(true);
-    // The framework's window menu is none of this window's eight.
-    get_menu(ZUI_MENU_WINDOW)->menuAction()->setVisible(false);
 }
 
 // The framework's own menus, by their fixed positions.
