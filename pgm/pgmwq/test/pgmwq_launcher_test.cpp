@@ -153,8 +153,9 @@ TEST_F(PgmwqLauncher, ScriptsOpenTheToolWindowsFromTheMenus)
          0, ""},
         {"zui_trigger_menu_item File {Page Setup...}\n", 1, "is disabled"},
         {"zui_trigger_menu_item Tools {Timing Analysis}\n", 1, "shows no item"},
-        // Without a chain test window its package has nothing to drive.
-        {"package require ::zentrel::pgmtq\npgmtq_frame_trigger_tab_selection -tab 1\n", 1, "Internal"},
+        // The chain test's package comes with its window.
+        {"package require ::zentrel::pgmtq\npgmtq_frame_trigger_tab_selection -tab 1\n", 1,
+         "can't find package ::zentrel::pgmtq"},
     };
     for (const auto& c : cases)
     {
