@@ -78,7 +78,8 @@ void ZUI_FRAME_WND::connect_standard_behaviours()
     QDockWidget* dock = get_dock(VFCQ_DOCK_MESSAGES);
     messages->setCheckable(true);
     messages->setChecked(!dock->isHidden());
-    connect(dock, &QDockWidget::visibilityChanged, messages, [messages, dock] { messages->setChecked(!dock->isHidden()); });
+    connect(dock, &QDockWidget::visibilityChanged, messages,
+            [messages, dock] { messages->setChecked(!dock->isHidden()); });
     connect_action(messages, [this, messages] {
         if (m_built && !messages->isChecked())
             get_dock(VFCQ_DOCK_MESSAGES)->hide();
