@@ -110,8 +110,14 @@ PGMTQ_TCL_COMMAND(frame_trigger_tab_selection)
 
 PGMTQ_TCL_COMMAND(frame_trigger_integrity_test_chain)
 {
-    PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_test_chain(frame());
-    return TCL_OK;
+    // A script must tell a broken chain from a good one.
+    if (PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_test_chain(frame()))
+    {
+        Tcl_SetResult(interp, const_cast<char*>("ok"), TCL_STATIC);
+        return TCL_OK;
+    }
+    Tcl_SetResult(interp, const_cast<char*>("failed"), TCL_STATIC);
+    return TCL_ERROR;
 }
 
 // A count not given is 0, which the tab's next start refuses.
