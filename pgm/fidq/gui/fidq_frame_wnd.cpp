@@ -404,7 +404,8 @@ void FIDQ_FRAME_WND::create_interface()
     // Wide enough for the result text, in whatever font: squeezed, it read
     // as a stub of letters.
     const QFontMetrics metrics = m_progress_bar->fontMetrics();
-    const int readable = metrics.horizontalAdvance(QStringLiteral("100% (Successful)")) + 2 * metrics.averageCharWidth();
+    const int readable =
+        metrics.horizontalAdvance(QStringLiteral("100% (Successful)")) + 2 * metrics.averageCharWidth();
     m_progress_bar->setMinimumWidth(readable);
     m_progress_bar->setMaximumWidth(qMax(150, readable));
     m_progress_bar->setStyleSheet(FIDQ_PASS_PROGRESS_BAR_STRING);

@@ -275,8 +275,8 @@ TEST_F(PgmtqTcl, TestJtagChainDrawsAndLogsTheChain)
 
     // A chain whose TDO is stuck: the script is told the test failed.
     m_frame->get_manager()->close_chain();
-    use_boards(write_board("stuck", pgmtq_chain_board("stuck", pgmtq_generic_device("ZS3C", 0x0C0D4EFD,
-                                                                                    R"("faults": {"tdo_stuck": "high"})"))));
+    const std::string stuck = pgmtq_generic_device("ZS3C", 0x0C0D4EFD, R"("faults": {"tdo_stuck": "high"})");
+    use_boards(write_board("stuck", pgmtq_chain_board("stuck", stuck)));
     EXPECT_EQ(fails("pgmtq_frame_trigger_integrity_test_chain"), "failed");
     EXPECT_EQ(zui_get_unanswered_dialogs().size(), 1) << "the box that tells the user";
     zui_clear_modal_answers();
