@@ -9,6 +9,7 @@
 #include <tclbind.h>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -340,6 +341,8 @@ int ZUI_APP::run_launcher(int argc, const char** argv, const VFC_CLSID& clsid, b
         app.m_clsid = clsid;
         app.m_is_programmer = is_programmer;
         app.m_app_name = QString::fromUtf8(app_name);
+        // Boxes without a window of their own are titled by the program.
+        QGuiApplication::setApplicationDisplayName(app.m_app_name);
         if (app.init_instance(argc, argv))
         {
             result = QApplication::exec();
