@@ -275,7 +275,7 @@ void CPFQ_FRAME_WND::create_menus()
         action->setVisible(false);
     if (zui_get_main_frame_wnd() && is_zentrel_window())
     {
-        for (int menu : {ZUI_MENU_FILE, ZUI_MENU_TOOLS, ZUI_MENU_WINDOW})
+        for (int menu : {ZUI_MENU_FILE, ZUI_MENU_TOOLS})
             get_menu(menu)->menuAction()->setVisible(true);
         // The converter itself needs no entry that opens a converter.
         if (QAction* convert = get_standard_item(ZUI_MENU_FILE, 14))
@@ -283,8 +283,6 @@ void CPFQ_FRAME_WND::create_menus()
             convert->setVisible(false);
             convert->setEnabled(false);
         }
-        if (QAction* attach = get_standard_item(ZUI_MENU_WINDOW, 2))
-            attach->setEnabled(true);
     }
     if (is_main_window())
     {

@@ -44,7 +44,7 @@ void CPFQ_FRAME_WND::on_click_config_save()
         return;
     }
     set_filename_ext();
-    dialog.setNameFilter(QString::fromStdString(fio_get_file_type_filter(fio_get_file_type(".cof"), true)));
+    dialog.setNameFilter(QString::fromStdString(fio_get_extension_type_filter(fio_get_extension_type(".cof"), true)));
     dialog.setWindowTitle("Save");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

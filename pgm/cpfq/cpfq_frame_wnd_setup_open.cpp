@@ -64,7 +64,7 @@ void CPFQ_FRAME_WND::on_click_config_open()
     m_setup_taken = false;
     VFCQ_WAIT_CURSOR wait(true);
     VFCQ_FILE_DLG dialog(this);
-    dialog.setNameFilter(QString::fromStdString(fio_get_file_type_filter(fio_get_file_type(".cof"), true)));
+    dialog.setNameFilter(QString::fromStdString(fio_get_extension_type_filter(fio_get_extension_type(".cof"), true)));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setWindowTitle("Open");

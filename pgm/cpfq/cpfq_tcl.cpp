@@ -23,7 +23,9 @@ int cpfq_tcl_result(Tcl_Interp* interp, const char* text)
 
 CPFQ_FRAME_WND& cpfq_tcl_frame(const char* source, int line)
 {
-    auto* frame = dynamic_cast<CPFQ_FRAME_WND*>(zui_get_main_frame_wnd());
+    // The converter as the main window or opened beside another (File >
+    // Convert Programming Files...).
+    auto* frame = zui_find_frame_wnd<CPFQ_FRAME_WND>(VFC_CLSID_PGMW_COF_DOC);
     if (!frame)
         MSG_INTERNAL_ERROR::report("frame != NULL", "CPFQ", source, line);
     return *frame;

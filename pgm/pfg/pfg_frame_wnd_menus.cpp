@@ -50,7 +50,8 @@ void PFG_FRAME_WND::create_menus()
     // Save As asks with the generator's own dialog.
     if (QAction* save_as_action = get_standard_item(ZUI_MENU_FILE, ZUI_FILE_ITEM_SAVE_AS))
     {
-        QObject::disconnect(save_as_action, &QAction::triggered, nullptr, nullptr);
+        // Only the framework's own behaviour goes; the menu still hears the item.
+        QObject::disconnect(save_as_action, &QAction::triggered, this, nullptr);
         connect_action(save_as_action, [this] { save_as(FIO_PATH()); });
     }
     if (is_main_window())
@@ -69,8 +70,6 @@ void PFG_FRAME_WND::create_menus()
         if (QAction* action = member(this, ZUI_MENU_LAST, 2))
             action->setEnabled(true);
     }
-    if (is_main_window())
-        get_menu(ZUI_MENU_WINDOW)->menuAction()->setVisible(true);
     if (!is_main_window())
     {
         status_display_set_visible(false);

@@ -100,6 +100,7 @@ void PGMTQ_CHAIN_INTEGRITY::on_test_integrity()
     PGMTQ_CHAIN_ERROR error = PGMTQ_CHAIN_GOOD;
     unsigned count = 0;
     delete[] m_manager->scan_chain(error, count);
+    m_last_integrity_result = error;
 }
 
 void PGMTQ_CHAIN_INTEGRITY::on_test_limited_idcode()

@@ -32,6 +32,8 @@ public:
     QLineEdit* get_iterations_edit() const { return m_iterations_edit; }
     bool is_rejected() const { return m_rejected; }
     bool is_limited() const { return m_limited; }
+    // What the last chain integrity test found (good until one ran).
+    PGMTQ_CHAIN_ERROR get_last_integrity_result() const { return m_last_integrity_result; }
     // In regression-test mode the frame hands over where it keeps its IDCODE
     // test thread, for the script commands that wait for the test; null
     // otherwise.
@@ -70,6 +72,7 @@ private:
     PGMTQ_MANAGER* m_manager;
     PGMTQ_IDCODE_THREAD** m_idcode_thread = nullptr;
     bool m_limited = true;
+    PGMTQ_CHAIN_ERROR m_last_integrity_result = PGMTQ_CHAIN_GOOD;
     bool m_rejected = false;
 };
 

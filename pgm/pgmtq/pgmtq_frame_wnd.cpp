@@ -300,8 +300,6 @@ void PGMTQ_FRAME_WND::create_menus()
     const bool regtest = tst_is_regtest_mode();
     get_menu(2 + k_menu_offset)->menuAction()->setVisible(regtest);
     get_menu(2 + k_menu_offset)->setEnabled(regtest);
-    // The framework's window menu is none of this window's eight.
-    get_menu(ZUI_MENU_WINDOW)->menuAction()->setVisible(false);
     get_page_list().append(new VFCQ_PAGE_INFO(46, 478, QStringList()));
 }
 

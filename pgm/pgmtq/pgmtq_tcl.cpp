@@ -55,14 +55,13 @@ QString qtext_of(const VTCL_ARGS& args, int argument)
     return QString::fromStdString(text_of(args, argument));
 }
 
-// The main frame window; without one, or when it is another kind of
-// window, the command acts on nothing.
+// The chain test window: the main window, or the one opened beside it
+// (from the programmer's Tools menu); without one the command acts on nothing.
 PGMTQ_FRAME_WND& frame()
 {
-    ZUI_FRAME_WND* main = zui_get_main_frame_wnd();
-    if (!main)
+    auto* chain_test = zui_find_frame_wnd<PGMTQ_FRAME_WND>(VFC_CLSID_PGMTQ_DEFAULT_DOC);
+    if (!chain_test && !zui_get_main_frame_wnd())
         PGMTQ_INTERNAL_ERROR("frame != NULL", k_source);
-    auto* chain_test = qobject_cast<PGMTQ_FRAME_WND*>(main);
     if (!chain_test)
         PGMTQ_INTERNAL_ERROR("qobject_cast<PGMTQ_FRAME_WND*>(frame) != NULL", k_source);
     return *chain_test;
@@ -111,8 +110,14 @@ PGMTQ_TCL_COMMAND(frame_trigger_tab_selection)
 
 PGMTQ_TCL_COMMAND(frame_trigger_integrity_test_chain)
 {
-    PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_test_chain(frame());
-    return TCL_OK;
+    // A script must tell a broken chain from a good one.
+    if (PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_test_chain(frame()))
+    {
+        Tcl_SetResult(interp, const_cast<char*>("ok"), TCL_STATIC);
+        return TCL_OK;
+    }
+    Tcl_SetResult(interp, const_cast<char*>("failed"), TCL_STATIC);
+    return TCL_ERROR;
 }
 
 // A count not given is 0, which the tab's next start refuses.

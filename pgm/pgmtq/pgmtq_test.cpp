@@ -120,10 +120,14 @@ PGMTQ_CHAIN_INTEGRITY* PGMTQ_TEST_FRAME_WND::pgmtq_find_integrity_widget(PGMTQ_F
     return focused(frame, frame.get_chain_integrity());
 }
 
-void PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_test_chain(PGMTQ_FRAME_WND& frame)
+bool PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_test_chain(PGMTQ_FRAME_WND& frame)
 {
-    if (PGMTQ_CHAIN_INTEGRITY* tab = pgmtq_find_integrity_widget(frame))
-        tab->get_test_button()->click();
+    PGMTQ_CHAIN_INTEGRITY* tab = pgmtq_find_integrity_widget(frame);
+    if (!tab || !tab->get_test_button()->isEnabled())
+        return false;
+    tab->get_test_button()->click();
+    const PGMTQ_CHAIN_ERROR result = tab->get_last_integrity_result();
+    return result == PGMTQ_CHAIN_GOOD || result == PGMTQ_CHAIN_GOOD_CONSISTENT;
 }
 
 void PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_iteration_test(PGMTQ_FRAME_WND& frame, bool limited,

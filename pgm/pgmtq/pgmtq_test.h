@@ -39,7 +39,8 @@ public:
     static void test_frame_trigger_tab_selection(PGMTQ_FRAME_WND& frame, int tab);
 
     static PGMTQ_CHAIN_INTEGRITY* pgmtq_find_integrity_widget(PGMTQ_FRAME_WND& frame);
-    static void test_frame_trigger_integrity_test_chain(PGMTQ_FRAME_WND& frame);
+    // False when the test could not run or found the chain broken.
+    static bool test_frame_trigger_integrity_test_chain(PGMTQ_FRAME_WND& frame);
     // Limited: "&Run for" with the count in the field as a decimal text;
     // otherwise "R&un until stopped".
     static void test_frame_trigger_integrity_iteration_test(PGMTQ_FRAME_WND& frame, bool limited, unsigned count);

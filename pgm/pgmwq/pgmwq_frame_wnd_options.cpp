@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMenuBar>
 #include <QMenu>
 
 namespace {
@@ -84,6 +85,11 @@ void PGMWQ_FRAME_WND::fill_options_menu()
     for (int i = 0; i < OPTION_COUNT; ++i)
         if (k_options[i].in_menu)
             m_options_menu->addAction(m_option_actions[i]);
+    // In the menu bar, before Tools: options no user can reach are no options.
+    if (ZUI_QMENU* tools = get_menu(ZUI_MENU_TOOLS))
+        menuBar()->insertMenu(tools->menuAction(), m_options_menu);
+    else
+        menuBar()->addMenu(m_options_menu);
 }
 
 void PGMWQ_FRAME_WND::read_options()

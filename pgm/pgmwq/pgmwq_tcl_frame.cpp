@@ -12,6 +12,7 @@
 #include <settings.h>
 #include <threads.h>
 
+#include <QFileInfo>
 #include <QAction>
 #include <QCheckBox>
 
@@ -82,12 +83,26 @@ int answer_and_trigger(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, const QS
     return call.status;
 }
 
-int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_overwriting, int argc,
-                 const char** argv)
+int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_overwriting, Tcl_Interp* interp,
+                 int argc, const char** argv)
 {
     FRAME_CALL call(slot, argc, argv);
     if (!call.go_on())
         return call.status;
+    // The file must be there to be added (a relative name is the dialog's
+    // to resolve), and a chain description cannot hold a path with a
+    // quote: say so rather than add nothing in silence.
+    const QString path = text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM);
+    QString refusal;
+    if (path.contains(QLatin1Char('"')))
+        refusal = QStringLiteral("a programming file path cannot hold a quote: %1").arg(path);
+    else if (QFileInfo(path).isAbsolute() && !QFileInfo(path).isFile())
+        refusal = QStringLiteral("no such programming file: %1").arg(path);
+    if (!refusal.isEmpty())
+    {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(refusal.toUtf8().constData(), -1));
+        return TCL_ERROR;
+    }
     queue_answer(file_dialog_answer(call, with_overwriting));
     find_test_frame().trigger_when_idle(action);
     return call.status;
@@ -236,14 +251,15 @@ int pgmwq_frame_trigger_select_all(ClientData, Tcl_Interp*, int argc, const char
     return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SELECT_ALL, PGMWQ_ACTION_SELECT_ALL, argc, argv);
 }
 
-int pgmwq_frame_trigger_add_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_add_file(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return file_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ADD_FILE, PGMWQ_ACTION_ADD_FILE, false, argc, argv);
+    return file_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ADD_FILE, PGMWQ_ACTION_ADD_FILE, false, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_change_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_change_file(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return file_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CHANGE_FILE, PGMWQ_ACTION_CHANGE_FILE, true, argc, argv);
+    return file_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CHANGE_FILE, PGMWQ_ACTION_CHANGE_FILE, true, interp, argc,
+                        argv);
 }
 
 int pgmwq_frame_trigger_save_file(ClientData, Tcl_Interp*, int argc, const char** argv)
@@ -285,15 +301,16 @@ int pgmwq_frame_trigger_properties(ClientData, Tcl_Interp*, int argc, const char
                               PGMWQ_TCL_MODAL_DIALOG_ACCEPT, argc, argv);
 }
 
-int pgmwq_frame_trigger_add_ips_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_add_ips_file(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return file_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ADD_IPS_FILE, PGMWQ_ACTION_ADD_IPS_FILE, false, argc, argv);
+    return file_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ADD_IPS_FILE, PGMWQ_ACTION_ADD_IPS_FILE, false, interp, argc,
+                        argv);
 }
 
-int pgmwq_frame_trigger_change_ips_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_change_ips_file(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return file_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CHANGE_IPS_FILE, PGMWQ_ACTION_CHANGE_IPS_FILE, false, argc,
-                        argv);
+    return file_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CHANGE_IPS_FILE, PGMWQ_ACTION_CHANGE_IPS_FILE, false, interp,
+                        argc, argv);
 }
 
 int pgmwq_frame_trigger_delete_ips_file(ClientData, Tcl_Interp*, int argc, const char** argv)
@@ -359,16 +376,18 @@ int pgmwq_frame_trigger_save_cdf(ClientData, Tcl_Interp* interp, int argc, const
     PGMWQ_FRAME_WND* window = find_test_frame().window();
     // Without a path the document is saved as File > Save does: an untitled
     // one has no name to save under, and nothing is written.
+    bool saved = false;
     if (path.isEmpty())
+        saved = window->save_document();
+    else
     {
-        if (window->save_document())
-            return call.status;
-        Tcl_SetResult(interp, const_cast<char*>("the chain description was not saved"), TCL_STATIC);
-        return TCL_ERROR;
+        queue_answer(PGMWQ_TCL_MODAL_DIALOG_ACCEPT);
+        saved = window->save_file(path);
     }
-    queue_answer(PGMWQ_TCL_MODAL_DIALOG_ACCEPT);
-    window->save_file(path);
-    return call.status;
+    if (saved)
+        return call.status;
+    Tcl_SetResult(interp, const_cast<char*>("the chain description was not saved"), TCL_STATIC);
+    return TCL_ERROR;
 }
 
 int pgmwq_frame_test_jtagserver_device_name(ClientData, Tcl_Interp*, int argc, const char** argv)

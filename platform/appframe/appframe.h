@@ -115,7 +115,7 @@ private:
 
 // The standard items: per framework menu (1 to ZUI_MENU_COUNT) the texts of
 // its items in order; a text ending in ">" is a submenu.
-constexpr int ZUI_MENU_COUNT = 9;
+constexpr int ZUI_MENU_COUNT = 8;
 enum ZUI_MENU_ENUM
 {
     ZUI_MENU_FILE = 1,
@@ -126,7 +126,6 @@ enum ZUI_MENU_ENUM
     ZUI_MENU_PROCESSING = 6,
     ZUI_MENU_TOOLS = 7,
     ZUI_MENU_LAST = 8,
-    ZUI_MENU_WINDOW = 9,
 };
 const char* zui_get_menu_title(int menu);
 const std::vector<const char*>& zui_get_standard_items(int menu);
@@ -170,6 +169,14 @@ public:
     ZUI_QMENU* get_menu(int menu) const;
     const QList<QAction*>& get_action_list() const;
     QAction* get_standard_item(int menu, int number) const;
+
+    // Disables every standard item that nothing serves (nor a submenu with
+    // no item): the frame manager calls it once the window is built, and
+    // from then on the window counts as built.
+    void disable_unserved_standard_items();
+    // Opens a new window of the class beside this one (its cause posted
+    // when none opened).
+    ZUI_FRAME_WND* open_tool_window(const VFC_CLSID& clsid);
 
     // Connects the action's triggered() to the body through the guard.
     QAction* connect_action(QAction* action, std::function<void()> body);
@@ -252,6 +259,10 @@ private:
     void create_menus();
     void create_toolbars();
     void create_docks();
+    void connect_standard_behaviours();
+    void run_script_from_dialog(const QString& folder, const QString& filter);
+    void customize_toolbars();
+    void show_about();
     void add_message(int kind, unsigned int id, const QString& text);
 
     VFC_CLSID m_clsid;
@@ -268,6 +279,7 @@ private:
     QListWidget* m_message_view = nullptr;
     QLabel* m_status_display = nullptr;
     QAction* m_jam_file_action = nullptr;
+    bool m_built = false;
 };
 
 // ---------------------------------------------------------------- frame manager
@@ -373,6 +385,12 @@ public:
         m_script_file = file;
     }
     bool set_document(const QString& file);
+    // Runs a Tcl file in the application's interpreter, as --script does
+    // (its exit ends the program): false, with the cause posted, when it failed.
+    bool run_script_file(const QByteArray& file);
+    // The program's name and version, as --version gives them.
+    QString get_app_name() const { return m_app_name; }
+    static QString get_version();
 
 private:
     bool open_main_window();
@@ -389,6 +407,7 @@ private:
     QString m_script;
     QByteArray m_script_file;
     QString m_document;
+    QString m_app_name = QStringLiteral("Zentrel window");
 };
 
 ZUI_APP* zui_get_app();
@@ -398,6 +417,15 @@ ZUI_APP* zui_get_app();
 ZUI_FRAME_WND* zui_get_main_frame_wnd(QWidget* widget = nullptr);
 // The latest open frame of the class, null when none.
 ZUI_FRAME_WND* zui_get_main_frame_wnd_with_clsid(const VFC_CLSID& clsid);
+// The window a window's Tcl package drives: the main window when it is one
+// of FRAME, else the latest open window of the class; null when none is open.
+template <class FRAME>
+FRAME* zui_find_frame_wnd(const VFC_CLSID& clsid)
+{
+    if (auto* main = qobject_cast<FRAME*>(zui_get_main_frame_wnd()))
+        return main;
+    return qobject_cast<FRAME*>(zui_get_main_frame_wnd_with_clsid(clsid));
+}
 
 // ---------------------------------------------------------------- guard
 

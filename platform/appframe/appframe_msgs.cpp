@@ -3,12 +3,12 @@
 namespace {
 
 const unsigned int zui_msg_ids[] = {291000, 291001, 291002, 291003, 291004, 291005,
-                                    291006, 291007, 291008, 291009, 291010};
+                                    291006, 291007, 291008, 291009, 291010, 291011};
 const MSG_POST_TYPE zui_msg_id_types[] = {MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
                                           MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
                                           MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
-                                          MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR};
-MSG_ID_REGISTRAR zui_msg_id_registrar(zui_msg_ids, zui_msg_id_types, 11);
+                                          MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_INFO};
+MSG_ID_REGISTRAR zui_msg_id_registrar(zui_msg_ids, zui_msg_id_types, 12);
 
 }  // namespace
 
@@ -74,7 +74,12 @@ MSG_E* MSG_ZUI::E::NO_DOCUMENT_NAME()
     return msg_new<MSG_E>(291010, "The document has no file name: nothing was saved/EZUI_NO_DOCUMENT_NAME");
 }
 
-void zui_post(MSG_E* message)
+MSG_I* MSG_ZUI::I::SCRIPT_RAN(const std::string& script)
+{
+    return msg_new<MSG_I>(291011, "Script %1!s! ran to its end/IZUI_SCRIPT_RAN", script.c_str());
+}
+
+void zui_post(MSG_POST* message)
 {
     message->post();
     delete message;

@@ -1,5 +1,5 @@
 // Message catalog of the application framework (module tag "ZUI"); its ids
-// form the block 291000 to 291010.
+// form the block 291000 to 291011.
 #pragma once
 
 #include <messaging.h>
@@ -24,7 +24,12 @@ public:
         static MSG_E* RUN_STOPPED_AT_END();
         static MSG_E* NO_DOCUMENT_NAME();
     };
+    class I
+    {
+    public:
+        static MSG_I* SCRIPT_RAN(const std::string& script);
+    };
 };
 
 // Posts and deletes a message of the catalog.
-void zui_post(MSG_E* message);
+void zui_post(MSG_POST* message);

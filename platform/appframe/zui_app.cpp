@@ -9,6 +9,7 @@
 #include <tclbind.h>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -269,22 +270,29 @@ bool ZUI_APP::open_main_window()
 
 void ZUI_APP::run_script()
 {
-    Tcl_Interp* interp = vtcl_get_interpreter();
-    const QByteArray& file = m_script_file;
-    int status = Tcl_EvalFile(interp, file.constData());
+    const bool ran = run_script_file(m_script_file);
     if (m_script_status >= 0)
         return;
-    if (status == TCL_ERROR)
-    {
-        const char* info = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
-        // The trace quotes the failing commands, which may carry a password.
-        const std::string reason = vtcl_hide_passwords(info ? info : Tcl_GetStringResult(interp));
-        zui_post(MSG_ZUI::E::SCRIPT_FAILED(file.toStdString(), reason));
-        m_script_status = 1;
-    }
-    else
-        m_script_status = 0;
+    m_script_status = ran ? 0 : 1;
     QCoreApplication::exit(m_script_status);
+}
+
+bool ZUI_APP::run_script_file(const QByteArray& file)
+{
+    Tcl_Interp* interp = vtcl_get_interpreter();
+    // A script's exit unwinds it with an error that is no failure.
+    if (Tcl_EvalFile(interp, file.constData()) != TCL_ERROR || m_script_status >= 0)
+        return true;
+    const char* info = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
+    // The trace quotes the failing commands, which may carry a password.
+    const std::string reason = vtcl_hide_passwords(info ? info : Tcl_GetStringResult(interp));
+    zui_post(MSG_ZUI::E::SCRIPT_FAILED(file.toStdString(), reason));
+    return false;
+}
+
+QString ZUI_APP::get_version()
+{
+    return QStringLiteral(ZUI_VERSION_TEXT);
 }
 
 void ZUI_APP::set_script_status(int status)
@@ -332,6 +340,9 @@ int ZUI_APP::run_launcher(int argc, const char** argv, const VFC_CLSID& clsid, b
         ZUI_APP app(argc, qt_argv);
         app.m_clsid = clsid;
         app.m_is_programmer = is_programmer;
+        app.m_app_name = QString::fromUtf8(app_name);
+        // Boxes without a window of their own are titled by the program.
+        QGuiApplication::setApplicationDisplayName(app.m_app_name);
         if (app.init_instance(argc, argv))
         {
             result = QApplication::exec();

@@ -145,6 +145,8 @@ ZUI_FRAME_WND* ZUI_FRAME_MGR::create_new(const VFC_CLSID& clsid, bool as_main, b
         zui_post(MSG_ZUI::E::NO_WINDOW(document_class->module));
         return nullptr;
     }
+    // What the window left without a behaviour must not look alive.
+    frame->disable_unserved_standard_items();
     m_frames.append(frame);
     if (app && info.m_main)
         app->set_main_window(frame);

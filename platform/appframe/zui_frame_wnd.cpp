@@ -1,5 +1,6 @@
 #include "appframe.h"
 #include "appframe_msgs.h"
+#include "zui_internal.h"
 #include "zui_msg_report.h"
 
 #include <QAction>
@@ -7,30 +8,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace {
-
-// A standard item whose base behaviour gives way when the frame connects
-// the item itself.
-class ZUI_STANDARD_ACTION : public QAction
-{
-public:
-    using QAction::QAction;
-    bool connected_by_frame() const { return receivers(SIGNAL(triggered(bool))) > 1; }
-};
-
-// Connects a base behaviour to the item that runs unless the frame has
-// connected the item too.
-void connect_default(ZUI_FRAME_WND* frame, QAction* item, std::function<void()> body)
-{
-    auto* action = static_cast<ZUI_STANDARD_ACTION*>(item);
-    frame->connect_action(action, [action, body = std::move(body)] {
-        if (!action->connected_by_frame())
-            body();
-    });
-}
 
 const char* const k_toolbar_names[] = {"File", "Standard", "Utility Windows", "Applications", "Processing"};
 
@@ -43,6 +26,23 @@ unsigned int g_notify_flow_finish = ntfq_get_message("NTFQ_MSG_POST_NOTIFY_FLOW_
 unsigned int g_notify_prdq_updated = ntfq_get_message("PRDQ_UPDATED");
 
 }  // namespace
+
+int ZUI_STANDARD_ACTION::own_receivers() const
+{
+    int holders = 0;
+    for (QWidget* widget : associatedWidgets())
+        holders += qobject_cast<QMenu*>(widget) || qobject_cast<QToolBar*>(widget) ? 1 : 0;
+    return receivers(SIGNAL(triggered(bool))) - holders;
+}
+
+void zui_connect_default(ZUI_FRAME_WND* frame, QAction* item, std::function<void()> body)
+{
+    auto* action = static_cast<ZUI_STANDARD_ACTION*>(item);
+    frame->connect_action(action, [action, body = std::move(body)] {
+        if (!action->connected_by_frame())
+            body();
+    });
+}
 
 // The frame's own notifications go to its virtuals (on_ntfq_notify); the
 // map is the root that derived frames chain their maps to.
@@ -83,6 +83,7 @@ ZUI_FRAME_WND::ZUI_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWid
     create_menus();
     create_toolbars();
     create_docks();
+    connect_standard_behaviours();
     m_status_display = new QLabel(this);
     statusBar()->addPermanentWidget(m_status_display);
     if (ZUI_APP* app = zui_get_app())
@@ -129,8 +130,8 @@ void ZUI_FRAME_WND::create_menus()
         if (!name.isEmpty())
             save_as(name);
     });
-    connect_default(this, get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_DELETE), [this] { on_delete_action(); });
-    connect_default(this, get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_SELECT_ALL),
+    zui_connect_default(this, get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_DELETE), [this] { on_delete_action(); });
+    zui_connect_default(this, get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_SELECT_ALL),
                     [this] { on_select_all_action(); });
 }
 

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 
 
 namespace {
@@ -82,8 +84,52 @@ int zui_click_button_in_active_modal_dialog(ClientData, Tcl_Interp* interp, int 
     return TCL_OK;
 }
 
+QString without_mnemonic(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+QAction* find_menu_item(QMenuBar* bar, const QString& menu, const QString& item)
+{
+    for (QAction* entry : bar->actions())
+        if (entry->menu() && entry->isVisible() && without_mnemonic(entry->text()) == menu)
+            for (QAction* action : entry->menu()->actions())
+                if (action->isVisible() && !action->isSeparator() && without_mnemonic(action->text()) == item)
+                    return action;
+    return nullptr;
+}
+
+int fail(Tcl_Interp* interp, const QString& text)
+{
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(text.toUtf8().constData(), -1));
+    return TCL_ERROR;
+}
+
+// zui_trigger_menu_item menu item: triggers the item of the main window's
+// menu bar as a user's click does (texts without their "&"); an error when
+// no such item is shown or it is disabled.
+int zui_trigger_menu_item(ClientData, Tcl_Interp* interp, int argc, const char** argv)
+{
+    if (argc != 3)
+        return fail(interp, QStringLiteral("usage: zui_trigger_menu_item menu item"));
+    ZUI_FRAME_WND* frame = zui_get_main_frame_wnd();
+    if (!frame)
+        return fail(interp, QStringLiteral("no window is open"));
+    const QString menu = QString::fromUtf8(argv[1]);
+    const QString item = QString::fromUtf8(argv[2]);
+    QAction* action = find_menu_item(frame->menuBar(), menu, item);
+    if (!action)
+        return fail(interp, QStringLiteral("the window shows no item \"%1\" in its menu \"%2\"").arg(item, menu));
+    if (!action->isEnabled())
+        return fail(interp, QStringLiteral("the item \"%1\" of the menu \"%2\" is disabled").arg(item, menu));
+    action->trigger();
+    Tcl_SetResult(interp, const_cast<char*>("ok"), TCL_STATIC);
+    return TCL_OK;
+}
+
 const VTCL_CALLBACK k_callbacks[] = {
     {zui_click_button_in_active_modal_dialog, "zui_click_button_in_active_modal_dialog", nullptr},
+    {zui_trigger_menu_item, "zui_trigger_menu_item", nullptr},
     {nullptr, nullptr, nullptr},
 };
 

@@ -5,7 +5,7 @@
 namespace {
 
 const char* const k_titles[ZUI_MENU_COUNT] = {"&File", "&Edit", "&View", "Pro&ject", "&Assignments",
-                                              "&Processing", "&Tools", "&Help", "&Window"};
+                                              "&Processing", "&Tools", "&Help"};
 
 const std::vector<const char*> k_items[ZUI_MENU_COUNT] = {
     // 1 File: 2 Open, 8 Save, 9 Save As; 12 and 22 submenus.
@@ -41,8 +41,6 @@ const std::vector<const char*> k_items[ZUI_MENU_COUNT] = {
      "Tcl Scripts...", "Run Script...", "Customize Toolbars..."},
     // 8 last: the help menu.
     {"&Help Topics", "&What's New", "&About"},
-    // 9 the window menu.
-    {"&Detach Window", "&Attach Window"},
 };
 
 }  // namespace

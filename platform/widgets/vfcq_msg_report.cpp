@@ -2,6 +2,7 @@
 
 #include "vfcq_gui_thread.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -18,9 +19,12 @@ bool has_widgets()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-QString title()
+// The box is titled by the window it stands over, else by the program.
+QString title(QWidget* parent)
 {
-    QString name = QCoreApplication::applicationName();
+    if (parent && !parent->window()->windowTitle().isEmpty())
+        return parent->window()->windowTitle();
+    const QString name = QGuiApplication::applicationDisplayName();
     return name.isEmpty() ? QStringLiteral("Message") : name;
 }
 
@@ -54,7 +58,7 @@ int VFCQ_MSG_REPORT::show(const MSG_BASE& message, void* parent)
     if (!has_widgets())
         return m_console.show(message, parent);
     QString text = QString::fromStdString(message.get_text());
-    vfcq_call_on_gui_thread([&] { QMessageBox::information(as_widget(parent), title(), text); });
+    vfcq_call_on_gui_thread([&] { QMessageBox::information(as_widget(parent), title(as_widget(parent)), text); });
     return 1;
 }
 
@@ -67,7 +71,8 @@ int VFCQ_MSG_REPORT::ask(const MSG_YN& question, void* parent)
         question.get_default_answer() == MSG_ANSWER_YES ? QMessageBox::Yes : QMessageBox::No;
     QMessageBox::StandardButton answer = preset;
     vfcq_call_on_gui_thread([&] {
-        answer = QMessageBox::question(as_widget(parent), title(), text, QMessageBox::Yes | QMessageBox::No, preset);
+        answer = QMessageBox::question(as_widget(parent), title(as_widget(parent)), text,
+                                       QMessageBox::Yes | QMessageBox::No, preset);
     });
     return answer == QMessageBox::Yes ? MSG_ANSWER_YES : MSG_ANSWER_NO;
 }

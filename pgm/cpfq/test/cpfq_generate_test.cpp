@@ -451,6 +451,7 @@ TEST_F(CpfqGenerate, ASavedSetupRunByTheCommandLineWritesWhatGenerateWrites)
         cpfq_test_choose_file(setup, [](QFileDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), "Save");
             EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            EXPECT_EQ(dialog->nameFilters(), QStringList{"COF Files (*.cof)"});
         });
         m_frame->m_config_save_button->click();
         EXPECT_EQ(shown(capture), std::vector<std::string>{"Saved Conversion Setup File " + setup});
@@ -518,6 +519,7 @@ public:
         cpfq_test_choose_file((m_folder / name).string(), [](QFileDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), "Open");
             EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+            EXPECT_EQ(dialog->nameFilters(), QStringList{"COF Files (*.cof)"});
         });
         m_frame->m_config_open_button->click();
     }

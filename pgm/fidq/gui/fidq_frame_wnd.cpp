@@ -288,8 +288,6 @@ void FIDQ_FRAME_WND::create_menus()
         get_menu(menu)->menuAction()->setVisible(false);
     }
     get_menu(ZUI_MENU_LAST)->menuAction()->setVisible(true);
-    // The framework's window menu is none of this window's eight.
-    get_menu(ZUI_MENU_WINDOW)->menuAction()->setVisible(false);
 }
 
 // The framework's own menus, by their fixed positions.
@@ -403,7 +401,13 @@ void FIDQ_FRAME_WND::create_interface()
     m_hardware_setup_button = push_button(":icons/fidq_hardware_setup_icon.png", "Hardware Setup...");
     m_progress_bar = new FIDQ_PROGRESS_BAR;
     m_progress_bar->setRange(0, 100);
-    m_progress_bar->setMaximumWidth(150);
+    // Wide enough for the result text, in whatever font: squeezed, it read
+    // as a stub of letters.
+    const QFontMetrics metrics = m_progress_bar->fontMetrics();
+    const int readable =
+        metrics.horizontalAdvance(QStringLiteral("100% (Successful)")) + 2 * metrics.averageCharWidth();
+    m_progress_bar->setMinimumWidth(readable);
+    m_progress_bar->setMaximumWidth(qMax(150, readable));
     m_progress_bar->setStyleSheet(FIDQ_PASS_PROGRESS_BAR_STRING);
     m_progress_bar->m_state = FIDQ_PROGRESS_IDLE;
     m_progress_bar->reset();

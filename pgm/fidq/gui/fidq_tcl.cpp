@@ -98,7 +98,7 @@ int fidq_injection(ClientData, Tcl_Interp* interp, int argc, const char** argv)
     const char* user = args.get_one_arg_option(FIDQ_AUTO_ARG_USER_ENUM);
     if (user == nullptr || *user == '\0')
         return fail(interp, "injection: the -user fault list is empty");
-    auto* window = qobject_cast<FIDQ_FRAME_WND*>(zui_get_main_frame_wnd_with_clsid(VFC_CLSID_FIDQ_DEFAULT_DOC));
+    auto* window = zui_find_frame_wnd<FIDQ_FRAME_WND>(VFC_CLSID_FIDQ_DEFAULT_DOC);
     if (window == nullptr)
         return fail(interp, "injection: no fault-injection window is open");
     std::string error;

@@ -195,7 +195,9 @@ TEST_F(PfgFrame, MenusAndToolbarsAsTheMainWindowAndAsAnAttachedOne)
 
     PFG_FRAME_WND* attached = open_window(false);
     ASSERT_NE(attached, nullptr);
-    EXPECT_TRUE(visible_and_enabled(attached, ZUI_MENU_FILE, 0));
+    // New is shown, and disabled: nothing serves it.
+    EXPECT_TRUE(attached->get_standard_item(ZUI_MENU_FILE, 1)->isVisible());
+    EXPECT_FALSE(attached->get_standard_item(ZUI_MENU_FILE, 1)->isEnabled());
     EXPECT_FALSE(attached->get_standard_item(ZUI_MENU_FILE, 15)->isVisible());
     EXPECT_NE(attached->get_toolbar("Standard"), nullptr);
     EXPECT_FALSE(attached->status_display_is_visible());

@@ -22,6 +22,8 @@
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
 
+#include "pgmtq_chain_board.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -267,9 +269,17 @@ TEST_F(PgmtqTcl, TabSelectionTakesOnlyTheTwoTestTabs)
 
 TEST_F(PgmtqTcl, TestJtagChainDrawsAndLogsTheChain)
 {
-    ok("pgmtq_frame_trigger_integrity_test_chain");
+    EXPECT_EQ(ok("pgmtq_frame_trigger_integrity_test_chain"), "ok");
     EXPECT_EQ(log(), QStringList({"Info: JTAG chain connection is good. Detected 3 device(s)"}) + k_devices);
     EXPECT_EQ(m_frame->get_device_chain()->get_device_items().size(), 3);
+
+    // A chain whose TDO is stuck: the script is told the test failed.
+    m_frame->get_manager()->close_chain();
+    const std::string stuck = pgmtq_generic_device("ZS3C", 0x0C0D4EFD, R"("faults": {"tdo_stuck": "high"})");
+    use_boards(write_board("stuck", pgmtq_chain_board("stuck", stuck)));
+    EXPECT_EQ(fails("pgmtq_frame_trigger_integrity_test_chain"), "failed");
+    EXPECT_EQ(zui_get_unanswered_dialogs().size(), 1) << "the box that tells the user";
+    zui_clear_modal_answers();
 }
 
 // The command returns once the thread has gone; what it reported is shown

@@ -134,4 +134,59 @@ TEST_F(PgmwqLauncher, AScriptThatEndsDuringARunStopsItAndFails)
     }
 }
 
+// The tool windows open from the programmer window's menus as a user opens
+// them, and a script drives the opened window through its own package; an
+// item the window does not show, or shows disabled, fails the script.
+TEST_F(PgmwqLauncher, ScriptsOpenTheToolWindowsFromTheMenus)
+{
+    const struct
+    {
+        const char* script;
+        int status;
+        const char* err;
+    } cases[] = {
+        {"zui_trigger_menu_item Tools {Chain Test}\npackage require ::zentrel::pgmtq\n"
+         "pgmtq_frame_trigger_tab_selection -tab 1\n",
+         0, ""},
+        {"zui_trigger_menu_item File {Convert Programming Files...}\npackage require ::zentrel::cpfq\n"
+         "cpfq_frame_trigger_programming_file_type_selection -index 0\n",
+         0, ""},
+        {"zui_trigger_menu_item File {Page Setup...}\n", 1, "is disabled"},
+        {"zui_trigger_menu_item Tools {Timing Analysis}\n", 1, "shows no item"},
+        // The chain test's package comes with its window.
+        {"package require ::zentrel::pgmtq\npgmtq_frame_trigger_tab_selection -tab 1\n", 1,
+         "can't find package ::zentrel::pgmtq"},
+    };
+    for (const auto& c : cases)
+    {
+        const ZENTREL_PROGRAM_RUN run = window(c.script);
+        EXPECT_EQ(run.status, c.status) << c.script << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.script << run.err;
+        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << c.script << run.err;
+    }
+}
+
+// A command that could not do what it names fails the script with the cause.
+TEST_F(PgmwqLauncher, FileCommandsThatDidNothingFail)
+{
+    std::ofstream(m_dir / "a\"b.sof") << "x";
+    const struct
+    {
+        std::string script;
+        const char* err;
+    } cases[] = {
+        {"pgmwq_frame_trigger_add_file -path " + (m_dir / "missing.sof").string(), "no such programming file"},
+        {"pgmwq_frame_trigger_change_file -path {" + (m_dir / "a\"b.sof").string() + "}", "cannot hold a quote"},
+        {"pgmwq_frame_trigger_save_cdf -path " + (m_dir / "no_folder" / "chain.cdf").string(),
+         "the chain description was not saved"},
+    };
+    for (const auto& c : cases)
+    {
+        const ZENTREL_PROGRAM_RUN run = window(c.script + "\n");
+        EXPECT_EQ(run.status, 1) << c.script << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.script << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "no_folder"));
+}
+
 }  // namespace

@@ -120,8 +120,9 @@ TEST_F(PgmwqMenus, StandaloneHidesTheProjectMenusAndTrimsTheFileMenu)
             EXPECT_FALSE(file->get_standard_item(number)->isVisible()) << number;
             EXPECT_FALSE(file->get_standard_item(number)->isEnabled()) << number;
         }
+        // Nothing serves the project items: disabled in both modes.
         for (int number : {4, 5})
-            EXPECT_EQ(file->get_standard_item(number)->isEnabled(), !main) << number;
+            EXPECT_FALSE(file->get_standard_item(number)->isEnabled()) << number;
         // Embedded, a separator stands before Save and before the window's
         // file command; the progress action stays hidden behind it.
         const QStringList entries = visible_entries(file);

@@ -65,7 +65,7 @@ TEST_F(PgmwqTclFrame, FileDialogsReceiveThePathAsItIsAndTheAnswersOfTheArguments
     ASSERT_EQ(row_devices(), std::vector<std::string>{"ZT1A"});
     zui_clear_modal_answers();  // the open asked nothing
     record_answers_of("pgmwq_find_and_set_file_dialog");
-    const std::string hostile = "a[set ::pwned 1]$x\".pof";
+    const std::string hostile = "a[set ::pwned 1]$x\\.pof";
     const struct
     {
         std::string script;
@@ -89,6 +89,13 @@ TEST_F(PgmwqTclFrame, FileDialogsReceiveThePathAsItIsAndTheAnswersOfTheArguments
         EXPECT_EQ(eval("llength $::answers"), "1") << c.script;
         EXPECT_EQ(eval("set ::pwned"), "0") << c.script;
     }
+    // A chain description cannot hold a quote: refused before any dialog.
+    int status = TCL_OK;
+    run("set ::answers {}");
+    EXPECT_EQ(eval("pgmwq_frame_trigger_add_file -path {a\"b.pof}", &status),
+              "a programming file path cannot hold a quote: a\"b.pof");
+    EXPECT_EQ(status, TCL_ERROR);
+    EXPECT_EQ(eval("llength $::answers"), "0");
     // The window keeps its row and file: each dialog was rejected.
     EXPECT_EQ(row_devices(), std::vector<std::string>{"ZT1A"});
     EXPECT_EQ(m_model->get_device_chain()[0]->get_filename(), sof);

@@ -135,10 +135,12 @@ TEST(PgmwqTclHostile, ADialogCommandWithNoDialogLeavesNoAnswerBehind)
 // script could read as a success.
 TEST(PgmwqTclHostile, AnAnswersResultIsNotTheCommandsResult)
 {
-    RUN run = run_script("result.tcl", "puts <[pgmwq_frame_trigger_save_cdf -path /no/such/folder/x.cdf]>\n"
-                                       "puts <[pgmwq_frame_trigger_open_programming_file -path /no/such.sof]>\n");
+    // A save that wrote nothing fails with its cause, whatever its box answered.
+    RUN run = run_script("result.tcl",
+                         "puts <[catch {pgmwq_frame_trigger_save_cdf -path /no/such/folder/x.cdf} why]$why>\n"
+                         "puts <[pgmwq_frame_trigger_open_programming_file -path /no/such.sof]>\n");
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.output, "<>\n<>\n") << run.errors;
+    EXPECT_EQ(run.output, "<1the chain description was not saved>\n<>\n") << run.errors;
     EXPECT_NE(run.errors.find("Can't write Chain description file /no/such/folder/x.cdf"), std::string::npos)
         << run.errors;
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenuBar>
 
 namespace {
 
@@ -69,7 +70,9 @@ TEST_F(ZuiFrameWnd, StandardItemsStandWhereTheWindowsCountThem)
     EXPECT_NE(frame->get_standard_item(ZUI_MENU_FILE, 12)->menu(), nullptr);
     EXPECT_NE(frame->get_standard_item(ZUI_MENU_FILE, 22)->menu(), nullptr);
     EXPECT_FALSE(frame->get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_PROPERTIES)->icon().isNull());
-    EXPECT_EQ(frame->get_menu(ZUI_MENU_WINDOW)->title(), "&Window");
+    EXPECT_EQ(frame->get_menu(ZUI_MENU_LAST)->title(), "&Help");
+    EXPECT_EQ(frame->get_menu(ZUI_MENU_COUNT + 1), nullptr);
+    EXPECT_EQ(frame->menuBar()->actions().size(), ZUI_MENU_COUNT);
     EXPECT_TRUE(frame->get_action_list().contains(frame->get_standard_item(ZUI_MENU_TOOLS, 52)));
 
     frame->get_menu(ZUI_MENU_EDIT)->show_all_actions({}, false);
@@ -99,8 +102,9 @@ TEST_F(ZuiFrameWnd, FileItemsArePlacedByNumberStandaloneAndEmbedded)
         EXPECT_EQ(file[at18 - 3]->text(), "Create JAM, JBC, SVF or ISC File...");
         EXPECT_EQ(file[at18 - 4]->isSeparator(), !standalone);
         EXPECT_EQ(action_before(frame, ZUI_MENU_FILE, 8)->isSeparator(), !standalone);
-        EXPECT_EQ(frame->get_standard_item(ZUI_MENU_FILE, 4)->isEnabled(), !standalone);
-        EXPECT_EQ(frame->get_standard_item(ZUI_MENU_FILE, 5)->isEnabled(), !standalone);
+        // Nothing serves the project items: disabled in both modes.
+        EXPECT_FALSE(frame->get_standard_item(ZUI_MENU_FILE, 4)->isEnabled());
+        EXPECT_FALSE(frame->get_standard_item(ZUI_MENU_FILE, 5)->isEnabled());
     }
     EXPECT_FALSE(vfcq_test_screenshot(embedded, "embedded").isEmpty());
 }

@@ -86,8 +86,8 @@ TEST_F(ZuiModalAnswers, UnansweredDialogsAreRejectedAndListed)
 {
     EXPECT_EQ(eval("tstw_open_dialog -title {Nobody answers}"), "rejected");
     EXPECT_EQ(eval("tstw_ask -text {Really?}"), "7");
-    // The question's box is titled by the application.
-    EXPECT_EQ(eval("tstw_unanswered"), "{Nobody answers} " + QCoreApplication::applicationName());
+    // The question's box is titled by the window it stands over.
+    EXPECT_EQ(eval("tstw_unanswered"), "{Nobody answers} {" + zui_get_app()->get_main_window()->windowTitle() + "}");
     // A failing answer rejects its dialog too.
     EXPECT_EQ(eval("tstw_prepare -answer {no_such_command}; tstw_open_dialog -title Failing"), "rejected");
     EXPECT_EQ(zui_get_unanswered_dialogs().last(), "Failing");

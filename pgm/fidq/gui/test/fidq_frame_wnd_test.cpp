@@ -88,6 +88,7 @@ TEST_F(FidqFrame, ProgramsTheBoardAndInjectsThreeFaults)
     EXPECT_NE(bar->styleSheet().indexOf("#0f0"), -1) << "green";
     EXPECT_EQ(bar->value(), 100);
     EXPECT_EQ(bar->text(), "100% (Successful)");
+    EXPECT_GE(bar->width(), bar->fontMetrics().horizontalAdvance(bar->text())) << "readable at the default size";
     EXPECT_TRUE(frame->get_device_chain_group()->isEnabled());
 
     // Run for 3: behind the busy dialog, three transfers into the IP.
