@@ -183,7 +183,8 @@ bool JTAGLINK_USER_STORE::restore_listed(const std::vector<std::string>& entries
     auto named = [&](const std::string& removed) {
         return std::find(entries.begin(), entries.end(), removed) != entries.end();
     };
-    if (std::none_of(load().removed.begin(), load().removed.end(), named))
+    const std::vector<std::string> removed = load().removed;
+    if (std::none_of(removed.begin(), removed.end(), named))
         return true;
     return update([&](JTAGLINK_USER_STORE& store) {
         store.removed.erase(std::remove_if(store.removed.begin(), store.removed.end(), named), store.removed.end());
