@@ -31,6 +31,11 @@ bool add_memory(SOFTCPU_SYSTEM& system, const nlohmann::json& item, std::string&
         uint64_t size = 0;
         if (!sim_json_number(item, "size", 0x10000, size, error))
             return false;
+        if (size == 0 || size > 0x10000000)
+        {
+            error = "a soft-CPU RAM needs a \"size\" of at most 256 MiB";
+            return false;
+        }
         system.add_slave(uint32_t(base), uint32_t(size), std::make_shared<SOFTCPU_RAM>(uint32_t(size)));
         return true;
     }

@@ -92,3 +92,27 @@ TEST(SoftcpuState, RegistersWrittenByOneProgramAreReadByTheNext)
 }
 
 }  // namespace
+
+// A RAM size a board file gives must be one the model can hold: a size
+// above 256 MiB (or one that a 32-bit size would wrap to 0) is refused by
+// name, not allocated.
+TEST(SoftcpuState, ABoardFileRamTooLargeIsRefused)
+{
+    SIM_BOARD_SOURCE source;
+    std::string error;
+    ASSERT_TRUE(SIM_BOARD_LIST::source("softcpu", source, error)) << error;
+    const std::string ram = R"("type": "ram", "base": "0x0", "size": ")";
+    const size_t at = source.text.find(ram);
+    ASSERT_NE(at, std::string::npos);
+    const size_t value = at + ram.size();
+    for (const char* size : {"0x100000000", "0x10000001", "0x0"})
+    {
+        SCOPED_TRACE(size);
+        std::string text = source.text;
+        text.replace(value, text.find('"', value) - value, size);
+        const std::filesystem::path state = std::filesystem::path(testing::TempDir()) / "softcpu_ram_too_large";
+        error.clear();
+        EXPECT_FALSE(SIM_BOARD::load(text, source.default_name, state.string(), error));
+        EXPECT_NE(error.find("a soft-CPU RAM needs a \"size\" of at most 256 MiB"), std::string::npos) << error;
+    }
+}
