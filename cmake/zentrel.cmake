@@ -21,9 +21,9 @@ endfunction()
 # zentrel_test_compile_options(<target>)
 #
 # A test program's own code is compiled at -O1 in the release build: the code
-# under test keeps its -O2, and -O1 halves the compile time of the test
-# sources (GoogleTest's macros are costly to optimise), which are most of the
-# build.
+# under test keeps its -O2, and -O1 cuts the compile time of the test
+# sources, which are most of the build, by about 40 % (GoogleTest's macros
+# are costly to optimise).
 function(zentrel_test_compile_options name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
 endfunction()
