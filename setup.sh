@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config mold lld
   qtbase5-dev libxerces-c-dev tcl8.6-dev libssl-dev zlib1g-dev libsafec-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openocd srecord zip unzip libxml2-utils python3-crcmod python3-aiosmtpd python3-pexpect python-is-python3 gdb-multiarch binutils
+  xvfb openocd srecord zip unzip libxml2-utils python3-crcmod python3-aiosmtpd python3-pexpect python-is-python3 gdb-multiarch binutils xxd
   openssl coreutils fonts-dejavu-core pngcheck clang libclang-rt-14-dev perl python3
   flashrom sigrok-cli
 )

@@ -41,7 +41,8 @@ function(zentrel_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   zentrel_test_compile_options(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # deflatewrap: the zip CRC-32 of the shared test helpers.
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} deflatewrap GTest::gtest GTest::gtest_main GTest::gmock)
   # Shared helpers of tests that run the tree's programs (testsupport/).
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/testsupport)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -102,7 +103,7 @@ function(zentrel_gui_test name)
   add_executable(${name} ${ARG_SOURCES})
   zentrel_test_compile_options(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} widgets_gui_test_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} deflatewrap widgets_gui_test_main)
   target_compile_definitions(${name} PRIVATE
     ZENTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ZENTREL_BINARY_DIR="${CMAKE_BINARY_DIR}"
@@ -164,4 +165,163 @@ function(zentrel_fuzz name)
   add_dependencies(fuzz_targets ${name})
   # One line per program for test.sh: the program and its seed corpus.
   file(WRITE ${CMAKE_BINARY_DIR}/fuzz/targets/${name} "${CMAKE_BINARY_DIR}/fuzz/${name}\n${ARG_CORPUS}\n")
+endfunction()
+
+# ------------------------------------------------------- precompiled headers
+#
+# The standard library, GoogleTest and Qt headers are most of every translation
+# unit's compile time. Each kind of target takes its precompiled
+# headers from one small host target of the same compile flags (position
+# independence, sanitizers, test optimisation, Qt's options must match or the
+# compiler ignores the header), so each is compiled once a build, not once a
+# target. Only outside headers go in: a change of the tree's own headers never
+# rebuilds them. ZENTREL_PCH=OFF builds without them (to check that every
+# source includes what it uses); the clang fuzz preset builds without them.
+option(ZENTREL_PCH "Precompiled standard, GoogleTest and Qt headers" ON)
+
+set(ZENTREL_PCH_STD_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cstdint> <cstdio> <cstdlib> <cstring>
+  <filesystem> <fstream> <functional> <iterator> <map> <memory> <mutex>
+  <optional> <set> <sstream> <string> <string_view> <unordered_map> <utility>
+  <vector>)
+set(ZENTREL_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+# The Qt headers most windows include; only targets that link Qt's widgets
+# take them, so its `emit`, `signals` and `slots` macros reach no other code.
+set(ZENTREL_PCH_QT_HEADERS
+  <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QDialogButtonBox>
+  <QDir> <QFileDialog> <QFileInfo> <QGridLayout> <QGroupBox> <QHBoxLayout>
+  <QHeaderView> <QLabel> <QLineEdit> <QMenu> <QMenuBar> <QMessageBox>
+  <QPushButton> <QString> <QStringList> <QTableWidget> <QThread> <QTimer>
+  <QVBoxLayout> <QWidget>)
+# gcc 12 does not keep a header's "#pragma GCC diagnostic" in its precompiled
+# form, so the standard library's own switches for its known false positives
+# of string copies are lost; they are switched off as the library does.
+set(ZENTREL_PCH_GCC_OPTIONS
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds$<SEMICOLON>-Wno-stringop-overflow$<SEMICOLON>-Wno-stringop-overread>)
+
+# zentrel_collect_targets(<dir> <out>): every target of <dir> and below.
+function(zentrel_collect_targets dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    zentrel_collect_targets(${sub} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# zentrel_compile_uses(<target> <out>): the outside libraries whose compile
+# flags reach <target> through its own and its libraries' public links
+# ("qt" for Qt's widgets, "qtcore" for its other modules, "gtest"). Private links of a library pass no flags on.
+function(zentrel_compile_uses target out)
+  set(uses)
+  set(seen)
+  get_target_property(pending ${target} LINK_LIBRARIES)
+  while(pending)
+    list(POP_FRONT pending item)
+    if(NOT item OR item MATCHES "^\\$<LINK_ONLY:" OR item IN_LIST seen OR NOT TARGET ${item})
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(item STREQUAL "Qt5::Widgets")
+      list(APPEND uses qt)
+    elseif(item MATCHES "^Qt5::")
+      list(APPEND uses qtcore)
+    elseif(item MATCHES "^GTest::")
+      list(APPEND uses gtest)
+    endif()
+    get_target_property(imported ${item} IMPORTED)
+    if(NOT imported)
+      get_target_property(more ${item} INTERFACE_LINK_LIBRARIES)
+      if(more)
+        list(APPEND pending ${more})
+      endif()
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES uses)
+  set(${out} ${uses} PARENT_SCOPE)
+endfunction()
+
+# zentrel_pch_host(<name> <library|program> [TEST] [QT|QTCORE]): the target
+# whose precompiled headers every target of its kind reuses.
+function(zentrel_pch_host name kind)
+  cmake_parse_arguments(ARG "TEST;QT;QTCORE" "" "" ${ARGN})
+  set(source ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "int ${name}_anchor;\n")
+  if(kind STREQUAL "library")
+    add_library(${name} OBJECT ${source})
+  else()
+    file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
+    add_executable(${name} ${source})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
+  endif()
+  set(headers ${ZENTREL_PCH_STD_HEADERS})
+  if(ARG_TEST)
+    zentrel_test_compile_options(${name})
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
+    list(APPEND headers ${ZENTREL_PCH_TEST_HEADERS})
+  endif()
+  if(ARG_QT)
+    target_link_libraries(${name} PRIVATE Qt5::Widgets)
+    list(APPEND headers ${ZENTREL_PCH_QT_HEADERS})
+  elseif(ARG_QTCORE)
+    target_link_libraries(${name} PRIVATE Qt5::Core)
+  endif()
+  set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  # ccache caches clang's precompiled headers only without their time stamp.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Xclang -fno-pch-timestamp>)
+  target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+
+# zentrel_add_precompiled_headers(): gives every C++ target of the tree the
+# precompiled headers of its kind. Called once all modules are added.
+function(zentrel_add_precompiled_headers)
+  if(NOT ZENTREL_PCH)
+    return()
+  endif()
+  find_package(Qt5 COMPONENTS Widgets REQUIRED)
+  zentrel_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  set(hosts_made)
+  get_directory_property(build_options DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_OPTIONS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    if(options)
+      list(REMOVE_ITEM options ${build_options})
+    endif()
+    get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+    # A target of sanitizer flags or a symbol visibility of its own cannot
+    # share the headers (clang refuses a header built with other defaults).
+    if(own OR options MATCHES "-fsanitize" OR visibility)
+      continue()
+    endif()
+    if(type MATCHES "^(SHARED|MODULE|STATIC|OBJECT)_LIBRARY$")
+      set(kind library)
+    elseif(type STREQUAL "EXECUTABLE")
+      set(kind program)
+    else()
+      continue()
+    endif()
+    zentrel_compile_uses(${target} uses)
+    set(host zentrel_pch_${kind})
+    set(flags)
+    if("gtest" IN_LIST uses)
+      string(APPEND host "_test")
+      list(APPEND flags TEST)
+    endif()
+    if("qt" IN_LIST uses)
+      string(APPEND host "_qt")
+      list(APPEND flags QT)
+    elseif("qtcore" IN_LIST uses)
+      string(APPEND host "_qtcore")
+      list(APPEND flags QTCORE)
+    endif()
+    if(NOT host IN_LIST hosts_made)
+      zentrel_pch_host(${host} ${kind} ${flags})
+      list(APPEND hosts_made ${host})
+    endif()
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${host})
+    target_compile_options(${target} PRIVATE ${ZENTREL_PCH_GCC_OPTIONS})
+  endforeach()
 endfunction()

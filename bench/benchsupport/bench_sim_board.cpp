@@ -10,10 +10,24 @@
 #include <random>
 #include <unistd.h>
 
-BENCH_SIM_BOARD::BENCH_SIM_BOARD(const std::string& name, const std::string& boards)
-    : m_folder((std::filesystem::temp_directory_path() / ("bench-" + name + "-" + std::to_string(getpid()))).string())
+namespace {
+
+// The settings the engine and the windows write while a benchmark runs, in
+// a folder of the process's own that goes at exit: never the user's own
+// settings, and a setting written after a board's folder went lands here.
+const std::string& settings_folder()
 {
-    std::filesystem::create_directories(m_folder);
+    static const BENCH_TEMP_FOLDER folder("bench-settings");
+    static const std::string path = folder.folder().string();
+    return path;
+}
+
+}  // namespace
+
+BENCH_SIM_BOARD::BENCH_SIM_BOARD(const std::string& name, const std::string& boards)
+    : m_folder("bench-" + name)
+{
+    setenv("XDG_CONFIG_HOME", settings_folder().c_str(), 1);
     std::string list = boards;
     if (!boards.empty() && boards.front() == '{')
     {
@@ -28,8 +42,6 @@ BENCH_SIM_BOARD::BENCH_SIM_BOARD(const std::string& name, const std::string& boa
 BENCH_SIM_BOARD::~BENCH_SIM_BOARD()
 {
     vji_test_reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
 }
 
 std::vector<uint8_t> bench_random_bytes(size_t count, uint32_t seed)

@@ -3,6 +3,7 @@
 // round loop of one engage a round.
 #pragma once
 
+#include "bench_temp_folder.h"
 #include "pgme_programmer.h"
 
 #include <benchmark/benchmark.h>
@@ -12,8 +13,10 @@
 #include <vector>
 
 // A scratch folder that holds the board file (or names a built-in board)
-// and the board state, with the clock made virtual; on the way out the
-// cables are let go and the folder is removed.
+// and the board state, with the clock made virtual and the settings in a
+// scratch folder of the process (XDG_CONFIG_HOME; a benchmark may point it
+// elsewhere after); on the way out the cables are let go and the folder is
+// removed.
 class BENCH_SIM_BOARD
 {
 public:
@@ -24,10 +27,10 @@ public:
     BENCH_SIM_BOARD(const BENCH_SIM_BOARD&) = delete;
     BENCH_SIM_BOARD& operator=(const BENCH_SIM_BOARD&) = delete;
 
-    std::string path(const std::string& file) const { return m_folder + "/" + file; }
+    std::string path(const std::string& file) const { return m_folder.path(file); }
 
 private:
-    std::string m_folder;
+    BENCH_TEMP_FOLDER m_folder;
 };
 
 // count bytes from a seeded generator: the same image on every run.

@@ -1,17 +1,21 @@
 // The SRAM object conversions of zentrel_cpf on a 128 Mbit SRAM object file
 // (ZT9B128): to a raw binary file (goal under 0.2 s a run) and to
-// hexadecimal records (goal at least as fast as objcopy turning the same
-// 16 MiB from binary into hexadecimal records, measured beside it); and its
-// SVF file (about 34 MB of hexadecimal text; goal under 1 s a run), with
-// OpenOCD playing it into the sram_network_nolimit board beside it.
+// hexadecimal records, whose CPU time is put beside objcopy's turning the
+// same 16 MiB from binary into hexadecimal records in the same run (goal:
+// at most 1.0x); and its SVF file (about 34 MB of hexadecimal text; goal
+// under 0.3 s a run), with OpenOCD playing it into the sram_network_nolimit
+// board beside it. The folder of the files is removed at the end.
 #include "pgmio_ccf.h"
 #include "pgmio_files.h"
 #include "pgmio_svf.h"
 #include "progdata.h"
 
+#include "bench_temp_folder.h"
 #include "threads.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <memory>
@@ -23,13 +27,20 @@ namespace fs = std::filesystem;
 
 fs::path folder()
 {
-    static const fs::path dir = [] {
-        const fs::path d = fs::temp_directory_path() / "cpf_convert_bench";
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+    return bench_program_folder("cpf_convert_bench");
 }
+
+// CPU seconds of this process or of its waited-for children so far.
+double cpu_seconds(int who)
+{
+    struct rusage usage = {};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// objcopy's CPU time a conversion, measured before the hexadecimal records'.
+double g_objcopy_cpu = 0;
 
 // The input once per process: seeded data framed as the device checks it.
 const std::string& input()
@@ -60,6 +71,7 @@ void convert(benchmark::State& state, bool hexout)
         state.SkipWithError("the input could not be made");
         return;
     }
+    const double cpu_before = cpu_seconds(RUSAGE_SELF);
     for (auto _ : state)
     {
         PGMIO_FILE_OPTIONS options;
@@ -71,6 +83,10 @@ void convert(benchmark::State& state, bool hexout)
         if (!setup.add_sof_file(&in, 0, 0, 0, nullptr) || !PGMIO_F2P::convert_sram_files(setup))
             state.SkipWithError("the conversion failed");
     }
+    const double cpu = (cpu_seconds(RUSAGE_SELF) - cpu_before) / double(state.iterations());
+    state.counters["cpu_ms"] = cpu * 1e3;
+    if (hexout && g_objcopy_cpu > 0)
+        state.counters["x_objcopy_cpu"] = cpu / g_objcopy_cpu;
 }
 
 void BM_sof_to_rbf(benchmark::State& state)
@@ -83,20 +99,43 @@ void BM_sof_to_hexout(benchmark::State& state)
     convert(state, true);
 }
 
-// The peer: objcopy turning the raw binary file (made by the run above)
-// into hexadecimal records.
-void BM_objcopy_binary_to_ihex(benchmark::State& state)
+// A peer program run once an iteration on the raw binary file (made by the
+// first benchmark); its CPU time an iteration, also given as cpu_ms.
+double run_peer(benchmark::State& state, const std::vector<std::string>& command)
 {
-    const std::string rbf = (folder() / "out.rbf").string();
+    const double cpu_before = cpu_seconds(RUSAGE_CHILDREN);
     for (auto _ : state)
     {
         THR_PROCESS_OPTIONS options;
         options.capture_output = true;
         THR_PROCESS_RESULT result;
-        if (!thr_run_process({"objcopy", "-I", "binary", "-O", "ihex", rbf, rbf + ".hex"}, options, result) ||
-            result.status != 0)
-            state.SkipWithError("objcopy did not run");
+        if (!thr_run_process(command, options, result) || result.status != 0)
+            state.SkipWithError((command[0] + " did not run").c_str());
     }
+    const double cpu = (cpu_seconds(RUSAGE_CHILDREN) - cpu_before) / double(state.iterations());
+    state.counters["cpu_ms"] = cpu * 1e3;
+    return cpu;
+}
+
+std::string rbf_path()
+{
+    return (folder() / "out.rbf").string();
+}
+
+// The records' peer: objcopy turning the raw binary file into hexadecimal
+// records.
+void BM_objcopy_binary_to_ihex(benchmark::State& state)
+{
+    g_objcopy_cpu = run_peer(state, {"objcopy", "-I", "binary", "-O", "ihex", rbf_path(), rbf_path() + ".hex"});
+}
+
+// The SVF file's peer: xxd writing the same bytes as plain hexadecimal text
+// (about the SVF file's size).
+double g_xxd_cpu = 0;
+
+void BM_xxd_plain_hex(benchmark::State& state)
+{
+    g_xxd_cpu = run_peer(state, {"xxd", "-p", "-c", "120", rbf_path(), rbf_path() + ".txt"});
 }
 
 std::string svf_path()
@@ -113,6 +152,7 @@ void BM_write_svf(benchmark::State& state)
         state.SkipWithError("the input could not be made");
         return;
     }
+    const double cpu_before = cpu_seconds(RUSAGE_SELF);
     for (auto _ : state)
     {
         auto element = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
@@ -129,7 +169,12 @@ void BM_write_svf(benchmark::State& state)
         if (!writer.create_output_file(&chain, "10MHz", FIO_PATH(svf_path())))
             state.SkipWithError("the file could not be written");
     }
-    state.counters["MB"] = double(fs::file_size(svf_path())) / 1e6;
+    const double cpu = (cpu_seconds(RUSAGE_SELF) - cpu_before) / double(state.iterations());
+    state.counters["cpu_ms"] = cpu * 1e3;
+    if (g_xxd_cpu > 0)
+        state.counters["x_xxd_cpu"] = cpu / g_xxd_cpu;
+    std::error_code ignored;
+    state.counters["MB"] = double(fs::file_size(svf_path(), ignored)) / 1e6;
 }
 
 // The peer: OpenOCD plays the file through simbitbang (one session; the
@@ -137,10 +182,16 @@ void BM_write_svf(benchmark::State& state)
 void BM_openocd_plays_svf(benchmark::State& state)
 {
     const std::string bin = std::string(ZENTREL_BINARY_DIR) + "/bin/";
+    if (!fs::exists(bin + "simbitbang"))
+    {
+        state.SkipWithError("simbitbang is not built");
+        return;
+    }
+    // The server's port is waited for 10 s at most.
     const std::string script =
         "cd '" + folder().string() + "' && export ZENTREL_SIM_STATE=state ZENTREL_VIRTUAL_CLOCK=1; rm -f port; " +
         bin + "simbitbang --board sram_network_nolimit --port 0 --once --port-file port > /dev/null & " +
-        "while [ ! -s port ]; do sleep 0.05; done; "
+        "n=0; while [ ! -s port ] && [ $n -lt 200 ]; do sleep 0.05; n=$((n+1)); done; "
         "openocd -d1 -c 'adapter driver remote_bitbang' -c 'remote_bitbang host 127.0.0.1' "
         "-c \"remote_bitbang port $(cat port)\" -c 'transport select jtag' -c init -c 'svf " +
         svf_path() + " quiet' -c shutdown 2>&1 | grep -q 'svf file programmed successfully'; s=$?; wait; exit $s";
@@ -156,8 +207,11 @@ void BM_openocd_plays_svf(benchmark::State& state)
 
 }  // namespace
 
+// objcopy reads the raw binary file of the first and runs before the
+// records it is put beside.
 BENCHMARK(BM_sof_to_rbf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_sof_to_hexout)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_objcopy_binary_to_ihex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_objcopy_binary_to_ihex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_sof_to_hexout)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_xxd_plain_hex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_write_svf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_openocd_plays_svf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

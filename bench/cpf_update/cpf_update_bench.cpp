@@ -5,6 +5,8 @@
 // process's peak resident size next to that bound).
 #include "zcpg_update_file.h"
 
+#include "bench_temp_folder.h"
+
 #include "messaging.h"
 #include "pgm_common_export.h"
 #include "templates.h"
@@ -27,12 +29,7 @@ constexpr size_t DATA_BYTES = size_t(100) << 20;
 
 fs::path folder()
 {
-    static const fs::path dir = [] {
-        const fs::path d = fs::temp_directory_path() / "cpf_update_bench";
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+    return bench_program_folder("cpf_update_bench");
 }
 
 void put(std::string& out, uint64_t value, int bytes)

@@ -2,6 +2,7 @@
 // converter window (the pre-generation check, the conversion and the result
 // message), against zentrel_cpf converting the same input as a child
 // process. Goal: the window within 10% of the command line.
+#include "bench_temp_folder.h"
 #include "cpfq_frame_wnd.h"
 
 #include "genutil.h"
@@ -28,11 +29,7 @@ std::string program(const std::string& name)
 
 const std::string& folder()
 {
-    static const std::string path = [] {
-        const std::string made = gen_get_temp_path() + "/cpfq_generate_" + std::to_string(getpid());
-        std::filesystem::create_directories(made);
-        return made;
-    }();
+    static const std::string path = bench_program_folder("cpfq_generate_bench").string();
     return path;
 }
 

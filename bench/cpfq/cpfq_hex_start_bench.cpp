@@ -2,6 +2,7 @@
 // (16 data bytes a record: about 180 MB of text), written once by srec_cat
 // from seeded bytes: the window reads the file and takes its lowest record
 // address. Goal: under 1 s.
+#include "bench_temp_folder.h"
 #include "cpfq_frame_wnd.h"
 
 #include "genutil.h"
@@ -21,7 +22,7 @@ constexpr size_t k_data_bytes = size_t(64) << 20;
 
 void BM_HexStartAddress(benchmark::State& state)
 {
-    const std::string base = gen_get_temp_path() + "/cpfq_hex_start_" + std::to_string(getpid());
+    const std::string base = (bench_program_folder("cpfq_hex_start_bench") / "data").string();
     {
         std::mt19937 random(7);
         std::string bytes(k_data_bytes, '\0');
@@ -49,9 +50,23 @@ void BM_HexStartAddress(benchmark::State& state)
         if (!frame.get_hex_start_address(&item) || item.start_address != 0x1200)
             state.SkipWithError("the start address is wrong");
     }
-    std::remove((base + ".bin").c_str());
-    std::remove((base + ".hex").c_str());
 }
-BENCHMARK(BM_HexStartAddress)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HexStartAddress)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The peer: srec_info reading the same file for its address range (the
+// file is the one the benchmark above wrote).
+void BM_SrecInfo(benchmark::State& state)
+{
+    const std::string hex = (bench_program_folder("cpfq_hex_start_bench") / "data.hex").string();
+    for (auto _ : state)
+    {
+        THR_PROCESS_OPTIONS options;
+        options.capture_output = true;
+        THR_PROCESS_RESULT result;
+        if (!thr_run_process({"srec_info", hex, "-I"}, options, result) || result.status != 0)
+            state.SkipWithError("srec_info did not read the file");
+    }
+}
+BENCHMARK(BM_SrecInfo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -65,19 +67,34 @@ const DOCUMENT_FILE& document_file(int actions)
     return *file;
 }
 
+// One load of the document; false when the skip condition did not remove
+// every second action.
+bool load_once(const DOCUMENT_FILE& file, int actions, const std::string& xsd)
+{
+    std::unique_ptr<PGM_COMMON_XML_ELEMENT> root(
+        PGM_COMMON_XML::parse_xml(PGM_COMMON_XML_FILE_FBGEN_ASSEMBLER, file.path(), xsd, false, "", "ODD", ""));
+    DWORD kept = 0;
+    for (PGM_COMMON_XML_ELEMENT* section : root->childs.at(0)->childs)
+        kept += DWORD(section->childs.size());
+    return kept == DWORD(actions / 2);
+}
+
+bool xmllint_once(const DOCUMENT_FILE& file)
+{
+    THR_PROCESS_OPTIONS options;
+    options.capture_output = true;
+    THR_PROCESS_RESULT result;
+    return thr_run_process({"xmllint", "--noout", "--nonet", "--schema", FBGEN_ASSEMBLER_XSD, file.path()}, options,
+                           result) &&
+           result.status == 0;
+}
+
 void load(benchmark::State& state, const std::string& xsd)
 {
     const DOCUMENT_FILE& file = document_file(int(state.range(0)));
     for (auto _ : state)
-    {
-        std::unique_ptr<PGM_COMMON_XML_ELEMENT> root(
-            PGM_COMMON_XML::parse_xml(PGM_COMMON_XML_FILE_FBGEN_ASSEMBLER, file.path(), xsd, false, "", "ODD", ""));
-        DWORD kept = 0;
-        for (PGM_COMMON_XML_ELEMENT* section : root->childs.at(0)->childs)
-            kept += DWORD(section->childs.size());
-        if (kept != DWORD(state.range(0) / 2))
+        if (!load_once(file, int(state.range(0)), xsd))
             state.SkipWithError("the skip condition did not remove every second action");
-    }
     state.SetBytesProcessed(int64_t(state.iterations()) * file.size());
 }
 
@@ -86,8 +103,7 @@ void BM_parse_xml_with_skip_condition(benchmark::State& state)
     load(state, "");
 }
 
-// The loader's own schema check after the load: the kept tree written out
-// and validated again.
+// The load with the loader's own schema check of the kept tree.
 void BM_parse_xml_with_skip_condition_and_schema(benchmark::State& state)
 {
     load(state, FBGEN_ASSEMBLER_XSD);
@@ -97,15 +113,51 @@ void BM_xmllint_schema(benchmark::State& state)
 {
     const DOCUMENT_FILE& file = document_file(int(state.range(0)));
     for (auto _ : state)
-    {
-        THR_PROCESS_OPTIONS options;
-        options.capture_output = true;
-        THR_PROCESS_RESULT result;
-        if (!thr_run_process({"xmllint", "--noout", "--nonet", "--schema", FBGEN_ASSEMBLER_XSD, file.path()}, options,
-                             result))
+        if (!xmllint_once(file))
             state.SkipWithError("xmllint refused the document or did not run");
-    }
     state.SetBytesProcessed(int64_t(state.iterations()) * file.size());
+}
+
+// CPU time in nanoseconds of this thread, and of the children waited for.
+int64_t thread_cpu_ns()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+int64_t children_cpu_ns()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ns = [](const timeval& t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_usec) * 1000; };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+// The load with its schema check and xmllint on the same file, one after
+// the other in each round: ratio_to_xmllint is the load's CPU time over
+// xmllint's (goal: at most 2). CPU time, because on a shared machine the
+// wall clock also counts the time other processes took the core.
+void BM_schema_load_against_xmllint(benchmark::State& state)
+{
+    const DOCUMENT_FILE& file = document_file(int(state.range(0)));
+    int64_t ours = 0;
+    int64_t peer = 0;
+    for (auto _ : state)
+    {
+        const int64_t start = thread_cpu_ns();
+        const bool loaded = load_once(file, int(state.range(0)), FBGEN_ASSEMBLER_XSD);
+        ours += thread_cpu_ns() - start;
+        const int64_t children = children_cpu_ns();
+        const bool checked = xmllint_once(file);
+        peer += children_cpu_ns() - children;
+        if (!loaded || !checked)
+        {
+            state.SkipWithError("the load or xmllint failed");
+            break;
+        }
+    }
+    state.counters["ratio_to_xmllint"] = double(ours) / double(peer > 0 ? peer : 1);
 }
 
 }  // namespace
@@ -115,6 +167,8 @@ BENCHMARK(BM_parse_xml_with_skip_condition)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_parse_xml_with_skip_condition_and_schema)
     ->Arg(FULL_SIZE)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_schema_load_against_xmllint)
+    ->Arg(FULL_SIZE)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 // The work runs in a child process: only the wall-clock time counts.
 BENCHMARK(BM_xmllint_schema)
     ->Arg(FULL_SIZE / 4)->Arg(FULL_SIZE / 2)->Arg(FULL_SIZE)

@@ -2,6 +2,7 @@
 // and tooltips), from the zoom the dialog opens with (goal: under 0.5 s).
 // The device: 2048 frames of 4096 EDCRC bits, tiles of 8 frames by 16 bits,
 // a region in every eleventh tile.
+#include "bench_temp_folder.h"
 #include "fidassist.h"
 #include "fidq_manager.h"
 #include "fidq_smh_scene.h"
@@ -29,8 +30,8 @@ void write_file(const std::string& path, const std::vector<uint8_t>& bytes)
 
 void BM_OverviewAtZoomSix(benchmark::State& state)
 {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("fidq-gui-bench-" + std::to_string(getpid()));
+    const BENCH_TEMP_FOLDER scratch("fidq-gui-bench");
+    const std::filesystem::path& root = scratch.folder();
     std::filesystem::create_directories(root / "programmer/fid");
     setenv("ZENTREL_DEVICE_DB", root.c_str(), 1);
     FIDQ_FID fid;
@@ -71,7 +72,6 @@ void BM_OverviewAtZoomSix(benchmark::State& state)
         state.ResumeTiming();
     }
     unsetenv("ZENTREL_DEVICE_DB");
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // client reading memory through the server over 127.0.0.1 with "m" packets
 // of 512 bytes from the simulated board (what "x/4096x" or a download check
 // costs).
+#include "bench_temp_folder.h"
 #include "debughub.h"
 #include "memarea.h"
 #include "threads.h"
@@ -61,7 +62,8 @@ std::string frame(const std::string& payload)
 void BM_MemoryReadsThroughTheServer(benchmark::State& state)
 {
     gen_clock_use_virtual(true);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gdbserver-bench-" + std::to_string(::getpid()));
+    const BENCH_TEMP_FOLDER scratch("gdbserver-bench");
+    const std::filesystem::path& dir = scratch.folder();
     ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
     ::setenv("ZENTREL_SIM_BOARDS", "softcpu", 1);
     TOVA2DEBUG debug("", -1, -1);
@@ -104,7 +106,6 @@ void BM_MemoryReadsThroughTheServer(benchmark::State& state)
     serving.join();
     ::close(client);
     ::close(listener);
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_MemoryReadsThroughTheServer)->Unit(benchmark::kMillisecond);
 
@@ -113,9 +114,8 @@ BENCHMARK(BM_MemoryReadsThroughTheServer)->Unit(benchmark::kMillisecond);
 // its start-up included).
 void BM_DownloadAndVerify4MiB(benchmark::State& state)
 {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("gdbserver-download-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const BENCH_TEMP_FOLDER scratch("gdbserver-download-bench");
+    const std::filesystem::path& dir = scratch.folder();
     ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
     ::setenv("ZENTREL_SIM_BOARDS", "softcpu_big", 1);
     ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
@@ -143,7 +143,6 @@ void BM_DownloadAndVerify4MiB(benchmark::State& state)
         }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * SIZE * 2);
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_DownloadAndVerify4MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,19 +1,25 @@
 // Reading a 64 MiB image from a hexadecimal record file (16 data bytes a
 // record, an extended linear address record every 64 KiB: about 176 MB of
-// text), side by side with srec_cat converting the same file to binary.
-// Bytes per second count the file's text.
+// text), side by side with objcopy converting the same file to binary. The
+// times are processor time (objcopy's as a child process), and the last
+// line prints the ratio of the two medians. Bytes per second count the
+// file's text.
 #include "pgm_common_export.h"
 
 #include "genutil.h"
-#include "threads.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -70,34 +76,82 @@ const HEX_FILE& hex_file()
     return file;
 }
 
+double seconds(const timeval& t)
+{
+    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+}
+
+double own_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double children_cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::vector<double> g_ours, g_objcopy;
+
 void BM_read_hex_data(benchmark::State& state)
 {
     const HEX_FILE& file = hex_file();
     for (auto _ : state)
     {
+        const double before = own_cpu_seconds();
         DWORD size = 0, base = 0;
         std::unique_ptr<BYTE[]> data(PGM_COMMON::read_hex_data(file.path(), size, base));
         if (size != IMAGE_SIZE)
             state.SkipWithError("the image did not read back whole");
+        const double spent = own_cpu_seconds() - before;
+        g_ours.push_back(spent);
+        state.SetIterationTime(spent);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * file.size());
 }
 
-void BM_srec_cat_to_binary(benchmark::State& state)
+void BM_objcopy_to_binary(benchmark::State& state)
 {
     const HEX_FILE& file = hex_file();
+    const std::string command = "objcopy -I ihex -O binary " + file.path() + " " + file.path() + ".bin";
     for (auto _ : state)
     {
-        THR_PROCESS_OPTIONS options;
-        THR_PROCESS_RESULT result;
-        if (!thr_run_process({"srec_cat", file.path(), "-I", "-o", file.path() + ".bin", "-binary"}, options, result))
-            state.SkipWithError("srec_cat did not run");
+        const double before = children_cpu_seconds();
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("objcopy did not run");
+        const double spent = children_cpu_seconds() - before;
+        g_objcopy.push_back(spent);
+        state.SetIterationTime(spent);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * file.size());
 }
 
 }  // namespace
 
-BENCHMARK(BM_read_hex_data)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-// The work runs in a child process: only the wall-clock time counts.
-BENCHMARK(BM_srec_cat_to_binary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_read_hex_data)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_objcopy_to_binary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!g_ours.empty() && !g_objcopy.empty())
+        std::printf("processor time, read_hex_data / objcopy: %.2f (goal: at most 0.50)\n",
+                    median(g_ours) / median(g_objcopy));
+    return 0;
+}

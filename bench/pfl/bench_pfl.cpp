@@ -3,7 +3,9 @@
 // examines all of it (goal: under 5 s of host time a run); one that erases,
 // programs and verifies it by read-back, one that verifies it by the IP's
 // block CRC; and the host's CRC-16 (goal: at least 300 MB/s).
+#include "bench_temp_folder.h"
 #include "genutil.h"
+#include "gen_crc.h"
 #include "messaging.h"
 #include "pgme_pfl_compare.h"
 #include "pgme_programmer.h"
@@ -35,7 +37,8 @@ uint64_t flash_bytes() { return small_flash() ? 0x40000 : FLASH_BYTES; }
 
 struct BENCH_RUN
 {
-    std::string folder;
+    BENCH_TEMP_FOLDER scratch{"bench-pfl"};  // removed last, after the engine let the cable go
+    std::string folder = scratch.folder().string();
     PGME_PROGRAMMER engine;
     PGM_CHAIN_ELEMENT element{PGM_DEVICE_INDEX::lookup_device("ZT1A")};
     std::vector<PGM_CHAIN_ELEMENT*> chain{&element};
@@ -44,8 +47,6 @@ struct BENCH_RUN
     // Version 8 programs through the IP's state machine on this fast cable.
     explicit BENCH_RUN(uint32_t mask = PGM_OP_EXAMINE, unsigned version = 6)
     {
-        folder = (std::filesystem::temp_directory_path() / ("bench-pfl-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(folder);
         const std::string board = folder + "/loader.json";
         std::ofstream(board) << R"({"name": "bench_pfl", "cable": {"name": "ByteLancer II", "port": "USB-58",
             "id": 58, "jtag_clock": 24000000},
@@ -85,7 +86,6 @@ struct BENCH_RUN
     ~BENCH_RUN()
     {
         vji_test_reset();
-        std::filesystem::remove_all(folder);
     }
 };
 
@@ -162,7 +162,7 @@ void BM_HostCrc16(benchmark::State& state)
 {
     std::vector<uint8_t> block(1 << 20, 0x5A);
     for (auto _ : state)
-        benchmark::DoNotOptimize(pgme_pfl_crc16_xmodem(block.data(), block.size()));
+        benchmark::DoNotOptimize(gen_crc16_xmodem(block.data(), block.size()));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(block.size()));
 }
 BENCHMARK(BM_HostCrc16);

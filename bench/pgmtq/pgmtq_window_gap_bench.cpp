@@ -4,6 +4,7 @@
 // 1 ms timer on the window's thread stamps every event it is answered;
 // gap_ms is the longest time between two answers from the start of the
 // playback to the window given back (goal: within 50 ms throughout).
+#include "bench_temp_folder.h"
 #include "bench_sim_board.h"
 #include "guisettings.h"
 #include "pgmtq_bench_session_log.h"
@@ -13,9 +14,7 @@
 #include "zui_gui_test_app.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVariant>
 
@@ -40,8 +39,8 @@ void prepare_application()
     ready = true;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QTemporaryDir* settings = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/pgmtq-gap-XXXXXX"));
-    qputenv("XDG_CONFIG_HOME", settings->path().toUtf8());
+    static const BENCH_TEMP_FOLDER settings("pgmtq-gap");  // removed at exit
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(settings.folder().string()));
     static int argc = 1;
     static char name[] = "pgmtq_window_gap_bench";
     static char* argv[] = {name, nullptr};

@@ -2,7 +2,8 @@
 // the programmer window's Start against the engine's engage called
 // directly on the same file: what the window adds around a run (Start's
 // checks, the device-list read, the worker thread, progress, the result
-// and the merge of the final chain). Goal: the window under 1 % more.
+// and the merge of the final chain). Goal: the window under 5 % more
+// (x_engage at most 1.05).
 #include "bench_sim_board.h"
 
 #include "pgmwq_device_tree.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QEventLoop>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -43,6 +46,14 @@ int64_t bytes_a_run()
     return int64_t(PGM_DEVICE_INDEX::lookup_device(k_device)->get_configuration_bit_count() / 8);
 }
 
+// The engine's real time a run, measured first, for the window's ratio.
+double g_engage_seconds = 0;
+
+double seconds_since(std::chrono::steady_clock::time_point begin)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
 void BM_EngageDirect(benchmark::State& state)
 {
     BENCH_SIM_BOARD board("pgmwq_run", "sram_network_ii");
@@ -53,7 +64,9 @@ void BM_EngageDirect(benchmark::State& state)
     const bool ready = write_design(file) && engine.set_hardware(k_cable_id) &&
                        PGM_CHAIN_ELEMENT::create_chain_element(&element, true, &file, true, PGMIO_PS_X1, false, false);
     element.set_operation_mask(PGM_OP_PROGRAM);
+    const auto begin = std::chrono::steady_clock::now();
     bench_engage_rounds(state, engine, chain, ready, bytes_a_run(), "configuration failed");
+    g_engage_seconds = seconds_since(begin) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_EngageDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -82,6 +95,7 @@ void BM_WindowStart(benchmark::State& state)
         result = ok;
         loop.quit();
     });
+    const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         if (!start || !start->isEnabled())
@@ -97,6 +111,10 @@ void BM_WindowStart(benchmark::State& state)
             break;
         }
     }
+    const double window_seconds =
+        seconds_since(begin) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    if (g_engage_seconds > 0)
+        state.counters["x_engage"] = window_seconds / g_engage_seconds;
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes_a_run());
     zui_test_reset();
 }

@@ -3,7 +3,8 @@
 // over a device index grown by 10,000 sample records with two id pairs
 // each. Goal: under 1 ms per scanned device. BM_ScanTwoMatch scans an id two
 // of the records answer to (the usual case); BM_ScanAllMatch one that every
-// record answers to by its second pair (10,000 candidates, each name once).
+// record answers to by its second pair (10,000 candidates, each name once),
+// and BM_ScanAllMatchNames the same with the candidates' names asked for.
 #include "pgm_sample_database.h"
 #include "pgmwq_virtual_device_dlg.h"
 
@@ -32,13 +33,15 @@ std::vector<PGM_SAMPLE_RECORD> records()
     return list;
 }
 
-void run(benchmark::State& state, uint32_t id, const char* name)
+// names: the caller asks for the candidates' names too (a listing), not
+// only for their count (a quiet auto-detect).
+void run(benchmark::State& state, uint32_t id, const char* name, bool names = false)
 {
     PGM_SAMPLE_DATABASE::install(records());
     for (auto _ : state)
     {
         PGMWQ_VIRTUAL_DEVICE_DLG dialog(name, id, 1, true, true, false, nullptr);
-        benchmark::DoNotOptimize(dialog.m_candidates.size());
+        benchmark::DoNotOptimize(names ? dialog.candidates().size() : dialog.candidate_count());
     }
     PGM_SAMPLE_DATABASE::remove();
 }
@@ -54,5 +57,11 @@ void BM_ScanAllMatch(benchmark::State& state)
     run(state, k_shared_by_all, "ZWB00000/..");
 }
 BENCHMARK(BM_ScanAllMatch)->Unit(benchmark::kMicrosecond);
+
+void BM_ScanAllMatchNames(benchmark::State& state)
+{
+    run(state, k_shared_by_all, "ZWB00000/..", true);
+}
+BENCHMARK(BM_ScanAllMatchNames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

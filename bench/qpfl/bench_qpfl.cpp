@@ -1,6 +1,7 @@
 // The quad-SPI flash group behind a loader through the engine: one engage
 // that identifies two simulated 128 Mbit Micron-type flashes side by side,
 // erases them, programs a full 256-Mbit group file and verifies it on chip. Goal: under 4 s of host time a run.
+#include "bench_temp_folder.h"
 #include "genutil.h"
 #include "messaging.h"
 #include "pgme_programmer.h"
@@ -23,7 +24,8 @@ constexpr uint64_t GROUP_BYTES = 0x2000000;
 
 struct BENCH_RUN
 {
-    std::string folder;
+    BENCH_TEMP_FOLDER scratch{"bench-qpfl"};  // removed last, after the engine let the cable go
+    std::string folder = scratch.folder().string();
     PGME_PROGRAMMER engine;
     PGM_CHAIN_ELEMENT element{PGM_DEVICE_INDEX::lookup_device("ZT1A")};
     std::vector<PGM_CHAIN_ELEMENT*> chain{&element};
@@ -31,7 +33,6 @@ struct BENCH_RUN
 
     BENCH_RUN()
     {
-        folder = (std::filesystem::temp_directory_path() / ("bench-qpfl-" + std::to_string(getpid()))).string();
         std::filesystem::create_directories(folder + "/config/zentrel");
         const std::string board = folder + "/loader.json";
         std::ofstream(board) << R"({"name": "bench_qpfl", "cable": {"name": "ByteLancer II", "port": "USB-57",
@@ -57,7 +58,6 @@ struct BENCH_RUN
     ~BENCH_RUN()
     {
         vji_test_reset();
-        std::filesystem::remove_all(folder);
     }
 };
 

@@ -4,6 +4,7 @@
 // a version-3 loader and verifies it by the loader's CRCs. Goal: under 3 s
 // of host time a run each. And the page CRC itself over 16 MiB: at least
 // 800 MB/s.
+#include "bench_temp_folder.h"
 #include "genutil.h"
 #include "messaging.h"
 #include "pgme_programmer.h"
@@ -29,7 +30,8 @@ const char* const FLASH = "ZS128";
 
 struct BENCH_RUN
 {
-    std::string folder;
+    BENCH_TEMP_FOLDER scratch{"bench-sfl"};  // removed last, after the engine let the cable go
+    std::string folder = scratch.folder().string();
     PGME_PROGRAMMER engine;
     PGM_CHAIN_ELEMENT element{PGM_DEVICE_INDEX::lookup_device(FPGA)};
     std::vector<PGM_CHAIN_ELEMENT*> chain{&element};
@@ -37,8 +39,6 @@ struct BENCH_RUN
 
     explicit BENCH_RUN(int version, uint32_t operations)
     {
-        folder = (std::filesystem::temp_directory_path() / ("bench-sfl-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(folder);
         const std::string board = folder + "/loader.json";
         write_board(board, version);
         setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
@@ -53,7 +53,6 @@ struct BENCH_RUN
     ~BENCH_RUN()
     {
         vji_test_reset();
-        std::filesystem::remove_all(folder);
     }
 
     // An FPGA running the loader design, a 128 Mbit flash behind it.

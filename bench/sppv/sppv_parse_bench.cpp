@@ -105,47 +105,60 @@ std::unique_ptr<SPPV_DEVICE_INFO> large_device_info()
     return info;
 }
 
-// A whole verification: reference and partial loaded from their files (the
-// same bitstream) and compared, as sppv_verify runs it (the partial read
-// ahead while the reference is parsed); then md5sum over the same file, for
-// comparison in the same run.
-void verify(benchmark::State& state, const SPPV_DEVICE_INFO& info, const BENCH_BITSTREAM& file)
+// The reference and the partial bitstream of one verification: the same
+// bytes in two files, as a verification of an unchanged region reads them.
+struct BENCH_PAIR {
+    BENCH_PAIR(const SPPV_DEVICE_INFO& info, const char* tag)
+        : reference(info, (std::string(tag) + "_reference").c_str()),
+          partial(info, (std::string(tag) + "_partial").c_str())
+    {
+    }
+    int64_t bytes() const { return reference.size() + partial.size(); }
+    BENCH_BITSTREAM reference;
+    BENCH_BITSTREAM partial;
+};
+
+// A whole verification: reference and partial loaded from their files and
+// compared, as sppv_verify runs it (the partial read ahead while the
+// reference is parsed); the rate counts the bytes of both files. Then
+// md5sum over the same two files, for comparison in the same run.
+void verify(benchmark::State& state, const SPPV_DEVICE_INFO& info, const BENCH_PAIR& files)
 {
     const QUIET_STDOUT quiet;
     for (auto _ : state) {
         SPPV_DEVICE reference(info);
         SPPV_DEVICE partial(info);
-        partial.read_ahead(SPPV_FIO_PATH(file.path()));
-        reference.load_configuration_data(SPPV_FIO_PATH(file.path()), true);
-        partial.load_configuration_data(SPPV_FIO_PATH(file.path()), false);
+        partial.read_ahead(SPPV_FIO_PATH(files.partial.path()));
+        reference.load_configuration_data(SPPV_FIO_PATH(files.reference.path()), true);
+        partial.load_configuration_data(SPPV_FIO_PATH(files.partial.path()), false);
         benchmark::DoNotOptimize(partial.compare(reference));
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * files.bytes());
 }
 
-void md5sum(benchmark::State& state, const BENCH_BITSTREAM& file)
+void md5sum(benchmark::State& state, const BENCH_PAIR& files)
 {
-    const std::string command = "md5sum " + file.path() + " >/dev/null";
+    const std::string command = "md5sum " + files.reference.path() + " " + files.partial.path() + " >/dev/null";
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(command.c_str()));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * files.bytes());
 }
 
 void register_verifications()
 {
     static const std::unique_ptr<SPPV_DEVICE_INFO> sample(SPPV_DEVICE_INFO::create_device_info("test_drvv"));
     static const std::unique_ptr<SPPV_DEVICE_INFO> large = large_device_info();
-    static const BENCH_BITSTREAM sample_file(*sample, "sample");
-    static const BENCH_BITSTREAM large_file(*large, "64mb");
-    benchmark::RegisterBenchmark("verify/drvv_plain", verify, std::cref(*sample), std::cref(sample_file))
+    static const BENCH_PAIR sample_files(*sample, "sample");
+    static const BENCH_PAIR large_files(*large, "64mb");
+    benchmark::RegisterBenchmark("verify/drvv_plain", verify, std::cref(*sample), std::cref(sample_files))
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("md5sum/drvv_plain", md5sum, std::cref(sample_file))
+    benchmark::RegisterBenchmark("md5sum/drvv_plain", md5sum, std::cref(sample_files))
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("verify/drvv_64mb", verify, std::cref(*large), std::cref(large_file))
+    benchmark::RegisterBenchmark("verify/drvv_64mb", verify, std::cref(*large), std::cref(large_files))
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("md5sum/drvv_64mb", md5sum, std::cref(large_file))
+    benchmark::RegisterBenchmark("md5sum/drvv_64mb", md5sum, std::cref(large_files))
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }

@@ -18,23 +18,23 @@ std::vector<uint8_t> loop_image(uint32_t turns)
     PGMIO_JBI_IMAGE image(0);
     const unsigned i = image.scalar("I", true, true, 0);
     const unsigned x = image.scalar("X", true, true, 1);
-    image.emit(0x40, {0});  // the loop start, patched below
-    image.emit(0x40, {turns});
-    image.emit(0x40, {1});
+    image.add_op(0x40, {0});  // the loop start, patched below
+    image.add_op(0x40, {turns});
+    image.add_op(0x40, {1});
     const uint32_t body = image.here();
     image.patch(1, body);
-    image.emit(0x41, {x});
-    image.emit(0x40, {3});
-    image.emit(0x05);
-    image.emit(0x40, {7});
-    image.emit(0x03);
-    image.emit(0x01);
-    image.emit(0x0B);
-    image.emit(0x4D, {x});
-    image.emit(0x00);
-    image.emit(0x44, {i});
-    image.emit(0x40, {0});
-    image.emit(0x25);
+    image.add_op(0x41, {x});
+    image.add_op(0x40, {3});
+    image.add_op(0x05);
+    image.add_op(0x40, {7});
+    image.add_op(0x03);
+    image.add_op(0x01);
+    image.add_op(0x0B);
+    image.add_op(0x4D, {x});
+    image.add_op(0x00);
+    image.add_op(0x44, {i});
+    image.add_op(0x40, {0});
+    image.add_op(0x25);
     return image.build();
 }
 

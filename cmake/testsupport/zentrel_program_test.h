@@ -4,6 +4,7 @@
 #pragma once
 
 #include "threads.h"
+#include "zentrel_test_oracles.h"
 
 #include <gtest/gtest.h>
 
@@ -57,19 +58,6 @@ inline ZENTREL_PROGRAM_RUN zentrel_run_in(const std::filesystem::path& folder, c
     thr_run_process(command, options, result);
     std::filesystem::current_path(here);
     return {result.status, result.output, result.error_output};
-}
-
-// The CRC-32 of the zlib form, as the board tool shows a memory's contents.
-inline uint32_t zentrel_crc32(const std::vector<uint8_t>& bytes)
-{
-    uint32_t crc = 0xFFFFFFFF;
-    for (uint8_t b : bytes)
-    {
-        crc ^= b;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
 }
 
 // A test that runs the tree's programs on simulated boards, in a folder of

@@ -1,15 +1,13 @@
 // CRCs and SHA-2 digests of PGM_COMMON.
 //
-// The bit-serial CRC definitions hold for every range; over the whole
-// bytes inside a range (least significant bit first, buffer present) the
-// same steps run eight bytes at a time through tables, and the zip
-// polynomial through zlib's routine, which give identical results.
+// The bit-serial CRC definitions hold for every range; the whole bytes
+// inside a range (least significant bit first, buffer present) go to the
+// general utilities' reflected CRC, which gives identical results faster.
 #include "pgm_common_export.h"
 #include "memtrack.h"
-#include "pgm_common_crc_engine.h"
 #include "pgm_common_report.h"
 
-#include "deflatewrap.h"
+#include "gen_crc.h"
 
 #include <openssl/evp.h>
 
@@ -19,36 +17,14 @@ static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
 
-constexpr uint32_t ZIP_POLYNOMIAL = 0xEDB88320;
 constexpr uint32_t TABLE_POLYNOMIAL = 0x88010000;
-// Below this many bytes, building tables for an unknown polynomial costs
-// more than the bit steps it saves.
-constexpr uint64_t OWN_TABLES_MIN_BYTES = 512;
-// Below this many bytes zlib's routine costs more to enter than the tables.
-constexpr uint64_t ZLIB_CRC_MIN_BYTES = 1024;
+constexpr uint32_t SOF_POLYNOMIAL = 0x8408;
 
 uint32_t reflected_step(uint32_t crc, unsigned bit, uint32_t polynomial)
 {
     unsigned t = (bit ^ crc) & 1u;
     crc >>= 1;
     return t ? crc ^ polynomial : crc;
-}
-
-uint32_t reflected_whole_bytes(uint32_t crc, const BYTE* data, uint64_t size, uint32_t polynomial, bool width_32)
-{
-    if (width_32 && polynomial == ZIP_POLYNOMIAL && size >= ZLIB_CRC_MIN_BYTES)
-        return ~uint32_t(zlib_crc32(~crc & 0xFFFFFFFFul, data, static_cast<unsigned long>(size)));
-    if (const PGM_CRC_SLICING_TABLES* tables = pgm_crc_known_tables(polynomial))
-        return pgm_crc_slicing_bytes(crc, data, size_t(size), *tables);
-    if (size >= OWN_TABLES_MIN_BYTES)
-    {
-        auto tables = std::make_unique<PGM_CRC_SLICING_TABLES>(pgm_crc_make_slicing_tables(polynomial));
-        return pgm_crc_slicing_bytes(crc, data, size_t(size), *tables);
-    }
-    for (uint64_t i = 0; i < size; ++i)
-        for (int b = 0; b < 8; ++b)
-            crc = reflected_step(crc, (data[i] >> b) & 1u, polynomial);
-    return crc;
 }
 
 unsigned data_bit(const BYTE* base, uint64_t bit, bool msb_first)
@@ -61,7 +37,7 @@ unsigned data_bit(const BYTE* base, uint64_t bit, bool msb_first)
 
 // The reflected bit step over a bit range; a null buffer gives zero bits.
 uint32_t reflected_range(const BYTE* base, uint64_t start, uint64_t count, uint32_t crc, uint32_t polynomial,
-                         bool msb_first, bool width_32)
+                         bool msb_first)
 {
     uint64_t bit = start;
     const uint64_t end = start + count;
@@ -70,7 +46,7 @@ uint32_t reflected_range(const BYTE* base, uint64_t start, uint64_t count, uint3
     const uint64_t bytes = (end - bit) / 8;
     if (base && !msb_first && bytes > 0)
     {
-        crc = reflected_whole_bytes(crc, base + bit / 8, bytes, polynomial, width_32);
+        crc = gen_crc_reflected(crc, base + bit / 8, size_t(bytes), polynomial);
         bit += bytes * 8;
     }
     while (bit < end)
@@ -98,7 +74,7 @@ unsigned short PGM_COMMON::calculate_sof_crc16(const BYTE* base_address, DWORD s
     PGM_COMMON_CHECK(base_address != nullptr && size > 0, "base_address != NULL && size > 0");
     uint32_t crc = initial_value;
     if (!table || table == PGM_SOF_FILE_CRC_8408_TABLE)
-        crc = pgm_crc_slicing_bytes(crc, base_address, size, *pgm_crc_known_tables(0x8408));
+        crc = gen_crc_reflected(crc, base_address, size, SOF_POLYNOMIAL);
     else
         for (DWORD i = 0; i < size; ++i)
             crc = (crc >> 8) ^ table[(crc ^ base_address[i]) & 0xFF];
@@ -108,14 +84,13 @@ unsigned short PGM_COMMON::calculate_sof_crc16(const BYTE* base_address, DWORD s
 unsigned short PGM_COMMON::calculate_crc16(const BYTE* base_address, DWORD start_bit, DWORD bit_count,
                                            unsigned short initial_value, unsigned short polynomial)
 {
-    // Whole bytes under a built-in table, as the frame checks ask a word at
-    // a time: straight to the table.
+    // Whole bytes, as the frame checks ask a word at a time: straight to the
+    // byte engine.
     if (base_address && (start_bit | bit_count) % 8 == 0)
-        if (const PGM_CRC_SLICING_TABLES* tables = pgm_crc_known_tables(polynomial))
-            return static_cast<unsigned short>(
-                pgm_crc_slicing_bytes(initial_value, base_address + start_bit / 8, bit_count / 8, *tables));
+        return static_cast<unsigned short>(
+            gen_crc_reflected(initial_value, base_address + start_bit / 8, bit_count / 8, polynomial));
     return static_cast<unsigned short>(
-        reflected_range(base_address, start_bit, bit_count, initial_value, polynomial, false, false));
+        reflected_range(base_address, start_bit, bit_count, initial_value, polynomial, false));
 }
 
 DWORD PGM_COMMON::lsb_calculate_crc32(const BYTE* base_address, DWORD start_bit, DWORD bit_count,
@@ -128,10 +103,9 @@ DWORD PGM_COMMON::lsb_calculate_crc32(const BYTE* base_address, DWORD start_bit,
     if (table_path)
     {
         PGM_COMMON_CHECK(base_address != nullptr, "base_address != NULL");
-        return pgm_crc_slicing_bytes(initial_value, base_address + start_bit / 8, bit_count / 8,
-                                     *pgm_crc_known_tables(TABLE_POLYNOMIAL));
+        return gen_crc_reflected(initial_value, base_address + start_bit / 8, bit_count / 8, TABLE_POLYNOMIAL);
     }
-    return reflected_range(base_address, start_bit, bit_count, initial_value, polynomial, msb_first, true);
+    return reflected_range(base_address, start_bit, bit_count, initial_value, polynomial, msb_first);
 }
 
 DWORD PGM_COMMON::msb_calculate_crc32(const BYTE* base_address, DWORD start_bit, DWORD bit_count,

@@ -270,16 +270,21 @@ DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* xml_text, const c
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(text), std::strlen(text), buffer_id ? buffer_id : "",
                              false);
     pgm_xml_run_parse([&] { m_parser->parse(source); });
-    // The library takes a schema it cannot open for a missing hint: a warning,
-    // and the document would pass unchecked. A check asked for must fail.
-    if (with_schema && !is_readable(schema_file_path))
-    {
-        std::string text = std::string("unable to open schema file '") + schema_file_path + "'";
-        PGM_COMMON_XML_PARSER_DOM_STRX message(text.c_str());
-        PGM_COMMON_XML_PARSER_DOM_STRX system_id(schema_file_path);
-        m_error_handler->error(SAXParseException(message.xmlch_str(), nullptr, system_id.xmlch_str(), 0, 0));
-    }
+    if (with_schema)
+        pgm_xml_refuse_unreadable_schema(schema_file_path, *m_error_handler);
     return m_parser->getDocument();
+}
+
+// The library takes a schema it cannot open for a missing hint: a warning,
+// and the document would pass unchecked. A check asked for must fail.
+void pgm_xml_refuse_unreadable_schema(const char* schema_file_path, PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER& errors)
+{
+    if (is_readable(schema_file_path))
+        return;
+    std::string text = std::string("unable to open schema file '") + schema_file_path + "'";
+    PGM_COMMON_XML_PARSER_DOM_STRX message(text.c_str());
+    PGM_COMMON_XML_PARSER_DOM_STRX system_id(schema_file_path);
+    errors.error(SAXParseException(message.xmlch_str(), nullptr, system_id.xmlch_str(), 0, 0));
 }
 
 // ---------------------------------------------------------------- error handler

@@ -27,6 +27,10 @@ std::unique_ptr<char[]> pgm_xml_document_text(const char* file_path, bool scramb
 // with the internal error "Error during XML parsing".
 void pgm_xml_run_parse(const std::function<void()>& parse);
 
+class PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER;
+// An error reported to errors when the schema file cannot be read.
+void pgm_xml_refuse_unreadable_schema(const char* schema_file_path, PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER& errors);
+
 // Every outside resource a parse asks for comes here, and the library's own
 // lookup is switched off: a document must never make the loader read a file
 // or a network address of the document's choosing. Only the caller's schema

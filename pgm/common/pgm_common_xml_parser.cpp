@@ -6,6 +6,7 @@ static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 #include "pgm_common_xml_export.h"
 #include "pgm_common_report.h"
+#include "pgm_common_xml_sax_loader.h"
 #include "pgm_common_xml_text.h"
 #include "pgm_common_xml_utf.h"
 
@@ -187,11 +188,7 @@ void PGM_COMMON_XML_HELPER::check_xsd(PGM_COMMON_XML_ELEMENT* element, const cha
     std::string xml;
     PGM_COMMON_XML::write_xml_element(element, xml, "", true, true, true);
     PGM_COMMON_CHECK(xml.size() > 0, "xml.size() > 0");
-    std::unique_ptr<PGM_COMMON_XML_PARSER_DOM> dom(new PGM_COMMON_XML_PARSER_DOM);
-    DOMDocument* doc = dom->loadconfig(xml.c_str(), xsd_file_path, buffer_id.c_str(), false);
-    PGM_COMMON_CHECK(doc != nullptr, "doc != NULL");
-    PGM_COMMON_CHECK(dom->get_error_handler() != nullptr, "dom->get_error_handler() != NULL");
-    PGM_COMMON_CHECK(!dom->get_error_handler()->m_error, "Error during XML parsing");
+    PGM_COMMON_CHECK(pgm_xml_schema_valid(xml, xsd_file_path, buffer_id), "Error during XML parsing");
 }
 
 bool PGM_COMMON_XML_HELPER::match_element_name(const std::string& name, const std::string& name_list)

@@ -98,31 +98,68 @@ bool PGM_COMMON_XML_SAX_LOADER::started() const
     return m_declaration->started;
 }
 
+namespace {
+
+// A reader with what both loads set: the entity limit, the resolver, the
+// errors, no outside DTD and no lookup of the library's own.
+struct SAX_READER
+{
+    SecurityManager security;
+    PGM_COMMON_XML_RESOLVER resolver;
+    std::unique_ptr<SAX2XMLReaderImpl> reader;
+
+    explicit SAX_READER(PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER& errors)
+    {
+        pgm_xml_platform_ready();
+        reader.reset(new SAX2XMLReaderImpl);
+        security.setEntityExpansionLimit(PGM_XML_ENTITY_EXPANSION_LIMIT);
+        reader->setFeature(XMLUni::fgSAX2CoreValidation, true);
+        reader->setFeature(XMLUni::fgXercesDynamic, true);
+        reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+        reader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
+        reader->setErrorHandler(&errors);
+        reader->setXMLEntityResolver(&resolver);
+    }
+};
+
+} // namespace
+
+bool pgm_xml_schema_valid(const std::string& text, const char* schema_file_path, const std::string& buffer_id)
+{
+    PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER errors(false);
+    SAX_READER sax(errors);
+    SAX2XMLReaderImpl* reader = sax.reader.get();
+    PGM_COMMON_XML_PARSER_DOM_STRX location(schema_file_path);
+    sax.resolver.schema_location = location.xmlch_str();
+    reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+    reader->setFeature(XMLUni::fgXercesSchema, true);
+    reader->setFeature(XMLUni::fgXercesSchemaFullChecking, true);
+    reader->setFeature(XMLUni::fgXercesValidationErrorAsFatal, true);
+    reader->setProperty(XMLUni::fgXercesSchemaExternalNoNameSpaceSchemaLocation,
+                        const_cast<XMLCh*>(location.xmlch_str()));
+
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), buffer_id.c_str(), false);
+    pgm_xml_run_parse([&] { reader->parse(source); });
+    pgm_xml_refuse_unreadable_schema(schema_file_path, errors);
+    return !errors.m_error;
+}
+
 void PGM_COMMON_XML_SAX_LOADER::load(const char* file_path, bool scrambled, std::string replacements)
 {
     std::unique_ptr<char[]> text = pgm_xml_document_text(file_path, scrambled, std::move(replacements));
     const std::string buffer_id = PGM_COMMON::get_filename(file_path);
 
-    pgm_xml_platform_ready();
-    std::unique_ptr<SAX2XMLReaderImpl> reader(new SAX2XMLReaderImpl);
-    SecurityManager security;
-    security.setEntityExpansionLimit(PGM_XML_ENTITY_EXPANSION_LIMIT);
-    PGM_COMMON_XML_RESOLVER resolver;
+    SAX_READER sax(m_errors);
+    SAX2XMLReaderImpl* reader = sax.reader.get();
     HANDLER handler(m_document);
 
     // The DOM loader's settings without a schema: a grammar that the
     // document itself holds is checked (the library's automatic scheme).
     reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
-    reader->setFeature(XMLUni::fgSAX2CoreValidation, true);
-    reader->setFeature(XMLUni::fgXercesDynamic, true);
     reader->setFeature(XMLUni::fgXercesSchema, false);
-    reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
-    reader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-    reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
     reader->setContentHandler(&handler);
     reader->setLexicalHandler(&handler);
-    reader->setErrorHandler(&m_errors);
-    reader->setXMLEntityResolver(&resolver);
     reader->installAdvDocHandler(m_declaration.get());
 
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.get()), std::strlen(text.get()),

@@ -10,6 +10,11 @@
 #include <memory>
 #include <string>
 
+// Whether the text is valid against the schema, checked as the DOM loader
+// checks it with a schema (the same settings, messages and their lines) but
+// without building a document; the reports go to standard error.
+bool pgm_xml_schema_valid(const std::string& text, const char* schema_file_path, const std::string& buffer_id);
+
 class PGM_COMMON_XML_SAX_LOADER
 {
 public:

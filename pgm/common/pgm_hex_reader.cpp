@@ -10,6 +10,7 @@
 #include "pgm_common_export.h"
 #include "pgm_common_report.h"
 #include "pgm_msgs.h"
+#include "gen_crc.h"
 
 #include "bignum.h"
 #include "meminitfile.h"
@@ -48,17 +49,22 @@ inline int hex_digit(char c)
     return HEX_DIGIT_TABLE.value[static_cast<unsigned char>(c)];
 }
 
-// The value of validated hexadecimal digits; digits beyond 64 bits saturate.
-unsigned long field_value(const std::string& digits)
+// The value of count digits from text; digits beyond 64 bits saturate.
+unsigned long digits_value(const char* text, size_t count)
 {
     unsigned long value = 0;
-    for (char c : digits)
+    for (size_t i = 0; i < count; ++i)
     {
         if (value > (~0ul >> 4))
             return ~0ul;
-        value = value << 4 | unsigned(hex_digit(c));
+        value = value << 4 | unsigned(hex_digit(text[i]));
     }
     return value;
+}
+
+unsigned long field_value(const std::string& digits)
+{
+    return digits_value(digits.data(), digits.size());
 }
 
 // Two digits read as a number is read: up to the first character that is
@@ -72,7 +78,8 @@ unsigned char pair_value(char high, char low)
 }
 
 // Lines of at most MAX_LINE_SIZE characters, each ended by a line feed or
-// by the end of the file.
+// by the end of the file; a line is handed out in place, valid until the
+// next call.
 class LINE_SOURCE
 {
 public:
@@ -80,7 +87,7 @@ public:
 
     explicit LINE_SOURCE(FILE* file) : m_file(file), m_buffer(new char[READ_CHUNK_SIZE + MAX_LINE_SIZE + 1]) {}
 
-    RESULT next(std::string& line)
+    RESULT next(const char*& text, size_t& size)
     {
         for (;;)
         {
@@ -88,10 +95,10 @@ public:
             const char* feed = static_cast<const char*>(std::memchr(begin, '\n', m_end - m_begin));
             if (feed || (m_at_end && m_begin < m_end))
             {
-                size_t size = feed ? size_t(feed - begin) : m_end - m_begin;
+                size = feed ? size_t(feed - begin) : m_end - m_begin;
                 if (size > MAX_LINE_SIZE)
                     return TOO_LONG;
-                line.assign(begin, size);
+                text = begin;
                 m_begin += size + (feed ? 1 : 0);
                 return LINE;
             }
@@ -125,6 +132,109 @@ private:
     size_t m_end = 0;
     bool m_at_end = false;
 };
+
+bool is_extra_char(char c)
+{
+    // Every removed character lies at or below the blank: one compare rules
+    // out the rest.
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+}
+
+// False when no character is at or below the blank, eight at a time: a
+// record line holds none.
+bool may_hold_extra_chars(const char* text, size_t size)
+{
+    constexpr uint64_t ONES = 0x0101010101010101ull, HIGH = 0x8080808080808080ull;
+    uint64_t below = 0;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, text + i, sizeof word);
+        below |= (word - ONES * 0x21) & ~word & HIGH;
+    }
+    for (; i < size; ++i)
+        below |= static_cast<unsigned char>(text[i]) <= ' ';
+    return below != 0;
+}
+
+// The value of each pair of characters as two hexadecimal digits, -1 when
+// either is none: one look-up checks and converts a byte of a record.
+struct HEX_PAIRS
+{
+    int16_t value[65536];
+    HEX_PAIRS()
+    {
+        for (int high = 0; high < 256; ++high)
+            for (int low = 0; low < 256; ++low)
+            {
+                const int h = HEX_DIGIT_TABLE.value[high], l = HEX_DIGIT_TABLE.value[low];
+                value[high << 8 | low] = int16_t(h < 0 || l < 0 ? -1 : h << 4 | l);
+            }
+    }
+};
+
+const HEX_PAIRS& hex_pairs()
+{
+    static const HEX_PAIRS pairs;
+    return pairs;
+}
+
+// One record line without its extra characters, its digit pairs decoded.
+struct RECORD
+{
+    const char* text;  // the line, from its ':'
+    size_t size;
+    unsigned count;
+    DWORD address;
+    unsigned type;
+    const BYTE* data;     // count bytes
+    unsigned checksum;    // the record's checksum byte
+    unsigned pair_sum;    // all its bytes but the address, summed
+    BYTE bytes[MAX_LINE_SIZE / 2];
+};
+
+// Decodes a line starting with ':' into its fields: false when it is no
+// record (a character that is no digit, or a length that does not match
+// its count), as the field split refuses it.
+bool decode_record(const char* text, size_t size, RECORD& record)
+{
+    record.text = text;
+    record.size = size;
+    if (size < 11 || (size - 1) % 2 != 0)
+        return false;
+    const HEX_PAIRS& pairs = hex_pairs();
+    const size_t n = (size - 1) / 2;
+    const unsigned char* digits = reinterpret_cast<const unsigned char*>(text + 1);
+    int bad = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const int v = pairs.value[digits[2 * i] << 8 | digits[2 * i + 1]];
+        bad |= v;
+        record.bytes[i] = BYTE(v);
+    }
+    if (bad < 0 || n != size_t(record.bytes[0]) + 5)
+        return false;
+    record.count = record.bytes[0];
+    record.address = DWORD(record.bytes[1]) << 8 | record.bytes[2];
+    record.type = record.bytes[3];
+    record.data = record.bytes + 4;
+    record.checksum = record.bytes[n - 1];
+    unsigned sum = record.count + record.type + record.checksum;
+    for (unsigned i = 0; i < record.count; ++i)
+        sum += record.data[i];
+    record.pair_sum = sum;
+    return true;
+}
+
+// The type a refused line leaves in the reader's sum, as the field split
+// leaves it: read only when the line is long enough and all digits.
+DWORD refused_record_type(const char* text, size_t size)
+{
+    if (size < 9 || std::any_of(text + 1, text + size, [](char c) { return hex_digit(c) < 0; }))
+        return 0;
+    return DWORD(digits_value(text + 7, 2));
+}
 
 // Posts the failure message as a warning with the same id and text, or
 // shows it.
@@ -213,10 +323,11 @@ public:
     bool read_lines(FILE* file)
     {
         LINE_SOURCE lines(file);
-        std::string line;
+        const char* text = nullptr;
+        size_t size = 0;
         for (;;)
         {
-            LINE_SOURCE::RESULT result = lines.next(line);
+            LINE_SOURCE::RESULT result = lines.next(text, size);
             if (result == LINE_SOURCE::END)
                 return false;
             if (result != LINE_SOURCE::LINE)
@@ -224,7 +335,7 @@ public:
                 m_read_error = result == LINE_SOURCE::READ_ERROR;
                 return false;
             }
-            if (!read_line(line))
+            if (!read_line(text, size))
                 return m_ended;
         }
     }
@@ -235,41 +346,53 @@ public:
 private:
     // False when the reading ends here: at the end-of-file record
     // (m_ended) or at a failure.
-    bool read_line(std::string& line)
+    bool read_line(const char* text, size_t size)
     {
-        m_reader.remove_extra_chars(line);
+        // Lines with blanks, tabs or returns are read without them.
+        if (may_hold_extra_chars(text, size) &&
+            std::find_if(text, text + size, [](char c) { return is_extra_char(c); }) != text + size)
+        {
+            size = size_t(std::remove_copy_if(text, text + size, m_cleaned, is_extra_char) - m_cleaned);
+            text = m_cleaned;
+        }
         ++m_line;
         m_reader.m_checksum = 0;
-        if (line.empty() || line[0] != ':')
+        if (size == 0 || text[0] != ':')
             return true;
-        if (!m_reader.parse_hex_string(&line, &m_count, &m_address, &m_type, &m_data, &m_checksum))
-            return fail_checksum();
-        if (m_type == "00")
-            return data_record();
-        if (m_type == "01")
+        if (!decode_record(text, size, m_record))
         {
+            m_reader.m_checksum = refused_record_type(text, size);
+            return fail_checksum();
+        }
+        switch (m_record.type)
+        {
+        case 0x00:
+            return data_record();
+        case 0x01:
             close_block();
             m_reader.m_checksum = 0;
             m_ended = true;
             return false;
-        }
-        if (m_type == "02" || m_type == "04")
-            return address_record(m_type == "02" ? 4 : 16);
-        if (m_type == "03" || m_type == "05")
-        {
+        case 0x02:
+        case 0x04:
+            return address_record(m_record.type == 0x02 ? 4 : 16);
+        case 0x03:
+        case 0x05:
             m_reader.m_checksum = 0;
             return true;
+        default:
+            // Any other type: only its value is in the sum, so the test fails.
+            m_reader.m_checksum = m_record.type;
+            checksum_holds();
+            return false;
         }
-        // Any other type: only its value is in the sum, so the test fails.
-        checksum_holds();
-        return false;
     }
 
     bool data_record()
     {
-        const DWORD address = DWORD(field_value(m_address));
-        const unsigned count = unsigned(field_value(m_count));
-        m_reader.m_checksum += address + (address >> 8);
+        const DWORD address = m_record.address;
+        const unsigned count = m_record.count;
+        m_reader.m_checksum = address + (address >> 8);
         if (m_new_block)
         {
             if (!m_block)
@@ -286,19 +409,25 @@ private:
         }
         if (m_collected + count > BLOCK_BUFFER_SIZE)
             return false;  // cannot happen within a 64 KiB window
-        m_reader.m_checksum += count;
-        m_reader.interpret_hex_line(m_data, count, m_buffer.get() + m_collected, m_reverse);
-        m_reader.m_checksum += DWORD(field_value(m_checksum));
+        BYTE* out = m_buffer.get() + m_collected;
+        if (m_reverse)
+            std::transform(m_record.data, m_record.data + count, out, [](BYTE b) { return gen_reverse_bits(b); });
+        else
+            std::memcpy(out, m_record.data, count);
+        m_reader.m_checksum += m_record.pair_sum;
+        m_reader.m_current_address += count;
         m_collected += count;
         m_new_block = false;
         return checksum_holds();
     }
 
+    // The address field is left out of an address record's sum, and only
+    // the value's two low bytes are in it.
     bool address_record(unsigned shift)
     {
         close_block();
-        const DWORD value = DWORD(field_value(m_data));
-        m_reader.m_checksum += 2 + value + (value >> 8) + DWORD(field_value(m_checksum));
+        const DWORD value = DWORD(digits_value(m_record.text + 9, 2 * size_t(m_record.count)));
+        m_reader.m_checksum = m_record.type + 2 + value + (value >> 8) + m_record.checksum;
         m_reader.m_base_address = value << shift;
         open_block(m_reader.m_base_address);
         m_reader.m_current_address = 0;
@@ -354,16 +483,15 @@ private:
     bool m_read_error = false;
     int m_line = 0;
     std::unique_ptr<MSG_O> m_failure;
-    std::string m_count, m_address, m_type, m_data, m_checksum;
+    RECORD m_record;
+    char m_cleaned[MAX_LINE_SIZE];
 };
 
 }  // namespace
 
 unsigned char reverse(unsigned char byte)
 {
-    byte = static_cast<unsigned char>((byte >> 4) | (byte << 4));
-    byte = static_cast<unsigned char>(((byte & 0xCC) >> 2) | ((byte & 0x33) << 2));
-    return static_cast<unsigned char>(((byte & 0xAA) >> 1) | ((byte & 0x55) << 1));
+    return gen_reverse_bits(byte);
 }
 
 PGMIO_HEX_READER::~PGMIO_HEX_READER()

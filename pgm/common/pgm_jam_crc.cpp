@@ -2,7 +2,7 @@
 // reflected polynomial 0x8408 over everything that passes a stream.
 #include "pgm_common_export.h"
 #include "memtrack.h"
-#include "pgm_common_crc_engine.h"
+#include "gen_crc.h"
 
 static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
@@ -14,8 +14,7 @@ unsigned short crc_update(unsigned short crc, const char* data, DWORD count)
 {
     if (count == 0)
         return crc;
-    return static_cast<unsigned short>(pgm_crc_slicing_bytes(crc, reinterpret_cast<const uint8_t*>(data), count,
-                                                             *pgm_crc_known_tables(0x8408)));
+    return static_cast<unsigned short>(gen_crc_reflected(crc, reinterpret_cast<const uint8_t*>(data), count, 0x8408));
 }
 
 PGM_JAM_CRC_OUT_STREAMBUF::PGM_JAM_CRC_OUT_STREAMBUF(std::ostream* destination)

@@ -298,7 +298,7 @@ void CPFQ_BSE_DLG::common_init()
     m_element->set_filename(m_sof_file);
     // The element takes its device only when its data is built: without a
     // device it has no key length and no key character would be kept.
-    PGME_PROGRAMMER::lookup_device(m_element, m_config_scheme, false, true, false);
+    PGME_PROGRAMMER::lookup_device(m_element, m_config_scheme);
     m_disclaimer->setPlainText(QString::fromLatin1(gen_get_bitstream_encryption_legal_text()));
     if (!m_key1_list)
         m_key1_list = std::make_unique<CPFQ_KEY_LIST>(m_n_key_bits, PGM_AES_KEY_1);

@@ -66,7 +66,7 @@ std::unique_ptr<PGM_CHAIN_ELEMENT> CPFQ_FRAME_WND::identify_file(const FIO_PATH&
     element->set_filename(path.fullpath());
     // Our engine's flags: no fit check against a device, keep the data, no
     // stand-in device for a file the index does not know.
-    if (!PGME_PROGRAMMER::lookup_device(element.get(), scheme, false, true, false))
+    if (!PGME_PROGRAMMER::lookup_device(element.get(), scheme))
         return nullptr;
     const PGMIO_BITFIELD* data = element->get_bitfield();
     if (!data || !data->get_load_error().empty() || !element->get_device())

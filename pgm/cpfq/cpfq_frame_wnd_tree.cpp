@@ -9,7 +9,9 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -49,9 +51,14 @@ void CPFQ_FRAME_WND::create_file_tree()
     connect(m_file_tree_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { cancel_bse_automation(); });
     connect(m_file_tree_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { cancel_bse_automation(); });
     m_file_tree->setHeader(header);
-    m_file_tree->setColumnWidth(0, 213);
-    m_file_tree->setColumnWidth(1, 170);
-    m_file_tree->setColumnWidth(2, 100);
+    // Each column at least as wide as its title in the header's font.
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int widths[] = {213, 170, 100};
+    for (int column = 0; column < 3; ++column)
+    {
+        const QString title = m_file_tree_model->headerData(column, Qt::Horizontal).toString();
+        m_file_tree->setColumnWidth(column, std::max(widths[column], header->fontMetrics().size(0, title).width() + margins));
+    }
 }
 
 void CPFQ_FRAME_WND::reset_file_tree()

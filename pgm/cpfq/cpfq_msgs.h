@@ -8,68 +8,22 @@
 // ids live in cpfq_msgs_table.h.
 #pragma once
 
+#include <vector>
+
 #include "cpfq_msgs_table.h"
 #include "messaging.h"
+#include "msg_catalog.h"
 
 #include <string>
-
-#define CPFQ_DECL_P0
-#define CPFQ_DECL_PS const std::string& a1
-#define CPFQ_DECL_PSS const std::string& a1, const std::string& a2
-#define CPFQ_DECL_PSSII const std::string& a1, const std::string& a2, int a3, int a4
-#define CPFQ_DECL_PI int a1
-#define CPFQ_DECL_PII int a1, int a2
-#define CPFQ_DECL_PCS char a1, const std::string& a2
-#define CPFQ_DECL_PSU const std::string& a1, unsigned int a2
-
-// Declares the row's function in the kind class whose letters match.
-#define CPFQ_DECLARE_O_O(name, params) static MSG_O* name(CPFQ_DECL_##params);
-#define CPFQ_DECLARE_YN_YN(name, params) static MSG_YN* name(CPFQ_DECL_##params);
-#define CPFQ_DECLARE_E_E(name, params) static MSG_E* name(CPFQ_DECL_##params);
-#define CPFQ_DECLARE_I_I(name, params) static MSG_I* name(CPFQ_DECL_##params);
-#define CPFQ_DECLARE_W_W(name, params) static MSG_W* name(CPFQ_DECL_##params);
-#define CPFQ_DECLARE_O_YN(name, params)
-#define CPFQ_DECLARE_O_E(name, params)
-#define CPFQ_DECLARE_O_I(name, params)
-#define CPFQ_DECLARE_O_W(name, params)
-#define CPFQ_DECLARE_YN_O(name, params)
-#define CPFQ_DECLARE_YN_E(name, params)
-#define CPFQ_DECLARE_YN_I(name, params)
-#define CPFQ_DECLARE_YN_W(name, params)
-#define CPFQ_DECLARE_E_O(name, params)
-#define CPFQ_DECLARE_E_YN(name, params)
-#define CPFQ_DECLARE_E_I(name, params)
-#define CPFQ_DECLARE_E_W(name, params)
-#define CPFQ_DECLARE_I_O(name, params)
-#define CPFQ_DECLARE_I_YN(name, params)
-#define CPFQ_DECLARE_I_E(name, params)
-#define CPFQ_DECLARE_I_W(name, params)
-#define CPFQ_DECLARE_W_O(name, params)
-#define CPFQ_DECLARE_W_YN(name, params)
-#define CPFQ_DECLARE_W_E(name, params)
-#define CPFQ_DECLARE_W_I(name, params)
-
-#define CPFQ_KIND_CLASS(KIND)                                                          \
-    class KIND                                                                         \
-    {                                                                                  \
-    public:                                                                            \
-        CPFQ_MESSAGE_TABLE(CPFQ_X_##KIND)                                              \
-    };
-
-#define CPFQ_X_O(kind, name, id, params, text) CPFQ_DECLARE_O_##kind(name, params)
-#define CPFQ_X_YN(kind, name, id, params, text) CPFQ_DECLARE_YN_##kind(name, params)
-#define CPFQ_X_E(kind, name, id, params, text) CPFQ_DECLARE_E_##kind(name, params)
-#define CPFQ_X_I(kind, name, id, params, text) CPFQ_DECLARE_I_##kind(name, params)
-#define CPFQ_X_W(kind, name, id, params, text) CPFQ_DECLARE_W_##kind(name, params)
 
 class MSG_CPFQ
 {
 public:
-    CPFQ_KIND_CLASS(O)
-    CPFQ_KIND_CLASS(YN)
-    CPFQ_KIND_CLASS(E)
-    CPFQ_KIND_CLASS(I)
-    CPFQ_KIND_CLASS(W)
+    MSG_CATALOG_CLASS(O, CPFQ_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(YN, CPFQ_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(E, CPFQ_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(I, CPFQ_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(W, CPFQ_MESSAGE_TABLE)
 
     // A debug message tagged "CPFQ" at the level; the short form uses 2.
     static MSG_D* DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...);
@@ -78,7 +32,7 @@ public:
 
 // The catalog's E, I and W ids with their post types, in the order the
 // module registers them at load.
-constexpr unsigned int CPFQ_REGISTERED_MSG_COUNT = 5;
+constexpr unsigned int CPFQ_REGISTERED_MSG_COUNT = MSG_CATALOG_ID_COUNT(CPFQ_MESSAGE_TABLE);
 extern const unsigned int CPFQ_REGISTERED_MSG_IDS[CPFQ_REGISTERED_MSG_COUNT];
 extern const MSG_POST_TYPE CPFQ_REGISTERED_MSG_TYPES[CPFQ_REGISTERED_MSG_COUNT];
 
@@ -91,3 +45,19 @@ int cpfq_show(MSG_O* message, void* parent);
 // Asks a YN message of the catalog over the parent and deletes it; the
 // answer (6 for yes) is returned.
 int cpfq_ask(MSG_YN* question, void* parent);
+
+// The ids of the messages cpfq_show shows while it lives (one at a time), so
+// an automation command can tell its script what the window answered.
+class CPFQ_SHOWN_MESSAGES
+{
+public:
+    CPFQ_SHOWN_MESSAGES();
+    ~CPFQ_SHOWN_MESSAGES();
+    CPFQ_SHOWN_MESSAGES(const CPFQ_SHOWN_MESSAGES&) = delete;
+    CPFQ_SHOWN_MESSAGES& operator=(const CPFQ_SHOWN_MESSAGES&) = delete;
+    const std::vector<unsigned int>& ids() const { return m_ids; }
+
+private:
+    friend int cpfq_show(MSG_O* message, void* parent);
+    std::vector<unsigned int> m_ids;
+};

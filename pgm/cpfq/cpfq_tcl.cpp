@@ -5,9 +5,13 @@
 
 #include "cpfq_frame_wnd.h"
 #include "cpfq_test.h"
+#include "cpfq_msgs.h"
 #include "filepaths.h"
 #include "messaging.h"
 #include "tclbind.h"
+
+#include <algorithm>
+#include <memory>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -367,10 +371,19 @@ CPFQ_TCL_COMMAND(frame_trigger_properties_dlg)
     return TCL_OK;
 }
 
+// A script must tell a written file from a refused one: the result is "ok"
+// or "failed" and the id of the window's final word on it.
 CPFQ_TCL_COMMAND(frame_trigger_generate)
 {
-    press("cpfq_modal_dialog_recursive_accept", &CPFQ_FRAME_WND::m_generate_button);
-    return TCL_OK;
+    CPFQ_SHOWN_MESSAGES shown;
+    const bool pressed = press("cpfq_modal_dialog_recursive_accept", &CPFQ_FRAME_WND::m_generate_button);
+    const unsigned int success = std::unique_ptr<MSG_O>(MSG_CPFQ::O::COF_SUCCESSFULLY_GENERATED(""))->get_id();
+    const std::vector<unsigned int>& ids = shown.ids();
+    const bool generated = pressed && std::find(ids.begin(), ids.end(), success) != ids.end();
+    const unsigned int final_id = generated ? success : ids.empty() ? 0u : ids.back();
+    const std::string text = std::string(generated ? "ok" : "failed") + " " + std::to_string(final_id);
+    Tcl_SetResult(interp, const_cast<char*>(text.c_str()), TCL_VOLATILE);
+    return generated ? TCL_OK : TCL_ERROR;
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_close)

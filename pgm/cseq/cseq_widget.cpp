@@ -257,7 +257,7 @@ bool CSEQ_WIDGET::select_device()
     if (!accepted || device == nullptr)
         return false;
     auto element = std::make_unique<PGM_CHAIN_ELEMENT>(device);
-    PGME_PROGRAMMER::lookup_device(element.get(), PGMIO_CONFIG_SCHEME(0), false, true, false);
+    PGME_PROGRAMMER::lookup_device(element.get(), PGMIO_CONFIG_SCHEME(0));
     if (element->get_jtag_bsr() == nullptr)
     {
         cseq_show_and_delete(MSG_CSEQ::O::DEVICE_DOES_NOT_SUPPORT_ISP_CLAMP(device->get_name()));

@@ -10,50 +10,16 @@
 
 #include "fidq_cmd_msgs_table.h"
 #include "messaging.h"
+#include "msg_catalog.h"
 
 #include <string>
-
-#define FIDQ_CMD_DECL_P0
-#define FIDQ_CMD_DECL_PI int a1
-#define FIDQ_CMD_DECL_PS const std::string& a1
-#define FIDQ_CMD_DECL_PSS const std::string& a1, const std::string& a2
-#define FIDQ_CMD_DECL_PSSS const std::string& a1, const std::string& a2, const std::string& a3
-
-#define FIDQ_CMD_DECLARE(kind, name, params) static MSG_##kind* name(FIDQ_CMD_DECL_##params);
-#define FIDQ_CMD_DECLARE_IF_E_E(name, params) FIDQ_CMD_DECLARE(E, name, params)
-#define FIDQ_CMD_DECLARE_IF_I_I(name, params) FIDQ_CMD_DECLARE(I, name, params)
-#define FIDQ_CMD_DECLARE_IF_W_W(name, params) FIDQ_CMD_DECLARE(W, name, params)
-#define FIDQ_CMD_DECLARE_IF_E_I(name, params)
-#define FIDQ_CMD_DECLARE_IF_E_W(name, params)
-#define FIDQ_CMD_DECLARE_IF_I_E(name, params)
-#define FIDQ_CMD_DECLARE_IF_I_W(name, params)
-#define FIDQ_CMD_DECLARE_IF_W_E(name, params)
-#define FIDQ_CMD_DECLARE_IF_W_I(name, params)
 
 class MSG_FIDQ_CMD
 {
 public:
-    class E
-    {
-    public:
-#define FIDQ_CMD_X(kind, name, id, params, text) FIDQ_CMD_DECLARE_IF_E_##kind(name, params)
-        FIDQ_CMD_MESSAGE_TABLE(FIDQ_CMD_X)
-#undef FIDQ_CMD_X
-    };
-    class I
-    {
-    public:
-#define FIDQ_CMD_X(kind, name, id, params, text) FIDQ_CMD_DECLARE_IF_I_##kind(name, params)
-        FIDQ_CMD_MESSAGE_TABLE(FIDQ_CMD_X)
-#undef FIDQ_CMD_X
-    };
-    class W
-    {
-    public:
-#define FIDQ_CMD_X(kind, name, id, params, text) FIDQ_CMD_DECLARE_IF_W_##kind(name, params)
-        FIDQ_CMD_MESSAGE_TABLE(FIDQ_CMD_X)
-#undef FIDQ_CMD_X
-    };
+    MSG_CATALOG_CLASS(E, FIDQ_CMD_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(I, FIDQ_CMD_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(W, FIDQ_CMD_MESSAGE_TABLE)
 
     // A debug line of module "FIDQ" (level 2 for the short form), for the
     // caller to post and delete.
@@ -63,7 +29,7 @@ public:
 
 // Every id of the catalog with its post type, in the table's order;
 // registered while the program is loaded.
-constexpr unsigned FIDQ_CMD_MSG_ID_COUNT = 21;
+constexpr unsigned FIDQ_CMD_MSG_ID_COUNT = MSG_CATALOG_ID_COUNT(FIDQ_CMD_MESSAGE_TABLE);
 extern const unsigned fidq_cmd_msg_ids[FIDQ_CMD_MSG_ID_COUNT];
 extern const MSG_POST_TYPE fidq_cmd_msg_id_types[FIDQ_CMD_MSG_ID_COUNT];
 

@@ -22,6 +22,7 @@
     X(E, INVALID_ARG_OPERATION, 208812, PS, "Argument option %1!s! is illegal. Refer to --help for legal argument option combinations.") \
     X(E, CHAIN_IS_SMALLER, 208813, PI, "Device index %1!d! must be less than device index of physical JTAG chain. Check board or choose legal device index.") \
     X(W, UNSUPPORTED_INJECTION_DEVICE, 208814, PS, "Device %1!s! does not support fault injection.") \
+    X(E, MISSING_FAULT_INJECTION_DATA, 208815, PSS, "Cannot read the fault-injection data of device %1!s!: %2!s!") \
     X(E, MULTIPLE_INDEX_SPECIFIED, 11100, PS, "More than one %1!s! index option specified") \
     X(E, SMH_MORE_THAN_SOF, 12320, P0, "SMH files specified are more than the specified SOF(s)") \
     X(E, MISMATCH_SMH_INDEX, 12321, P0, "SMH index specified does not match any SOF(s) index") \

@@ -259,8 +259,17 @@ bool FIDQ_FRAMEWORK::create_chain()
         const FIDQ_ACTIVE_DEVICE_INFO& info = m_active_device_info[i];
         const uint32_t active = info.pos - 1;
         // A device without fault-injection support takes its design all
-        // the same (it is only programmed); any other refusal ends here.
-        if (!m_manager->set_programming_file(int(active), info.programming_file) &&
+        // the same (it is only programmed); any other refusal ends here, as
+        // does a device whose family injects faults but whose data is not
+        // installed.
+        const bool attached = m_manager->set_programming_file(int(active), info.programming_file);
+        const std::string missing = FIDQ_MANAGER::missing_fid_data(chain[active]->get_device());
+        if (!missing.empty())
+        {
+            fidq_cmd_post(MSG_FIDQ_CMD::E::MISSING_FAULT_INJECTION_DATA(chain[active]->get_device_name(), missing));
+            return false;
+        }
+        if (!attached &&
             (chain[active]->get_filename() != info.programming_file.fullpath() ||
              FIDQ_MANAGER::fidq_is_device_supported(chain[active]->get_device())))
             return false;
@@ -271,7 +280,11 @@ bool FIDQ_FRAMEWORK::create_chain()
     {
         const FIDQ_ACTIVE_DEVICE_INFO& info = m_active_device_info[i];
         const std::string path = info.smh_file.fullpath();
-        if (path.empty())
+        // A device without fault-injection support has no map reader: the
+        // map goes with its injections, with their warning (see
+        // mark_chain_elements).
+        const PGM_DEVICE* device = m_manager->get_chain_element(info.pos - 1)->get_device();
+        if (path.empty() || !FIDQ_MANAGER::fidq_is_device_supported(device))
             continue;
         // A map given that cannot be used fails the run before anything
         // is programmed (the manager said why).
@@ -301,8 +314,9 @@ void FIDQ_FRAMEWORK::mark_chain_elements()
         }
         const uint8_t injections = FIDQ_CMD_OP_INJECT | FIDQ_CMD_OP_RANDOM_SEQUENCE_TEST;
         // A random-sequence test injects too: a device without support has
-        // no map reader for it.
-        if ((info.operation & injections) != 0 && !FIDQ_MANAGER::fidq_is_device_supported(element->get_device()))
+        // no map reader for it, nor for a map given.
+        const bool asks_injection = (info.operation & injections) != 0 || !info.smh_file.fullpath().empty();
+        if (asks_injection && !FIDQ_MANAGER::fidq_is_device_supported(element->get_device()))
         {
             info.operation = uint8_t(info.operation & ~injections);
             fidq_cmd_post(MSG_FIDQ_CMD::W::UNSUPPORTED_INJECTION_DEVICE(element->get_device_name()));

@@ -10,75 +10,17 @@
 
 #include "fidq_common_msgs_table.h"
 #include "messaging.h"
+#include "msg_catalog.h"
 
 #include <string>
-
-#define FIDQ_DECL_P0
-#define FIDQ_DECL_PI int a1
-#define FIDQ_DECL_PII int a1, int a2
-#define FIDQ_DECL_PIIS int a1, int a2, const std::string& a3
-#define FIDQ_DECL_PIII int a1, int a2, int a3
-#define FIDQ_DECL_PIIII int a1, int a2, int a3, int a4
-#define FIDQ_DECL_PIIISI int a1, int a2, int a3, const std::string& a4, int a5
-#define FIDQ_DECL_PIS int a1, const std::string& a2
-#define FIDQ_DECL_PISS int a1, const std::string& a2, const std::string& a3
-#define FIDQ_DECL_PISSI int a1, const std::string& a2, const std::string& a3, int a4
-#define FIDQ_DECL_PISSS int a1, const std::string& a2, const std::string& a3, const std::string& a4
-#define FIDQ_DECL_PISSSS int a1, const std::string& a2, const std::string& a3, const std::string& a4, const std::string& a5
-#define FIDQ_DECL_PISSSSS int a1, const std::string& a2, const std::string& a3, const std::string& a4, const std::string& a5, const std::string& a6
-#define FIDQ_DECL_PISSSSSS int a1, const std::string& a2, const std::string& a3, const std::string& a4, const std::string& a5, const std::string& a6, const std::string& a7
-#define FIDQ_DECL_PISSSSSSS int a1, const std::string& a2, const std::string& a3, const std::string& a4, const std::string& a5, const std::string& a6, const std::string& a7, const std::string& a8
-#define FIDQ_DECL_PS const std::string& a1
-#define FIDQ_DECL_PSSS const std::string& a1, const std::string& a2, const std::string& a3
 
 class MSG_FIDQ_COMMON
 {
 public:
-#define FIDQ_DECLARE(kind, name, params) static MSG_##kind* name(FIDQ_DECL_##params);
-#define FIDQ_DECLARE_IF_E_E(name, params) FIDQ_DECLARE(E, name, params)
-#define FIDQ_DECLARE_IF_I_I(name, params) FIDQ_DECLARE(I, name, params)
-#define FIDQ_DECLARE_IF_W_W(name, params) FIDQ_DECLARE(W, name, params)
-#define FIDQ_DECLARE_IF_O_O(name, params) FIDQ_DECLARE(O, name, params)
-#define FIDQ_DECLARE_IF_E_I(name, params)
-#define FIDQ_DECLARE_IF_E_W(name, params)
-#define FIDQ_DECLARE_IF_E_O(name, params)
-#define FIDQ_DECLARE_IF_I_E(name, params)
-#define FIDQ_DECLARE_IF_I_W(name, params)
-#define FIDQ_DECLARE_IF_I_O(name, params)
-#define FIDQ_DECLARE_IF_W_E(name, params)
-#define FIDQ_DECLARE_IF_W_I(name, params)
-#define FIDQ_DECLARE_IF_W_O(name, params)
-#define FIDQ_DECLARE_IF_O_E(name, params)
-#define FIDQ_DECLARE_IF_O_I(name, params)
-#define FIDQ_DECLARE_IF_O_W(name, params)
-    class E
-    {
-    public:
-#define FIDQ_X(kind, name, id, params, text) FIDQ_DECLARE_IF_E_##kind(name, params)
-        FIDQ_MESSAGE_TABLE(FIDQ_X)
-#undef FIDQ_X
-    };
-    class I
-    {
-    public:
-#define FIDQ_X(kind, name, id, params, text) FIDQ_DECLARE_IF_I_##kind(name, params)
-        FIDQ_MESSAGE_TABLE(FIDQ_X)
-#undef FIDQ_X
-    };
-    class W
-    {
-    public:
-#define FIDQ_X(kind, name, id, params, text) FIDQ_DECLARE_IF_W_##kind(name, params)
-        FIDQ_MESSAGE_TABLE(FIDQ_X)
-#undef FIDQ_X
-    };
-    class O
-    {
-    public:
-#define FIDQ_X(kind, name, id, params, text) FIDQ_DECLARE_IF_O_##kind(name, params)
-        FIDQ_MESSAGE_TABLE(FIDQ_X)
-#undef FIDQ_X
-    };
+    MSG_CATALOG_CLASS(E, FIDQ_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(I, FIDQ_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(W, FIDQ_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(O, FIDQ_MESSAGE_TABLE)
 
     // A debug line of module "FIDQ_COMMON" (level 2 for the short form),
     // for the caller to post and delete.
@@ -88,7 +30,7 @@ public:
 
 // The E, I and W ids with their post types, registered while the library
 // is loaded; the O ids are shown, never posted, and stay unregistered.
-constexpr unsigned FIDQ_COMMON_MSG_ID_COUNT = 80;
+constexpr unsigned FIDQ_COMMON_MSG_ID_COUNT = MSG_CATALOG_ID_COUNT(FIDQ_MESSAGE_TABLE);
 extern const unsigned fidq_common_msg_ids[FIDQ_COMMON_MSG_ID_COUNT];
 extern const MSG_POST_TYPE fidq_common_msg_id_types[FIDQ_COMMON_MSG_ID_COUNT];
 

@@ -24,10 +24,15 @@ enum : uint32_t
     IP_READ_INFO1 = 255
 };
 
-// The IP's node record: manufacturer 110 (0x6E) in bits 16-31, node id 14
-// in bits 32-39, version 1 in bits 40-47.
-const uint64_t IP_NODE_MASK = 0xFFFFFFFF0000ull;
-const uint64_t IP_NODE_IDENTITY = 0x10E006E0000ull;
+// The IP's node: our own IP, node id 14, version 1.
+const unsigned IP_NODE_ID = 14;
+const unsigned IP_NODE_VERSION = 1;
+
+bool is_injection_ip(uint64_t node_info)
+{
+    const SLD_NODE_INFO node = sld_decode(node_info);
+    return node.is_ours(IP_NODE_ID) && node.version == IP_NODE_VERSION;
+}
 
 const uint32_t SECTOR_FAMILY = 3;
 const uint32_t SECTOR_FAMILY_EMR_ARRAY_SIZE = 4;
@@ -45,7 +50,7 @@ bool FIDQ_ENGINE::find_ip_node(uint32_t device)
     {
         uint64_t node_info = 0;
         error = sld_hub_get_node_info(hub, k, &node_info);
-        if (error || (node_info & IP_NODE_MASK) != IP_NODE_IDENTITY)
+        if (error || !is_injection_ip(node_info))
             continue;
         SLD_NODE_HANDLE node = 0;
         error = sld_node_open(hub, k, &node);

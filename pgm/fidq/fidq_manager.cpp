@@ -398,7 +398,7 @@ bool FIDQ_MANAGER::start_programming(bool run)
 bool FIDQ_MANAGER::lookup_device(PGM_CHAIN_ELEMENT* element)
 {
     return PGME_PROGRAMMER::lookup_device(element, PGM_CHAIN_ELEMENT::get_bitstream_mode(PGM_JTAG),
-                                          true, true, false);
+                                          {.check_fit = true});
 }
 
 PGM_CHAIN_ELEMENT* FIDQ_MANAGER::get_chain_element(uint32_t active) const

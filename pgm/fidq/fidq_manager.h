@@ -165,6 +165,9 @@ public:
     uint16_t get_device_fid_algo(uint32_t active) const;
     uint8_t set_regtest_smh(const std::string& file);
     static bool fidq_is_device_supported(const PGM_DEVICE* device);
+    // Where the data file of a device whose family injects faults was looked
+    // for when it is not there (an incomplete installation); "" otherwise.
+    static std::string missing_fid_data(const PGM_DEVICE* device);
 
     // ------------------------------------------------------------ raw scans
     // Opens and locks the whole chain for raw scans (0 at once when open).
@@ -200,9 +203,6 @@ public:
     // each Brelk II/V CPLD and names the one of the devices sharing its id
     // that the silicon id names.
     void check_brelk_device(unsigned count, VJI_DEVICE* devices, std::string* devices_name, bool skip_siid);
-    // Whether the silicon id (10 bytes) decides the question for the named
-    // device; match tells whether it names that device.
-    static bool is_brelk_name_match_siid(const std::string& name, const unsigned char* siid, bool& match);
 
     // ------------------------------------------------------------ frame data
     // Bits of a frame whose header word is header[2]: DRA0 (bits 31-18)
@@ -389,11 +389,6 @@ private:
     const PGM_DEVICE* find_scanned_device(VJI_DEVICE& device, std::string& jtag_name);
     void show_scan_failure(VJI_ERROR error) const;
     std::string shared_id_display_name(const VJI_DEVICE& device);
-    // The silicon-id pass over one device of the open chain; false when a
-    // scan failed (the pass stops there).
-    bool resolve_brelk_device(const VJI_DEVICE* devices, unsigned count, unsigned target, std::string& display_name);
-    bool read_brelk_siid(const PGM_CHAIN_ELEMENT& element, const PGM_FLASH_BLOCK& user_flash,
-                         const VJI_DEVICE* devices, unsigned count, unsigned target, unsigned char* siid);
     // The programming-file id the device at a chain position gives through
     // its family's POF-ID instruction: 0xFFFFFFFF without one, or when the
     // device says it holds none. False when the read failed.

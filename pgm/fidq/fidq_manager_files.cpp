@@ -165,3 +165,11 @@ bool FIDQ_MANAGER::fidq_is_device_supported(const PGM_DEVICE* device)
         return false;
     return FIO_FILE_SYSTEM::exists(FIDQ_FILES::fid_path(device->get_fid_name()));
 }
+
+std::string FIDQ_MANAGER::missing_fid_data(const PGM_DEVICE* device)
+{
+    if (device == nullptr || !device->get_device_info().support_fi || device->get_fid_name().empty() ||
+        fidq_is_device_supported(device))
+        return "";
+    return FIDQ_FILES::fid_path(device->get_fid_name());
+}

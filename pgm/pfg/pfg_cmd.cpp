@@ -105,6 +105,8 @@ void PFG_CMD_FRAMEWORK::set_grunt_mode(bool)
 bool PFG_CMD_FRAMEWORK::process_file_argument(const char* word)
 {
     const std::string name = word;
+    if (!is_storable_entry("A file name", name))
+        return false;
     if (m_convert)
     {
         if (fio_get_extension_type(FIO_PATH(name).extension()) == FIO_EXTENSION_PFG)

@@ -96,6 +96,11 @@ public:
     void find_option(PGM_COMMON_XML_PFG_CMD_OPT_ENUM option, PFG_PARAM_LIST& params);
     bool set_option(PGM_COMMON_XML_PFG_CMD_OPT_ENUM option);
 
+    // Whether user text may enter the project: well-formed UTF-8 without
+    // control characters (a project document can hold no other); else a
+    // line on standard output naming what the user gave it for.
+    static bool is_storable_entry(const std::string& what, const std::string& text);
+
     // ------------------------------------------------ files from the command line
     bool set_input_file();
     bool set_output_files();

@@ -4,30 +4,12 @@
 
 #include "memtrack.h"
 
-#define PFG_CMD_CALL_P0
-#define PFG_CMD_CALL_PS , a1.c_str()
-#define PFG_CMD_CALL_PSS , a1.c_str(), a2.c_str()
-#define PFG_CMD_CALL_PSSS , a1.c_str(), a2.c_str(), a3.c_str()
-
-#define PFG_CMD_X(kind, name, id, params, text) \
-    MSG_##kind* MSG_PFG_CMD::kind::name(PFG_CMD_DECL_##params) \
-    { \
-        return msg_new<MSG_##kind>(id, text "/" #kind "PFG_CMD_" #name PFG_CMD_CALL_##params); \
-    }
+#define PFG_CMD_X(kind, name, id, params, text) MSG_CATALOG_BODY(MSG_PFG_CMD, "PFG_CMD_", kind, name, id, params, text)
 PFG_CMD_MESSAGE_TABLE(PFG_CMD_X)
 #undef PFG_CMD_X
 
-const unsigned pfg_cmd_msg_ids[PFG_CMD_MSG_ID_COUNT] = {
-#define PFG_CMD_X(kind, name, id, params, text) id,
-    PFG_CMD_MESSAGE_TABLE(PFG_CMD_X)
-#undef PFG_CMD_X
-};
-
-const MSG_POST_TYPE pfg_cmd_msg_id_types[PFG_CMD_MSG_ID_COUNT] = {
-#define PFG_CMD_X(kind, name, id, params, text) MSG_POST_TYPE_ERROR,
-    PFG_CMD_MESSAGE_TABLE(PFG_CMD_X)
-#undef PFG_CMD_X
-};
+const unsigned pfg_cmd_msg_ids[PFG_CMD_MSG_ID_COUNT] = {PFG_CMD_MESSAGE_TABLE(MSG_CATALOG_ID)};
+const MSG_POST_TYPE pfg_cmd_msg_id_types[PFG_CMD_MSG_ID_COUNT] = {PFG_CMD_MESSAGE_TABLE(MSG_CATALOG_TYPE)};
 
 namespace {
 

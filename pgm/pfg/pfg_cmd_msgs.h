@@ -8,24 +8,14 @@
 #include "pfg_cmd_msgs_table.h"
 
 #include "messaging.h"
+#include "msg_catalog.h"
 
 #include <string>
-
-#define PFG_CMD_DECL_P0
-#define PFG_CMD_DECL_PS const std::string& a1
-#define PFG_CMD_DECL_PSS const std::string& a1, const std::string& a2
-#define PFG_CMD_DECL_PSSS const std::string& a1, const std::string& a2, const std::string& a3
 
 class MSG_PFG_CMD
 {
 public:
-    class E
-    {
-    public:
-#define PFG_CMD_X(kind, name, id, params, text) static MSG_##kind* name(PFG_CMD_DECL_##params);
-        PFG_CMD_MESSAGE_TABLE(PFG_CMD_X)
-#undef PFG_CMD_X
-    };
+    MSG_CATALOG_CLASS(E, PFG_CMD_MESSAGE_TABLE)
 
     // A debug line of module "PFG_CMD" (level 2 for the short form), for the
     // caller to post and delete.
@@ -35,7 +25,7 @@ public:
 
 // Every id of the catalog with its post type, in the table's order;
 // registered while the program is loaded.
-constexpr unsigned PFG_CMD_MSG_ID_COUNT = 8;
+constexpr unsigned PFG_CMD_MSG_ID_COUNT = MSG_CATALOG_ID_COUNT(PFG_CMD_MESSAGE_TABLE);
 extern const unsigned pfg_cmd_msg_ids[PFG_CMD_MSG_ID_COUNT];
 extern const MSG_POST_TYPE pfg_cmd_msg_id_types[PFG_CMD_MSG_ID_COUNT];
 

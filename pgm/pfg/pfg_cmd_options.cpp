@@ -7,13 +7,15 @@
 // takes only ON/on/1/OFF/off/0 even where its text is stored unchanged (any
 // other text would be read as false later), an enumerated value must be one
 // its attribute allows in the project schema (else the saved project is one
-// its own schema refuses), and an option file that exists but cannot be
-// opened (a folder among them) is refused like a missing one.
+// its own schema refuses), and an option file that is no regular file (a
+// folder, a FIFO, a device) or is larger than any option file is refused
+// like a missing one.
 #include "pfg_cmd.h"
 
 #include "pfg_cmd_msgs.h"
 #include "pfg_db.h"
 #include "pfg_db_util.h"
+#include "pgm_common_xml_utf.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +26,9 @@ namespace {
 
 // A line of an option file with its line end; longer lines end the reading.
 constexpr size_t OPTION_FILE_LINE_LIMIT = 1022;
+// Far above any file of settings; a larger one (or a FIFO, a device, a
+// folder) is no option file.
+constexpr uint64_t OPTION_FILE_BYTE_LIMIT = 1u << 20;
 const char* const SEPARATORS = " \t=";
 
 bool is_boolean_class(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param)
@@ -149,6 +154,25 @@ void refuse_value(const std::string& name, const std::string& value, bool with_h
                (with_hint ? ". Use --list option to list the valid parameters and values for the options." : ""));
 }
 
+// The text with each byte outside printable ASCII as \xNN, so that a
+// refusal never writes raw control bytes to the terminal.
+std::string printable(const std::string& text)
+{
+    std::string shown;
+    for (const unsigned char c : text)
+    {
+        if (c >= 0x20 && c < 0x7f)
+            shown.push_back(char(c));
+        else
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(c));
+            shown += escaped;
+        }
+    }
+    return shown;
+}
+
 std::string trimmed(const std::string& text)
 {
     const char* const white = " \t\r\n";
@@ -204,6 +228,14 @@ PGM_XML_TYPE PGM_COMMON_XML_PFG_CMD_UTIL::get_type_of_param(PGM_COMMON_XML_PFG_C
     return PGM_XML_TYPE_STRING;
 }
 
+bool PFG_CMD_FRAMEWORK::is_storable_entry(const std::string& what, const std::string& text)
+{
+    if (pgm_xml_is_storable_text(text))
+        return true;
+    print_line(what + " is not valid UTF-8 or holds a control character: \"" + printable(text) + "\"");
+    return false;
+}
+
 bool PFG_CMD_FRAMEWORK::extract_option_value(const std::string& option, std::string& name, std::string& value)
 {
     const std::string text = trimmed(option);
@@ -225,10 +257,15 @@ bool PFG_CMD_FRAMEWORK::extract_option_value(const std::string& option, std::str
 bool PFG_CMD_FRAMEWORK::normalise_value(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, const std::string& name,
                                         std::string& value)
 {
-    // The help text names the program-and-verify operation PV; the project
-    // stores it as PB.
+    // The help text names a program-and-verify operation PV, which a
+    // project cannot store (P, V or PB, blank-check and program): taking it
+    // as another operation would drop the verify the user asked for.
     if (param == PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_OPERATION && value == "PV")
-        value = "PB";
+    {
+        print_line("Option \"" + name + "\" does not support value \"PV\": a project stores P, V or PB, and a flash "
+                   "CPLD's P verifies what it programs");
+        return false;
+    }
     if (is_enumerated_class(param))
     {
         const PGM_COMMON_XML_ENUM number = PGM_COMMON_XML_UTIL::convert_string_to_enum(value, false);
@@ -265,6 +302,8 @@ bool PFG_CMD_FRAMEWORK::collect_options(const std::string& option)
     }
     if (trimmed(option).empty())
         return true;
+    if (!is_storable_entry("An option name", name) || !is_storable_entry("The value of option \"" + name + "\"", given))
+        return false;
     bool matched = false;
     bool failed = false;
     for (unsigned number = 0; number < PFG_CMD_PARAM_MAX; ++number)
@@ -309,37 +348,15 @@ bool PFG_CMD_FRAMEWORK::collect_options(const std::string& option)
 bool PFG_CMD_FRAMEWORK::parse_option_file(const FIO_PATH& file)
 {
     const std::string path = file.fullpath();
-    struct stat record = {};
-    const bool regular = FIO_FILE_SYSTEM::status(path, &record) && !S_ISDIR(record.st_mode);
-    FILE* in = regular ? FIO_FILE_SYSTEM::fopen(path, "rb") : nullptr;
-    if (in == nullptr)
-    {
+    FIO_READ_ERROR refused;
+    const auto take = [this](const std::string& line, unsigned) { return line.empty() || collect_options(line); };
+    if (fio_read_lines(path, {.max_bytes = OPTION_FILE_BYTE_LIMIT, .max_line = OPTION_FILE_LINE_LIMIT - 1}, take,
+                       refused))
+        return true;
+    // A refused setting has said why, and an overlong line ends the reading.
+    if (refused.fault != FIO_READ_FAULT::STOPPED && refused.fault != FIO_READ_FAULT::LINE)
         print_line("\"" + path + "\" is not a valid option or option file.");
-        return false;
-    }
-    bool result = true;
-    std::string line;
-    for (int c = std::fgetc(in); result; c = std::fgetc(in))
-    {
-        if (c != EOF && c != '\n')
-        {
-            line += char(c);
-            if (line.size() > OPTION_FILE_LINE_LIMIT)
-                result = false;
-            continue;
-        }
-        if (c == '\n' && line.size() + 1 > OPTION_FILE_LINE_LIMIT)
-            result = false;
-        else if (!line.empty())
-            result = collect_options(line);
-        line.clear();
-        if (c == EOF)
-            break;
-    }
-    if (std::ferror(in) != 0)
-        result = false;
-    std::fclose(in);
-    return result;
+    return false;
 }
 
 bool PFG_CMD_FRAMEWORK::add_option_check_list(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param)

@@ -272,7 +272,7 @@ std::string PFG_DLG_OUTPUT_FILE_PROPERTIES::chosen(unsigned id, const char* name
 PFG_PARAM_LIST PFG_DLG_OUTPUT_FILE_PROPERTIES::get_params() const
 {
     const auto text = [this](PGM_COMMON_XML_PFG_CMD_PARAM_ENUM id) {
-        return static_cast<QLineEdit*>(m_properties->get_widget(id))->text().toLocal8Bit().toStdString();
+        return static_cast<QLineEdit*>(m_properties->get_widget(id))->text().toStdString();
     };
     switch (unsigned(m_file_type))
     {

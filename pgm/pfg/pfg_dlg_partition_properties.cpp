@@ -2,6 +2,7 @@
 
 #include "pfg_file_assistant.h"
 #include "pfg_gui_internal_error.h"
+#include "pfg_gui_util.h"
 
 #include "appframe.h"
 #include "filepaths.h"
@@ -51,6 +52,7 @@ PFG_DLG_PARTITION_PROPERTIES::PFG_DLG_PARTITION_PROPERTIES(DLG_TYPE type, std::s
     setWindowIcon(vfcq_get_icon(477));
     setSizeGripEnabled(false);
     m_name_edit = new QLineEdit;
+    PFG_GUI_UTIL::accept_storable_text_only(m_name_edit);
     m_input_file_combo = new QComboBox;
     m_page_combo = new QComboBox;
     m_upper_form = new QFormLayout;
@@ -322,5 +324,6 @@ int PFG_DLG_PARTITION_PROPERTIES::get_page() const
 
 std::string PFG_DLG_PARTITION_PROPERTIES::get_name() const
 {
-    return m_name_edit->text().toLocal8Bit().toStdString();
+    // The project holds the name as UTF-8 whatever the locale.
+    return m_name_edit->text().toStdString();
 }

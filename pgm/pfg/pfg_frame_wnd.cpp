@@ -390,14 +390,24 @@ void PFG_FRAME_WND::show_box(int icon, const QString& text)
     box.exec();
 }
 
+// Relative paths of a project are relative to the suite's project folder,
+// or without one to the folder of the generator project itself, as they
+// were where it was written: never to the folder the process started in.
+void PFG_FRAME_WND::enter_project_folder(const QString& document)
+{
+    std::string directory = PFG_GUI_UTIL::get_project_directory();
+    if (directory.empty() && !document.isEmpty())
+        directory = FIO_PATH(document.toLocal8Bit().toStdString()).full_directory();
+    if (!directory.empty())
+        FIO_FILE_SYSTEM::set_current_directory(directory);
+}
+
 void PFG_FRAME_WND::generate()
 {
     zui_run_guarded([&] {
         if (m_wait_state)
             return;
-        const std::string directory = PFG_GUI_UTIL::get_project_directory();
-        if (!directory.empty())
-            FIO_FILE_SYSTEM::set_current_directory(directory);
+        enter_project_folder(get_document());
         set_custom_db_dir();
         bool can_save = false;
         bool can_generate = false;

@@ -102,6 +102,7 @@ private:
     void create_main_window_toolbars();
     void connect_pages();
     void start_generation();
+    void enter_project_folder(const QString& document);
     void show_box(int icon, const QString& text);
 
     std::shared_ptr<PGM_COMMON_XML_PFG_PFG> m_pfg;

@@ -74,14 +74,17 @@ PGMIO_CONFIG_SCHEME PFG_FRAME_WND::first_mode_offering(PGM_COMMON_XML_PFG_PFG* p
     return PGMIO_ILLEGAL_SCHEME;
 }
 
-bool PFG_FRAME_WND::open_file(const QString& name)
+bool PFG_FRAME_WND::open_file(const QString& given_name)
 {
     bool result = false;
     zui_run_guarded([&] {
+        // Absolute before the working folder becomes the project's.
+        const QString name = QString::fromLocal8Bit(FIO_PATH(given_name.toLocal8Bit().toStdString()).fullpath().c_str());
         PGM_COMMON_XML_PFG_PFG* loaded = nullptr;
         if (!PFG_UTIL::parse(&loaded, name.toLocal8Bit().toStdString()))
             return;
         std::shared_ptr<PGM_COMMON_XML_PFG_PFG> project(loaded);
+        enter_project_folder(name);
         PFG_GUI_UTIL::make_paths_absolute(project.get());
         std::string custom_dir;
         if (PFG_FILE_ASSISTANT::get_custom_db_dir(project.get(), custom_dir) && !custom_dir.empty())

@@ -63,8 +63,10 @@ void PFG_FRAME_WND::create_menus()
         get_menu(ZUI_MENU_FILE)->insertSeparator(member(this, ZUI_MENU_FILE, 7));
         member(this, ZUI_MENU_FILE, 7)->setVisible(true);
     }
+    // Standing alone, the generator is the suite's window itself: its Help
+    // menu is there too, so that About names it and its version.
     ZUI_FRAME_WND* suite = zui_get_main_frame_wnd();
-    if (suite != nullptr && suite->is_zentrel_window())
+    if (is_main_window() || (suite != nullptr && suite->is_zentrel_window()))
     {
         get_menu(ZUI_MENU_LAST)->menuAction()->setVisible(true);
         if (QAction* action = member(this, ZUI_MENU_LAST, 2))

@@ -3,10 +3,25 @@
 #include "appframe.h"
 #include "pfg_file_assistant.h"
 #include "pfg_gui_internal_error.h"
+#include "pgm_common_xml_utf.h"
+
+#include <QLineEdit>
+#include <QValidator>
 
 #include <functional>
 
 namespace {
+
+// Text a project document can hold (pgm_xml_is_storable_text), as UTF-8.
+class STORABLE_TEXT_VALIDATOR : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        return pgm_xml_is_storable_text(input.toStdString()) ? Acceptable : Invalid;
+    }
+};
 
 constexpr const char* SOURCE = "pgm/pfg/pfg_gui_util";
 
@@ -93,4 +108,16 @@ void PFG_GUI_UTIL::make_paths_relative(PGM_COMMON_XML_PFG_PFG* project)
         const std::string relative = format_path(path);
         return relative.empty() && !std::string(path).empty() ? std::string("./") : relative;
     });
+}
+
+void PFG_GUI_UTIL::accept_storable_text_only(QWidget* widget)
+{
+    if (widget == nullptr)
+        return;
+    QList<QLineEdit*> edits = widget->findChildren<QLineEdit*>();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edits.append(edit);
+    for (QLineEdit* edit : edits)
+        if (edit->validator() == nullptr)
+            edit->setValidator(new STORABLE_TEXT_VALIDATOR(edit));
 }

@@ -6,6 +6,7 @@
 #include "filepaths.h"
 
 class PGM_COMMON_XML_PFG_PFG;
+class QWidget;
 
 class PFG_GUI_UTIL
 {
@@ -24,4 +25,8 @@ public:
     // in full form after make_path_absolute, or after format_path.
     static void make_paths_absolute(PGM_COMMON_XML_PFG_PFG* project);
     static void make_paths_relative(PGM_COMMON_XML_PFG_PFG* project);
+    // The line edits of the widget (itself, or those within it) that have no
+    // rule of their own take only text a project can hold: no control
+    // character can be typed or pasted into them.
+    static void accept_storable_text_only(QWidget* widget);
 };

@@ -174,7 +174,10 @@ QVariant PFG_MODEL_OUTPUT_FILES::get_file_name_column_data(const PFG_FILE_TYPE_T
     const PFG_FILE_TYPE type = node->get_file_type();
     const PFG_FILE_TYPE_TREE_NODE* parent = node->get_parent();
     const bool has_parent = parent && parent->get_file_type() != NO_TYPE;
-    std::string name = get_full_file_name(node);
+    // A file the project holds shows the name it is written under.
+    const PGM_COMMON_XML_PFG_SECONDARY_FILE* stored =
+        has_parent && PFG_DB::get_secondary(type) ? find_secondary(type, parent->get_file_type()) : nullptr;
+    std::string name = stored ? stored->attribute.name : get_full_file_name(node);
     if (!PFG_DB::get_secondary(type))
     {
         name += PFG_DB::get_file_name_suffix(type);
@@ -260,10 +263,38 @@ Qt::CheckState PFG_MODEL_OUTPUT_FILES::get_check_state(const QModelIndex& index)
     return Qt::CheckState(value.toInt());
 }
 
-std::string PFG_MODEL_OUTPUT_FILES::get_full_file_name(PFG_FILE_TYPE, PFG_FILE_TYPE parent) const
+// The secondary file's element under the project's output of the parent
+// type; null when the project holds none.
+const PGM_COMMON_XML_PFG_SECONDARY_FILE* PFG_MODEL_OUTPUT_FILES::find_secondary(PFG_FILE_TYPE file_type,
+                                                                                 PFG_FILE_TYPE parent) const
+{
+    if (!m_pfg)
+        return nullptr;
+    for (PGM_COMMON_XML_PFG_OUTPUT_FILE* element : PFG_FILE_ASSISTANT::get_output_file_elements(m_pfg.get()))
+        if (type_of(element->attribute.type) == parent)
+            for (PGM_COMMON_XML_PFG_SECONDARY_FILE* secondary : PFG_FILE_ASSISTANT::get_secondary_file_elements(element))
+                if (type_of(secondary->attribute.type) == file_type)
+                    return secondary;
+    return nullptr;
+}
+
+bool PFG_MODEL_OUTPUT_FILES::held_by_another_output(PFG_FILE_TYPE file_type, PFG_FILE_TYPE parent) const
+{
+    if (!m_pfg)
+        return false;
+    for (PGM_COMMON_XML_PFG_OUTPUT_FILE* element : PFG_FILE_ASSISTANT::get_output_file_elements(m_pfg.get()))
+        if (type_of(element->attribute.type) != parent && find_secondary(file_type, type_of(element->attribute.type)))
+            return true;
+    return false;
+}
+
+// A secondary file takes the output's base name, as the command line names
+// it (out.map beside out.jic); only when another output of the project has
+// one of the same type does the parent's extension tell the two apart.
+std::string PFG_MODEL_OUTPUT_FILES::get_full_file_name(PFG_FILE_TYPE file_type, PFG_FILE_TYPE parent) const
 {
     std::string name = m_cache->output_name;
-    if (parent != NO_TYPE)
+    if (parent != NO_TYPE && held_by_another_output(file_type, parent))
         name += "_" + fio_get_extension_string(PFG_DB::get_fio_ext_enum(parent)).substr(1);
     return name;
 }

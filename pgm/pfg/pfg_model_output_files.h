@@ -46,8 +46,9 @@ public:
     void refresh();
     PFG_FILE_TYPE get_file_type(const QModelIndex& index) const;
     Qt::CheckState get_check_state(const QModelIndex& index) const;
-    // The stored name: the base name, and for a file under a parent type
-    // "_" and the parent's extension without its dot.
+    // The stored name: the base name; a secondary file whose type another
+    // output of the project also has adds "_" and the parent's extension
+    // without its dot.
     std::string get_full_file_name(PFG_FILE_TYPE file_type, PFG_FILE_TYPE parent) const;
     std::string get_full_file_name(const PFG_FILE_TYPE_TREE_NODE* node) const;
 
@@ -59,6 +60,8 @@ public slots:
     void update_file_name(const QString& name);
 
 private:
+    const PGM_COMMON_XML_PFG_SECONDARY_FILE* find_secondary(PFG_FILE_TYPE file_type, PFG_FILE_TYPE parent) const;
+    bool held_by_another_output(PFG_FILE_TYPE file_type, PFG_FILE_TYPE parent) const;
     PFG_FILE_TYPE_TREE_NODE* node_of(const QModelIndex& index) const;
     QModelIndex index_of(PFG_FILE_TYPE_TREE_NODE* node, int column = COLUMN_FILE_DESCRIPTION) const;
     QVariant get_file_description_column_data(const PFG_FILE_TYPE_TREE_NODE* node, int role) const;

@@ -3,6 +3,7 @@
 #include "pfg_file_assistant.h"
 #include "pfg_file_edit.h"
 #include "pfg_gui_internal_error.h"
+#include "pfg_gui_util.h"
 #include "pfg_key_entry_edit.h"
 
 #include <QComboBox>
@@ -152,6 +153,7 @@ bool PFG_PROPERTY_BROWSER::add_property_group(const QString& title, const std::v
 
 void PFG_PROPERTY_BROWSER::add_property_to_layout(const PROPERTY& property, QGridLayout* grid_layout)
 {
+    PFG_GUI_UTIL::accept_storable_text_only(property.widget);
     const int row = grid_layout->rowCount();
     grid_layout->addWidget(property.label, row, COLUMN_LABEL);
     grid_layout->addWidget(property.widget, row, COLUMN_WIDGET);

@@ -68,6 +68,8 @@ PFG_TAB_OUTPUT_FILES::PFG_TAB_OUTPUT_FILES(std::shared_ptr<PGM_COMMON_XML_PFG_PF
     directory_row->addWidget(m_directory_edit);
     directory_row->addWidget(m_browse_button);
     m_name_edit = new QLineEdit;
+    PFG_GUI_UTIL::accept_storable_text_only(m_directory_edit);
+    PFG_GUI_UTIL::accept_storable_text_only(m_name_edit);
     auto* form = new QFormLayout;
     form->addRow(tr("Output directory:"), directory_row);
     form->addRow(tr("Name:"), m_name_edit);

@@ -209,6 +209,27 @@ bool PFG_UTIL::convert_pfg_to_ccf_output_file_type(PFG_FILE_TYPE type, FIO_PATH 
     return true;
 }
 
+namespace {
+
+// An output file's start address (s_addr): 0 when not given, else read
+// whole, so that a mistyped address is refused rather than written as 0.
+template <class NUMBER>
+bool read_start_address(const std::string& text, NUMBER& value)
+{
+    DWORD read = 0;
+    if (!text.empty() && !PFG_UTIL::convert_string_to_dword(text, read))
+    {
+        pfg_post(MSG_PFG::E::SETTINGS_CHECK_ERROR("The output file's start address s_addr='" + text +
+                                                  "' is no number (decimal, or hexadecimal after 0x, up to "
+                                                  "0xFFFFFFFF)."));
+        return false;
+    }
+    value = NUMBER(read);
+    return true;
+}
+
+}  // namespace
+
 bool PFG_UTIL::convert_pfg_to_ccf_output_file_options_properties(PGM_COMMON_XML_PFG_FILE_OPTIONS* options,
                                                                  PFG_FILE_TYPE type, PGMIO_CCF* setup)
 {
@@ -220,19 +241,16 @@ bool PFG_UTIL::convert_pfg_to_ccf_output_file_options_properties(PGM_COMMON_XML_
     {
     case PFG_HEX_FILE_TYPE:
         file_options.m_hexout_count_up = attribute.direction == PGM_COMMON_XML_ENUM_UP;
-        file_options.m_hexout_start_address = convert_string_to_dword(attribute.s_addr);
-        break;
+        return read_start_address(attribute.s_addr, file_options.m_hexout_start_address);
     case PFG_RPD_FILE_TYPE:
     case PFG_PERIPH_RPD_FILE_TYPE:
         // The writer swaps each byte's bits unless told the little-endian
         // order: bit swap turns its default order round.
         setup->m_rpd_little_endian = attribute.bitswap;
-        file_options.m_rpd_start_address = convert_string_to_dword(attribute.s_addr);
-        break;
+        return read_start_address(attribute.s_addr, file_options.m_rpd_start_address);
     case PFG_SEC_RPD_FILE_TYPE:
         setup->m_rpd_normal_bit_order = !attribute.bitswap;
-        file_options.m_rpd_start_address = convert_string_to_dword(attribute.s_addr);
-        break;
+        return read_start_address(attribute.s_addr, file_options.m_rpd_start_address);
     case PFG_SVF_FILE_TYPE:
     {
         // A text that is no frequency would be written as a TCK of 0 Hz.

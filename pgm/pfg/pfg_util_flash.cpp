@@ -82,16 +82,17 @@ const PFG_UTIL_PARTITION_INFO* find_partition(const PFG_UTIL_PARTITION_INFO_LIST
     return it == list.end() ? nullptr : &*it;
 }
 
-// A partition address, refused with a text that names the partition when it
-// is no number.
-bool read_address(const PGM_COMMON_XML_PFG_PARTITION* partition, const std::string& text, DWORD& value,
-                  std::string& error, bool& setting_error)
+// A partition address, refused with a text that names the partition and the
+// field (s_addr, e_addr) when it is no number.
+bool read_address(const PGM_COMMON_XML_PFG_PARTITION* partition, const char* field, const std::string& text,
+                  DWORD& value, std::string& error, bool& setting_error)
 {
     if (PFG_UTIL::convert_string_to_dword(text, value))
         return true;
     return fail_setting(error, setting_error,
-                        stl_sprintf("Flash partition %s has an invalid address '%s'. Please enter a number or 'auto'.",
-                                    partition->attribute.id.c_str(), text.c_str()));
+                        stl_sprintf("Flash partition %s has an invalid address %s='%s'. Please enter a number or "
+                                    "'auto'.",
+                                    partition->attribute.id.c_str(), field, text.c_str()));
 }
 
 // A flash device with MBR entries: the layout of their partitions is not checked here.
@@ -242,8 +243,8 @@ bool PFG_UTIL::check_partitions(PGM_COMMON_XML_PFG_PFG* object, std::string& err
                 continue;
             DWORD start = 0;
             DWORD end = 0;
-            if (!read_address(partition, a.s_addr, start, error, setting_error) ||
-                (a.e_addr != AUTO && !read_address(partition, a.e_addr, end, error, setting_error)) ||
+            if (!read_address(partition, "s_addr", a.s_addr, start, error, setting_error) ||
+                (a.e_addr != AUTO && !read_address(partition, "e_addr", a.e_addr, end, error, setting_error)) ||
                 !check_partition_address(start, end, checked, error, setting_error))
                 return false;
             checked.push_back(partition);

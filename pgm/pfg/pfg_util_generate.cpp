@@ -24,12 +24,14 @@
 
 #include "bitasm.h"
 #include "genutil.h"
+#include "gen_crc.h"
 #include "pgm_common_export.h"
 #include "pgmio_ccf.h"
 #include "pgmio_cdf.h"
 #include "pgmio_cmd_ln_interface.h"
 #include "pgmio_files.h"
 #include "pgmio_pr_interface.h"
+#include "pgmio_scan_plan.h"
 #include "pgmio_svf.h"
 #include "pgm_loader_match.h"
 #include "progdata_util.h"
@@ -182,7 +184,7 @@ bool write_secondary_rpd(const PGMIO_CCF& setup)
         return generic_error(output, "The output holds no flash data for the raw programming data file " + path);
     if (!setup.m_rpd_normal_bit_order)
         for (uint8_t& byte : bytes)
-            byte = progdata_reverse_bits(byte);
+            byte = gen_reverse_bits(byte);
     FIO_REPLACING_FILE file(path);
     if (file.out() != nullptr && file.write(bytes.data(), bytes.size()) && file.commit())
         return true;
@@ -242,6 +244,21 @@ bool element_of_file(OWNED_CHAIN& owned, const FIO_PATH& input, const FIO_PATH& 
     return true;
 }
 
+// An SVF operation with Verify (V, PV) is carried out for a flash CPLD,
+// whose Program verifies too; any other device is refused rather than
+// given a file that programs only or is refused with no reason.
+bool refuse_unwritten_verify(PGM_COMMON_XML_PFG_PFG* object, const PGM_CHAIN_ELEMENT& element, const FIO_PATH& output)
+{
+    const PGM_COMMON_XML_PFG_OUTPUT_FILE* first = PFG_FILE_ASSISTANT::get_output_file_element(object, PFG_SVF_FILE_TYPE);
+    if (first == nullptr || first->file_options.empty() || PGMIO_SCAN_PLAN::is_flash_cpld(&element))
+        return true;
+    const auto operation = PGM_COMMON_XML_ENUM(first->file_options[0]->attribute.operation);
+    if ((PFG_FILE_ASSISTANT::map_enum_to_pgm_op_mask(operation) & PGM_OP_VERIFY) == 0)
+        return true;
+    return generic_error(output, "The Serial Vector Format file can't verify device " + element.get_device_name() +
+                                     ": an SRAM FPGA's configuration is not read back; use operation=P or PB");
+}
+
 bool build_chain(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE type, const FIO_PATH& input,
                  const FIO_PATH& output, OWNED_CHAIN& owned)
 {
@@ -275,6 +292,7 @@ bool build_chain(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE
             const PGMIO_FILE_OPTIONS& options = *setup.get_file_options();
             owned.chain[0]->set_operation_mask(PGMIO_SVF::convert_svfe_op_to_pgm_op_mask(
                 SVFE_OPERATION(options.m_svf_operation), options.m_svf_blank_check));
+            return refuse_unwritten_verify(object, *owned.chain[0], output);
         }
         return true;
     }

@@ -3,49 +3,15 @@
 
 #include <cstdarg>
 
-#define PGMD_CALL_P0
-#define PGMD_CALL_PI , a1
-#define PGMD_CALL_PS , a1.c_str()
-#define PGMD_CALL_PII , a1, a2
-#define PGMD_CALL_PIS , a1, a2.c_str()
-#define PGMD_CALL_PISI , a1, a2.c_str(), a3
-#define PGMD_CALL_PSSS , a1.c_str(), a2.c_str(), a3.c_str()
-#define PGMD_CALL_PSIIS , a1.c_str(), a2, a3, a4.c_str()
-#define PGMD_CALL_PSIIIIS , a1.c_str(), a2, a3, a4, a5, a6.c_str()
-
-#define PGMD_LITERAL(kind, name, text) text "/" #kind "PGMD_COMMON_" #name
-
-#define PGMD_CLASS_E MSG_E
-#define PGMD_CLASS_I MSG_I
-#define PGMD_CLASS_W MSG_W
-#define PGMD_CLASS_O MSG_O
-
 namespace {
 
 const char* const module_tag = "PGMD_COMMON";
 
-bool pgmd_is_suppressed(unsigned id)
-{
-    return MSG_INDEX::get_default_index().is_suppressed(id);
-}
-
 }  // namespace
 
-// Information and warning ids that are suppressed give the null object.
-#define PGMD_NULL_OR_NEW_E(id, literal, args) msg_new<MSG_E>(id, literal args)
-#define PGMD_NULL_OR_NEW_O(id, literal, args) msg_new<MSG_O>(id, literal args)
-#define PGMD_NULL_OR_NEW_I(id, literal, args) \
-    (pgmd_is_suppressed(id) ? new MSG_I_NULL(nullptr) : msg_new<MSG_I>(id, literal args))
-#define PGMD_NULL_OR_NEW_W(id, literal, args) \
-    (pgmd_is_suppressed(id) ? new MSG_W_NULL(nullptr) : msg_new<MSG_W>(id, literal args))
-
-#define PGMD_BODY(kind, name, id, params, text) \
-    PGMD_CLASS_##kind* MSG_PGMD_COMMON::kind::name(PGMD_DECL_##params) \
-    { \
-        return PGMD_NULL_OR_NEW_##kind(id, PGMD_LITERAL(kind, name, text), PGMD_CALL_##params); \
-    }
-PGMD_COMMON_MESSAGE_TABLE(PGMD_BODY)
-#undef PGMD_BODY
+#define PGMD_COMMON_X(kind, name, id, params, text) MSG_CATALOG_BODY(MSG_PGMD_COMMON, "PGMD_COMMON_", kind, name, id, params, text)
+PGMD_COMMON_MESSAGE_TABLE(PGMD_COMMON_X)
+#undef PGMD_COMMON_X
 
 MSG_D* MSG_PGMD_COMMON::DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...)
 {
@@ -74,33 +40,15 @@ void pgmd_common_msg_debug(const char* format, ...)
 }
 
 const PGMD_COMMON_MSG_ENTRY pgmd_common_msg_catalog[] = {
-#define PGMD_X(kind, name, id, params, text) {#kind[0], #name, id, PGMD_LITERAL(kind, name, text)},
+#define PGMD_X(kind, name, id, params, text) {#kind[0], #name, id, MSG_CATALOG_LITERAL("PGMD_COMMON_", kind, name, text)},
     PGMD_COMMON_MESSAGE_TABLE(PGMD_X)
 #undef PGMD_X
 };
 const unsigned pgmd_common_msg_catalog_count = sizeof(pgmd_common_msg_catalog) / sizeof(pgmd_common_msg_catalog[0]);
 
-#define PGMD_ID_E(id) id,
-#define PGMD_ID_I(id) id,
-#define PGMD_ID_W(id) id,
-#define PGMD_ID_O(id)
-const unsigned pgmd_common_msg_ids[] = {
-#define PGMD_X(kind, name, id, params, text) PGMD_ID_##kind(id)
-    PGMD_COMMON_MESSAGE_TABLE(PGMD_X)
-#undef PGMD_X
-};
+const unsigned pgmd_common_msg_ids[] = {PGMD_COMMON_MESSAGE_TABLE(MSG_CATALOG_ID)};
+const MSG_POST_TYPE pgmd_common_msg_id_types[] = {PGMD_COMMON_MESSAGE_TABLE(MSG_CATALOG_TYPE)};
+const unsigned pgmd_common_msg_id_count = MSG_CATALOG_ID_COUNT(PGMD_COMMON_MESSAGE_TABLE);
 
-#define PGMD_TYPE_E MSG_POST_TYPE_ERROR,
-#define PGMD_TYPE_I MSG_POST_TYPE_INFO,
-#define PGMD_TYPE_W MSG_POST_TYPE_WARNING,
-#define PGMD_TYPE_O
-const MSG_POST_TYPE pgmd_common_msg_id_types[] = {
-#define PGMD_X(kind, name, id, params, text) PGMD_TYPE_##kind
-    PGMD_COMMON_MESSAGE_TABLE(PGMD_X)
-#undef PGMD_X
-};
-const unsigned pgmd_common_msg_id_count = sizeof(pgmd_common_msg_ids) / sizeof(pgmd_common_msg_ids[0]);
-static_assert(sizeof(pgmd_common_msg_ids) / sizeof(pgmd_common_msg_ids[0]) == 40, "40 registered ids");
-static_assert(sizeof(pgmd_common_msg_id_types) / sizeof(pgmd_common_msg_id_types[0]) == 40, "40 post types");
-
-static MSG_ID_REGISTRAR pgmd_common_msg_id_registrar(pgmd_common_msg_ids, pgmd_common_msg_id_types, 40);
+static MSG_ID_REGISTRAR pgmd_common_msg_id_registrar(pgmd_common_msg_ids, pgmd_common_msg_id_types,
+                                                     pgmd_common_msg_id_count);

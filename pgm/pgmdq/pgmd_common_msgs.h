@@ -11,69 +11,18 @@
 #pragma once
 
 #include "messaging.h"
+#include "msg_catalog.h"
 #include "pgmd_common_msgs_table.h"
 
 #include <string>
 
-#define PGMD_DECL_P0
-#define PGMD_DECL_PI int a1
-#define PGMD_DECL_PS const std::string& a1
-#define PGMD_DECL_PII int a1, int a2
-#define PGMD_DECL_PIS int a1, const std::string& a2
-#define PGMD_DECL_PISI int a1, const std::string& a2, int a3
-#define PGMD_DECL_PSSS const std::string& a1, const std::string& a2, const std::string& a3
-#define PGMD_DECL_PSIIS const std::string& a1, int a2, int a3, const std::string& a4
-#define PGMD_DECL_PSIIIIS const std::string& a1, int a2, int a3, int a4, int a5, const std::string& a6
-
-#define PGMD_DECLARE_IN(wanted, kind, name, params) PGMD_DECLARE_##wanted##_##kind(name, params)
-#define PGMD_DECLARE_E_E(name, params) static MSG_E* name(PGMD_DECL_##params);
-#define PGMD_DECLARE_I_I(name, params) static MSG_I* name(PGMD_DECL_##params);
-#define PGMD_DECLARE_W_W(name, params) static MSG_W* name(PGMD_DECL_##params);
-#define PGMD_DECLARE_O_O(name, params) static MSG_O* name(PGMD_DECL_##params);
-#define PGMD_DECLARE_E_I(name, params)
-#define PGMD_DECLARE_E_W(name, params)
-#define PGMD_DECLARE_E_O(name, params)
-#define PGMD_DECLARE_I_E(name, params)
-#define PGMD_DECLARE_I_W(name, params)
-#define PGMD_DECLARE_I_O(name, params)
-#define PGMD_DECLARE_W_E(name, params)
-#define PGMD_DECLARE_W_I(name, params)
-#define PGMD_DECLARE_W_O(name, params)
-#define PGMD_DECLARE_O_E(name, params)
-#define PGMD_DECLARE_O_I(name, params)
-#define PGMD_DECLARE_O_W(name, params)
-
 class MSG_PGMD_COMMON
 {
 public:
-#define PGMD_X_E(kind, name, id, params, text) PGMD_DECLARE_IN(E, kind, name, params)
-#define PGMD_X_I(kind, name, id, params, text) PGMD_DECLARE_IN(I, kind, name, params)
-#define PGMD_X_W(kind, name, id, params, text) PGMD_DECLARE_IN(W, kind, name, params)
-#define PGMD_X_O(kind, name, id, params, text) PGMD_DECLARE_IN(O, kind, name, params)
-    class E
-    {
-    public:
-        PGMD_COMMON_MESSAGE_TABLE(PGMD_X_E)
-    };
-    class I
-    {
-    public:
-        PGMD_COMMON_MESSAGE_TABLE(PGMD_X_I)
-    };
-    class W
-    {
-    public:
-        PGMD_COMMON_MESSAGE_TABLE(PGMD_X_W)
-    };
-    class O
-    {
-    public:
-        PGMD_COMMON_MESSAGE_TABLE(PGMD_X_O)
-    };
-#undef PGMD_X_E
-#undef PGMD_X_I
-#undef PGMD_X_W
-#undef PGMD_X_O
+    MSG_CATALOG_CLASS(E, PGMD_COMMON_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(I, PGMD_COMMON_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(W, PGMD_COMMON_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(O, PGMD_COMMON_MESSAGE_TABLE)
 
     // A debug message of the module (tag "PGMD_COMMON") from a printf-style
     // format, at the level given or at 2; returned unposted.

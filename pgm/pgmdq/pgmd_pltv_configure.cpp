@@ -175,8 +175,10 @@ bool PGMD_PLTV_ENGINE::pellam_configure_dut(unsigned slot, unsigned width, unsig
         return false;
     }
     set_dut_count(1);
+    bool stuck_low = false;  // the DUT's own failure, named already
     auto client_failure = [&] {
-        post_into(MSG_PGMD_COMMON::E::CONFIG_VJI_ERROR(), list);
+        if (!stuck_low)
+            post_into(MSG_PGMD_COMMON::E::CONFIG_VJI_ERROR(), list);
         unlock_hardware(false);
         return false;
     };
@@ -192,7 +194,8 @@ bool PGMD_PLTV_ENGINE::pellam_configure_dut(unsigned slot, unsigned width, unsig
     }
     const bool set_up = active && pellam_set_config_dut_index(configured, false) &&
                         pellam_simply_write(PGMD_PELLAM_IP_MSEL, msel_width, msel_extra, false) &&
-                        pellam_reconfigure_dut() && pellam_simply_write(PGMD_PELLAM_IP_MSEL, msel_width, msel, false) &&
+                        pellam_reconfigure_dut(list, &stuck_low) &&
+                        pellam_simply_write(PGMD_PELLAM_IP_MSEL, msel_width, msel, false) &&
                         pellam_simply_write(PGMD_PELLAM_IP_CLOCK_RATIO, ratio_width, 16, false) &&
                         pellam_simply_write(PGMD_PELLAM_IP_CLOCK_RATIO, ratio_width, clock_ratio - 1, false);
     if (!set_up || !load_jtag_virtual_instruction(false, data_port(width), PGMD_ALL_DUTS, false, false) ||

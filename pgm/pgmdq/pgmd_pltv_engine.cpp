@@ -1080,8 +1080,10 @@ bool PGMD_PLTV_ENGINE::pellam_set_active_dut(const uint8_t positions[4], bool st
     return write_active_dut(make_up + (uint64_t(connected) << 12), started, find_node);
 }
 
-bool PGMD_PLTV_ENGINE::pellam_reconfigure_dut()
+bool PGMD_PLTV_ENGINE::pellam_reconfigure_dut(std::vector<std::string>* list, bool* stuck_low)
 {
+    if (stuck_low)
+        *stuck_low = false;
     uint64_t status = 0;
     if (!pellam_simply_read(PGMD_PELLAM_IP_CONFIG_STATUS, 2, status, 0) ||
         !load_jtag_virtual_instruction(false, PGMD_PELLAM_IP_RECONFIGURE_DUT, PGMD_ALL_DUTS, false, false))
@@ -1098,6 +1100,12 @@ bool PGMD_PLTV_ENGINE::pellam_reconfigure_dut()
     {
         read = pellam_simply_read(PGMD_PELLAM_IP_CONFIG_STATUS, 2, status, 0);
         ++reading;
+    }
+    if (read && !(status & 1))
+    {
+        post_into(MSG_PGMD_COMMON::E::FAIL_CONFIGURE_CHECKOUT("NSTATUS stays low after NCONFIG was released"), list);
+        if (stuck_low)
+            *stuck_low = true;
     }
     return read && (status & 1) && reading < nstatus_readings;
 }

@@ -86,7 +86,9 @@ public:
     bool pellam_preload_dut_data(uint32_t word);
     bool powercntl_pellam(bool on);
     // Pulls nCONFIG of the configured slots and watches nSTATUS fall and rise.
-    bool pellam_reconfigure_dut();
+    // A DUT whose nSTATUS stays low is named in an error (and in the list);
+    // *stuck_low tells that failure from a failed scan.
+    bool pellam_reconfigure_dut(std::vector<std::string>* list = nullptr, bool* stuck_low = nullptr);
     // Polls for nSTATUS and CONF_DONE high: tries readings a second apart,
     // or 10 readings at once for 0; true only when done before the last.
     bool pellam_check_condone(unsigned tries);

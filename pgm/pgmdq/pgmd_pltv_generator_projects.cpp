@@ -22,6 +22,8 @@
 #include "pgmd_pltv_engine.h"
 #include "threads.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -50,8 +52,10 @@ private:
     void jic_step(bool keep, const std::vector<std::string>& fields);
     void pof_step(bool keep, const std::string& dut);
     void compile(const PROJECT& project);
-    // Removes the folder with all it holds and makes it anew.
-    void rebuild(const std::string& folder, const char* condition);
+    // Removes the folder with all it holds and makes it anew; false (the
+    // step failed, its cause posted) when it cannot be made.
+    bool rebuild(const std::string& folder);
+    bool make_folder(const std::string& folder);
     bool fields_safe(PGMD_PLTV_PROCESS_TYPE type, bool keep, const std::vector<std::string>& fields);
 
     PROJECT project(const std::string& name) const;
@@ -179,11 +183,23 @@ void PROJECT_RUN::already_exists(const std::string& project, const std::string& 
     pass(m_generator.make_folder_file(m_current, project, file) + " already exists");
 }
 
-void PROJECT_RUN::rebuild(const std::string& folder, const char* condition)
+bool PROJECT_RUN::rebuild(const std::string& folder)
 {
     m_generator.remove_file(folder);
-    FIO_FILE_SYSTEM::mkdir(folder);
-    PGMD_GENERATOR_CHECK(FIO_FILE_SYSTEM::exists(folder), condition);
+    return make_folder(folder);
+}
+
+// A folder the user's machine lacks or refuses (a read-only working folder,
+// a file in its place) fails the step with its cause: no program fault.
+bool PROJECT_RUN::make_folder(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && std::filesystem::is_directory(folder, error))
+        return true;
+    fail("cannot create folder " + folder + ": " +
+         (error ? error.message() : std::string("another file holds its name")));
+    return false;
 }
 
 // ---------------------------------------------------------------- designs of the DUT
@@ -204,8 +220,8 @@ void PROJECT_RUN::sof_page(bool keep, const std::string& dut, bool page1)
             m_generator.file_exist_in_dir_relative_to_current_project(project.name, sof))
             return already_exists(project.name, sof);
         // A ready-made design of the database, taken unchanged.
-        m_generator.remove_file(project.folder);
-        FIO_FILE_SYSTEM::mkdir(project.folder);
+        if (!rebuild(project.folder))
+            return;
         const std::string source = m_database + sof, target = project.folder + sof;
         if (m_generator.copy_file(source, target))
             pass("copied " + source + " to " + target);
@@ -213,7 +229,8 @@ void PROJECT_RUN::sof_page(bool keep, const std::string& dut, bool page1)
             fail("failed to copy " + source + " to " + target);
         return;
     }
-    rebuild(project.folder, "FIO_FILE_SYSTEM::exists(project_dir.c_str())");
+    if (!rebuild(project.folder))
+        return;
     const std::string design = project.base + PGMD_VERILOG_EXT, script = project.base + PGMD_TCL_EXT;
     if (!m_generator.copy_and_convert_file(m_database + PGMD_DUT_SOF_VERILOG, design, dut, page1))
         return fail("failed to generate " + design);
@@ -281,7 +298,8 @@ void PROJECT_RUN::pfl_step(bool keep, const std::vector<std::string>& fields)
         return fail("failed to detect location of " + card_name);
 
     const PROJECT pfl = project(name);
-    rebuild(pfl.folder, "FIO_FILE_SYSTEM::exists(pfl_project_dir.c_str())");
+    if (!rebuild(pfl.folder))
+        return;
     const std::string design = pfl.base + PGMD_VERILOG_EXT, script = pfl.base + PGMD_TCL_EXT;
     if (!m_generator.copy_and_convert_pfl_file(m_database + PGMD_PFL_PROJECT_PREFIX + card_database + PGMD_VERILOG_EXT,
                                                design, name, dut, fields[PGMD_PLTV_SCHEME_INDEX], memory, card,
@@ -327,9 +345,8 @@ void PROJECT_RUN::jic_step(bool keep, const std::vector<std::string>& fields)
         return;
     if (!keep)
         m_generator.remove_file(folder);
-    if (!keep || !folder_existed)
-        FIO_FILE_SYSTEM::mkdir(folder);
-    PGMD_GENERATOR_CHECK(FIO_FILE_SYSTEM::exists(folder), "FIO_FILE_SYSTEM::exists(jic_project_dir.c_str())");
+    if (!make_folder(folder))
+        return;
 
     const std::string page0 = sof_of(dut_project(dut, false)), page1 = sof_of(dut_project(dut, true));
     if (!FIO_FILE_SYSTEM::exists(page0) || !FIO_FILE_SYSTEM::exists(page1))
@@ -357,7 +374,8 @@ void PROJECT_RUN::pof_step(bool keep, const std::string& dut)
     if (keep && m_generator.dir_exist_relative_to_current_project(pof.name) &&
         m_generator.file_exist_in_dir_relative_to_current_project(pof.name, file))
         return already_exists(pof.name, file);
-    rebuild(pof.folder, "FIO_FILE_SYSTEM::exists(pfl_pof_dir.c_str())");
+    if (!rebuild(pof.folder))
+        return;
     const std::string setup = pof.base + PGMD_COF_EXT;
     if (!m_generator.copy_and_convert_pfl_pof_cof_file(m_database + PGMD_PLTV_PFL_COF, setup, dut,
                                                        sof_of(dut_project(dut, false)),

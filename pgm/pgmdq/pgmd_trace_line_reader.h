@@ -7,21 +7,27 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class PGMD_TRACE_LINE_READER
 {
 public:
-    // A folder opens on this system but reads nothing: it counts as a file
-    // that cannot be opened, not as an empty trace.
-    explicit PGMD_TRACE_LINE_READER(const std::string& path) : m_file(std::fopen(path.c_str(), "r"))
+    // Only a regular file is a trace: a folder reads nothing, a FIFO would
+    // be waited on for ever and a device such as /dev/zero read without end.
+    // The file is opened without blocking so that a FIFO is never waited on,
+    // and its kind is checked on what was opened.
+    explicit PGMD_TRACE_LINE_READER(const std::string& path) : m_file(nullptr)
     {
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
         struct stat status;
-        if (m_file && (fstat(fileno(m_file), &status) != 0 || S_ISDIR(status.st_mode)))
-        {
-            std::fclose(m_file);
-            m_file = nullptr;
-        }
+        if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+            m_file = fdopen(fd, "r");
+        if (!m_file)
+            close(fd);
     }
     ~PGMD_TRACE_LINE_READER()
     {

@@ -5,15 +5,19 @@
 // controller then answers two marker words and the configuration device's
 // ID behind the device's user instructions).
 //
-// The auto-detect code of the programmer window calls it for devices that
-// answer with a Brelk CPLD's JTAG ID. It posts nothing: false with the out
-// flag clear is its only report. Whatever it opened is closed before it
-// returns, also when an internal error unwinds it.
+// The auto-detect code of the programmer window, the chain test window and
+// the fault-injection core call it for devices that answer with a Brelk
+// CPLD's JTAG ID, and match the id read against the devices sharing that
+// ID here. It posts nothing: false with the out flag clear is its only
+// report. Whatever it opened is closed before it returns, also when an
+// internal error unwinds it.
 #include "pgme_msgs.h"
 #include "pgme_programmer.h"
 
 #include "jtagengine.h"
+#include "gen_crc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -25,6 +29,7 @@ const char MAKER_SIGNATURE[] = "ZENTRL";
 constexpr size_t SIGNATURE_BYTES = 6;
 const char ENHANCED_CODE[] = "04";
 constexpr size_t SIID_BYTES = 10;
+constexpr size_t SWID_BYTE = 9;  // a Brelk V's software id
 constexpr unsigned SIID_WORDS = SIID_BYTES / 2;
 
 // The configuration controller's marker words at address 0 and 1, and the
@@ -53,15 +58,6 @@ constexpr PGM_INSTR_NAME INSTRUCTION_NAMES[INSTRUCTION_COUNT] = {
     PGM_INSTR_UFM_ADDRESS, PGM_INSTR_ISC_ADDRESS_SHIFT, PGM_INSTR_ISC_READ,
     PGM_INSTR_UFM_EXIT,    PGM_INSTR_USER1,             PGM_INSTR_USER0,
 };
-
-uint32_t reversed(uint32_t value, unsigned bits)
-{
-    uint32_t result = 0;
-    for (unsigned i = 0; i < bits; ++i)
-        if ((value >> i) & 1)
-            result |= 1u << (bits - 1 - i);
-    return result;
-}
 
 void put_bits(std::vector<unsigned char>& bytes, uint32_t value, unsigned bits)
 {
@@ -144,7 +140,7 @@ uint32_t siid_address(const PGM_FLASH_BLOCK& user_flash)
     const uint32_t address = user_flash.start + user_flash.size / 16 + 32;
     const unsigned width = user_flash.address_width;
     const uint32_t low_bits = width >= 32 ? address : address & ((1u << width) - 1);
-    return reversed(low_bits, width);
+    return gen_reverse_bits(low_bits, width);
 }
 
 bool read_siid_words(SIID_DEVICE& device, const PGM_FLASH_BLOCK& user_flash, uint32_t (&words)[SIID_WORDS])
@@ -165,7 +161,7 @@ void store_siid(const uint32_t (&words)[SIID_WORDS], unsigned char* buffer)
 {
     for (unsigned k = 0; k < SIID_WORDS; ++k)
     {
-        const uint32_t word = reversed(words[k], 16);
+        const uint32_t word = gen_reverse_bits(words[k], 16);
         buffer[2 * k] = static_cast<unsigned char>(word & 0xFF);
         buffer[2 * k + 1] = static_cast<unsigned char>(word >> 8);
     }
@@ -223,7 +219,80 @@ bool read_siid(SIID_DEVICE& device, const PGM_FLASH_BLOCK& user_flash, unsigned 
     return true;
 }
 
+// The listed device records that answer with the JTAG id, each name once.
+std::vector<const PGM_DEVICE*> devices_sharing(uint32_t idcode)
+{
+    std::vector<const PGM_DEVICE*> sharing;
+    for (const PGM_DEVICE* device : PGM_DEVICE_INDEX::get_device_list())
+    {
+        if (device == nullptr || device->get_family_type() == DEV_FAMILY_GENERIC || device->is_dev_not_listed() ||
+            device->is_dev_no_pof() || device->get_record_type() != PGM_DEVICE_RECORD_TYPE_DEVICE)
+            continue;
+        const PGM_JTAG_INFO* info = device->get_jtag_info();
+        if (info == nullptr || !info->compare_idcode(idcode))
+            continue;
+        const auto same_name = [device](const PGM_DEVICE* known) { return known->get_name() == device->get_name(); };
+        if (std::none_of(sharing.begin(), sharing.end(), same_name))
+            sharing.push_back(device);
+    }
+    return sharing;
+}
+
+// The code after the signature, two characters and a zero byte.
+bool has_code(const unsigned char* siid, const char* code)
+{
+    return siid[SIGNATURE_BYTES] == code[0] && siid[SIGNATURE_BYTES + 1] == code[1] && siid[SIGNATURE_BYTES + 2] == 0;
+}
+
 }  // namespace
+
+bool PGME_PROGRAMMER::brelk_siid_matches(const PGM_DEVICE& device, const unsigned char* siid, bool& match)
+{
+    match = false;
+    if (std::memcmp(siid, MAKER_SIGNATURE, SIGNATURE_BYTES) != 0)
+        return false;
+    const DEV_FAMILY_ENUM family = device.get_user_family_type();
+    if (has_code(siid, "04"))
+        match = family == DEV_FAMILY_SOLLEN && !device.has_siid_code_07();
+    else if (has_code(siid, "07"))
+        match = family == DEV_FAMILY_SOLLEN && device.has_siid_code_07();
+    else if (has_code(siid, "10"))
+        match = family == DEV_FAMILY_BRELKV && siid[SWID_BYTE] == device.get_swid(0);
+    else
+        return false;
+    return true;
+}
+
+bool PGME_PROGRAMMER::name_by_brelk_siid(VJI_HARDWARE* hardware, const std::string& record_name, uint32_t idcode,
+                                         unsigned position, std::string& name)
+{
+    const PGM_DEVICE* recorded = PGM_DEVICE_INDEX::lookup_device(record_name);
+    if (recorded == nullptr || !recorded->is_flash_cpld())
+        return true;
+    unsigned char siid[SIID_BYTES] = {};
+    unsigned char* buffer = siid;
+    bool enhanced = false;
+    if (!get_brelk_siid(hardware, record_name, &buffer, nullptr, 0, position, enhanced))
+        return false;
+    // A Marrele configuration device is none of the CPLDs.
+    if (enhanced)
+        return true;
+    const std::vector<const PGM_DEVICE*> sharing = devices_sharing(idcode);
+    if (sharing.size() < 2)
+        return true;
+    for (const PGM_DEVICE* candidate : sharing)
+    {
+        bool match = false;
+        if (!brelk_siid_matches(*candidate, siid, match))
+            return false;
+        if (match)
+        {
+            name = candidate->get_name();
+            return true;
+        }
+    }
+    return true;
+}
 
 bool PGME_PROGRAMMER::get_brelk_siid(VJI_HARDWARE* hardware, std::string name, unsigned char** siid, VJI_DEVICE*,
                                      unsigned, unsigned position, bool& is_enhanced)
@@ -237,7 +306,7 @@ bool PGME_PROGRAMMER::get_brelk_siid(VJI_HARDWARE* hardware, std::string name, u
     if (record == nullptr)
         PGME_INTERNAL_ERROR("device != NULL");
     auto element = std::make_unique<PGM_CHAIN_ELEMENT>(record);
-    const bool identified = lookup_device(element.get(), PGMIO_CONFIG_SCHEME(0), false, true, false);
+    const bool identified = lookup_device(element.get(), PGMIO_CONFIG_SCHEME(0));
     SIID_DEVICE device(*element);
     if (!device.open(hardware->chain_id, position) || !identified)
         return false;

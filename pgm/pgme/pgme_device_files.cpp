@@ -14,11 +14,11 @@ constexpr unsigned SVF_TCK_HZ = 10000000;
 
 }  // namespace
 
-bool PGME_PROGRAMMER::lookup_device(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme, bool check_fit,
-                                    bool build_data, bool allow_bitstream)
+bool PGME_PROGRAMMER::lookup_device(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme,
+                                    const PGME_LOOKUP_OPTIONS& options)
 {
-    return PGM_CHAIN_ELEMENT::create_chain_element(element, build_data, nullptr, check_fit, scheme, false,
-                                                   allow_bitstream);
+    return PGM_CHAIN_ELEMENT::create_chain_element(element, options.build_data, nullptr, options.check_fit, scheme,
+                                                   false, options.allow_bitstream);
 }
 
 bool PGME_PROGRAMMER::old_lookup_device(PGM_CHAIN_ELEMENT* element)

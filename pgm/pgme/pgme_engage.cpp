@@ -41,6 +41,8 @@ bool is_stapl_file(const PGM_CHAIN_ELEMENT* element)
 
 void post_outcome(PGME_PROGRAMMER* engine, bool ok)
 {
+    if (engine->is_inner_run())
+        return;
     if (ok)
         post(MSG_PGME::I::OPERATION_SUCCEEDED());
     else if (engine->get_user_stop())
@@ -108,7 +110,7 @@ bool run_active_serial(PGME_RUN_CONTEXT& run)
     }
     if (!serves_any(run))
     {
-        post(MSG_PGME::I::OPERATION_SUCCEEDED());
+        post_outcome(run.engine, true);
         return true;
     }
     if (PGME_FAMILY_STEP* family = order.make_step(PGME_STEP_ACTIVE_SERIAL))
@@ -127,7 +129,8 @@ bool PGME_PROGRAMMER::engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_EL
                              unsigned* done_bits)
 {
     pgme_msg_debug("Engage");
-    post_time(MSG_PGME::I::PROG_START_TIME);
+    if (!m_inner_run)
+        post_time(MSG_PGME::I::PROG_START_TIME);
     set_user_stop(false);
     m_percent_at_stop = NO_STOP;
     set_percent_complete(0);
@@ -140,7 +143,8 @@ bool PGME_PROGRAMMER::engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_EL
         end_progress(ok);
         release_hardware();
     }
-    post_time(MSG_PGME::I::PROG_END_TIME);
+    if (!m_inner_run)
+        post_time(MSG_PGME::I::PROG_END_TIME);
     return ok;
 }
 

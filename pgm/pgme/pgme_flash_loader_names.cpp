@@ -26,9 +26,9 @@ struct HUB_SCAN
 // The loader id a node names, or -1 to go on to the next node.
 int loader_of(uint64_t info)
 {
-    const unsigned manufacturer = unsigned((info >> 16) & 0xFFFF);
-    const unsigned id = unsigned((info >> 32) & 0xFF);
-    if (manufacturer != SLD_MANUFACTURER_ID)
+    const SLD_NODE_INFO node = sld_decode(info);
+    const unsigned id = node.node_id;
+    if (node.manufacturer != SLD_MANUFACTURER_ID)
         return 0;
     if (id == NODE_SFL || id == NODE_PFL || id == NODE_QPFL || id == NODE_NPFL || id == 0)
         return int(id);

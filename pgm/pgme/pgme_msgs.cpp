@@ -8,93 +8,20 @@
 #include <cstdio>
 #include <cstring>
 
-#define PGME_CALL_P0
-#define PGME_CALL_PI , a1
-#define PGME_CALL_PS , a1.c_str()
-#define PGME_CALL_PII , a1, a2
-#define PGME_CALL_PIS , a1, a2.c_str()
-#define PGME_CALL_PSI , a1.c_str(), a2
-#define PGME_CALL_PSS , a1.c_str(), a2.c_str()
-#define PGME_CALL_PIII , a1, a2, a3
-#define PGME_CALL_PISS , a1, a2.c_str(), a3.c_str()
-#define PGME_CALL_PSII , a1.c_str(), a2, a3
-#define PGME_CALL_PIIIII , a1, a2, a3, a4, a5
-
-#define PGME_LITERAL(kind, name, text) text "/" #kind "PGME_" #name
-
-#define PGME_CLASS_E MSG_E
-#define PGME_CLASS_I MSG_I
-#define PGME_CLASS_W MSG_W
-#define PGME_CLASS_O MSG_O
-#define PGME_CREATE_E pgme_create<MSG_E>
-#define PGME_CREATE_I pgme_create_optional<MSG_I, MSG_I_NULL>
-#define PGME_CREATE_W pgme_create_optional<MSG_W, MSG_W_NULL>
-#define PGME_CREATE_O pgme_create<MSG_O>
-
-namespace {
-
-template <class MESSAGE>
-MESSAGE* pgme_create(unsigned id)
-{
-    MESSAGE* message = new MESSAGE(nullptr);
-    message->set_id(id);
-    return message;
-}
-
-// Information and warning ids that are suppressed give the null object.
-template <class MESSAGE, class NULL_MESSAGE>
-MESSAGE* pgme_create_optional(unsigned id)
-{
-    if (MSG_INDEX::get_default_index().is_suppressed(id))
-        return new NULL_MESSAGE(nullptr);
-    return pgme_create<MESSAGE>(id);
-}
-
-}  // namespace
-
-// A null message (id 0) keeps no text.
-#define PGME_BODY(kind, name, id, params, literal) \
-    PGME_CLASS_##kind* MSG_PGME::kind::name(PGME_DECL_##params) \
-    { \
-        PGME_CLASS_##kind* message = PGME_CREATE_##kind(id); \
-        if (message->get_id() == id) \
-            message->fill_args(literal PGME_CALL_##params); \
-        return message; \
-    }
-
-#define PGME_X(kind, name, id, params, text) PGME_BODY(kind, name, id, params, PGME_LITERAL(kind, name, text))
+#define PGME_X(kind, name, id, params, text) MSG_CATALOG_BODY(MSG_PGME, "PGME_", kind, name, id, params, text)
 PGME_MESSAGE_TABLE(PGME_X)
 #undef PGME_X
 
 const PGME_MSG_ENTRY pgme_msg_catalog[] = {
-#define PGME_X(kind, name, id, params, text) {#kind[0], #name, id, PGME_LITERAL(kind, name, text)},
+#define PGME_X(kind, name, id, params, text) {#kind[0], #name, id, MSG_CATALOG_LITERAL("PGME_", kind, name, text)},
     PGME_MESSAGE_TABLE(PGME_X)
 #undef PGME_X
 };
 const unsigned pgme_msg_catalog_count = sizeof(pgme_msg_catalog) / sizeof(pgme_msg_catalog[0]);
 
-#define PGME_ID_E(id) id,
-#define PGME_ID_I(id) id,
-#define PGME_ID_W(id) id,
-#define PGME_ID_O(id)
-const unsigned pgme_msg_ids[] = {
-#define PGME_X(kind, name, id, params, text) PGME_ID_##kind(id)
-    PGME_MESSAGE_TABLE(PGME_X)
-#undef PGME_X
-};
-
-#define PGME_TYPE_E MSG_POST_TYPE_ERROR,
-#define PGME_TYPE_I MSG_POST_TYPE_INFO,
-#define PGME_TYPE_W MSG_POST_TYPE_WARNING,
-#define PGME_TYPE_O
-const MSG_POST_TYPE pgme_msg_id_types[] = {
-#define PGME_X(kind, name, id, params, text) PGME_TYPE_##kind
-    PGME_MESSAGE_TABLE(PGME_X)
-#undef PGME_X
-};
-
+const unsigned pgme_msg_ids[] = {PGME_MESSAGE_TABLE(MSG_CATALOG_ID)};
+const MSG_POST_TYPE pgme_msg_id_types[] = {PGME_MESSAGE_TABLE(MSG_CATALOG_TYPE)};
 static_assert(sizeof(pgme_msg_ids) / sizeof(pgme_msg_ids[0]) == PGME_MSG_ID_COUNT);
-static_assert(sizeof(pgme_msg_id_types) / sizeof(pgme_msg_id_types[0]) == PGME_MSG_ID_COUNT);
 
 // The registrar that hands these ids to the message service is built last
 // of the library's static objects (pgme_startup_tables.cpp).

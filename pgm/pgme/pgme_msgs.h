@@ -12,71 +12,19 @@
 
 #include "jtaglink.h"
 #include "messaging.h"
+#include "msg_catalog.h"
 #include "pgme_msgs_table.h"
 
 #include <cstdint>
 #include <string>
 
-#define PGME_DECL_P0
-#define PGME_DECL_PI int a1
-#define PGME_DECL_PS const std::string& a1
-#define PGME_DECL_PII int a1, int a2
-#define PGME_DECL_PIS int a1, const std::string& a2
-#define PGME_DECL_PSI const std::string& a1, int a2
-#define PGME_DECL_PSS const std::string& a1, const std::string& a2
-#define PGME_DECL_PIII int a1, int a2, int a3
-#define PGME_DECL_PISS int a1, const std::string& a2, const std::string& a3
-#define PGME_DECL_PSII const std::string& a1, int a2, int a3
-#define PGME_DECL_PIIIII int a1, int a2, int a3, int a4, int a5
-
-
 class MSG_PGME
 {
 public:
-    class E
-    {
-    public:
-#define PGME_X(kind, name, id, params, text) PGME_X_E_##kind(name, params)
-#define PGME_X_E_E(name, params) static MSG_E* name(PGME_DECL_##params);
-#define PGME_X_E_I(name, params)
-#define PGME_X_E_W(name, params)
-#define PGME_X_E_O(name, params)
-        PGME_MESSAGE_TABLE(PGME_X)
-#undef PGME_X
-    };
-    class I
-    {
-    public:
-#define PGME_X(kind, name, id, params, text) PGME_X_I_##kind(name, params)
-#define PGME_X_I_E(name, params)
-#define PGME_X_I_I(name, params) static MSG_I* name(PGME_DECL_##params);
-#define PGME_X_I_W(name, params)
-#define PGME_X_I_O(name, params)
-        PGME_MESSAGE_TABLE(PGME_X)
-#undef PGME_X
-    };
-    class W
-    {
-    public:
-#define PGME_X(kind, name, id, params, text) PGME_X_W_##kind(name, params)
-#define PGME_X_W_E(name, params)
-#define PGME_X_W_I(name, params)
-#define PGME_X_W_W(name, params) static MSG_W* name(PGME_DECL_##params);
-#define PGME_X_W_O(name, params)
-        PGME_MESSAGE_TABLE(PGME_X)
-#undef PGME_X
-    };
-    class O
-    {
-    public:
-#define PGME_X(kind, name, id, params, text) PGME_X_O_##kind(name, params)
-#define PGME_X_O_E(name, params)
-#define PGME_X_O_I(name, params)
-#define PGME_X_O_W(name, params)
-#define PGME_X_O_O(name, params) static MSG_O* name(PGME_DECL_##params);
-        PGME_MESSAGE_TABLE(PGME_X)
-#undef PGME_X
-    };
+    MSG_CATALOG_CLASS(E, PGME_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(I, PGME_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(W, PGME_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(O, PGME_MESSAGE_TABLE)
 
     // A debug line of module "PGME" (level 2 for the short form), for the
     // caller to post and delete.
@@ -99,7 +47,7 @@ extern const unsigned pgme_msg_catalog_count;
 // is loaded.
 extern const unsigned pgme_msg_ids[];
 extern const MSG_POST_TYPE pgme_msg_id_types[];
-constexpr unsigned PGME_MSG_ID_COUNT = 120;
+constexpr unsigned PGME_MSG_ID_COUNT = MSG_CATALOG_ID_COUNT(PGME_MESSAGE_TABLE);
 
 // Posts the message that matches a JTAG client error code (nothing for 0
 // and 80).

@@ -84,6 +84,7 @@
     X(E, ONE_TIME_PROGRAMMABLE_NOT_BLANK, 209087, PI, "Device %1!d! is one-time programmable and already holds data -- it can't be programmed again") \
     X(E, OTHER_FLASH_LOADER, 209088, PISS, "The design in device %1!d! holds the %2!s!, but the file needs the %3!s!") \
     X(E, DEVICE_ENGINE_FAILURE, 209089, PIS, "Can't complete the operation on device %1!d!: %2!s!") \
+    X(E, ERASE_NOT_COMPLETE, 209091, PIS, "Device %1!d! does not read erased after the erase of its %2!s! -- the erase did not complete in its time") \
     X(E, SILICON_ID_MISMATCH, 209090, PISS, "The file is for %2!s!, but device %1!d! answers with silicon ID %3!s!, which is not that device's. Devices that share a JTAG ID code are told apart by their silicon ID.") \
     X(E, INCOMPATIBLE_SFL_IP, 209080, PII, "Can't perform operation on Kelso%1!d! with current SFL IP version for device %2!d!") \
     X(I, PR_MESSAGE, 12895, PS, "Partial Reconfiguration status: %1!s!") \
@@ -94,6 +95,7 @@
     X(I, INSERT_DEVICE_TO_CHAIN_AFTER_CONFIGURATION, 20104, PSI, "Added %1!s! at device index %2!d! after configuration succeeded.") \
     X(I, HARDWARE_FREQUENCY_AUTO_ADJUSTED, 20419, PS, "Hardware frequency is auto-adjusted to %1!s!") \
     X(I, PLUGIN_MSG_INFO, 20511, PSS, "%1!s!: %2!s!") \
+    X(I, FLASH_LOADER_BY_LETTER_I, 209095, P0, "The flash loader is configured by the operation letter I, e.g. -o \"pvi;boot.jic@1\"") \
     X(I, JBI_MESSAGE, 209005, PS, "Programming status: %1!s!") \
     X(I, JBI_DUMMY_MESSAGE, 209006, PS, "%1!s!") \
     X(I, CONFIGURATION_SUCCEEDED, 209007, PI, "Configuration succeeded -- %1!d! device(s) configured") \

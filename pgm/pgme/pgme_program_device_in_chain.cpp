@@ -170,10 +170,8 @@ bool build_chain(SINGLE_DEVICE_RUN& run, unsigned position, const char* file, un
     return true;
 }
 
-}  // namespace
-
-extern "C" bool pgme_program_device_in_chain(unsigned hardware_index, unsigned position, const char* file,
-                                             unsigned* progress_meter, unsigned operation_mask, unsigned* done_bits)
+bool program_device(unsigned hardware_index, unsigned position, const char* file, unsigned* progress_meter,
+                    unsigned operation_mask, unsigned* done_bits, bool inner_run)
 {
     bool result = false;
     bool error = false;
@@ -184,6 +182,7 @@ extern "C" bool pgme_program_device_in_chain(unsigned hardware_index, unsigned p
         {
             PGME_PROGRAMMER engine;
             engine.set_external_progress_meter(progress_meter);
+            engine.set_inner_run(inner_run);
             if (engine.set_hardware(hardware_index))
                 result = engine.engage(PGM_JTAG, &run.chain, false, done_bits);
         }
@@ -194,6 +193,20 @@ extern "C" bool pgme_program_device_in_chain(unsigned hardware_index, unsigned p
         message->post();
     }
     return result;
+}
+
+}  // namespace
+
+extern "C" bool pgme_program_device_in_chain(unsigned hardware_index, unsigned position, const char* file,
+                                             unsigned* progress_meter, unsigned operation_mask, unsigned* done_bits)
+{
+    return program_device(hardware_index, position, file, progress_meter, operation_mask, done_bits, false);
+}
+
+bool pgme_program_device_within_run(unsigned hardware_index, unsigned position, const char* file,
+                                    unsigned* progress_meter, unsigned operation_mask, unsigned* done_bits)
+{
+    return program_device(hardware_index, position, file, progress_meter, operation_mask, done_bits, true);
 }
 
 extern "C" bool pgme_export_program_device_in_chain(unsigned hardware_index, unsigned position, const char* file,

@@ -12,6 +12,10 @@
 extern "C" bool pgme_program_device_in_chain(unsigned hardware_index, unsigned position, const char* file,
                                              unsigned* progress_meter, unsigned operation_mask,
                                              unsigned* done_bits);
+// The same inside a run of the caller's: the configuration posts its
+// causes, but no start and end lines and no outcome of its own.
+bool pgme_program_device_within_run(unsigned hardware_index, unsigned position, const char* file,
+                                    unsigned* progress_meter, unsigned operation_mask, unsigned* done_bits);
 // The same with the mask 0xFFFFFFFF; the result also goes to *result as 1
 // or 0.
 extern "C" bool pgme_export_program_device_in_chain(unsigned hardware_index, unsigned position, const char* file,

@@ -45,6 +45,19 @@ struct PGME_TAP_RECORD
     bool dummy = false;
 };
 
+// How lookup_device reads an element's file (the fields of the layer's
+// create_chain_element). The default lets the file's device replace the
+// element's and keeps the data.
+struct PGME_LOOKUP_OPTIONS
+{
+    bool check_fit = false;        // the element's device must be the file's and hold its data
+    bool build_data = true;        // keep the data in the element (false: read and check only)
+    bool allow_bitstream = false;  // a file naming no known device gets the device "bitstream"
+};
+// The file of an element that keeps its device: the file must fit it, and a
+// file naming no device the index knows is taken as a bitstream.
+inline constexpr PGME_LOOKUP_OPTIONS PGME_LOOKUP_FITTING_FILE{.check_fit = true, .allow_bitstream = true};
+
 class PGME_PROGRAMMER
 {
 public:
@@ -82,6 +95,11 @@ public:
     // A JTAG client progress callback: context is a PROGRESS_CONTEXT.
     static void progress_callback(void* context, unsigned done);
     void set_external_progress_meter(unsigned* meter);
+    // A run inside another run (a helper image configured by a family
+    // algorithm) posts no start and end lines and no outcome: the outer
+    // run posts them once, its causes stay.
+    void set_inner_run(bool inner) { m_inner_run = inner; }
+    bool is_inner_run() const { return m_inner_run; }
 
     // ------------------------------------------------------------ callbacks
     void set_remove_element_callback(REMOVE_ELEMENT_CALLBACK callback);
@@ -124,8 +142,8 @@ public:
     // ------------------------------------------------------------ device files
     // The element's device and data from its file (the layer's
     // create_chain_element with no path and no quiet refusal).
-    static bool lookup_device(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme, bool check_fit,
-                              bool build_data, bool allow_bitstream);
+    static bool lookup_device(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme,
+                              const PGME_LOOKUP_OPTIONS& options = {});
     // Reads the element's file with the device-file reader; the element is
     // unchanged when the file cannot be read.
     static bool old_lookup_device(PGM_CHAIN_ELEMENT* element);
@@ -189,6 +207,16 @@ public:
     // device is a Marrele enhanced configuration device. Posts nothing.
     bool get_brelk_siid(VJI_HARDWARE* hardware, std::string name, unsigned char** siid, VJI_DEVICE* device,
                         unsigned unused, unsigned position, bool& is_enhanced);
+    // Whether the 10-byte silicon id tells the Brelk II/V device: false when
+    // the id is of no kind these devices carry (match is then false).
+    static bool brelk_siid_matches(const PGM_DEVICE& device, const unsigned char* siid, bool& match);
+    // For the scanned device at the TAP position, recorded as record_name
+    // with the JTAG id: when it is a Brelk CPLD that other listed devices
+    // share the id with, name becomes the one its silicon id tells; it is
+    // kept otherwise. False when the id could not be read or is of no known
+    // kind, where a walk over the chain stops.
+    bool name_by_brelk_siid(VJI_HARDWARE* hardware, const std::string& record_name, uint32_t idcode,
+                            unsigned position, std::string& name);
 
     // ------------------------------------------------------------ dummy JTAG bits
     static std::vector<PGM_CHAIN_ELEMENT*>* get_device_chain_with_dummy_jtag_bit(
@@ -220,6 +248,7 @@ private:
     VJI_HARDWARE* m_hardware = nullptr;
     bool m_user_stop = false;
     unsigned* m_external_progress_meter = nullptr;
+    bool m_inner_run = false;
     TOVA2_PROGRAMMER_ENGINE* m_tova2_engine = nullptr;
     // The last percentage passed on by this engine, and the one it had
     // passed on when the run's stop was first seen.

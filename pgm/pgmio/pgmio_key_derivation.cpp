@@ -1,5 +1,7 @@
 #include "pgmio_key_derivation.h"
 
+#include "gen_crc.h"
+
 #include <openssl/crypto.h>
 
 #include <iterator>
@@ -43,19 +45,10 @@ void store_le64(std::uint64_t value, AES_BYTE* bytes)
     }
 }
 
-std::uint64_t reverse_bits(std::uint64_t value)
-{
-    std::uint64_t reversed = 0;
-    for (unsigned i = 0; i < REGISTER_BITS; ++i) {
-        reversed = (reversed << 1) | ((value >> i) & 1);
-    }
-    return reversed;
-}
-
 // The seed bytes of a 64-bit register whose bit 63 - k is bit k of seed.
 void register_seed(std::uint64_t seed, AES_BYTE* bytes)
 {
-    store_le64(reverse_bits(seed), bytes);
+    store_le64(gen_reverse_bits64(seed), bytes);
 }
 
 std::uint64_t reading_after(LFSR_NS::LFSR& reg, TYPES_NS::U32 steps)
@@ -92,7 +85,7 @@ void PGMIO_KEY_DERIVATION::ctr_counter_blocks(const AES_BYTE* iv, AES_FLAGS flag
         AES_BYTE* block = blocks + 16 * i;
         store_le64((flags & 0x1) != 0 ? from_register : iv_bits, block);
         store_le64((flags & 0x2) != 0 ? from_register : iv_bits, block + 8);
-        from_register = reverse_bits(reading_after(reg, CTR_STEPS));
+        from_register = gen_reverse_bits64(reading_after(reg, CTR_STEPS));
     }
 }
 

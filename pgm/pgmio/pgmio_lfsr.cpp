@@ -82,22 +82,128 @@ LFSR::~LFSR()
     wipe_and_delete(m_taps, m_n_bytes);
     wipe_and_delete(m_seed, m_n_bytes);
     delete[] m_text;
+    if (!m_jump.empty()) {
+        OPENSSL_cleanse(m_jump.data(), m_jump.size() * sizeof m_jump[0]);
+    }
 }
 
-// XOR and shift in one pass over the bytes: the feedback bit is the top bit
-// before the step, and it enters at bit 0.
+namespace {
+
+constexpr U32 WORD_BITS = 64;
+
+std::uint64_t low_bits_mask(U32 n)
+{
+    return n >= WORD_BITS ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+}
+
+// The first n bits of the bytes as a word (n <= 64).
+std::uint64_t load_word(const U8* bytes, U32 n)
+{
+    std::uint64_t word = 0;
+    for (U32 i = 0; i < bytes_for_bits(n); ++i) {
+        word |= std::uint64_t(bytes[i]) << (8 * i);
+    }
+    return word & low_bits_mask(n);
+}
+
+void store_word(std::uint64_t word, U8* bytes, U32 n_bytes)
+{
+    for (U32 i = 0; i < n_bytes; ++i) {
+        bytes[i] = static_cast<U8>(word >> (8 * i));
+    }
+}
+
+} // namespace
+
+// The feedback bit is the top bit before the step: the taps are XORed in
+// when it is 1, and it enters at bit 0. Bits above the top are dropped
+// (get_state() clears them anyway).
 void LFSR::step(U32 count)
 {
+    if (m_length == 0) {
+        return;
+    }
+    if (m_length <= WORD_BITS) {
+        step_word(count);
+    } else {
+        step_words(count);
+    }
+}
+
+std::uint64_t LFSR::stepped(std::uint64_t state, std::uint64_t taps, U32 count) const
+{
+    const std::uint64_t mask = low_bits_mask(m_length);
     for (U32 c = 0; c < count; ++c) {
-        const bool feedback = bit_of(m_state, m_length - 1);
-        const U8 tap_mask = feedback ? 0xFF : 0x00;
-        U8 carry = feedback ? 1 : 0;
-        for (U32 i = 0; i < m_n_bytes; ++i) {
-            const U8 mixed = m_state[i] ^ (m_taps[i] & tap_mask);
-            m_state[i] = static_cast<U8>((mixed << 1) | carry);
-            carry = mixed >> 7;
+        const std::uint64_t feedback = (state >> (m_length - 1)) & 1;
+        state = (((state ^ (taps & (0 - feedback))) << 1) | feedback) & mask;
+    }
+    return state;
+}
+
+// Column i of the count-step map is where bit i alone goes; since bit i
+// alone steps into bit i + 1 alone below the top, column i + 1 is column i
+// stepped once.
+void LFSR::build_jump(std::uint64_t taps, U32 count)
+{
+    std::uint64_t columns[WORD_BITS] = {};
+    columns[0] = stepped(1, taps, count);
+    for (U32 i = 1; i < m_length; ++i) {
+        columns[i] = stepped(columns[i - 1], taps, 1);
+    }
+    m_jump.assign(m_n_bytes * 256, 0);
+    for (U32 byte = 0; byte < m_n_bytes; ++byte) {
+        std::uint64_t* table = m_jump.data() + 256 * byte;
+        for (unsigned value = 1; value < 256; ++value) {
+            const unsigned low = value & (0u - value);
+            const U32 bit = 8 * byte + U32(__builtin_ctz(low));
+            table[value] = table[value ^ low] ^ (bit < m_length ? columns[bit] : 0);
         }
     }
+    m_jump_count = count;
+}
+
+void LFSR::step_word(U32 count)
+{
+    std::uint64_t state = load_word(m_state, m_length);
+    if (count != 0 && count == m_last_count && m_jump_count != count) {
+        build_jump(load_word(m_taps, m_length), count);
+    }
+    if (count != 0 && count == m_jump_count) {
+        std::uint64_t next = 0;
+        for (U32 byte = 0; byte < m_n_bytes; ++byte) {
+            next ^= m_jump[256 * byte + ((state >> (8 * byte)) & 0xFF)];
+        }
+        state = next;
+    } else {
+        state = stepped(state, load_word(m_taps, m_length), count);
+    }
+    m_last_count = count;
+    store_word(state, m_state, m_n_bytes);
+}
+
+// Word i holds bits 64i to 64i + 63; the carry runs from word to word.
+void LFSR::step_words(U32 count)
+{
+    const U32 n_words = (m_length + WORD_BITS - 1) / WORD_BITS;
+    std::vector<std::uint64_t> state(n_words);
+    std::vector<std::uint64_t> taps(n_words);
+    std::memcpy(state.data(), m_state, m_n_bytes);
+    std::memcpy(taps.data(), m_taps, m_n_bytes);
+    const U32 top = m_length - 1;
+    const std::uint64_t top_mask = low_bits_mask(m_length - WORD_BITS * (n_words - 1));
+    for (U32 c = 0; c < count; ++c) {
+        const std::uint64_t feedback = (state[top / WORD_BITS] >> (top % WORD_BITS)) & 1;
+        const std::uint64_t tap_mask = 0 - feedback;
+        std::uint64_t carry = feedback;
+        for (U32 i = 0; i < n_words; ++i) {
+            const std::uint64_t mixed = state[i] ^ (taps[i] & tap_mask);
+            state[i] = (mixed << 1) | carry;
+            carry = mixed >> (WORD_BITS - 1);
+        }
+        state[n_words - 1] &= top_mask;
+    }
+    std::memcpy(m_state, state.data(), m_n_bytes);
+    OPENSSL_cleanse(state.data(), state.size() * sizeof state[0]);
 }
 
 const U8* LFSR::get_state()

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace TYPES_NS {
 typedef std::uint8_t U8;
@@ -64,6 +65,12 @@ public:
 
 private:
     void allocate(TYPES_NS::U32 n, const TYPES_NS::U8* seed);
+    // Registers of up to 64 bits step as one word; longer ones a word at a
+    // time per step.
+    void step_word(TYPES_NS::U32 count);
+    void step_words(TYPES_NS::U32 count);
+    std::uint64_t stepped(std::uint64_t state, std::uint64_t taps, TYPES_NS::U32 count) const;
+    void build_jump(std::uint64_t taps, TYPES_NS::U32 count);
 
     TYPES_NS::U32 m_length;
     TYPES_NS::U32 m_n_bytes;
@@ -72,6 +79,12 @@ private:
     TYPES_NS::U8* m_taps;
     TYPES_NS::U8* m_seed;
     TYPES_NS::S8* m_text;
+    // The same step count asked twice in a row (a counter block's): the
+    // state after that many steps from each byte of the state, XORed
+    // together, since the step is linear.
+    TYPES_NS::U32 m_last_count = 0;
+    TYPES_NS::U32 m_jump_count = 0;
+    std::vector<std::uint64_t> m_jump;
 };
 
 } // namespace LFSR_NS

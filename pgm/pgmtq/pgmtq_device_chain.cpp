@@ -266,7 +266,9 @@ void PGMTQ_DEVICE_CHAIN::update_device_chain(PGMTQ_CHAIN_ERROR err, uint32_t cou
     clear();
     m_device_items.clear();
     m_device_count = count;
-    m_show_ir_length = err == PGMTQ_CHAIN_GOOD;
+    // A chain read once and one read the same over IDCODE rounds both know
+    // each device's instruction length.
+    m_show_ir_length = err == PGMTQ_CHAIN_GOOD || err == PGMTQ_CHAIN_GOOD_CONSISTENT;
     for (uint32_t i = 0; i < count; ++i)
         m_show_ir_length = m_show_ir_length && device_list[i].instruction_length != 0;
     unsigned dummies = 0;

@@ -34,8 +34,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -148,7 +152,10 @@ void PGMTQ_FRAME_WND::create_views()
     m_tab_widget->addTab(m_chain_debugging, QStringLiteral("JTAG Chain &Debugging"));
     m_tab_widget->addTab(m_signal_debugging, QStringLiteral("Signal D&ebugger"));
     m_tab_widget->setFixedHeight(m_tab_widget->sizeHint().height());
-    m_tab_widget->setMinimumWidth(m_tab_widget->sizeHint().width());
+    // Every tab's title whole: the widget's own hint scrolls the tab bar.
+    const int tabs = m_tab_widget->tabBar()->sizeHint().width() +
+                     2 * m_tab_widget->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap);
+    m_tab_widget->setMinimumWidth(std::max(m_tab_widget->sizeHint().width(), tabs));
 }
 
 void PGMTQ_FRAME_WND::lay_out()

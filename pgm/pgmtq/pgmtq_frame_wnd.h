@@ -75,6 +75,11 @@ public:
     QMenu* get_options_menu() const { return m_options_menu; }
     quint8 get_active_tab_in_progress() const { return m_active_tab_in_progress; }
     bool is_playing() const { return m_parser != nullptr || m_counting != nullptr; }
+    // The playbacks started so far, and how the last one ended: whether the
+    // whole file ran, and the session log's word on its end.
+    unsigned playbacks_started() const { return m_playback; }
+    bool playback_passed() const { return m_playback_passed; }
+    const QString& playback_ending() const { return m_playback_ending; }
     // A playback or IDCODE test still running is stopped and joined; false
     // when one was.
     bool stop_workers() override;
@@ -183,6 +188,8 @@ private:
     int m_executor_progress_row = -1;
     // Tells a late signal of an ended playback from one of the current one.
     unsigned m_playback = 0;
+    bool m_playback_passed = false;
+    QString m_playback_ending;
     PGMTQ_IDCODE_THREAD* m_idcode_thread = nullptr;
     // Tells a late signal of a deleted IDCODE thread from one of the current.
     unsigned m_idcode_run = 0;

@@ -11,6 +11,7 @@
 #include "pgmtq_session_log.h"
 #include "pgmtq_svf_engine.h"
 #include "pgmtq_svf_parsing.h"
+#include "pgmtq_tap_state.h"
 
 #include <QAction>
 #include <QSemaphore>
@@ -68,6 +69,8 @@ void PGMTQ_FRAME_WND::execute_session_log(FIO_PATH filepath)
 void PGMTQ_FRAME_WND::start_counting(const FIO_PATH& path)
 {
     m_running_file = path;
+    m_playback_passed = false;
+    m_playback_ending.clear();
     m_start_us = gen_get_tick_count_us();
     m_counter = std::make_unique<PGMTQ_SVF_PARSING>();
     m_counter->set_file(path);
@@ -106,7 +109,8 @@ bool PGMTQ_FRAME_WND::continue_session_log(const FIO_PATH& path, unsigned int li
 {
     if (lines == 0 || capacity > uint64_t(INT32_MAX))
     {
-        m_session_log->update_session_log(QStringLiteral("Bad File or Blank File"), PGMTQ_LOG_WARNING);
+        m_playback_ending = QStringLiteral("Bad File or Blank File");
+        m_session_log->update_session_log(m_playback_ending, PGMTQ_LOG_WARNING);
         return false;
     }
     m_manager->close_chain();
@@ -115,6 +119,7 @@ bool PGMTQ_FRAME_WND::continue_session_log(const FIO_PATH& path, unsigned int li
     // holds the chain, the cable is gone) the manager does not report.
     if (m_manager->initialize_chain(0) != VJI_NO_ERROR)
     {
+        m_playback_ending = QStringLiteral("the JTAG chain could not be opened");
         m_session_log->update_session_log(MSG_PGMTQ::E::JTAG_DEBUGGER_FAIL_INITIAL_CHAIN(), PGMTQ_LOG_ERROR);
         return false;
     }
@@ -231,6 +236,7 @@ void PGMTQ_FRAME_WND::on_executor_error()
 
 void PGMTQ_FRAME_WND::on_executor_done()
 {
+    m_playback_passed = true;
     end_playback("Success to execute file: " + QString::fromStdString(m_running_file.fullpath()), PGMTQ_LOG_INFO);
 }
 
@@ -239,8 +245,8 @@ void PGMTQ_FRAME_WND::stop_execute_session_log()
     if (m_counting)
     {
         stop_counting();
-        m_session_log->update_session_log(
-            "Execution of " + QString::fromStdString(m_running_file.fullpath()) + " stopped by user", PGMTQ_LOG_INFO);
+        m_playback_ending = "Execution of " + QString::fromStdString(m_running_file.fullpath()) + " stopped by user";
+        m_session_log->update_session_log(m_playback_ending, PGMTQ_LOG_INFO);
         give_back_window();
         return;
     }
@@ -258,6 +264,7 @@ void PGMTQ_FRAME_WND::end_playback(const QString& entry, PGMTQ_LOG_TYPE type)
 {
     m_parser->wait();
     m_executor->wait();
+    m_playback_ending = entry;
     m_session_log->update_session_log(entry, type);
     end_of_svf_execution();
 }
@@ -268,6 +275,7 @@ void PGMTQ_FRAME_WND::end_of_svf_execution()
         PGMTQ_INTERNAL_ERROR("m_parser != NULL", k_source);
     if (!m_executor)
         PGMTQ_INTERNAL_ERROR("m_executor != NULL", k_source);
+    const int left_in = m_executor->tap_state();
     delete m_parser;
     delete m_executor;
     m_parser = nullptr;
@@ -277,6 +285,9 @@ void PGMTQ_FRAME_WND::end_of_svf_execution()
     m_produced.reset();
     m_frequency.reset();
     give_back_window();
+    // The view shows where the file left the TAP, not the debugging tab's
+    // start state: the next open of the chain resets it anyway.
+    m_tap_state_scene->update_tap_state(left_in, left_in);
 }
 
 void PGMTQ_FRAME_WND::give_back_window()

@@ -175,7 +175,6 @@ private:
     bool shift(unsigned bits, bool tdi_ones, uint32_t* captured);
     PGMTQ_CHAIN_ERROR second_pass(const std::vector<uint32_t>& codes, unsigned* count, VJI_DEVICE** devices);
     void read_usercodes(unsigned count, VJI_DEVICE* devices, DWORD* usercodes);
-    bool read_brelk_siid(unsigned count, VJI_DEVICE* devices, unsigned target, QString& name);
     void report_chain(PGMTQ_CHAIN_ERROR error, unsigned count, VJI_DEVICE* devices, QString* names);
 
     PGMTQ_SESSION_LOG* m_session_log;

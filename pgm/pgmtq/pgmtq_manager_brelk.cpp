@@ -1,45 +1,23 @@
 // The CPLD identity check of PGMTQ_MANAGER: display names for the devices of
-// a scanned chain, and the silicon id that tells apart the Brelk II and
-// Brelk V CPLDs answering with one JTAG id. The silicon id is read from the
-// identification sector after the CPLD's user flash with scans of the whole
-// opened chain, every other device in bypass.
+// a scanned chain, and the Brelk II and Brelk V CPLDs answering with one
+// JTAG id told apart by the engine's silicon-id check; the raw scans of the
+// whole opened chain, every other device in bypass, that the window's
+// debugging tools use.
 #include "pgmtq_manager.h"
 
 #include "pgm_bit_array.h"
 #include "pgm_device.h"
+#include "pgme_programmer.h"
 #include "pgmtq_internal_error.h"
 #include "pgmwq.h"
 
-#include <algorithm>
 #include <memory>
-#include <strings.h>
 #include <vector>
 
 namespace {
 
 constexpr const char* k_source = "pgmtq_manager";
-// The maker's signature that starts every silicon id, as the engine's check reads it.
-const char k_maker[] = "ZENTRL";
-constexpr size_t k_maker_bytes = 6;
-constexpr unsigned k_siid_words = 5;
-constexpr unsigned k_word_bits = 16;
 constexpr unsigned k_instruction_bits = 10;
-constexpr unsigned k_instruction_idle = 16;
-constexpr unsigned k_siid_offset = 32;  // words after the user flash
-
-uint32_t reversed(uint32_t value, unsigned bits)
-{
-    uint32_t result = 0;
-    for (unsigned k = 0; k < bits; ++k)
-        if ((value >> k) & 1)
-            result |= 1u << (bits - 1 - k);
-    return result;
-}
-
-bool is_brelk_family(const PGM_DEVICE& device)
-{
-    return device.get_family_type() == DEV_FAMILY_SOLLEN || device.get_family_type() == DEV_FAMILY_BRELKV;
-}
 
 std::string record_name(const VJI_DEVICE& device)
 {
@@ -59,24 +37,6 @@ QString display_name(const VJI_DEVICE& device)
         return QString::fromStdString(get_first_device_name(shared) + "/..");
     }
     return QString::fromStdString(name);
-}
-
-// The database devices, each name once, that the code may stand for.
-std::vector<std::string> siid_candidates(uint32_t idcode)
-{
-    std::vector<std::string> names;
-    for (const PGM_DEVICE* device : PGM_DEVICE_INDEX::get_device_list())
-    {
-        if (!device || device->get_family_type() == DEV_FAMILY_GENERIC || device->is_dev_not_listed() ||
-            device->is_dev_no_pof() || device->get_record_type() != PGM_DEVICE_RECORD_TYPE_DEVICE)
-            continue;
-        const PGM_JTAG_INFO* info = device->get_jtag_info();
-        if (!info || !info->compare_idcode(idcode))
-            continue;
-        if (std::find(names.begin(), names.end(), device->get_name()) == names.end())
-            names.push_back(device->get_name());
-    }
-    return names;
 }
 
 PGM_BIT_ARRAY bits_of(uint32_t value, unsigned length)
@@ -180,71 +140,19 @@ void PGMTQ_MANAGER::check_brelk_device(unsigned count, VJI_DEVICE* devices, QStr
     }
     if (!scannable || skip || count == 0)
         return;
-    if (initialize_chain(0) != VJI_NO_ERROR)
-    {
-        close_chain();
-        return;
-    }
-    for (unsigned i = 0; i < count; ++i)
-        if (!read_brelk_siid(count, devices, i, names[i]))
-            break;
+    // The check opens each CPLD itself: an open chain would hold its lock.
     close_chain();
-}
-
-// False when the walk stops at this device.
-bool PGMTQ_MANAGER::read_brelk_siid(unsigned count, VJI_DEVICE* devices, unsigned target, QString& name)
-{
-    const std::string recorded = record_name(devices[target]);
-    const PGM_DEVICE* device =
-        PGM_DEVICE_INDEX::lookup_device(is_device_name_multiple(recorded) ? get_first_device_name(recorded) : recorded);
-    if (!device || !is_brelk_family(*device))
-        return true;
-    auto element = std::make_unique<PGM_CHAIN_ELEMENT>(device);
-    if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), false, nullptr, false,
-                                                 PGM_CHAIN_ELEMENT::get_bitstream_mode(PGM_JTAG), true, false))
-        return false;
-    const std::vector<PGM_FLASH_BLOCK>& blocks = element->get_device()->get_flash_blocks();
-    if (blocks.empty())
-        return false;  // no identification sector to read
-    const PGM_FLASH_BLOCK& user_flash = blocks.front();
-    if (user_flash.size % 16 != 0)
-        PGMTQ_INTERNAL_ERROR("(size % 16) == 0", k_source);
-    const unsigned width = user_flash.address_width;
-    const uint32_t address = user_flash.start + user_flash.size / 16 + k_siid_offset;
-    auto instruction = [&](PGM_INSTR_NAME which) {
-        return send_tdi(element->instr(which).get_data_in_dword(0, k_instruction_bits), k_instruction_bits, true,
-                        devices, count, target) &&
-               vji_run_test_idle(m_opened, k_instruction_idle) == VJI_NO_ERROR;
-    };
-    if (!instruction(PGM_INSTR_UFM_ADDRESS) || !instruction(PGM_INSTR_ISC_ADDRESS_SHIFT) ||
-        !send_tdi(reversed(address, width), width, false, devices, count, target) ||
-        vji_run_test_idle(m_opened, 1) != VJI_NO_ERROR || !instruction(PGM_INSTR_ISC_READ))
-        return false;
-    char siid[k_siid_words * 2] = {};
-    for (unsigned k = 0; k < k_siid_words; ++k)
+    VJI_HARDWARE* hardware = get_vji_hardware();
+    if (!hardware)
+        return;
+    for (unsigned i = 0; i < count; ++i)
     {
-        unsigned word = 0;
-        if (!get_tdo(0, word, k_word_bits, devices, count, target) || vji_run_test_idle(m_opened, 1) != VJI_NO_ERROR)
-            return false;
-        word = reversed(word, k_word_bits);
-        siid[2 * k] = char(word & 0xFF);
-        siid[2 * k + 1] = char(word >> 8);
+        const std::string recorded = record_name(devices[i]);
+        std::string name = names[i].toStdString();
+        if (!m_programmer->name_by_brelk_siid(
+                hardware, is_device_name_multiple(recorded) ? get_first_device_name(recorded) : recorded,
+                devices[i].device_id, i, name))
+            break;
+        names[i] = QString::fromStdString(name);
     }
-    if (strncasecmp(siid, k_maker, k_maker_bytes) != 0)
-        return false;
-    const std::vector<std::string> candidates = siid_candidates(devices[target].device_id);
-    if (candidates.size() < 2)
-        return true;
-    for (const std::string& candidate : candidates)
-    {
-        bool matched = false;
-        if (!is_brelk_name_match_siid(candidate, siid, matched))
-            return false;  // an undecided text ends the walk after this device
-        if (matched)
-        {
-            name = QString::fromStdString(candidate);
-            return true;
-        }
-    }
-    return true;
 }

@@ -120,10 +120,15 @@ void PGMTQ_SESSION_LOG::update_session_log(MSG_POST* msg, PGMTQ_LOG_TYPE type)
     add_msg(msg, type);
 }
 
-void PGMTQ_SESSION_LOG::add_msg(MSG_POST* msg, PGMTQ_LOG_TYPE type)
+unsigned int PGMTQ_SESSION_LOG::add_msg(MSG_POST* msg, PGMTQ_LOG_TYPE type)
 {
     std::unique_ptr<MSG_POST> owned(msg);
     add_item(owned ? QString::fromStdString(owned->get_text()) : QString(), get_session_log_type_from_int(type));
+    if (!owned)
+        return 0;
+    m_last_message_id = owned->get_id();
+    ++m_logged_messages;
+    return m_last_message_id;
 }
 
 void PGMTQ_SESSION_LOG::create_progress_blank_item(const QString& text, int* row)
@@ -276,11 +281,11 @@ void PGMTQ_SESSION_LOG::add_result(PGMTQ_CHAIN_ERROR err, uint32_t count, VJI_DE
     switch (err)
     {
     case PGMTQ_CHAIN_GOOD:
-        add_msg(MSG_PGMTQ::I::JTAG_DEBUGGER_INTEGRITY_GOOD(found), PGMTQ_LOG_INFO);
+        m_verdict_id = add_msg(MSG_PGMTQ::I::JTAG_DEBUGGER_INTEGRITY_GOOD(found), PGMTQ_LOG_INFO);
         break;
     case PGMTQ_CHAIN_GOOD_CONSISTENT:
         add_msg(MSG_PGMTQ::I::JTAG_DEBUGGER_ITERATION_NUMBER(iteration), PGMTQ_LOG_INFO);
-        add_msg(MSG_PGMTQ::I::JTAG_DEBUGGER_INTEGRITY_GOOD_CONSISTENCE(found), PGMTQ_LOG_INFO);
+        m_verdict_id = add_msg(MSG_PGMTQ::I::JTAG_DEBUGGER_INTEGRITY_GOOD_CONSISTENCE(found), PGMTQ_LOG_INFO);
         break;
     case PGMTQ_CHAIN_VCC:
     case PGMTQ_CHAIN_GND:
@@ -291,7 +296,7 @@ void PGMTQ_SESSION_LOG::add_result(PGMTQ_CHAIN_ERROR err, uint32_t count, VJI_DE
             add_msg(MSG_PGMTQ::E::JTAG_DEBUGGER_INTEGRITY_INCONSISTENCE(), PGMTQ_LOG_WARNING);
             add_msg(MSG_PGMTQ::I::JTAG_DEBUGGER_ITERATION_NUMBER(iteration), PGMTQ_LOG_WARNING);
         }
-        add_msg(MSG_PGMTQ::E::JTAG_DEBUGGER_INTEGRITY_INCOMPLETE(), PGMTQ_LOG_ERROR);
+        m_verdict_id = add_msg(MSG_PGMTQ::E::JTAG_DEBUGGER_INTEGRITY_INCOMPLETE(), PGMTQ_LOG_ERROR);
         if (count == 0)
         {
             add_msg(vcc ? MSG_PGMTQ::I::JTAG_DEBUGGER_NO_DEVICE("1's", "")
@@ -308,10 +313,10 @@ void PGMTQ_SESSION_LOG::add_result(PGMTQ_CHAIN_ERROR err, uint32_t count, VJI_DE
         break;
     }
     case PGMTQ_CHAIN_UNCERTAIN:
-        add_msg(MSG_PGMTQ::I::JTAG_DEBUGGER_INTEGRITY_UNCERTAIN(found), PGMTQ_LOG_WARNING);
+        m_verdict_id = add_msg(MSG_PGMTQ::I::JTAG_DEBUGGER_INTEGRITY_UNCERTAIN(found), PGMTQ_LOG_WARNING);
         break;
     case PGMTQ_CHAIN_INITIAL:
-        add_msg(MSG_PGMTQ::E::JTAG_DEBUGGER_FAIL_INITIAL_CHAIN(), PGMTQ_LOG_ERROR);
+        m_verdict_id = add_msg(MSG_PGMTQ::E::JTAG_DEBUGGER_FAIL_INITIAL_CHAIN(), PGMTQ_LOG_ERROR);
         break;
     default:
         break;

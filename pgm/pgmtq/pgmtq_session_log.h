@@ -33,7 +33,14 @@ public:
     static PGMTQ_LOG_TYPE get_session_log_type_from_int(int type);
 
     void add_item(const QString& text, PGMTQ_LOG_TYPE type);
-    void add_msg(MSG_POST* msg, PGMTQ_LOG_TYPE type);
+    // Logs the catalog message and answers its id.
+    unsigned int add_msg(MSG_POST* msg, PGMTQ_LOG_TYPE type);
+    // How many catalog messages were logged so far and the id of the last.
+    unsigned long logged_messages() const { return m_logged_messages; }
+    unsigned int last_message_id() const { return m_last_message_id; }
+    // The id of the message that named the last chain test's result (0
+    // before the first).
+    unsigned int last_verdict_id() const { return m_verdict_id; }
     void create_progress_blank_item(const QString& text, int* row);
     void update_progress_item(const QString& text, int row);
     bool check_valid_svf_command() const;
@@ -86,4 +93,7 @@ private:
     QAction* m_execute_action;
     QMenu* m_context_menu;
     bool m_execute_allowed = false;
+    unsigned long m_logged_messages = 0;
+    unsigned int m_last_message_id = 0;
+    unsigned int m_verdict_id = 0;
 };

@@ -44,6 +44,8 @@ public:
     void set_flush_on_read(bool flush) { m_flush_on_read = flush; }
     void set_total_command(unsigned int total) { m_total_command = total; }
     void set_freq_setting_status(uint32_t status) { m_freq_setting_status = status; }
+    // The TAP state the run left the chain in (read once the run has ended).
+    int tap_state() const { return m_current; }
     // The parser failed: the engine ends as stopped unless the stream was whole.
     void set_parser_force_stop();
     void set_user_force_stop();

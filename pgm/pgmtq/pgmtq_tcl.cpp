@@ -18,12 +18,14 @@
 #include "pgmtq_chain_debugging.h"
 #include "pgmtq_frame_wnd.h"
 #include "pgmtq_internal_error.h"
+#include "pgmtq_session_log.h"
 #include "pgmtq_test.h"
 #include "filepaths.h"
 #include "tclbind.h"
 #include "widgets.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -42,6 +44,23 @@ int result(Tcl_Interp* interp, const char* text)
 {
     Tcl_SetResult(interp, const_cast<char*>(text), TCL_VOLATILE);
     return TCL_OK;
+}
+
+int failed(Tcl_Interp* interp, const char* text)
+{
+    Tcl_SetResult(interp, const_cast<char*>(text), TCL_VOLATILE);
+    return TCL_ERROR;
+}
+
+// What a run answers its script: "ok" or "failed", the id of the window's
+// final word on it (0 when it said nothing from its catalog) and, when
+// given, how the run ended; TCL_ERROR when it failed.
+int run_result(Tcl_Interp* interp, bool passed, unsigned int final_id, const QString* ending = nullptr)
+{
+    Tcl_Obj* words[] = {Tcl_NewStringObj(passed ? "ok" : "failed", -1), Tcl_NewWideIntObj(Tcl_WideInt(final_id)),
+                        ending ? Tcl_NewStringObj(ending->toUtf8().constData(), -1) : nullptr};
+    Tcl_SetObjResult(interp, Tcl_NewListObj(ending ? 3 : 2, words));
+    return passed ? TCL_OK : TCL_ERROR;
 }
 
 std::string text_of(const VTCL_ARGS& args, int argument)
@@ -108,16 +127,16 @@ PGMTQ_TCL_COMMAND(frame_trigger_tab_selection)
     return TCL_OK;
 }
 
+// A script must tell a broken chain from a good one: the final word is the
+// log's line on the chain's state, else what the window showed instead.
 PGMTQ_TCL_COMMAND(frame_trigger_integrity_test_chain)
 {
-    // A script must tell a broken chain from a good one.
-    if (PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_test_chain(frame()))
-    {
-        Tcl_SetResult(interp, const_cast<char*>("ok"), TCL_STATIC);
-        return TCL_OK;
-    }
-    Tcl_SetResult(interp, const_cast<char*>("failed"), TCL_STATIC);
-    return TCL_ERROR;
+    PGMTQ_FRAME_WND& window = frame();
+    const PGMTQ_SESSION_LOG& log = *window.get_session_log();
+    const unsigned long logged = log.logged_messages();
+    const ZUI_FINAL_MESSAGE shown;
+    const bool good = PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_test_chain(window);
+    return run_result(interp, good, log.logged_messages() != logged ? log.last_verdict_id() : shown.id());
 }
 
 // A count not given is 0, which the tab's next start refuses.
@@ -142,15 +161,26 @@ PGMTQ_TCL_COMMAND(frame_trigger_integrity_run_stop)
     return TCL_OK;
 }
 
+// Plays the file and answers when it has ended, with the session log's last
+// catalog message and its word on the end, so a script can tell a verified
+// file from one the board refused; a file that was never played fails too.
 PGMTQ_TCL_COMMAND(frame_trigger_debugging_open_chain_log)
 {
     PGMTQ_FRAME_WND& window = frame();
+    const PGMTQ_SESSION_LOG& log = *window.get_session_log();
+    const unsigned long logged = log.logged_messages();
     PGMTQ_CHAIN_DEBUGGING* tab = PGMTQ_TEST_FRAME_WND::pgmtq_find_debugging_widget(window);
     if (!tab || !tab->get_open_button()->isEnabled())
-        return TCL_OK;
+        return failed(interp, "the chain log cannot be opened now");
+    const unsigned before = window.playbacks_started();
     answer("pgmtq_dlg_trigger_file_dialog -path " + pgmtq_tcl_quoted(text_of(args, PGMTQ_AUTO_ARG_PATH)));
     PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_open_chain_log(window);
-    return TCL_OK;
+    if (window.playbacks_started() == before)
+        return failed(interp, "no chain log was played");
+    while (window.is_playing())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return run_result(interp, window.playback_passed(), log.logged_messages() != logged ? log.last_message_id() : 0u,
+                      &window.playback_ending());
 }
 
 PGMTQ_TCL_COMMAND(frame_trigger_debugging_run)

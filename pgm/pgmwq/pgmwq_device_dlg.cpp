@@ -16,6 +16,7 @@
 #include "flashdb.h"
 #include "helpviewer.h"
 #include "pgme_programmer.h"
+#include "pgmio_files.h"
 #include "settings.h"
 
 #include <appframe.h>
@@ -50,6 +51,21 @@ enum
 constexpr DEV_DEVICE_ENUM cfi_4g_die = DEV_DEVICE_ENUM(397);
 // Configuration scheme of the devices a serial configuration list offers.
 constexpr unsigned active_serial_scheme = 7;
+
+// Families of the FPGAs that can run the serial flash loader: the dialog
+// that picks a loader must offer them, whether or not a device of theirs
+// names conversion data.
+bool runs_flash_loader(DEV_FAMILY_ENUM family)
+{
+    static const std::vector<DEV_FAMILY_ENUM> families = [] {
+        std::vector<DEV_FAMILY_ENUM> found;
+        for (const PGM_DEVICE* device : PGM_DEVICE_INDEX::get_device_list())
+            if (device && !device->is_user_device() && pgmio_runs_serial_flash_loader(device))
+                found.push_back(device->get_user_family_type());
+        return found;
+    }();
+    return std::find(families.begin(), families.end(), family) != families.end();
+}
 
 // The row whose check icon (x 7 to 15) lies at pos; null elsewhere.
 QListWidgetItem* icon_item(const QListWidget* list, QPoint pos)
@@ -280,7 +296,8 @@ bool PGMWQ_DEVICE_DLG::can_add_family(DEV_FAMILY_ENUM family) const
     if (m_fixed_families)
         return family == 41 || family == 44 || family == 63 || family == 67;
     if (m_trait_families)
-        return family <= 67 && DEV_FAMILY_MANAGER::test_trait_of(family, DEV_FAMILY_TRAIT_CONVERTIBLE);
+        return family <= 67 &&
+               (DEV_FAMILY_MANAGER::test_trait_of(family, DEV_FAMILY_TRAIT_CONVERTIBLE) || runs_flash_loader(family));
     if (m_mode == PGM_JTAG)
         return family != DEV_FAMILY_ASC && family != DEV_FAMILY_ORBISK_CFI;
     return true;

@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
+#include <algorithm>
 
 namespace {
 
@@ -76,7 +78,17 @@ void PGMWQ_DEVICE_TREE::set_header()
     view_header->setDefaultAlignment(Qt::AlignHCenter);
     view_header->setContextMenuPolicy(Qt::NoContextMenu);
     for (int column = 0; column < PGMWQ_COLUMN_COUNT; ++column)
-        setColumnWidth(column, PGMWQ_COLUMN_WIDTHS[column]);
+        setColumnWidth(column, readable_width(column, PGMWQ_COLUMN_WIDTHS[column]));
+}
+
+// At least as wide as the column's title in the header's font: a title cut
+// to "Blan" names no operation.
+int PGMWQ_DEVICE_TREE::readable_width(int column, int width) const
+{
+    const QHeaderView* view_header = header();
+    const int margins = 2 * view_header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view_header);
+    const int title = view_header->fontMetrics().size(0, PGMWQ_COLUMN_NAMES[column]).width();
+    return std::max(width, title + margins);
 }
 
 PGM_PROGRAMMING_MODE PGMWQ_DEVICE_TREE::mode() const
@@ -154,7 +166,7 @@ void PGMWQ_DEVICE_TREE::update_columns()
 {
     QHeaderView* view_header = header();
     auto show = [&](int column, int width) {
-        setColumnWidth(column, width);
+        setColumnWidth(column, readable_width(column, width));
         setColumnHidden(column, false);
         view_header->setSectionResizeMode(column, QHeaderView::Interactive);
     };

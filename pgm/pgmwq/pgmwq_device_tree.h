@@ -291,6 +291,7 @@ private:
     struct ROW_MASKS;
     void read_options();
     void set_header();
+    int readable_width(int column, int width) const;
     PGM_PROGRAMMING_MODE mode() const;
     bool programming() const;
     // Boxes of update_checkbox_columns.

@@ -20,7 +20,8 @@ bool PGMWQ_DEVICE_TREE::lookup_device(PGM_CHAIN_ELEMENT* element) const
 {
     if (!m_manager || !m_manager->m_programmer)
         return false;
-    return PGME_PROGRAMMER::lookup_device(element, PGM_CHAIN_ELEMENT::get_bitstream_mode(mode()), true, true, true);
+    return PGME_PROGRAMMER::lookup_device(element, PGM_CHAIN_ELEMENT::get_bitstream_mode(mode()),
+                                          PGME_LOOKUP_FITTING_FILE);
 }
 
 PGM_CHAIN_ELEMENT* PGMWQ_DEVICE_TREE::create_chain_element(const PGM_DEVICE* device, unsigned mask,

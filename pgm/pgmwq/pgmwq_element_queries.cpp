@@ -17,10 +17,9 @@ namespace {
 bool stapl_family_takes_all_operations(const PGM_DEVICE* device)
 {
     const DEV_FAMILY_ENUM family = device->get_family_type();
-    const DEV_FAMILY_ENUM user_family = device->get_user_family_type();
     return family == DEV_FAMILY_MARREL1 || family == DEV_FAMILY_MARREL2 || family == DEV_FAMILY_BRELK3000A ||
            family == DEV_FAMILY_BRELK7000AE || family == DEV_FAMILY_BRELK7000B || family == DEV_FAMILY_TALLOW ||
-           user_family == DEV_FAMILY_BRELKV || user_family == DEV_FAMILY_SOLLEN;
+           device->is_flash_cpld();
 }
 
 std::string trimmed(const std::string& text)

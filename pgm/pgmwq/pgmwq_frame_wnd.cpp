@@ -39,6 +39,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <QHeaderView>
+
 #include <memory>
 
 PGMWQ_FRAME_WND* pgmwq_frame_wnd = nullptr;
@@ -81,6 +83,9 @@ PGMWQ_FRAME_WND::PGMWQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
     start_companion_program();
     connect_view_actions();
     restore_visible_views();
+    // Opens wide enough for every column of the chain beside the buttons.
+    const int chain_width = m_left_frame->width() + m_device_tree->header()->length() + 48;
+    resize(sizeHint().expandedTo(QSize(chain_width, 666)));
 }
 
 PGMWQ_FRAME_WND::~PGMWQ_FRAME_WND()

@@ -6,6 +6,8 @@
 // yet stay in their menus, disabled.
 #include "pgmwq_frame_wnd.h"
 
+#include <algorithm>
+
 #include "pgmwq.h"
 #include "pgmwq_device_tree.h"
 #include "pgmwq_device_tree_model.h"
@@ -421,6 +423,12 @@ void PGMWQ_FRAME_WND::create_top_panel()
     QPalette palette = m_hardware_name_field->palette();
     palette.setBrush(QPalette::Base, QBrush(palette.color(QPalette::Window), Qt::SolidPattern));
     m_hardware_name_field->setPalette(palette);
+    // Wide enough for the cable's whole name, whichever is chosen.
+    const auto fit_name = [field = m_hardware_name_field](const QString& name) {
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(name) + 12);
+    };
+    fit_name(m_hardware_name_field->text());
+    connect(m_hardware_name_field, &QLineEdit::textChanged, m_hardware_name_field, fit_name);
     line->addWidget(m_hardware_name_field);
     line->addSpacing(20);
     line->addWidget(new QLabel(tr("Mode: "), m_top_frame));
@@ -433,7 +441,9 @@ void PGMWQ_FRAME_WND::create_top_panel()
     line->addWidget(new QLabel(tr("Progress: "), m_top_frame));
     m_progress_bar = new PGMWQ_PROGRESS_BAR(m_top_frame);
     m_progress_bar->setRange(0, 100);
-    m_progress_bar->setMaximumWidth(180);
+    // Room for "100%" beside the bar, whatever the style's font.
+    m_progress_bar->setMinimumWidth(m_progress_bar->sizeHint().width());
+    m_progress_bar->setMaximumWidth(std::max(180, m_progress_bar->sizeHint().width()));
     m_progress_bar->setStyleSheet(PGMWQ_PASS_PROGRESS_BAR_STRING);
     m_progress_bar->set_result_state(PGMWQ_PROGRESS_BAR::IDLE);
     m_progress_bar->reset();
@@ -473,6 +483,8 @@ void PGMWQ_FRAME_WND::create_toolbar()
                                 m_up_button, m_down_button})
         buttons->addWidget(button);
     buttons->addStretch();
+    // Wide enough for the longest caption in the style's font.
+    m_left_frame->setFixedWidth(std::max(120, m_left_frame->sizeHint().width()));
 }
 
 QPushButton* PGMWQ_FRAME_WND::add_button(const QString& text, QAction* action, bool triggers)
@@ -674,7 +686,7 @@ void PGMWQ_FRAME_WND::on_change_file_action()
         return;
     m_progress_bar->set_result_state(PGMWQ_PROGRESS_BAR::IDLE);
     m_progress_bar->reset();
-    m_progress_bar->repaint();
+    m_progress_bar->update();
 }
 
 void PGMWQ_FRAME_WND::on_save_file_action()

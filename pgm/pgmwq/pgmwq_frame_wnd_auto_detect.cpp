@@ -273,7 +273,7 @@ bool PGMWQ_FRAME_WND::resolve_shared_id(const SCAN_CONTEXT& context, unsigned i,
     else
         ok = resolve_by_silicon_id(context, i, dialog, lookup_name, row_name, choose);
     if (listing_mode && dialog.m_candidates_ok)
-        for (const QString& candidate : dialog.m_candidates)
+        for (const QString& candidate : dialog.candidates())
             listing(context.listing, "\t\t%s\n", candidate.toStdString().c_str());
     return ok;
 }
@@ -303,7 +303,7 @@ bool PGMWQ_FRAME_WND::resolve_by_silicon_id(const SCAN_CONTEXT& context, unsigne
         return true;
     }
     if (read)
-        for (const QString& candidate : dialog.m_candidates)
+        for (const QString& candidate : dialog.candidates())
         {
             bool match = false;
             const std::string name = candidate.toStdString();

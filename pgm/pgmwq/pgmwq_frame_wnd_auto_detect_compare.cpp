@@ -188,10 +188,8 @@ bool PGMWQ_FRAME_WND::scanned_device_matches(VJI_HARDWARE* hardware, VJI_DEVICE*
         return false;
     if (!id_fits(device->get_jtag_info(), devices[j].device_id))
         return false;
-    const DEV_FAMILY_ENUM family = device->get_user_family_type();
     const std::string name = pgmwq_device_name_text(element);
-    if ((family != DEV_FAMILY_SOLLEN && family != DEV_FAMILY_BRELKV) || !siid_allowed ||
-        is_device_name_multiple(name))
+    if (!device->is_flash_cpld() || !siid_allowed || is_device_name_multiple(name))
         return true;
     std::unique_ptr<unsigned char[]> siid(new (std::nothrow) unsigned char[k_siid_bytes]());
     if (!siid)

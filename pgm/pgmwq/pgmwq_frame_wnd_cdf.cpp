@@ -27,11 +27,15 @@ bool PGMWQ_FRAME_WND::open_file(const QString& path)
     zui_run_guarded([&] {
         if (!m_manager->open_cdf_file(path, false))
             return;
-        // The document is a chain description, also when a programming
-        // file was opened.
-        FIO_PATH document(path.toLocal8Bit().toStdString());
-        document.extension(FIO_EXTENSION_TYPE(83));
-        ZUI_FRAME_WND::open_file(QString::fromLocal8Bit(document.fullpath().c_str()));
+        // The document is a chain description. A chain made from a
+        // programming file has none yet: it stays untitled, so Save asks
+        // for a name instead of writing over a .cdf of the user's that
+        // happens to share the programming file's name.
+        const FIO_PATH opened(path.toLocal8Bit().toStdString());
+        const bool chain_file =
+            QString::fromStdString("." + opened.extension())
+                .compare(QString::fromStdString(fio_get_extension_string(FIO_EXTENSION_TYPE(83))), Qt::CaseInsensitive) == 0;
+        ZUI_FRAME_WND::open_file(chain_file ? QString::fromLocal8Bit(opened.fullpath().c_str()) : QString());
         m_device_tree->update(QModelIndex());
         for (PGM_CHAIN_ELEMENT* element : m_manager->m_device_chain)
             if (element && element->modified != 0)

@@ -89,7 +89,7 @@ void PGMWQ_FRAME_WND::on_start_action()
     launch_programming_thread();
     m_progress_bar->setStyleSheet(PGMWQ_PASS_PROGRESS_BAR_STRING);
     m_progress_bar->set_result_state(PGMWQ_PROGRESS_BAR::RUNNING);
-    m_progress_bar->repaint();
+    m_progress_bar->update();
 }
 
 bool PGMWQ_FRAME_WND::start_checks_pass()
@@ -198,7 +198,11 @@ void PGMWQ_FRAME_WND::launch_programming_thread()
 
 void PGMWQ_FRAME_WND::on_update_progress_action()
 {
+    // Painted on the event loop's next pass, with any steps that follow:
+    // setValue alone repaints at once, on every step of a run.
+    m_progress_bar->setUpdatesEnabled(false);
     m_progress_bar->setValue(int(progress_percent.load()));
+    m_progress_bar->setUpdatesEnabled(true);
 }
 
 void PGMWQ_FRAME_WND::on_stop_action()
@@ -321,7 +325,7 @@ void PGMWQ_FRAME_WND::show_run_result(bool result)
         m_progress_bar->setStyleSheet(PGMWQ_FAIL_PROGRESS_BAR_STRING);
         m_progress_bar->set_result_state(PGMWQ_PROGRESS_BAR::FAILED);
     }
-    m_progress_bar->repaint();
+    m_progress_bar->update();
 }
 
 void PGMWQ_FRAME_WND::restore_device_op_mask(std::vector<unsigned int> op_list)

@@ -237,6 +237,8 @@ bool PGMWQ_MANAGER::open_programming_file(const std::string& file, PGMWQ_FRAME_W
     tree->check_for_update();
     if (other)
         return false;
-    m_cdf_path = with_cdf_extension(FIO_PATH(file));
+    // A chain made from a programming file is untitled until the user
+    // names it.
+    m_cdf_path = FIO_PATH();
     return true;
 }

@@ -4,9 +4,9 @@
 #include "guisettings.h"
 
 #include "pgm_device.h"
+#include "pgme_programmer.h"
 #include "pgmwq_internal_error.h"
 
-#include <strings.h>
 
 namespace {
 
@@ -27,23 +27,6 @@ bool contains_any(const std::string& name, std::initializer_list<const char*> pa
         if (name.find(part) != std::string::npos)
             return true;
     return false;
-}
-
-// The tag with which the engine's silicon-id reader starts every silicon id.
-constexpr char k_siid_tag[] = "ZENTRL";
-constexpr size_t k_siid_tag_length = sizeof(k_siid_tag) - 1;
-constexpr size_t k_siid_swid_byte = 9;
-
-bool is_siid_kind(const char* siid, const char* kind)
-{
-    return siid[k_siid_tag_length] == kind[0] && siid[k_siid_tag_length + 1] == kind[1] &&
-           siid[k_siid_tag_length + 2] == '\0';
-}
-
-// The two Sollen devices that identify with the kind "07".
-bool is_siid_07_device(DEV_DEVICE_ENUM number)
-{
-    return number == DEV_DEVICE_ENUM(794) || number == DEV_DEVICE_ENUM(797);
 }
 
 }  // namespace
@@ -113,20 +96,7 @@ bool is_brelk_name_match_siid(std::string name, char* siid, bool& match)
     const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(name);
     if (device == nullptr || siid == nullptr)
         PGMWQ_INTERNAL_ERROR("device != NULL && siid != NULL", "pgmwq_frame_wnd");
-    match = false;
-    if (strncasecmp(siid, k_siid_tag, k_siid_tag_length) != 0)
-        return false;
-    const DEV_FAMILY_ENUM family = device->get_user_family_type();
-    const bool siid_07_device = is_siid_07_device(device->get_die_type());
-    if (is_siid_kind(siid, "04"))
-        match = family == DEV_FAMILY_SOLLEN && !siid_07_device;
-    else if (is_siid_kind(siid, "07"))
-        match = family == DEV_FAMILY_SOLLEN && siid_07_device;
-    else if (is_siid_kind(siid, "10"))
-        match = family == DEV_FAMILY_BRELKV && uint8_t(siid[k_siid_swid_byte]) == device->get_swid(0);
-    else
-        return false;
-    return true;
+    return PGME_PROGRAMMER::brelk_siid_matches(*device, reinterpret_cast<const unsigned char*>(siid), match);
 }
 
 bool pgmwq_registry_flag(const char* name, bool default_value)

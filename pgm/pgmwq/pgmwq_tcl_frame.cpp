@@ -15,6 +15,10 @@
 #include <QFileInfo>
 #include <QAction>
 #include <QCheckBox>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
 
 #include <string>
 
@@ -405,9 +409,20 @@ int pgmwq_frame_test_jtagserver_device_name(ClientData, Tcl_Interp*, int argc, c
 
 // ---------------------------------------------------------------- options, programming and waiting
 
-int pgmwq_frame_trigger_start(ClientData, Tcl_Interp*, int argc, const char** argv)
+// Start fails the command when no run goes on after it (Start disabled, or
+// its checks refused the chain), so a script does not wait for a run that
+// never began.
+int pgmwq_frame_trigger_start(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_START, PGMWQ_ACTION_START, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_START, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    frame.trigger_when_idle(PGMWQ_ACTION_START);
+    if (frame.window()->is_programming())
+        return call.status;
+    Tcl_SetResult(interp, const_cast<char*>("failed: no run started"), TCL_STATIC);
+    return TCL_ERROR;
 }
 
 int pgmwq_frame_trigger_stop(ClientData, Tcl_Interp*, int argc, const char** argv)
@@ -540,7 +555,11 @@ int pgmwq_frame_trigger_show_device_chain(ClientData, Tcl_Interp*, int argc, con
     return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SHOW_DEVICE_CHAIN, PGMWQ_ACTION_SHOW_DEVICE_CHAIN, argc, argv);
 }
 
-int pgmwq_frame_wait_until_finished_timeout(ClientData, Tcl_Interp*, int argc, const char** argv)
+// Waits for the window's run, serving the window meanwhile (the script runs
+// on its thread, so a wait that only slept would hold the run up until the
+// script ended): "ok" or "failed" as the run ended, a run still going after
+// the seconds fails the command. Without a run the wait lasts its seconds.
+int pgmwq_frame_wait_until_finished_timeout(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_WAIT_UNTIL_FINISHED_TIMEOUT, argc, argv);
     if (!call.go_on())
@@ -548,11 +567,26 @@ int pgmwq_frame_wait_until_finished_timeout(ClientData, Tcl_Interp*, int argc, c
     unsigned seconds = call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_TIMEOUT_ENUM);
     if (seconds == 0)
         seconds = k_default_wait_seconds;
-    find_test_frame();
-    // The wait does not follow the run: a script waits as long as it asked.
-    for (unsigned i = 0; i < seconds; ++i)
-        thr_msleep(1000);
-    return call.status;
+    PGMWQ_FRAME_WND* window = find_test_frame().window();
+    if (!window->is_programming())
+    {
+        for (unsigned i = 0; i < seconds; ++i)
+            thr_msleep(1000);
+        return call.status;
+    }
+    QEventLoop loop;
+    bool ended = false;
+    bool passed = false;
+    QObject::connect(window, &PGMWQ_FRAME_WND::programming_done, &loop, [&](bool result) {
+        ended = true;
+        passed = result;
+        loop.quit();
+    });
+    QTimer::singleShot(std::chrono::seconds(seconds), &loop, &QEventLoop::quit);
+    loop.exec();
+    const char* outcome = !ended ? "failed: the run did not end in time" : passed ? "ok" : "failed";
+    Tcl_SetResult(interp, const_cast<char*>(outcome), TCL_STATIC);
+    return ended && passed ? TCL_OK : TCL_ERROR;
 }
 
 int pgmwq_frame_close_window(ClientData, Tcl_Interp*, int argc, const char** argv)

@@ -70,7 +70,9 @@ bool ends_open_list(const std::string& name)
 // the given pass of the scan (the second relaxes the name test).
 bool is_scan_candidate(const PGM_DEVICE* device, unsigned int jtag_id, bool include_unlisted, bool second_pass)
 {
-    if (device == nullptr || device->get_family_type() == NO_DEVICE_TYPE_CODE)
+    // The id first: it turns away nearly every record of a large index.
+    if (device == nullptr || !has_jtag_id(*device) || !device->get_jtag_info()->compare_idcode(jtag_id) ||
+        device->get_family_type() == NO_DEVICE_TYPE_CODE)
         return false;
     if (device->is_dev_not_listed())
     {
@@ -83,39 +85,48 @@ bool is_scan_candidate(const PGM_DEVICE* device, unsigned int jtag_id, bool incl
     const bool named = second_pass || device->get_record_type() == PGM_DEVICE_RECORD_TYPE_DEVICE ||
                        PGMDEV_DEVICE_GRAMMAR_MGR::use_package_name(name) ||
                        PGMDEV_DEVICE_GRAMMAR_MGR::use_full_name(name);
-    return named && has_jtag_id(*device) && device->get_jtag_info()->compare_idcode(jtag_id);
+    return named;
 }
 
-// The names a scan has taken, as views into the index's own records. An id
-// that every record answers to takes thousands of names, so the table is one
-// flat block, made at the first name and sized for all records, rather than a
-// node per name.
+// The names a scan has taken. An id that every record answers to takes
+// thousands of names, so the table is one flat block sized for the matches,
+// each slot the name's hash and its place among them: a probe compares
+// hashes and reads a name only when they agree.
 class NAME_SET
 {
 public:
-    explicit NAME_SET(size_t n_records) : m_n_records(n_records) {}
-
-    // Whether the name was new.
-    bool insert(const std::string& name)
+    explicit NAME_SET(const std::vector<const PGM_DEVICE*>& matches)
+        : m_matches(matches), m_slots(std::bit_ceil(2 * matches.size() + 2), SLOT{0, EMPTY})
     {
-        if (m_slots.empty())
-            m_slots.assign(std::bit_ceil(2 * m_n_records + 2), nullptr);
+    }
+    // Whether the name of match i was new.
+    bool insert(uint32_t i)
+    {
+        const std::string& name = m_matches[i]->get_name();
+        const size_t hash = std::hash<std::string>()(name);
         const size_t mask = m_slots.size() - 1;
-        for (size_t i = std::hash<std::string>()(name) & mask;; i = (i + 1) & mask)
+        for (size_t s = hash & mask;; s = (s + 1) & mask)
         {
-            if (m_slots[i] == nullptr)
+            SLOT& slot = m_slots[s];
+            if (slot.match == EMPTY)
             {
-                m_slots[i] = &name;
+                slot = SLOT{uint32_t(hash), i};
                 return true;
             }
-            if (*m_slots[i] == name)
+            if (slot.hash == uint32_t(hash) && m_matches[slot.match]->get_name() == name)
                 return false;
         }
     }
 
 private:
-    size_t m_n_records;
-    std::vector<const std::string*> m_slots;
+    static constexpr uint32_t EMPTY = UINT32_MAX;
+    struct SLOT
+    {
+        uint32_t hash;
+        uint32_t match;
+    };
+    const std::vector<const PGM_DEVICE*>& m_matches;
+    std::vector<SLOT> m_slots;
 };
 
 }  // namespace
@@ -126,14 +137,18 @@ PGMWQ_VIRTUAL_DEVICE_DLG::PGMWQ_VIRTUAL_DEVICE_DLG(const std::string& device_nam
     : VFCQ_DIALOG(parent), m_device_name(device_name), m_given_name(device_name), m_check_marrele(check_marrele)
 {
     setWindowTitle(tr("Select Device"));
-    setWindowIcon(vfcq_get_icon(479));
     check(is_device_name_multiple(device_name) || is_jtag_id_multiple(jtag_id),
           "is_device_name_multiple(device_name) || is_jtag_id_multiple(jtag_id)");
-    m_label = new QLabel(
-        tr("Found devices with shared JTAG ID for device %1. Please select your device.").arg(position), this);
-    m_scroll_area = new QScrollArea(this);
-    m_content = new QWidget(m_scroll_area);
-    m_content_layout = new QVBoxLayout(m_content);
+    // A dialog that only computes is never shown: it makes no widgets.
+    if (!compute_only)
+    {
+        setWindowIcon(vfcq_get_icon(479));
+        m_label = new QLabel(
+            tr("Found devices with shared JTAG ID for device %1. Please select your device.").arg(position), this);
+        m_scroll_area = new QScrollArea(this);
+        m_content = new QWidget(m_scroll_area);
+        m_content_layout = new QVBoxLayout(m_content);
+    }
     const bool scan = ends_open_list(device_name) || expand_name(device_name) == EXPANSION::SCAN;
     if (scan)
         scan_by_id(jtag_id, include_unlisted);
@@ -212,26 +227,42 @@ void PGMWQ_VIRTUAL_DEVICE_DLG::set_family_flags(int family)
 void PGMWQ_VIRTUAL_DEVICE_DLG::scan_by_id(unsigned int jtag_id, bool include_unlisted)
 {
     m_candidates.clear();
+    m_scanned.clear();
     const std::vector<const PGM_DEVICE*> devices = PGM_DEVICE_INDEX::get_device_list();
-    NAME_SET taken(devices.size());
+    std::vector<const PGM_DEVICE*> matches;
     for (bool second_pass : {false, true})
     {
-        if (second_pass && (!include_unlisted || !m_candidates.isEmpty()))
+        if (second_pass && (!include_unlisted || !matches.empty()))
             break;
         for (const PGM_DEVICE* device : devices)
-        {
-            if (!is_scan_candidate(device, jtag_id, include_unlisted, second_pass))
-                continue;
-            set_family_flags(device->get_family_type());
-            if (taken.insert(device->get_name()))
-                m_candidates << QString::fromStdString(device->get_name());
-        }
+            if (is_scan_candidate(device, jtag_id, include_unlisted, second_pass))
+                matches.push_back(device);
     }
+    NAME_SET taken(matches);
+    m_scanned.reserve(matches.size());
+    for (uint32_t i = 0; i < matches.size(); ++i)
+    {
+        set_family_flags(matches[i]->get_family_type());
+        if (taken.insert(i))
+            m_scanned.push_back(matches[i]);
+    }
+}
+
+const QStringList& PGMWQ_VIRTUAL_DEVICE_DLG::candidates() const
+{
+    if (!m_scanned.empty())
+    {
+        m_candidates.reserve(candidate_count());
+        for (const PGM_DEVICE* device : m_scanned)
+            m_candidates << QString::fromStdString(device->get_name());
+        m_scanned.clear();
+    }
+    return m_candidates;
 }
 
 void PGMWQ_VIRTUAL_DEVICE_DLG::decide(bool compute_only)
 {
-    if (m_candidates.isEmpty() || !m_candidates_ok)
+    if (candidate_count() == 0 || !m_candidates_ok)
     {
         m_candidates_ok = false;
         m_marrele_set = m_marrele_family;
@@ -239,7 +270,7 @@ void PGMWQ_VIRTUAL_DEVICE_DLG::decide(bool compute_only)
     }
     if (m_marrele_family)
     {
-        m_found_devices = m_candidates;
+        m_found_devices = candidates();
         m_marrele_set = true;
         if (compute_only)
             return;
@@ -251,15 +282,18 @@ void PGMWQ_VIRTUAL_DEVICE_DLG::decide(bool compute_only)
     if (!compute_only)
     {
         if (m_marrel_family)
+        {
+            m_scanned.clear();
             m_candidates = QStringList{"Marrel16", "Marrel4", "Marrel8"};
-        add_radio_buttons(m_candidates);
+        }
+        add_radio_buttons(candidates());
     }
-    if (m_candidates.size() < 2)
+    if (candidate_count() < 2)
     {
         char condition[512];
         std::snprintf(condition, sizeof condition,
                       "Expect string %.200s (%.200s) can be splitted into at least two device names, but only found %d name",
-                      m_given_name.c_str(), m_device_name.c_str(), int(m_candidates.size()));
+                      m_given_name.c_str(), m_device_name.c_str(), candidate_count());
         PGMWQ_INTERNAL_ERROR(condition, SOURCE);
     }
     if (!compute_only)

@@ -3,8 +3,10 @@
 // for several. The constructor works out the candidates: from the name
 // ("A/B", a pattern "X(.|E)"), else by scanning the device list for records
 // that answer to the id. In compute-only mode, and when nothing usable was
-// found, it lays nothing out; the caller reads the flags and lists, and
-// otherwise runs the dialog and takes m_device_name.
+// found, it lays nothing out and makes no widgets; the caller reads the
+// flags and lists, and otherwise runs the dialog and takes m_device_name.
+// The names a scan found are made into text when candidates() is first
+// asked for: a quiet caller that needs only their count makes none.
 #pragma once
 
 #include <widgets.h>
@@ -12,7 +14,9 @@
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
+class PGM_DEVICE;
 class QDialogButtonBox;
 class QLabel;
 class QScrollArea;
@@ -31,8 +35,11 @@ public:
     std::string m_device_name;
     bool m_candidates_ok = true;
     bool m_marrele_set = false;
-    QStringList m_candidates;
     QStringList m_found_devices;
+
+    // The candidates in order, each name once.
+    const QStringList& candidates() const;
+    int candidate_count() const { return m_candidates.size() + int(m_scanned.size()); }
 
 public slots:
     void on_device_name_clicked();
@@ -64,4 +71,8 @@ private:
     QScrollArea* m_scroll_area = nullptr;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_content_layout = nullptr;
+    // The records a scan took, after the names in m_candidates; the index
+    // holds them while the dialog works out and reports its candidates.
+    mutable std::vector<const PGM_DEVICE*> m_scanned;
+    mutable QStringList m_candidates;
 };

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-struct PGM_CRC_SLICING_TABLES;
-
 class SPPV_CRC {
 public:
     SPPV_CRC(unsigned order, uint32_t polynomial);
@@ -20,6 +18,4 @@ private:
     uint32_t m_crc;
     uint32_t m_polynomial;
     uint32_t m_mask;
-    // The common library's tables of the polynomial; null steps bit by bit.
-    const PGM_CRC_SLICING_TABLES* m_tables = nullptr;
 };

@@ -2,11 +2,34 @@
 
 #include "sppv_msgs.h"
 
+#include "filepaths.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 const char* const k_source = "pgm/sppv/sppv_file";
+// No bitstream, database or spec file of any device comes near this.
+constexpr uint64_t k_max_input_bytes = uint64_t{1} << 30;
+
+// Only a regular file of a sane size is opened for reading: a FIFO would
+// wait for ever, a device or a huge file read without end. The refusal is
+// told here; the caller tells what could not be opened.
+bool readable_input(const char* file_path)
+{
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(file_path, size, refused)) {
+        sppv_post_error_message("%s", refused.message.c_str());
+        return false;
+    }
+    if (size > k_max_input_bytes) {
+        sppv_post_error_message("%s holds %llu bytes, more than the %llu of any file it could be", file_path,
+                                static_cast<unsigned long long>(size), static_cast<unsigned long long>(k_max_input_bytes));
+        return false;
+    }
+    return true;
+}
 }
 
 SPPV_FILE::SPPV_FILE(SPPV_HASH_SIGNATURE kind)
@@ -51,7 +74,7 @@ bool SPPV_FILE::open(const char* file_path, const char* mode)
         if (!writes && !m_binary)
             open_mode = "rb";
     }
-    m_file = std::fopen(file_path, open_mode);
+    m_file = writes || readable_input(file_path) ? std::fopen(file_path, open_mode) : nullptr;
     if (m_file != nullptr)
         m_file_path = file_path;
     return m_file != nullptr;

@@ -85,7 +85,7 @@ bool refuse_flash_file(const PGM_CHAIN_CHILD& row, PGMIO_CONFIG_SCHEME scheme)
     }
     PGM_CHAIN_ELEMENT probe(nullptr);
     probe.set_filename(row.filename);
-    if (PGME_PROGRAMMER::lookup_device(&probe, scheme, false, true, false))
+    if (PGME_PROGRAMMER::lookup_device(&probe, scheme))
         zpgm_post(MSG_ZPGM::E::DEVICE_AND_FILE_MISMATCH(row.device_name, probe.get_device_name()));
     return false;
 }
@@ -175,7 +175,7 @@ bool ZPGM_FRAMEWORK::read_cdf_programming_files()
         // Without a file of its own the element holds blank data of its
         // device, on which its flash rows lay theirs.
         element.set_filename(data_file);
-        if (!PGME_PROGRAMMER::lookup_device(&element, scheme, true, true, true))
+        if (!PGME_PROGRAMMER::lookup_device(&element, scheme, PGME_LOOKUP_FITTING_FILE))
             return false;
         if (data_file.empty())
             element.clear_children();

@@ -91,7 +91,7 @@ PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::create_element(const std::string& device_name
         element = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
         element->set_filename(file);
         element->set_operation_mask(mask);
-        if (!PGME_PROGRAMMER::lookup_device(element.get(), scheme, true, true, true))
+        if (!PGME_PROGRAMMER::lookup_device(element.get(), scheme, PGME_LOOKUP_FITTING_FILE))
             return nullptr;
     }
     else
@@ -107,7 +107,7 @@ PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::create_element(const std::string& device_name
             element->set_filename(file);
             element->set_operation_mask(mask);
         }
-        if (!PGME_PROGRAMMER::lookup_device(element.get(), scheme, true, true, true))
+        if (!PGME_PROGRAMMER::lookup_device(element.get(), scheme, PGME_LOOKUP_FITTING_FILE))
         {
             zpgm_post(MSG_ZPGM::E::INVALID_DEVICE(device_name));
             return nullptr;
@@ -264,8 +264,8 @@ PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::create_chain_element(const std::string& file)
     auto element = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
     element->set_filename(file);
     element->set_operation_mask(0);
-    if (!PGME_PROGRAMMER::lookup_device(element.get(), PGM_CHAIN_ELEMENT::get_bitstream_mode(m_mode), true, true,
-                                        true) ||
+    if (!PGME_PROGRAMMER::lookup_device(element.get(), PGM_CHAIN_ELEMENT::get_bitstream_mode(m_mode),
+                                        PGME_LOOKUP_FITTING_FILE) ||
         element->is_jtag_disabled())
         return nullptr;
     return element.release();

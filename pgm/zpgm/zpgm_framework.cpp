@@ -11,14 +11,15 @@ std::string zpgm_file_extension(const std::string& path)
     return "." + stl_tolower(FIO_PATH(path).extension());
 }
 
-bool zpgm_fits_an_index(const std::string& text)
+bool zpgm_read_index(const std::string& text, int& index)
 {
-    size_t digit = text.find_first_not_of(" \t\n\r");
-    if (digit != std::string::npos && (text[digit] == '+' || text[digit] == '-'))
-        ++digit;
-    digit = std::min(text.find_first_not_of('0', digit), text.size());
-    const size_t end = std::min(text.find_first_not_of("0123456789", digit), text.size());
-    return end - digit <= 9;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const size_t digit = std::min(text.find_first_not_of('0'), text.size());
+    if (text.size() - digit > 9)
+        return false;
+    index = gen_local_atoi(text.c_str());
+    return true;
 }
 
 ZPGM_FRAMEWORK& ZPGM_FRAMEWORK::instance()

@@ -48,10 +48,10 @@ inline bool zpgm_is_trace_family(const PGM_DEVICE* device)
 // the path's own extension in lower case ("." for a path without one).
 std::string zpgm_file_extension(const std::string& path);
 
-// Whether gen_local_atoi reads the text without wrapping: no more than
-// nine digits after blanks, a sign and leading zeros. A wrapped number
-// would name a device the user did not write.
-bool zpgm_fits_an_index(const std::string& text);
+// Reads a device position or index written as decimal digits only, at
+// most nine after leading zeros. Anything else ("1x", " 1", "-1", a number
+// that would wrap) names no device the user meant and is refused.
+bool zpgm_read_index(const std::string& text, int& index);
 
 // Chain position counted from 0, or none.
 using ZPGM_POSITION = std::optional<int>;
@@ -277,7 +277,7 @@ private:
 
     // Partial reconfiguration and trace (zpgm_pr_trace.cpp): the position
     // of a string counted from 1, and the string without it.
-    int take_default_position(std::string& text);
+    bool take_default_position(std::string& text, int& position);
     // Both kinds need JTAG mode; wrong_mode makes the kind's error.
     bool is_jtag_string_mode(MSG_E* (*wrong_mode)());
 

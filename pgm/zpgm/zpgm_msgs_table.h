@@ -40,7 +40,7 @@
     X(E, OPTION_MISSING, 213027, PS, "Command-line arguments missing %1!s! option") \
     X(E, FILE_MISSING, 213028, PS, "The %1!s! file is missing from the command-line arguments") \
     X(E, INVALID_VOLTAGE, 213029, P0, "Voltage value specified to create Serial Vector Format File is illegal -- change the voltage value") \
-    X(E, MISSING_TCK, 213030, P0, "TCK frequency value missing from command-line arguments -- specify TCK frequency value using --freq option") \
+    X(E, MISSING_TCK, 213030, P0, "TCK frequency value missing from command-line arguments -- specify TCK frequency value using -q/--frequency option") \
     X(E, PGM_OPTION_MISSING, 213031, P0, "Programming option to create Serial Vector Format File is missing -- specify programming option value using --operation option") \
     X(E, CANT_USE_TOGETHER, 213032, PSS, "Can't use option %1!s! and %2!s! together -- options are mutually exclusive") \
     X(E, INVALID_HEX_ADDR, 213033, PS, "Illegal hexadecimal address %1!s! in option file") \
@@ -99,6 +99,7 @@
     X(E, FAIL_TO_PARSE_FILE, 20416, PSSS, "Failed to parse %1!s! file %2!s!. %3!s!") \
     X(E, FAIL_TO_ADD_SOF_CONTAINS_ZKY, 20432, PS, "The SRAM Object File %1!s! contains root key information (.zky). However, Programmer does not support bitstream signing feature. You can use Vavarivurir Ivuz Edavivizi to convert the SOF to the signed Raw Binary File (.rbf) for configuration.") \
     X(E, DEVICE_DOES_NOT_SUPPORT_FUSE_EXAM, 20528, PSI, "Target device %1!s! at index %2!d! does not support fuse examination") \
+    X(E, STAPL_FILE_TAKES_NO_POSITION, 213064, P0, "A STAPL file stands for the whole chain and takes no device position") \
     X(E, FEATURE_NOT_ENABLED, 20612, PS, "%1!s! is not enabled.") \
     X(E, UNRECOGNIZED_CONFIGURATION_DEVICE, 20644, PS, "Unrecognized configuration device %1!s!. If this is a custom-defined configuration device, ensure that you have set the correct custom database directory.") \
     X(I, FILE_CHECKSUM, 213011, PSSSI, "Using programming file %1!s! with checksum 0x%2!s! for device %3!s!@%4!d!") \

@@ -147,13 +147,6 @@ bool is_folder(const std::string& path)
     return FIO_FILE_SYSTEM::status(path, &record) && S_ISDIR(record.st_mode);
 }
 
-// The text after '@' names one position: no second '@', and a number that
-// does not wrap.
-bool is_one_position(const std::string& text)
-{
-    return text.find('@') == std::string::npos && zpgm_fits_an_index(text);
-}
-
 const char* mode_letters(PGM_PROGRAMMING_MODE mode)
 {
     switch (mode)
@@ -233,12 +226,13 @@ bool ZPGM_FRAMEWORK::process_operation(std::string* text)
     const size_t at = text->find('@');
     if (at != std::string::npos)
     {
-        if (!is_one_position(text->substr(at + 1)))
+        int index = 0;
+        if (!zpgm_read_index(text->substr(at + 1), index))
         {
             zpgm_post(MSG_ZPGM::E::INVALID_OPR_STRING(as_written));
             return false;
         }
-        position = gen_local_atoi(text->c_str() + at + 1) - 1;
+        position = index - 1;
         text->erase(at);
     }
     if (m_mode == PGM_MODE_NOT_GIVEN)
@@ -620,6 +614,11 @@ bool ZPGM_FRAMEWORK::file_steps(const std::string& file, const std::string& devi
     if (is_file_of(file, {ZPGM_JAM, ZPGM_JBC}))
     {
         // A STAPL file stands alone for the whole chain.
+        if (position)
+        {
+            zpgm_post(MSG_ZPGM::E::STAPL_FILE_TAKES_NO_POSITION());
+            return false;
+        }
         clear_chain();
         m_next_operation_position = 0;
     }

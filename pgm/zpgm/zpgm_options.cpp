@@ -165,11 +165,25 @@ bool zpgm_set_mode(ACF_VARIABLE_TYPE_ENUM, const char* value)
     return true;
 }
 
+// A soft-CPU flash run says what is wrong with the number and lets its
+// engine refuse the run, like its other options; any other run refuses the
+// option at once.
+namespace {
+bool refuse_number(const char* text)
+{
+    if (!framework().m_ufp)
+        return false;
+    std::fputs(text, stderr);
+    framework().m_ufp_bad_argument = true;
+    return true;
+}
+}  // namespace
+
 bool zpgm_set_device_index(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
-    // A number that would wrap names no device, like text that is no number.
-    const std::string text = value != nullptr ? value : "";
-    const int index = zpgm_fits_an_index(text) ? gen_local_atoi(text.c_str()) : 0;
+    int index = 0;
+    if (value == nullptr || !zpgm_read_index(value, index) || index < 1)
+        return refuse_number("Error: You must pass a positive integer as an argument to --device\n\n");
     framework().m_device_index = index;
     framework().m_ufp_device_index = index;
     return true;
@@ -177,7 +191,10 @@ bool zpgm_set_device_index(ACF_VARIABLE_TYPE_ENUM, const char* value)
 
 bool zpgm_set_instance_id(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
-    framework().m_ufp_instance_id = gen_local_atoi(value != nullptr ? value : "");
+    int instance = 0;
+    if (value == nullptr || !zpgm_read_index(value, instance) || instance > 255)
+        return refuse_number("Error: You must pass an integer between 0 and 255 as an argument to --instance\n\n");
+    framework().m_ufp_instance_id = instance;
     return true;
 }
 

@@ -7,14 +7,21 @@
 
 #include "genutil.h"
 
-int ZPGM_FRAMEWORK::take_default_position(std::string& text)
+bool ZPGM_FRAMEWORK::take_default_position(std::string& text, int& position)
 {
     const size_t at = text.find('@');
     if (at == std::string::npos)
-        return m_next_default_position++;
-    const int position = gen_local_atoi(text.c_str() + at + 1);
+    {
+        position = m_next_default_position++;
+        return true;
+    }
+    if (!zpgm_read_index(text.substr(at + 1), position))
+    {
+        zpgm_post(MSG_ZPGM::E::INVALID_OPR_STRING(text));
+        return false;
+    }
     text.erase(at);
-    return position;
+    return true;
 }
 
 bool ZPGM_FRAMEWORK::is_jtag_string_mode(MSG_E* (*wrong_mode)())
@@ -42,7 +49,9 @@ bool ZPGM_FRAMEWORK::process_pr(std::string* text)
 {
     ZPGM_ASSERT(!m_cdf_file);
     ZPGM_ASSERT(text != nullptr);
-    const int position = take_default_position(*text);
+    int position = 0;
+    if (!take_default_position(*text, position))
+        return false;
     const std::string& file = *text;
     if (!is_jtag_string_mode(MSG_ZPGM::E::INVALID_PGM_MODE_FOR_PR))
         return false;
@@ -90,7 +99,9 @@ bool ZPGM_FRAMEWORK::process_trace(std::string* text)
 {
     ZPGM_ASSERT(!m_cdf_file);
     ZPGM_ASSERT(text != nullptr);
-    const int position = take_default_position(*text);
+    int position = 0;
+    if (!take_default_position(*text, position))
+        return false;
     const std::string& file = *text;
     if (!is_jtag_string_mode(MSG_ZPGM::E::INVALID_PGM_MODE_FOR_TRACE) || !create_chain(true))
         return false;

@@ -427,6 +427,21 @@ FRAME* zui_find_frame_wnd(const VFC_CLSID& clsid)
     return qobject_cast<FRAME*>(zui_get_main_frame_wnd_with_clsid(clsid));
 }
 
+// ---------------------------------------------------------------- final word
+
+// The id of the last message the windows posted, showed or asked while it
+// lives (0 when none): an automation command answers its script with the
+// window's final word on what the command ran.
+class ZUI_FINAL_MESSAGE
+{
+public:
+    ZUI_FINAL_MESSAGE();
+    unsigned int id() const;
+
+private:
+    unsigned long m_before;
+};
+
 // ---------------------------------------------------------------- guard
 
 // Runs the body; after an internal error shows the box (see the top) and

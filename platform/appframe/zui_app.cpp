@@ -395,6 +395,23 @@ void ZUI_APP::set_main_window(ZUI_FRAME_WND* frame) { m_main_window = frame; }
 bool ZUI_APP::is_suite() const { return m_suite; }
 VFCQ_MSG_REPORT* ZUI_APP::get_msg_report() const { return m_report; }
 
+namespace {
+
+unsigned long reported_count()
+{
+    ZUI_APP* app = zui_get_app();
+    return app && app->get_msg_report() ? app->get_msg_report()->reported_count() : 0;
+}
+
+}  // namespace
+
+ZUI_FINAL_MESSAGE::ZUI_FINAL_MESSAGE() : m_before(reported_count()) {}
+
+unsigned int ZUI_FINAL_MESSAGE::id() const
+{
+    return reported_count() != m_before ? zui_get_app()->get_msg_report()->last_reported_id() : 0u;
+}
+
 ZUI_APP* zui_get_app()
 {
     return qobject_cast<ZUI_APP*>(QCoreApplication::instance());

@@ -25,6 +25,17 @@ unsigned int g_notify_post_flow_start = ntfq_get_message("NTFQ_MSG_POST_NOTIFY_F
 unsigned int g_notify_flow_finish = ntfq_get_message("NTFQ_MSG_POST_NOTIFY_FLOW_FINISH");
 unsigned int g_notify_prdq_updated = ntfq_get_message("PRDQ_UPDATED");
 
+// The window's title names its document ("chain.cdf - Programmer"); the
+// window's own title, kept once, stands alone while it has none.
+void show_document_in_title(QWidget* window, const QString& document)
+{
+    constexpr const char* base = "zui_base_title";
+    if (!window->property(base).isValid())
+        window->setProperty(base, window->windowTitle());
+    const QString title = window->property(base).toString();
+    window->setWindowTitle(document.isEmpty() ? title : QFileInfo(document).fileName() + " - " + title);
+}
+
 }  // namespace
 
 int ZUI_STANDARD_ACTION::own_receivers() const
@@ -130,9 +141,9 @@ void ZUI_FRAME_WND::create_menus()
         if (!name.isEmpty())
             save_as(name);
     });
-    zui_connect_default(this, get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_DELETE), [this] { on_delete_action(); });
-    zui_connect_default(this, get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_SELECT_ALL),
-                    [this] { on_select_all_action(); });
+    // Delete and Select All have no base behaviour: a frame that serves them
+    // connects them to its own on_delete_action and on_select_all_action, and
+    // elsewhere they are disabled once the window is built.
 }
 
 void ZUI_FRAME_WND::create_toolbars()
@@ -308,6 +319,7 @@ bool ZUI_FRAME_WND::open_file(const QString& name)
     m_document = name;
     m_state = ZUI_FW_STATE_OPEN;
     setWindowFilePath(name);
+    show_document_in_title(this, name);
     return true;
 }
 
@@ -344,6 +356,7 @@ bool ZUI_FRAME_WND::save_file(const QString& name)
         return false;
     m_document = name;
     setWindowModified(false);
+    show_document_in_title(this, name);
     return true;
 }
 

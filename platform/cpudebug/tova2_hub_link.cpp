@@ -289,31 +289,12 @@ int tova2_open_hub_link(const TOVA2_LINK_REQUEST& request, std::unique_ptr<TOVA2
         jtag_error = list_error == SLD_JTAG_ERROR ? ERROR_BAD_CHAIN : 0;
         return list_error == SLD_CHAIN_IN_USE ? -6 : -1;
     }
+    const SLD_NODE_SEARCH search =
+        sld_find_nodes(hardware_name, devices, device_count, NODE_ID, request.device, request.instance);
     std::vector<CANDIDATE> candidates;
-    bool broken = false;  // a hub whose scans failed: the chain does not read
-    for (unsigned d = 0; d < device_count; ++d)
-    {
-        if (request.device != -1 && request.device != int(d) + 1)
-            continue;
-        SLD_HUB_HANDLE hub = 0;
-        unsigned char nodes = 0;
-        const SLD_ERROR hub_error = sld_hub_open(hardware_name, devices[d], &hub);
-        broken = broken || hub_error == SLD_JTAG_ERROR;
-        if (hub_error != SLD_NO_ERROR)
-            continue;
-        if (sld_hub_get_number_of_nodes(hub, &nodes) == SLD_NO_ERROR)
-            for (unsigned n = 0; n < nodes; ++n)
-            {
-                uint64_t info = 0;
-                if (sld_hub_get_node_info(hub, n, &info) != SLD_NO_ERROR)
-                    continue;
-                const int instance = int(info & 0xFF);
-                if (((info >> 16) & 0xFFFF) == SLD_MANUFACTURER_ID && ((info >> 32) & 0xFF) == NODE_ID &&
-                    (request.instance == -1 || request.instance == instance))
-                    candidates.push_back({devices[d], int(d) + 1, n, instance});
-            }
-        sld_hub_close(hub);
-    }
+    for (const SLD_FOUND_NODE& node : search.found)
+        candidates.push_back({node.device, node.device_number, node.node_index, int(node.info.instance)});
+    const bool broken = search.chain_broken;  // a hub whose scans failed: the chain does not read
     if (candidates.empty() && broken)
     {
         jtag_error = ERROR_BAD_CHAIN;

@@ -204,6 +204,46 @@ SLD_ERROR sld_hub_close(SLD_HUB_HANDLE hub)
     return client().close_hub(hub);
 }
 
+SLD_NODE_INFO sld_decode(uint64_t info)
+{
+    SLD_NODE_INFO node;
+    node.instance = unsigned(info & 0xFF);
+    node.manufacturer = unsigned((info >> 16) & 0xFFFF);
+    node.node_id = unsigned((info >> 32) & 0xFF);
+    node.version = unsigned((info >> 40) & 0xFF);
+    return node;
+}
+
+SLD_NODE_SEARCH sld_find_nodes(const char* hardware_name, char** devices, unsigned device_count, unsigned node_id,
+                               int device_number, int instance)
+{
+    SLD_NODE_SEARCH search;
+    for (unsigned d = 0; d < device_count; ++d)
+    {
+        if (device_number >= 0 && device_number != int(d) + 1)
+            continue;
+        SLD_HUB_HANDLE hub = 0;
+        const SLD_ERROR opened = sld_hub_open(hardware_name, devices[d], &hub);
+        search.chain_busy = search.chain_busy || opened == SLD_CHAIN_IN_USE;
+        search.chain_broken = search.chain_broken || opened == SLD_JTAG_ERROR;
+        if (opened != SLD_NO_ERROR)
+            continue;
+        unsigned char nodes = 0;
+        if (sld_hub_get_number_of_nodes(hub, &nodes) == SLD_NO_ERROR)
+            for (unsigned n = 0; n < nodes; ++n)
+            {
+                uint64_t record = 0;
+                if (sld_hub_get_node_info(hub, n, &record) != SLD_NO_ERROR)
+                    continue;
+                const SLD_NODE_INFO info = sld_decode(record);
+                if (info.is_ours(node_id) && (instance < 0 || unsigned(instance) == info.instance))
+                    search.found.push_back({devices[d], int(d) + 1, n, info});
+            }
+        sld_hub_close(hub);
+    }
+    return search;
+}
+
 SLD_ERROR sld_node_open(SLD_HUB_HANDLE hub, unsigned node_index, SLD_NODE_HANDLE* node)
 {
     SLD_GUARD;

@@ -44,6 +44,8 @@
 #include "jtaglink.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 typedef unsigned SLD_ERROR;
 typedef unsigned SLD_HUB_HANDLE;  // 0 is never a hub
@@ -88,6 +90,41 @@ SLD_ERROR sld_hub_get_number_of_nodes(SLD_HUB_HANDLE hub, unsigned char* count);
 SLD_ERROR sld_hub_get_node_info(SLD_HUB_HANDLE hub, unsigned node_index, uint64_t* info);
 // Closes the hub and every node still open on it.
 SLD_ERROR sld_hub_close(SLD_HUB_HANDLE hub);
+
+// A node record of sld_hub_get_node_info, field by field.
+struct SLD_NODE_INFO
+{
+    unsigned instance = 0;
+    unsigned manufacturer = 0;
+    unsigned node_id = 0;
+    unsigned version = 0;
+
+    bool is(unsigned manufacturer_id, unsigned id) const { return manufacturer == manufacturer_id && node_id == id; }
+    // A node of the suite's own IP cores with that id.
+    bool is_ours(unsigned id) const { return is(SLD_MANUFACTURER_ID, id); }
+};
+SLD_NODE_INFO sld_decode(uint64_t info);
+
+// One node of the suite's own IP with the id a search asked for.
+struct SLD_FOUND_NODE
+{
+    std::string device;      // the entry of sld_get_device's list
+    int device_number = 0;   // its place in that list, from 1
+    unsigned node_index = 0;
+    SLD_NODE_INFO info;
+};
+struct SLD_NODE_SEARCH
+{
+    std::vector<SLD_FOUND_NODE> found;
+    bool chain_busy = false;    // a hub was not read: another program held the chain
+    bool chain_broken = false;  // a hub's scans failed: the chain does not read
+};
+// Every node of our own IP with the node id on the hubs of the listed
+// devices (device_number >= 0: that device only; instance >= 0: that
+// instance only). A hub that does not open, and a record that does not
+// read, is passed over.
+SLD_NODE_SEARCH sld_find_nodes(const char* hardware_name, char** devices, unsigned device_count, unsigned node_id,
+                               int device_number = -1, int instance = -1);
 
 SLD_ERROR sld_node_open(SLD_HUB_HANDLE hub, unsigned node_index, SLD_NODE_HANDLE* node);
 // Locks the node (waiting up to wait_ms) until sld_node_unlock or close.

@@ -1,5 +1,7 @@
 #include "devicealgos.h"
 
+#include "deflatewrap.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -17,18 +19,6 @@ constexpr uint32_t QSPI_CRC = 0x017;
 constexpr uint64_t TRANSFER_BYTES = 1024;
 constexpr uint64_t CRC_PIECE_BYTES = 0x10000;
 constexpr uint64_t MAX_FLASH_BYTES = uint64_t(1) << 32;
-
-uint32_t crc32(const uint8_t* data, size_t size)
-{
-    uint32_t crc = 0xFFFFFFFF;
-    for (size_t i = 0; i < size; ++i)
-    {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 bool all_erased(const uint8_t* data, size_t size)
 {
@@ -129,14 +119,14 @@ bool PGMALGO_QSPI_KEY::program(const uint8_t* data, uint64_t bytes)
 
 bool PGMALGO_QSPI_KEY::verify(const uint8_t* data, uint64_t bytes)
 {
-    return compare_crcs(bytes, [data](uint64_t at, uint64_t piece) { return crc32(data + at, size_t(piece)); },
+    return compare_crcs(bytes, [data](uint64_t at, uint64_t piece) { return uint32_t(zlib_crc32(0, data + at, piece)); },
                         "Verify failed in the flash's bytes ");
 }
 
 bool PGMALGO_QSPI_KEY::blank_check(uint64_t bytes)
 {
     const std::vector<uint8_t> erased(CRC_PIECE_BYTES, 0xFF);
-    return compare_crcs(bytes, [&erased](uint64_t, uint64_t piece) { return crc32(erased.data(), size_t(piece)); },
+    return compare_crcs(bytes, [&erased](uint64_t, uint64_t piece) { return uint32_t(zlib_crc32(0, erased.data(), piece)); },
                         "The flash is not blank in its bytes ");
 }
 

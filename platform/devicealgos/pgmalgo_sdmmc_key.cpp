@@ -1,5 +1,7 @@
 #include "devicealgos.h"
 
+#include "gen_crc.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -14,20 +16,6 @@ constexpr uint32_t SDMMC_READ = 0x025;
 constexpr uint64_t BLOCK = 512;
 // Blocks one write or read carries, and one erase covers.
 constexpr uint64_t TRANSFER_BLOCKS = 2;
-
-// The CRC of an SD data line that every block written carries:
-// x^16 + x^12 + x^5 + 1, from 0.
-uint32_t block_crc16(const uint8_t* bytes, size_t size)
-{
-    uint16_t crc = 0;
-    for (size_t i = 0; i < size; ++i)
-    {
-        crc = uint16_t(crc ^ (uint16_t(bytes[i]) << 8));
-        for (int k = 0; k < 8; ++k)
-            crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
-    }
-    return crc;
-}
 
 std::string hex(uint64_t value)
 {
@@ -184,7 +172,7 @@ bool PGMALGO_SDMMC_KEY::program(const PGMALGO_FLASH_PARTITION_INFO& partition, c
             const uint64_t at = (b + k) * BLOCK;
             const uint64_t bytes = std::min(BLOCK, partition.size - at);
             std::fill(std::copy(data + at, data + at + bytes, block), block + BLOCK, uint8_t(0xFF));
-            arguments.push_back(block_crc16(block, BLOCK));
+            arguments.push_back(gen_crc16_xmodem(block, BLOCK));  // the SD data line's CRC
             arguments = arguments_with(std::move(arguments), block, BLOCK);
         }
         if (!command(SDMMC_WRITE, answer, 0, arguments))

@@ -2,9 +2,10 @@
 #include "fidassist.h"
 
 #include "genutil.h"
-#include "pgm_common_export.h"
+#include "gen_crc.h"
 #include "pgm_programming_data.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,11 +32,6 @@ const uint32_t GEOMETRY_WORDS = 11;
 uint32_t read32(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-uint16_t crc16_x25(const uint8_t* data, size_t size)
-{
-    return PGM_COMMON::calculate_sof_crc16(data, DWORD(size), 0xFFFF, true);
 }
 
 using PACKET = PGMIO_PACKET;
@@ -283,7 +279,7 @@ public:
         begin(TAG_CRC, 2);
         for (int i = 0; i < 4; ++i)
             m_out[8 + i] = uint8_t(m_count >> (8 * i));
-        const uint16_t crc = crc16_x25(m_out.data(), m_out.size());
+        const uint16_t crc = gen_crc16_x25(m_out.data(), m_out.size());
         m_out.push_back(uint8_t(crc));
         m_out.push_back(uint8_t(crc >> 8));
         return m_out;

@@ -12,7 +12,9 @@ using steady = std::chrono::steady_clock;
 
 // The real clock counts from the first use; the virtual clock from the
 // moment it is switched on, keeping the real tick count of that moment so
-// the ticks never run backwards.
+// the ticks never run backwards. A process that starts on the virtual clock
+// starts it at 0, so that its times do not depend on how long the machine
+// took to start it.
 struct CLOCK_STATE
 {
     std::atomic<bool> virtual_on{false};
@@ -25,7 +27,10 @@ struct CLOCK_STATE
     {
         const char* wanted = std::getenv("ZENTREL_VIRTUAL_CLOCK");
         if (wanted && std::strcmp(wanted, "1") == 0)
-            switch_virtual(true);
+        {
+            virtual_epoch_start = std::time(nullptr);
+            virtual_on = true;
+        }
     }
 
     uint64_t real_us() const

@@ -1,6 +1,6 @@
 // General utilities of the suite: clocks and sleeps, locale-free number
 // reading, text helpers, install and temporary folders, random numbers,
-// stopwatch and processor counts.
+// stopwatch and processor counts (the host's CRCs and bit reversal: gen_crc.h).
 //
 // Time: every clock read and every sleep of the system goes through this
 // layer. The clock runs on real time unless it is switched to the virtual

@@ -8,11 +8,6 @@ namespace {
 
 const unsigned lock_wait_ms = 10000;
 
-bool is_ours(uint64_t info, unsigned node_id)
-{
-    return ((info >> 16) & 0xFFFF) == SLD_MANUFACTURER_ID && ((info >> 32) & 0xFF) == node_id;
-}
-
 }  // namespace
 
 VJI_ERROR JAPI::read_chain(VJI_CHAIN* chain, std::vector<VJI_DEVICE>& devices, std::vector<bool>* unlisted)
@@ -89,7 +84,7 @@ SLD_ERROR JAPI::open_sld_node(VJI_CHAIN* chain, SLD_HUB_HANDLE& hub, SLD_NODE_HA
     uint64_t info = 0;
     unsigned index = 0;
     for (; !error && index < nodes; ++index)
-        if ((error = sld_hub_get_node_info(hub, index, &info)) || is_ours(info, node_id))
+        if ((error = sld_hub_get_node_info(hub, index, &info)) || sld_decode(info).is_ours(node_id))
             break;
     if (!error && index == nodes)
         error = SLD_NODE_NOT_FOUND;

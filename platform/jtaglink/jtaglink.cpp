@@ -674,7 +674,8 @@ SIM_SOCKET_UNIT* socket_unit_for(VJI_CHAIN* chain)
 {
     if (!(chain->board().cable().features & VJI_FEATURE_SOCKET_UNIT))
         return nullptr;
-    return dynamic_cast<SIM_SOCKET_UNIT*>(chain->board().spi_target());
+    SIM_SPI_TARGET* target = chain->board().spi_target();
+    return target ? target->socket_unit() : nullptr;
 }
 
 VJI_ERROR socket_unit_answer(SIM_SOCKET_ANSWER answer)

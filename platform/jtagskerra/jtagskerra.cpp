@@ -94,31 +94,12 @@ std::vector<CANDIDATE> find_uarts(const char* hardware_name, int device, int ins
     broken = list_error == SLD_JTAG_ERROR;
     if (list_error != SLD_NO_ERROR)
         return found;
-    for (unsigned d = 0; d < count; ++d)
-    {
-        if (device > 0 && device != int(d) + 1)
-            continue;
-        SLD_HUB_HANDLE hub = 0;
-        unsigned char nodes = 0;
-        const SLD_ERROR hub_error = sld_hub_open(hardware_name, devices[d], &hub);
-        busy = busy || hub_error == SLD_CHAIN_IN_USE;
-        broken = broken || hub_error == SLD_JTAG_ERROR;
-        if (hub_error != SLD_NO_ERROR)
-            continue;
-        if (sld_hub_get_number_of_nodes(hub, &nodes) == SLD_NO_ERROR)
-            for (unsigned n = 0; n < nodes; ++n)
-            {
-                uint64_t info = 0;
-                if (sld_hub_get_node_info(hub, n, &info) != SLD_NO_ERROR)
-                    continue;
-                const int node_instance = int(info & 0xFF);
-                if (((info >> 16) & 0xFFFF) == SLD_MANUFACTURER_ID && ((info >> 32) & 0xFF) == NODE_ID &&
-                    (instance < 0 || instance == node_instance))
-                    found.push_back({devices[d], chain_position(devices[d]), int(d) + 1, n, node_instance,
-                                     unsigned((info >> 40) & 0xFF)});
-            }
-        sld_hub_close(hub);
-    }
+    const SLD_NODE_SEARCH search = sld_find_nodes(hardware_name, devices, count, NODE_ID, device > 0 ? device : -1, instance);
+    busy = busy || search.chain_busy;
+    broken = broken || search.chain_broken;
+    for (const SLD_FOUND_NODE& node : search.found)
+        found.push_back({node.device, chain_position(node.device.c_str()), node.device_number, node.node_index,
+                         int(node.info.instance), node.info.version});
     return found;
 }
 

@@ -70,7 +70,8 @@ private:
     bool fail(unsigned line, const std::string& text);
     std::string pad_word() const;
 
-    bool m_read_only;
+    // Kept as the caller opened the file; no call writes back yet.
+    [[maybe_unused]] bool m_read_only;
     int m_file_type;
     std::string m_path;
     int m_pad_type;

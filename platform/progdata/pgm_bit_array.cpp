@@ -43,6 +43,12 @@ PGM_BIT_ARRAY::PGM_BIT_ARRAY(const uint8_t* bytes, unsigned n_bits) : m_n_bits(0
     init_array(bytes, n_bits);
 }
 
+PGM_BIT_ARRAY::PGM_BIT_ARRAY(std::vector<uint8_t>&& bytes, unsigned n_bits) : m_n_bits(n_bits), m_bytes(std::move(bytes))
+{
+    m_bytes.resize((static_cast<size_t>(n_bits) + 7) / 8, 0);
+    clear_tail();
+}
+
 unsigned PGM_BIT_ARRAY::n_bits() const
 {
     return m_n_bits;

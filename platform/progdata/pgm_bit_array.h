@@ -31,6 +31,9 @@ public:
     explicit PGM_BIT_ARRAY(unsigned n_bits);
     // The first n_bits bits of the bytes (the bytes must hold them).
     PGM_BIT_ARRAY(const uint8_t* bytes, unsigned n_bits);
+    // The first n_bits bits of the bytes, which are taken over, not copied
+    // (the vector is cut or padded with 0 to the bits' bytes).
+    PGM_BIT_ARRAY(std::vector<uint8_t>&& bytes, unsigned n_bits);
 
     unsigned n_bits() const;
     unsigned n_bytes() const;

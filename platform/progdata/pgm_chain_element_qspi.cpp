@@ -62,6 +62,31 @@ bool PGM_CHAIN_ELEMENT::get_nrb_info(uint32_t& start, uint32_t& size, unsigned f
     return true;
 }
 
+namespace {
+
+// The pages laid into one image of end bytes, erased (0xFF) between them;
+// each page's bits are given up once they are in. A single page from byte
+// 0 is the image already and is moved, not copied: a NAND image is as large
+// as its file.
+PGM_BIT_ARRAY merged_flash_image(const std::vector<PGMIO_SECTION*>& pages, uint64_t end)
+{
+    if (pages.size() == 1 && pages[0]->address == 0)
+    {
+        PGM_BIT_ARRAY image = std::move(pages[0]->data);
+        image.resize(unsigned(end * 8));
+        return image;
+    }
+    std::vector<uint8_t> image(end, 0xFF);
+    for (PGMIO_SECTION* page : pages)
+    {
+        std::copy_n(page->data.get_data(), page->data.n_bytes(), image.begin() + page->address);
+        page->data.erase();
+    }
+    return PGM_BIT_ARRAY(std::move(image), unsigned(end * 8));
+}
+
+}  // namespace
+
 void PGM_CHAIN_ELEMENT::build_qspi_children(PGMIO_BITFIELD& data, const PGM_DEVICE* group, const std::string& file)
 {
     std::vector<PGM_CHAIN_CHILD> old;
@@ -81,24 +106,21 @@ void PGM_CHAIN_ELEMENT::build_qspi_children(PGMIO_BITFIELD& data, const PGM_DEVI
         m_children.push_back(child);
     };
     uint64_t end = 0;
+    std::vector<PGMIO_SECTION*> pages;
     for (unsigned i = 0; i < data.get_n_sections(); ++i)
         if (data.get_section(i)->kind == PGM_POF_BLOCK_FLASH)
-            end = std::max<uint64_t>(end, data.get_section(i)->address + (data.get_section(i)->data.n_bits() + 7ull) / 8);
+        {
+            pages.push_back(data.get_section(i));
+            end = std::max<uint64_t>(end, pages.back()->address + (pages.back()->data.n_bits() + 7ull) / 8);
+        }
     // The NAND flash's child covers the whole flash (its erase is the
     // device's); a quad-SPI group's the file's data.
     add(group, group->get_name(), 0, (is_nand_flash_group(group) ? group->get_memory_size_bytes() : end) * 8);
-    std::vector<uint8_t> image(end, 0xFF);
-    unsigned page = 0;
-    for (unsigned i = 0; i < data.get_n_sections(); ++i)
-    {
-        const PGMIO_SECTION& section = *data.get_section(i);
-        if (section.kind != PGM_POF_BLOCK_FLASH)
-            continue;
-        std::copy_n(section.data.get_data(), (section.data.n_bits() + 7) / 8, image.begin() + section.address);
-        add(group, "Page_" + std::to_string(page++), section.address, section.data.n_bits());
-    }
+    for (unsigned page = 0; page < pages.size(); ++page)
+        add(group, "Page_" + std::to_string(page), pages[page]->address, pages[page]->data.n_bits());
+    PGM_BIT_ARRAY image = merged_flash_image(pages, end);
     data.remove_sections(PGM_POF_BLOCK_FLASH);
-    data.add_section(PGM_POF_BLOCK_FLASH, 0, PGM_BIT_ARRAY(image.data(), unsigned(end * 8)));
+    data.add_section(PGM_POF_BLOCK_FLASH, 0, std::move(image));
     if (is_nand_flash_group(group))
         has_npfl_child = true;
     else

@@ -486,6 +486,15 @@ public:
     // The software-id byte of a Brelk V device, which picks its silicon-id
     // entries (index 0 is the only one); 0 for other devices.
     uint8_t get_swid(unsigned index) const;
+    // A Brelk II or Brelk V device: a CPLD with user flash whose
+    // identification sector holds a silicon id.
+    bool is_flash_cpld() const
+    {
+        return m_user_family == DEV_FAMILY_SOLLEN || m_user_family == DEV_FAMILY_BRELKV;
+    }
+    // A Brelk II device whose silicon id carries the code "07" (the others
+    // of its JTAG id carry "04").
+    bool has_siid_code_07() const { return m_siid_code_07; }
     // The boundary-scan register the ISP algorithms drive; null when the
     // record describes none.
     const PGM_JTAG_BSR* get_jtag_bsr() const;
@@ -516,6 +525,7 @@ private:
     std::unique_ptr<PGM_BOUNDARY_SCAN_INFO> m_scan_info;
     std::vector<PGM_FLASH_BLOCK> m_flash_blocks;
     uint8_t m_swid = 0;
+    bool m_siid_code_07 = false;
     std::unique_ptr<PGM_JTAG_BSR> m_jtag_bsr;
 };
 

@@ -304,6 +304,12 @@ constexpr PGM_SIID_ROW ZB2C80_SIIDS[] = {{"ZENTRL04\0\0", 0}};
 constexpr PGM_SIID_ROW ZB2C80Z_SIIDS[] = {{"ZENTRL07\0\0", 0}};
 constexpr PGM_SIID_ROW ZBV80_SIIDS[] = {{"ZENTRL10\0" "1", 1}};
 
+constexpr PGM_DEVICE_TABLE_ROW with_siid_code_07(PGM_DEVICE_TABLE_ROW row)
+{
+    row.flash_cpld.siid_code_07 = true;
+    return row;
+}
+
 // Pin-state records of the CPLD families the pin-state editor lists (41,
 // 44 and 63; its family 67 is the flash FPGAs' own rows): besides cells of the plain default, cells whose state the
 // record writes in its own characters (lower case, and 'X' for a pin it
@@ -372,21 +378,23 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     SDM_ROW("zc27x", 815, DEV_FAMILY_CORVANE, 0x02A0FEFD, 25165824),
 
     // SRAM FPGAs that part verification describes by the configuration
-    // constants of their dies (pgmio_f2p_table.cpp); their configuration
-    // bits are the die's core: frames times frame words times word width.
-    // Two devices share one die, and a device of the 8-bit family is kept
-    // but not offered.
-    SRAM_DIE_ROW("ZT4A016", 871, DEV_FAMILY_GISMAR, 0x02A12EFD, 5 * 48 * 8,
+    // constants of their dies (pgmio_f2p_table.cpp). Those it offers carry
+    // their bitstream in that layout: their configuration bits are those of
+    // the stream it fills (PGMIO_CONFIG_STREAM::part_verification_bits);
+    // the others' are the die's core, frames times frame words times word
+    // width. Two devices share one die, and a device of the 8-bit family is
+    // kept but not offered.
+    SRAM_DIE_ROW("ZT4A016", 871, DEV_FAMILY_GISMAR, 0x02A12EFD, 7648,
                  sram_info(true, true), "zt4p16", false, false),
-    SRAM_DIE_ROW("ZT4B016", 872, DEV_FAMILY_GISMAR, 0x02A13EFD, 5 * 48 * 8,
+    SRAM_DIE_ROW("ZT4B016", 872, DEV_FAMILY_GISMAR, 0x02A13EFD, 7648,
                  sram_info(true, true), "zt4p16", false, false),
-    SRAM_DIE_ROW("ZT4A025", 873, DEV_FAMILY_GISMAR, 0x02A14EFD, 7 * 56 * 8,
+    SRAM_DIE_ROW("ZT4A025", 873, DEV_FAMILY_GISMAR, 0x02A14EFD, 9824,
                  sram_info(true, true), "zt4p25", false, false),
     SRAM_DIE_ROW("ZT4X099", 874, DEV_FAMILY_GISMAR, 0x02A15EFD, 4 * 40 * 8,
                  sram_info(true, true), "zt4p99", false, true),
-    SRAM_DIE_ROW("ZT5S020", 875, DEV_FAMILY_OMBRELV, 0x02A16EFD, 4 * 44 * 32,
+    SRAM_DIE_ROW("ZT5S020", 875, DEV_FAMILY_OMBRELV, 0x02A16EFD, 15904,
                  iocsr_info(true), "zt5p20", false, false),
-    SRAM_DIE_ROW("ZT5S040", 876, DEV_FAMILY_OMBRELV, 0x02A17EFD, 6 * 52 * 32,
+    SRAM_DIE_ROW("ZT5S040", 876, DEV_FAMILY_OMBRELV, 0x02A17EFD, 22176,
                  iocsr_info(true), "zt5p40", false, false),
     SRAM_DIE_ROW("ZT2S010", 877, DEV_FAMILY_OMBRELVGZ, 0x02A18EFD, 4 * 40 * 32,
                  iocsr_info(true), "zt2p10", false, false),
@@ -468,8 +476,8 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // Fault injection: three CPLDs answering with one JTAG id.
     FLASH_CPLD_ROW("ZB2C80", 793, DEV_FAMILY_SOLLEN, 0x02B0EEFD, BRELK_CFM_BITS[0], 2048u, 8192u, 12u,
                    ZB2C80_SIIDS, 0, 40, false),
-    FLASH_CPLD_ROW("ZB2C80Z", 794, DEV_FAMILY_SOLLEN, 0x02B0EEFD, BRELK_CFM_BITS[0], 2048u, 8192u, 12u,
-                   ZB2C80Z_SIIDS, 0, 40, false),
+    with_siid_code_07(FLASH_CPLD_ROW("ZB2C80Z", 794, DEV_FAMILY_SOLLEN, 0x02B0EEFD, BRELK_CFM_BITS[0], 2048u,
+                                     8192u, 12u, ZB2C80Z_SIIDS, 0, 40, false)),
     FLASH_CPLD_ROW("ZBV80", 805, DEV_FAMILY_BRELKV, 0x02B0EEFD, BRELK_CFM_BITS[0], 2048u, 8192u, 12u,
                    ZBV80_SIIDS, '1', 40, false),
     // The pin-state editor's records of CPLD families 41, 44 and 63.

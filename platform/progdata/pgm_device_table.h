@@ -53,6 +53,9 @@ struct PGM_FLASH_CPLD_LAYOUT
     // Cells the record spells out (locked ones, states in its own characters).
     const PGM_JTAG_BSR::CELL_RECORD* cell_records = nullptr;
     size_t n_cell_records = 0;
+    // The silicon id carries the code "07" where the other Brelk II devices
+    // of its JTAG id carry "04".
+    bool siid_code_07 = false;
 };
 
 struct PGM_DEVICE_TABLE_ROW

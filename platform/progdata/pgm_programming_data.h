@@ -148,10 +148,38 @@
 //             (0xFF); the bits of a last partial byte are ones.
 //
 // A stream has at least 256 bits. The checks live in platform/cfgstream,
-// shared with the simulated devices. The part verification (pgm/sppv)
-// reads the frames' data, the payload, as its bitstream; the payload the
-// writers lay out here is the device's seeded or given data, which holds
-// no part-verification layout, and the verification says so.
+// shared with the simulated devices.
+//
+// The part verification (pgm/sppv) reads the frames' data, the payload, as
+// its bitstream. For an offered device whose die has configuration
+// constants of an 8- or 32-bit family (pgmio_f2p_table.h; the devices the
+// part-verification database describes), PGMIO_CONFIG_STREAM::frame lays
+// the payload out as that verification reads it, in words of the family's
+// width W (1 or 4 bytes, low byte first), over the data it is given:
+//   header words of all ones (1 to 4: the payload is whole 32-bit words), the preamble;
+//   the option frame of frame_length + 2 words: 40 option words (bit 0 the
+//     data, the JTAG user code in the last 32 words; bits 1 to P, with
+//     P = option-register bits / 40, are option-register bits
+//     40 (line - 1) + word; the bits above P ones; bit 35, "decompress",
+//     is 1 and so are bits 183 and 184, the periphery repetition, where the
+//     family has it), the CRC words, then words of all ones;
+//   ceil(longest periphery chain / D) periphery frames, D = pad words
+//     (+ 1 with an error-detection CRC) + frame_length data words: the
+//     start word (the family's frame start word, the last frame's own),
+//     the D data words and the CRC words, each word four times in an 8-bit
+//     family and once in a 32-bit one;
+//   n_frames core frames of the same shape, each word once, with the first
+//     and last frame's start words;
+//   ceil(postamble bits / W) postamble words.
+// The CRC is CRC-16/MODBUS: an 8-bit frame carries it as two words (low
+// byte first) over its data words; a 32-bit frame as the high half of one
+// word whose low half is 0, over the start word, the data words and that
+// low half. Everything not named above keeps the data given. The
+// configuration bit count of such a device is that of a stream whose
+// payload the layout fills exactly (part_verification_bits); the larger
+// devices of those families, whose bit count is their die's core alone,
+// keep their data as given, which holds no such layout, and the
+// verification says so.
 //
 // Readers check the magic, the CRC, that the packets fill the file exactly in
 // the count the header gives, that every packet the kind needs is there once
@@ -164,6 +192,7 @@
 #include "pgm_device.h"
 #include "pgmio_asc_info.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -352,7 +381,8 @@ public:
     PGMIO_SECTION* get_section(unsigned i);
     // The first section of a kind; null when there is none.
     const PGMIO_SECTION* find_section(uint32_t kind) const;
-    void add_section(uint32_t kind, uint32_t address, const PGM_BIT_ARRAY& data);
+    // The data is moved in: pass a temporary or std::move a large image.
+    void add_section(uint32_t kind, uint32_t address, PGM_BIT_ARRAY data);
     // A serial flash's data read back from the device: a .pof for the
     // device of bits bits (from the bytes), in place of every section.
     void init_sec_bitfield(uint64_t bits, const std::string& device_name, const uint8_t* bytes);
@@ -415,6 +445,10 @@ public:
 
     // CRC-32 (the zlib form) over the data of every section in order; the
     // checksum the command line shows for a file. 0 when there is no data.
+    // Computed once and kept until the sections change: adding, replacing
+    // or removing them, or taking a section to change (get_section), drops
+    // it. A section changed through a pointer taken before the checksum
+    // was read is not seen; take the section again to change it.
     uint32_t get_checksum() const;
 
     // Fault injection (.sof, packets 70 and 71): the settings (null when the
@@ -504,6 +538,29 @@ public:
     void set_ru_info(const PGMIO_RU_INFO& info);
 
 private:
+    // The kept checksum: read and written from the window's thread and a
+    // run's worker alike, so one atomic word holds the value and whether it
+    // is known.
+    class CHECKSUM_CACHE
+    {
+    public:
+        static constexpr uint64_t UNKNOWN = uint64_t(1) << 32;
+        CHECKSUM_CACHE() = default;
+        CHECKSUM_CACHE(const CHECKSUM_CACHE& other) : m_value(other.m_value.load(std::memory_order_relaxed)) {}
+        CHECKSUM_CACHE& operator=(const CHECKSUM_CACHE& other)
+        {
+            m_value.store(other.m_value.load(std::memory_order_relaxed), std::memory_order_relaxed);
+            return *this;
+        }
+        uint64_t get() const { return m_value.load(std::memory_order_relaxed); }
+        void set(uint64_t value) const { m_value.store(value, std::memory_order_relaxed); }
+        void forget() const { set(UNKNOWN); }
+
+    private:
+        mutable std::atomic<uint64_t> m_value{UNKNOWN};
+    };
+
+    CHECKSUM_CACHE m_checksum;
     PGMIO_FILE_KIND m_kind = PGMIO_FILE_UNKNOWN;
     std::string m_device_name;
     std::string m_flash_device_name;
@@ -545,13 +602,18 @@ private:
 
 
 // Frames a device's configuration stream in place (the layout above): the
-// header for the device's IDCODE, the frame CRCs and the padding; the data
-// of the frames stays. design: the design word. False (with the fault in
-// error) for a device without an IDCODE or a stream under 256 bits.
+// header for the device's IDCODE, the frame CRCs and the padding. The data
+// of the frames stays, but for a device with a part-verification layout
+// whose stream holds it: its payload is laid out first (see Configuration
+// streams above). design: the design word. False (with the fault in error)
+// for a device without an IDCODE or a stream under 256 bits.
 class PGMIO_CONFIG_STREAM
 {
 public:
     static bool frame(const PGM_DEVICE& device, PGM_BIT_ARRAY& stream, uint32_t design, std::string& error);
+    // The bits of the framed stream whose payload is exactly the device's
+    // part-verification layout; 0 for a device without one.
+    static uint64_t part_verification_bits(const PGM_DEVICE& device);
 };
 
 // One packet of the container framing: its tag and its data, inside the
@@ -581,6 +643,10 @@ public:
     // fault in error (without the file name).
     static bool parse(const uint8_t* data, size_t size, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out,
                       std::string& error);
+    // The same for an image the caller gives up: its largest data packet
+    // becomes its section's storage in place, so the data is never held
+    // twice. The image is left in an unspecified state.
+    static bool parse(std::vector<uint8_t>&& image, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out, std::string& error);
     // The file image of programming data, by its kind (SOF, POF, JIC, RBF or
     // EKP).
     static std::vector<uint8_t> build(const PGMIO_BITFIELD& bitfield);

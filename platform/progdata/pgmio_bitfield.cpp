@@ -57,6 +57,7 @@ const PGMIO_SECTION* PGMIO_BITFIELD::get_section(unsigned i) const
 
 PGMIO_SECTION* PGMIO_BITFIELD::get_section(unsigned i)
 {
+    m_checksum.forget();
     return i < m_sections.size() ? &m_sections[i] : nullptr;
 }
 
@@ -68,9 +69,10 @@ const PGMIO_SECTION* PGMIO_BITFIELD::find_section(uint32_t kind) const
     return nullptr;
 }
 
-void PGMIO_BITFIELD::add_section(uint32_t kind, uint32_t address, const PGM_BIT_ARRAY& data)
+void PGMIO_BITFIELD::add_section(uint32_t kind, uint32_t address, PGM_BIT_ARRAY data)
 {
-    m_sections.push_back({kind, address, data});
+    m_checksum.forget();
+    m_sections.push_back({kind, address, std::move(data)});
 }
 
 void PGMIO_BITFIELD::init_sec_bitfield(uint64_t bits, const std::string& device_name, const uint8_t* bytes)
@@ -81,12 +83,14 @@ void PGMIO_BITFIELD::init_sec_bitfield(uint64_t bits, const std::string& device_
     set_device_name(device_name);
     if (get_text().empty())
         set_text("Programmer");
+    m_checksum.forget();
     m_sections.clear();
     m_sections.push_back({PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(bytes, unsigned(bits))});
 }
 
 void PGMIO_BITFIELD::remove_sections(uint32_t kind)
 {
+    m_checksum.forget();
     m_sections.erase(std::remove_if(m_sections.begin(), m_sections.end(),
                                     [kind](const PGMIO_SECTION& section) { return section.kind == kind; }),
                      m_sections.end());
@@ -225,6 +229,8 @@ void PGMIO_BITFIELD::set_iv_data(const PGM_BIT_ARRAY& initial, const PGM_BIT_ARR
 
 uint32_t PGMIO_BITFIELD::get_checksum() const
 {
+    if (const uint64_t kept = m_checksum.get(); kept != CHECKSUM_CACHE::UNKNOWN)
+        return uint32_t(kept);
     uLong crc = crc32(0L, Z_NULL, 0);
     bool any = false;
     for (const PGMIO_SECTION& section : m_sections)
@@ -233,5 +239,7 @@ uint32_t PGMIO_BITFIELD::get_checksum() const
             crc = crc32(crc, section.data.get_data(), section.data.n_bytes());
             any = true;
         }
-    return any ? static_cast<uint32_t>(crc) : 0;
+    const uint32_t checksum = any ? static_cast<uint32_t>(crc) : 0;
+    m_checksum.set(checksum);
+    return checksum;
 }

@@ -6,6 +6,8 @@
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
+#include "gen_crc.h"
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -374,7 +376,7 @@ bool PGMIO_CCF::generate_key_prog_file(FIO_PATH path)
     {
         std::vector<uint8_t> swizzled(iv);
         for (uint8_t& byte : swizzled)
-            byte = progdata_reverse_bits(byte);
+            byte = gen_reverse_bits(byte);
         file.set_iv_data(PGM_BIT_ARRAY(iv.data(), unsigned(iv.size() * 8)),
                          PGM_BIT_ARRAY(swizzled.data(), unsigned(swizzled.size() * 8)));
     }

@@ -482,6 +482,32 @@ private:
     int m_line = 0;
 };
 
+// A line may hold several statements, a whole block among them
+// (Device "ZC2B" { Operation 0; }): each ends after its ';' or '{', and a
+// '}' stands alone. A statement without its ending stays as written and is
+// refused by the parser as before.
+bool line_statements(CDF_PARSER& parser, const std::vector<TOKEN>& tokens, int line, std::string& error)
+{
+    std::vector<TOKEN> statement;
+    for (const TOKEN& token : tokens)
+    {
+        if (token.kind == TOKEN_CLOSE && !statement.empty())
+        {
+            if (!parser.statement(statement, line, error))
+                return false;
+            statement.clear();
+        }
+        statement.push_back(token);
+        if (token.kind == TOKEN_END || token.kind == TOKEN_OPEN || token.kind == TOKEN_CLOSE)
+        {
+            if (!parser.statement(statement, line, error))
+                return false;
+            statement.clear();
+        }
+    }
+    return parser.statement(statement, line, error);
+}
+
 // Far above any chain's description, and any line of one (paths included).
 constexpr uint64_t CDF_MAX_FILE_BYTES = uint64_t(16) << 20;
 constexpr size_t CDF_MAX_LINE = 65536;
@@ -495,7 +521,7 @@ bool parse_file(const std::string& path, const char* header, bool allow_chain, C
     const auto take = [&](const std::string& line, unsigned) {
         std::vector<TOKEN> tokens;
         ++number;
-        return (tokenize(line, tokens, error) && parser.statement(tokens, int(number), error)) ||
+        return (tokenize(line, tokens, error) && line_statements(parser, tokens, int(number), error)) ||
                status.fail(syntax_id, std::string(what) + " " + path + ", line " + std::to_string(number) + ": " + error);
     };
     FIO_READ_ERROR refused;

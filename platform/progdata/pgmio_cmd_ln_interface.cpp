@@ -40,11 +40,11 @@ bool PGMIO_CMD_LN_INTERFACE::create_output_file(const std::vector<PGM_CHAIN_ELEM
             .fail(PROGDATA_MSG_UNSUPPORTED, "Can't write " + (extension.empty() ? "a file without extension" :
                                                               "an " + extension + " file") +
                                                 " from a JTAG chain: the STAPL outputs are .jam and .jbc");
+    if (extension == ".jam")
+        return PGMIO_JAM().create_text_file(chain, path, false);
     std::string text;
     if (!PGMIO_JAM().create_text(chain, text, false))
         return false;
-    if (extension == ".jam")
-        return write(target, text.data(), text.size(), "STAPL");
     PGMIO_JAM_READER compiler;
     if (!compiler.read(text, target))
         return PROGDATA_STATUS(nullptr, false).fail(PROGDATA_MSG_UNSUPPORTED, compiler.error());

@@ -10,6 +10,8 @@
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
+#include "gen_crc.h"
+
 #include "pgm_common_export.h"
 
 #include <cstring>
@@ -63,14 +65,6 @@ constexpr uint32_t CONTAINER_VERSION = 1;
 constexpr uint64_t MAX_RAW_BYTES = 0x1FFFFFFF;
 // No key or fuse row of any family is longer.
 constexpr uint32_t MAX_KEY_BITS = 4096;
-
-// CRC-16/X-25 of the container: the common library's SOF-file routine
-// (reflected 0x8408, start 0xFFFF, result inverted). Calling back into the
-// common library is this layer's one reach into the system.
-uint16_t crc16_x25(const uint8_t* data, size_t size)
-{
-    return PGM_COMMON::calculate_sof_crc16(data, static_cast<DWORD>(size), 0xFFFF, true);
-}
 
 uint32_t read32(const uint8_t* p)
 {
@@ -180,7 +174,7 @@ public:
         begin(TAG_CRC, 2);
         for (int i = 0; i < 4; ++i)
             m_out[8 + i] = static_cast<uint8_t>(m_count >> (8 * i));
-        uint16_t crc = crc16_x25(m_out.data(), m_out.size());
+        uint16_t crc = gen_crc16_x25(m_out.data(), m_out.size());
         m_out.push_back(static_cast<uint8_t>(crc));
         m_out.push_back(static_cast<uint8_t>(crc >> 8));
         return std::move(m_out);
@@ -226,7 +220,7 @@ bool split_packets(const uint8_t* data, size_t size, std::vector<PACKET>& packet
     const PACKET& last = packets.back();
     if (last.tag != TAG_CRC || last.length != 2)
         return error = "the CRC packet is missing or not last", false;
-    if (crc16_x25(data, size - 2) != read16(data + size - 2))
+    if (gen_crc16_x25(data, size - 2) != read16(data + size - 2))
         return error = "CRC check failed", false;
     return true;
 }
@@ -240,7 +234,9 @@ bool read_text(const PACKET& packet, std::string& value, std::string& error)
 }
 
 // The bits of a data packet: three header words, then the data bytes.
-bool read_data(const PACKET& packet, uint32_t header[3], PGM_BIT_ARRAY& bits, std::string& error)
+// copy false: the packet's bytes are checked but left where they are (the
+// caller takes them over from the file image).
+bool read_data(const PACKET& packet, uint32_t header[3], PGM_BIT_ARRAY& bits, std::string& error, bool copy = true)
 {
     if (packet.length < DATA_HEADER_BYTES)
         return error = "a data packet is shorter than its header", false;
@@ -249,8 +245,45 @@ bool read_data(const PACKET& packet, uint32_t header[3], PGM_BIT_ARRAY& bits, st
     const uint32_t n_bits = packet.tag == TAG_MEMORY_BLOCK ? header[2] : header[0];
     if ((static_cast<uint64_t>(n_bits) + 7) / 8 != packet.length - DATA_HEADER_BYTES)
         return error = "a data packet's bit count does not match its length", false;
-    bits.init_array(packet.data + DATA_HEADER_BYTES, n_bits);
+    if (copy)
+        bits.init_array(packet.data + DATA_HEADER_BYTES, n_bits);
     return true;
+}
+
+// The largest data packet of a file image the reader owns: its bytes are
+// moved to the image's start and the image becomes the section's storage,
+// so a flash or configuration image as large as the file is not copied.
+struct TAKEN_PACKET
+{
+    const PACKET* packet = nullptr;
+    unsigned section = 0;
+    uint32_t n_bits = 0;
+};
+
+// Data packets smaller than this are copied: taking the image over only
+// pays for the one that is most of the file.
+constexpr uint32_t SMALLEST_TAKEN_PACKET = 1u << 20;
+
+TAKEN_PACKET packet_to_take(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind)
+{
+    TAKEN_PACKET taken;
+    for (const PACKET& packet : packets)
+    {
+        const bool section_data = packet.tag == TAG_MEMORY_BLOCK || (packet.tag == TAG_CONFIG && kind == PGMIO_FILE_SOF);
+        if (section_data && packet.length >= SMALLEST_TAKEN_PACKET &&
+            (taken.packet == nullptr || packet.length > taken.packet->length))
+            taken.packet = &packet;
+    }
+    return taken;
+}
+
+// The packet's section, recorded while reading, gets the image's bytes.
+void take_packet(const TAKEN_PACKET& taken, std::vector<uint8_t>& image, PGMIO_BITFIELD& out)
+{
+    const size_t offset = size_t(taken.packet->data + DATA_HEADER_BYTES - image.data());
+    const size_t bytes = (size_t(taken.n_bits) + 7) / 8;
+    std::memmove(image.data(), image.data() + offset, bytes);
+    out.get_section(taken.section)->data = PGM_BIT_ARRAY(std::move(image), taken.n_bits);
 }
 
 // A key-programming packet: a bit-count word (at most MAX_KEY_BITS, at
@@ -330,16 +363,10 @@ bool parse_ekp_packets(const std::vector<PACKET>& packets, PGMIO_BITFIELD& out, 
     return true;
 }
 
-// A section whose bits are moved in rather than copied: an SRAM object's
-// data is as large as the file.
-void take_section(PGMIO_BITFIELD& out, uint32_t kind, uint32_t address, PGM_BIT_ARRAY& bits)
-{
-    out.add_section(kind, address, PGM_BIT_ARRAY());
-    std::swap(out.get_section(out.get_n_sections() - 1)->data, bits);
-}
-
+// image: the buffer the packets lie in when the reader owns it (else null);
+// its largest data packet is taken over, and the buffer with it.
 bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out,
-                   std::string& error)
+                   std::string& error, std::vector<uint8_t>* image)
 {
     if (kind == PGMIO_FILE_EKP)
         return parse_ekp_packets(packets, out, error);
@@ -350,6 +377,17 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
     bool have_config = false;
     uint32_t config_address = 0;
     PGM_BIT_ARRAY config;
+    TAKEN_PACKET taken = image != nullptr ? packet_to_take(packets, kind) : TAKEN_PACKET();
+    // Records the section that takes the packet's bytes once all are read.
+    auto add_data_section = [&](const PACKET& packet, uint32_t section_kind, uint32_t address, PGM_BIT_ARRAY& bits,
+                                const uint32_t header[3]) {
+        if (&packet == taken.packet)
+        {
+            taken.section = out.get_n_sections();
+            taken.n_bits = packet.tag == TAG_MEMORY_BLOCK ? header[2] : header[0];
+        }
+        out.add_section(section_kind, address, std::move(bits));
+    };
     for (const PACKET& packet : packets)
     {
         std::string text;
@@ -411,25 +449,25 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
         case TAG_CONFIG_PROCESSOR_FAMILIES:
             if (kind == PGMIO_FILE_POF || have_config || (kind == PGMIO_FILE_SOF && out.get_n_sections() != 0))
                 return error = "unexpected configuration-data packet", false;
-            if (!read_data(packet, header, bits, error))
+            if (!read_data(packet, header, bits, error, &packet != taken.packet))
                 return false;
             have_config = true;
             config_address = header[1];
             if (kind == PGMIO_FILE_SOF)
-                take_section(out, PGM_POF_BLOCK_CONFIG, config_address, bits);
+                add_data_section(packet, PGM_POF_BLOCK_CONFIG, config_address, bits, header);
             else
                 config = std::move(bits);
             break;
         case TAG_MEMORY_BLOCK:
             if (kind == PGMIO_FILE_SOF)
                 return error = "unexpected memory-block packet", false;
-            if (!read_data(packet, header, bits, error))
+            if (!read_data(packet, header, bits, error, &packet != taken.packet))
                 return false;
             if (repeated_block(out, header[0], header[1]))
                 return error = "the file holds a memory block twice", false;
             if (kind == PGMIO_FILE_JIC && header[0] != PGM_POF_BLOCK_FLASH)
                 return error = "a JTAG indirect configuration file holds a block that is no flash image", false;
-            take_section(out, header[0], header[1], bits);
+            add_data_section(packet, header[0], header[1], bits, header);
             break;
         case PGMIO_TAG_FI_SETTINGS:
         case PGMIO_TAG_FI_BLOCK:
@@ -466,8 +504,10 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
     }
     if (!have_device)
         return error = "the file names no device", false;
+    if (taken.packet != nullptr)
+        take_packet(taken, *image, out);
     if (kind == PGMIO_FILE_JIC && have_config && out.get_n_sections() != 0)
-        out.add_section(PGM_POF_BLOCK_CONFIG, config_address, config);
+        out.add_section(PGM_POF_BLOCK_CONFIG, config_address, std::move(config));
     if (out.get_n_sections() == 0)
         return error = "the file holds no programming data", false;
     if (kind == PGMIO_FILE_JIC && !have_flash)
@@ -508,8 +548,11 @@ PGMIO_FILE_KIND PGMIO_CONTAINER::kind_of_path(const std::string& path)
     return PGMIO_FILE_UNKNOWN;
 }
 
-bool PGMIO_CONTAINER::parse(const uint8_t* data, size_t size, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out,
-                            std::string& error)
+namespace {
+
+// image: the buffer that holds the data when the reader owns it, else null.
+bool parse_image(const uint8_t* data, size_t size, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out, std::string& error,
+                 std::vector<uint8_t>* image)
 {
     out = PGMIO_BITFIELD();
     error.clear();
@@ -520,7 +563,9 @@ bool PGMIO_CONTAINER::parse(const uint8_t* data, size_t size, PGMIO_FILE_KIND ki
         if (size > MAX_RAW_BYTES)
             return error = "the file is too large", false;
         out.set_file_kind(PGMIO_FILE_RBF);
-        out.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(data, static_cast<unsigned>(size * 8)));
+        out.add_section(PGM_POF_BLOCK_CONFIG, 0,
+                        image != nullptr ? PGM_BIT_ARRAY(std::move(*image), static_cast<unsigned>(size * 8))
+                                         : PGM_BIT_ARRAY(data, static_cast<unsigned>(size * 8)));
         return true;
     }
     if (size < HEADER_BYTES + PACKET_HEADER_BYTES + 2)
@@ -539,7 +584,21 @@ bool PGMIO_CONTAINER::parse(const uint8_t* data, size_t size, PGMIO_FILE_KIND ki
     if (!split_packets(data, size, packets, error))
         return false;
     out.set_file_kind(found);
-    return parse_packets(packets, found, out, error);
+    return parse_packets(packets, found, out, error, image);
+}
+
+}  // namespace
+
+bool PGMIO_CONTAINER::parse(const uint8_t* data, size_t size, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out,
+                            std::string& error)
+{
+    return parse_image(data, size, kind, out, error, nullptr);
+}
+
+bool PGMIO_CONTAINER::parse(std::vector<uint8_t>&& image, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out,
+                            std::string& error)
+{
+    return parse_image(image.data(), image.size(), kind, out, error, &image);
 }
 
 std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
@@ -620,11 +679,13 @@ std::vector<uint8_t> PGMIO_CONTAINER::frame(const char* magic,
 bool PGMIO_CONTAINER::read_file(const std::string& path, PGMIO_BITFIELD& out, std::string* error_text, bool quiet)
 {
     PROGDATA_STATUS status(error_text, quiet);
+    if (progdata_take_checked_file(path, kind_of_path(path), out))
+        return true;
     std::vector<uint8_t> image;
     if (!progdata_read_programming_file(path, image, status))
         return false;
     std::string error;
-    if (!parse(image.data(), image.size(), kind_of_path(path), out, error))
+    if (!parse(std::move(image), kind_of_path(path), out, error))
     {
         const PROGDATA_MSG_ID id = error == "CRC check failed" ? PROGDATA_MSG_FILE_CRC_ERROR
                                                                 : PROGDATA_MSG_FILE_FORMAT_ERROR;

@@ -10,6 +10,8 @@
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
+#include "gen_crc.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -87,7 +89,7 @@ bool raw_block(const PGMIO_CCF_RAW_FILE& raw, FLASH_BLOCK& block)
         return false;
     if (!file.normal_bit_order)
         for (uint8_t& byte : block.bytes)
-            byte = progdata_reverse_bits(byte);
+            byte = gen_reverse_bits(byte);
     block.name = file.partition_name;
     block.mode = file.auto_address ? PGMIO_PAGE_ADDRESS_AUTO : PGMIO_PAGE_ADDRESS_START;
     block.start = file.auto_address ? 0 : file.address_offset;

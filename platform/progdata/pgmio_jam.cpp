@@ -4,10 +4,10 @@
 #include "pgmio_pcf_info.h"
 #include "pgmio_scan_plan.h"
 #include "progdata_msgs.h"
+#include "progdata_text_out.h"
 #include "progdata_util.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace {
 
@@ -30,24 +30,47 @@ std::string quoted(std::string text)
 class JAM_TEXT
 {
 public:
-    void line(const std::string& text) { m_out << text << "\n"; }
-    void statement(const std::string& text) { m_out << "\t" << text << ";\n"; }
+    explicit JAM_TEXT(PROGDATA_TEXT_OUT& out) : m_out(out) {}
+    void line(const std::string& text)
+    {
+        m_out.put(text);
+        m_out.put('\n');
+    }
+    void statement(const std::string& text)
+    {
+        m_out.put('\t');
+        m_out.put(text);
+        m_out.put(";\n");
+    }
     // BOOLEAN name[n] = $hex, the digits wrapped over lines.
     void array(const std::string& name, const PGMIO_SCAN_BITS& bits)
     {
-        const std::string hex = PGMIO_SCAN_PLAN::hex_of(bits);
-        m_out << "\tBOOLEAN " << name << "[" << bits.size() << "] = $";
-        if (hex.size() <= HEX_DIGITS_PER_LINE)
-            m_out << hex;
-        else
-            for (size_t at = 0; at < hex.size(); at += HEX_DIGITS_PER_LINE)
-                m_out << "\n\t\t" << hex.substr(at, HEX_DIGITS_PER_LINE);
-        m_out << ";\n";
+        m_out.put("\tBOOLEAN " + name + "[" + std::to_string(bits.size()) + "] = $");
+        const uint64_t n_digits = bits.empty() ? 1 : (bits.size() + 3) / 4;
+        const bool wraps = n_digits > HEX_DIGITS_PER_LINE;
+        size_t column = HEX_DIGITS_PER_LINE;
+        bits.hex_digits([&](const char* digits, size_t count) {
+            if (!wraps)
+                return m_out.put(digits, count);
+            while (count > 0)
+            {
+                if (column == HEX_DIGITS_PER_LINE)
+                {
+                    m_out.put("\n\t\t");
+                    column = 0;
+                }
+                const size_t run = std::min(count, HEX_DIGITS_PER_LINE - column);
+                m_out.put(digits, run);
+                column += run;
+                digits += run;
+                count -= run;
+            }
+        });
+        m_out.put(";\n");
     }
-    std::string str() const { return m_out.str(); }
 
 private:
-    std::ostringstream m_out;
+    PROGDATA_TEXT_OUT& m_out;
 };
 
 std::string procedure_name(const PGMIO_SCAN_SECTION& section)
@@ -172,7 +195,7 @@ void write_section(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN
     if (progress)
         jam.statement("PRINT " + quoted(progress->devices + ": " + section.title));
     for (size_t i = 0; i < section.steps.size(); ++i)
-        write_step(jam, procedure, section, i, failure_exit);
+        write_step(jam, procedure, section, i, failure_exit != 0 ? failure_exit : section.failure_exit);
     if (progress)
         jam.statement("PRINT " + quoted(progress->devices + ": " + progress->result));
     jam.line("ENDPROC;");
@@ -183,7 +206,7 @@ void write_section(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN
 constexpr unsigned SORVIK_ADDRESS_BITS = 8;
 constexpr uint64_t SORVIK_ENABLE_US = 1000;
 constexpr int EXIT_BLANK_CHECK_FAILURE = 9;  // JESD71: device not blank
-constexpr int EXIT_VERIFY_FAILURE = 11;       // JESD71: device verify failure
+constexpr int EXIT_VERIFY_FAILURE = PGMIO_EXIT_VERIFY_FAILURE;
 constexpr uint32_t SORVIK_WORD = 0xFFFF;
 
 bool sorvik_part(const PGM_CHAIN_ELEMENT* element)
@@ -234,11 +257,11 @@ public:
             }
             PGMIO_SCAN_BITS in, expected, mask;
             bits(*it, in, expected, mask);
-            step.tdi.insert(step.tdi.end(), in.begin(), in.end());
+            step.tdi.append(in);
             if (compare)
             {
-                step.tdo.insert(step.tdo.end(), expected.begin(), expected.end());
-                step.mask.insert(step.mask.end(), mask.begin(), mask.end());
+                step.tdo.append(expected);
+                step.mask.append(mask);
             }
         }
         section.steps.push_back(std::move(step));
@@ -391,6 +414,15 @@ PGMIO_JAM::PGMIO_JAM() = default;
 // Sorvik: what a pass of Sorvik devices does, by their operation masks.
 bool PGMIO_JAM::create_sorvik_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain, std::string& text, bool quiet)
 {
+    PROGDATA_TEXT_OUT out;
+    if (!write_sorvik_text(chain, out, quiet))
+        return false;
+    text = std::move(out.text());
+    return true;
+}
+
+bool PGMIO_JAM::write_sorvik_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain, PROGDATA_TEXT_OUT& out, bool quiet)
+{
     unsigned asked = 0;
     for (PGM_CHAIN_ELEMENT* element : chain)
     {
@@ -460,7 +492,7 @@ bool PGMIO_JAM::create_sorvik_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
     else
         return PROGDATA_STATUS(nullptr, quiet)
             .fail(PROGDATA_MSG_UNSUPPORTED, "A Sorvik STAPL file programs, verifies or blank-checks");
-    JAM_TEXT jam;
+    JAM_TEXT jam(out);
     write_notes(jam, chain);
     for (const std::string& line : actions)
         jam.line(line);
@@ -471,7 +503,6 @@ bool PGMIO_JAM::create_sorvik_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
         const PROGRESS progress{devices, procedure.result};
         write_section(jam, procedure.name, procedure.section, procedure.failure_exit, &progress);
     }
-    text = jam.str();
     return true;
 }
 
@@ -479,16 +510,37 @@ bool PGMIO_JAM::create_text(const std::vector<PGM_CHAIN_ELEMENT*>* chain, std::s
 {
     if (chain == nullptr)
         PROGDATA_INTERNAL_ERROR("chain != NULL");
+    PROGDATA_TEXT_OUT out;
+    if (!write_text(*chain, out, quiet))
+        return false;
+    text = std::move(out.text());
+    return true;
+}
+
+bool PGMIO_JAM::create_text_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path, bool quiet)
+{
+    if (chain == nullptr)
+        PROGDATA_INTERNAL_ERROR("chain != NULL");
+    PROGDATA_TEXT_OUT out{std::string(path)};
+    if (!write_text(*chain, out, quiet))
+        return false;
+    if (!out.commit())
+        return PROGDATA_STATUS(nullptr, quiet)
+            .fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write STAPL file " + std::string(path));
+    return true;
+}
+
+bool PGMIO_JAM::write_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain, PROGDATA_TEXT_OUT& out, bool quiet)
+{
     // Every operation is weighed, so an element that asks for more than
     // Program is refused rather than left out.
     PGMIO_SCAN_PLAN plan(~0u, true, 0);
-    if (!plan.build(*chain, "a STAPL file", quiet))
+    if (!plan.build(chain, "a STAPL file", quiet))
         return false;
-    JAM_TEXT jam;
-    write_header(jam, *chain, plan.sections());
+    JAM_TEXT jam(out);
+    write_header(jam, chain, plan.sections());
     for (const PGMIO_SCAN_SECTION& section : plan.sections())
         write_section(jam, procedure_name(section), section);
-    text = jam.str();
     return true;
 }
 
@@ -506,18 +558,26 @@ bool PGMIO_JAM::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain,
         return PROGDATA_STATUS(nullptr, quiet)
             .fail(PROGDATA_MSG_UNSUPPORTED, "Can't write In System Configuration file " + target +
                                                 ": the STAPL outputs are .jam and .jbc");
-    std::string out;
     const bool sorvik = std::any_of(chain->begin(), chain->end(), sorvik_part);
-    if (sorvik ? !create_sorvik_text(*chain, out, quiet) : !create_text(chain, out, quiet))
+    // The text goes to the file as it is made; the byte code is compiled
+    // from the whole text.
+    const bool byte_code = extension == "jbc";
+    PROGDATA_TEXT_OUT out = byte_code ? PROGDATA_TEXT_OUT() : PROGDATA_TEXT_OUT(target);
+    if (sorvik ? !write_sorvik_text(*chain, out, quiet) : !write_text(*chain, out, quiet))
         return false;
-    if (extension == "jbc")
+    bool written = false;
+    if (byte_code)
     {
         PGMIO_JAM_READER compiler;
-        if (!compiler.read(out, target))
+        if (!compiler.read(out.text(), target))
             return PROGDATA_STATUS(nullptr, quiet).fail(PROGDATA_MSG_UNSUPPORTED, compiler.error());
-        out.assign(compiler.image().begin(), compiler.image().end());
+        out.text().clear();
+        written = progdata_write_file_atomically(target, reinterpret_cast<const char*>(compiler.image().data()),
+                                                 compiler.image().size());
     }
-    if (!progdata_write_file_atomically(std::string(path), out.data(), out.size()))
+    else
+        written = out.commit();
+    if (!written)
         return PROGDATA_STATUS(nullptr, quiet)
             .fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write STAPL file " + std::string(path));
     return true;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+class PROGDATA_TEXT_OUT;
+
 class PGMIO_JAM
 {
 public:
@@ -35,6 +37,9 @@ public:
     bool create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path, bool quiet);
     // The file's text, refused as create_output_file refuses.
     bool create_text(const std::vector<PGM_CHAIN_ELEMENT*>* chain, std::string& text, bool quiet);
+    // That text written to the file as it is made, replacing the file whole
+    // or not at all.
+    bool create_text_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path, bool quiet);
 
     // Sorvik. A chain with Sorvik CPLDs (families 39 and 42) that take part
     // (an operation mask) gets a program of their in-system protocol
@@ -56,6 +61,9 @@ public:
     bool create_sorvik_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain, std::string& text, bool quiet);
 
 private:
+    bool write_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain, PROGDATA_TEXT_OUT& out, bool quiet);
+    bool write_sorvik_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain, PROGDATA_TEXT_OUT& out, bool quiet);
+
     bool m_blank_pass = false;
     bool m_examine = false;
     unsigned m_examine_position = 0;

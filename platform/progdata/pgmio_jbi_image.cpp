@@ -128,7 +128,7 @@ void PGMIO_JBI_IMAGE::note(const std::string& key, const std::string& value)
     m_notes.emplace_back(string(key), string(value));
 }
 
-void PGMIO_JBI_IMAGE::emit(uint8_t opcode, std::vector<uint32_t> operands)
+void PGMIO_JBI_IMAGE::add_op(uint8_t opcode, std::vector<uint32_t> operands)
 {
     if (operands.size() != size_t(opcode >> 6))
         PROGDATA_INTERNAL_ERROR("operands.size() == opcode >> 6");

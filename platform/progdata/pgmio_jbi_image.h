@@ -44,7 +44,7 @@ public:
     // Code: the offset of the next byte.
     uint32_t here() const { return uint32_t(m_code.size()); }
     // One instruction; its operand count must be the opcode's (top two bits).
-    void emit(uint8_t opcode, std::vector<uint32_t> operands = {});
+    void add_op(uint8_t opcode, std::vector<uint32_t> operands = {});
     // Overwrites the operand word at a code offset (for forward jumps).
     void patch(uint32_t at, uint32_t value);
     void raw_code(const std::vector<uint8_t>& bytes);

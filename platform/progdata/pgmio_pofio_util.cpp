@@ -7,8 +7,12 @@
 
 #include "cfg_stream.h"
 
-#include <cstring>
+#include <sys/stat.h>
 
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,7 +26,66 @@ PGMIO_FILE_KIND kind_of(const FIO_PATH& file)
     return PGMIO_CONTAINER::kind_of_path(name);
 }
 
+// The file as stat gives it: a checked file is the one read next only while
+// none of this changed.
+struct FILE_IDENTITY
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified_ns = -1;
+
+    bool operator==(const FILE_IDENTITY&) const = default;
+};
+
+bool identity_of(const std::string& path, FILE_IDENTITY& identity)
+{
+    struct stat record = {};
+    if (::stat(path.c_str(), &record) != 0 || !S_ISREG(record.st_mode))
+        return false;
+    identity = {record.st_dev, record.st_ino, record.st_size,
+                int64_t(record.st_mtim.tv_sec) * 1000000000 + record.st_mtim.tv_nsec};
+    return true;
+}
+
+// The data of the file the last pre-check passed, for the read that follows
+// it (a conversion checks its input, then reads it): one slot, taken once.
+struct CHECKED_FILE
+{
+    std::mutex lock;
+    FILE_IDENTITY identity;
+    PGMIO_FILE_KIND kind = PGMIO_FILE_UNKNOWN;
+    std::unique_ptr<PGMIO_BITFIELD> data;
+};
+
+CHECKED_FILE& checked_file()
+{
+    static CHECKED_FILE slot;
+    return slot;
+}
+
+void keep_checked(const FILE_IDENTITY& identity, PGMIO_FILE_KIND kind, PGMIO_BITFIELD&& data)
+{
+    CHECKED_FILE& slot = checked_file();
+    const std::lock_guard<std::mutex> hold(slot.lock);
+    slot.identity = identity;
+    slot.kind = kind;
+    slot.data = std::make_unique<PGMIO_BITFIELD>(std::move(data));
+}
+
 }  // namespace
+
+bool progdata_take_checked_file(const std::string& path, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out)
+{
+    CHECKED_FILE& slot = checked_file();
+    const std::lock_guard<std::mutex> hold(slot.lock);
+    FILE_IDENTITY identity;
+    if (!slot.data || slot.kind != kind || !identity_of(path, identity) || !(identity == slot.identity))
+        return false;
+    out = std::move(*slot.data);
+    slot.data.reset();
+    return true;
+}
 
 bool PGMIO_POFIO_UTIL_EXPORT::precheck_pof(const FIO_PATH& file, const PGM_DEVICE*& device, std::string& text, bool,
                                            bool post_errors)
@@ -30,6 +93,8 @@ bool PGMIO_POFIO_UTIL_EXPORT::precheck_pof(const FIO_PATH& file, const PGM_DEVIC
     device = nullptr;
     const PROGDATA_STATUS status(&text, !post_errors);
     const std::string path = file.fullpath();
+    FILE_IDENTITY identity;
+    const bool identified = identity_of(path, identity);
     std::vector<uint8_t> image;
     if (!progdata_read_programming_file(path, image, status))
         return false;
@@ -42,7 +107,7 @@ bool PGMIO_POFIO_UTIL_EXPORT::precheck_pof(const FIO_PATH& file, const PGM_DEVIC
     const bool pmsf = extension == "pmsf";
     const bool mask_layout = pmsf || extension == "msf" || extension == "psm";
     if (mask_layout ? !PGMIO_PR_INTERFACE::parse_mask_file(image.data(), image.size(), pmsf, masked, error)
-                    : !PGMIO_CONTAINER::parse(image.data(), image.size(), kind_of(file), bitfield, error))
+                    : !PGMIO_CONTAINER::parse(std::move(image), kind_of(file), bitfield, error))
         return status.fail(error == "CRC check failed" ? PROGDATA_MSG_FILE_CRC_ERROR : PROGDATA_MSG_FILE_FORMAT_ERROR,
                            "Programming file " + path + " can't be read: " + error);
     if (mask_layout)
@@ -51,6 +116,10 @@ bool PGMIO_POFIO_UTIL_EXPORT::precheck_pof(const FIO_PATH& file, const PGM_DEVIC
     if (device == nullptr)
         return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE,
                            "Programming file " + path + " names the unknown device " + bitfield.get_device_name());
+    // Unchanged since it was read here, the file need not be read again.
+    FILE_IDENTITY now;
+    if (!mask_layout && identified && identity_of(path, now) && now == identity)
+        keep_checked(identity, kind_of(file), std::move(bitfield));
     text.clear();
     return true;
 }

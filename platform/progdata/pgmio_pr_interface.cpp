@@ -8,6 +8,8 @@
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
+#include "gen_crc.h"
+
 #include <cstring>
 #include <vector>
 
@@ -149,7 +151,7 @@ bool PGMIO_PR_INTERFACE::write_mask_file(const std::string& path, bool pmsf, con
         put_bits(out, TAG_REGION_DATA, file.data);
     put16(out, TAG_CRC);
     put32(out, 2);
-    const uint16_t crc = PGM_COMMON::calculate_sof_crc16(out.data(), DWORD(out.size()), 0xFFFF, true);
+    const uint16_t crc = gen_crc16_x25(out.data(), out.size());
     put16(out, crc);
     if (progdata_write_file_atomically(path, reinterpret_cast<const char*>(out.data()), out.size()))
         return true;

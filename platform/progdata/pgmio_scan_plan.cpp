@@ -1,21 +1,150 @@
 #include "pgmio_scan_plan.h"
 
 #include "progdata_msgs.h"
+#include "pgm_device.h"
+#include "pgm_jtag_bsr.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstring>
+
+namespace {
+
+// Eight bytes from at on as a little-endian number; bytes past size read 0.
+uint64_t load_word(const uint8_t* bytes, uint64_t size, uint64_t at)
+{
+    uint64_t word = 0;
+    if (at + 8 <= size)
+    {
+        std::memcpy(&word, bytes + at, 8);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        return word;
+    }
+    for (uint64_t i = at; i < size && i < at + 8; ++i)
+        word |= uint64_t(bytes[i]) << (8 * (i - at));
+    return word;
+}
+
+// count bits (up to 64) of bytes from bit first on.
+uint64_t bits_from(const uint8_t* bytes, uint64_t size, uint64_t first, unsigned count)
+{
+    const uint64_t at = first / 8;
+    const unsigned shift = unsigned(first % 8);
+    uint64_t word = load_word(bytes, size, at) >> shift;
+    if (shift != 0 && count > 64 - shift)
+        word |= load_word(bytes, size, at + 8) << (64 - shift);
+    return count >= 64 ? word : word & ((uint64_t(1) << count) - 1);
+}
+
+}  // namespace
+
+void PGMIO_SCAN_BITS::add_piece(uint64_t count, const uint8_t* bytes, uint64_t first)
+{
+    if (count == 0)
+        return;
+    PIECE* last = m_pieces.empty() ? nullptr : &m_pieces.back();
+    if (bytes == nullptr && last != nullptr && last->bytes == nullptr && last->first + last->count == first)
+        last->count += count;
+    else
+        m_pieces.push_back({m_size, count, bytes, first});
+    m_size += count;
+}
+
+void PGMIO_SCAN_BITS::append_word(uint64_t word, unsigned count)
+{
+    if (count == 0)
+        return;
+    if (count < 64)
+        word &= (uint64_t(1) << count) - 1;
+    const uint64_t first = m_own_bits;
+    m_own.resize((m_own_bits + count + 7) / 8, 0);
+    for (unsigned done = 0; done < count;)
+    {
+        const uint64_t bit = m_own_bits;
+        const unsigned take = std::min(count - done, 8 - unsigned(bit % 8));
+        m_own[bit / 8] |= uint8_t(((word >> done) & ((1u << take) - 1)) << (bit % 8));
+        m_own_bits += take;
+        done += take;
+    }
+    add_piece(count, nullptr, first);
+}
+
+void PGMIO_SCAN_BITS::append(uint64_t count, bool value)
+{
+    for (; count >= 64; count -= 64)
+        append_word(value ? ~uint64_t(0) : 0, 64);
+    append_word(value ? ~uint64_t(0) : 0, unsigned(count));
+}
+
+void PGMIO_SCAN_BITS::append(const PGMIO_SCAN_BITS& bits)
+{
+    for (uint64_t at = 0; at < bits.size(); at += 64)
+        append_word(bits.word_at(at), unsigned(std::min<uint64_t>(64, bits.size() - at)));
+}
+
+void PGMIO_SCAN_BITS::append_bytes(const uint8_t* bytes, uint64_t count)
+{
+    add_piece(count, bytes, 0);
+}
+
+void PGMIO_SCAN_BITS::set(uint64_t index, bool value)
+{
+    const PIECE* piece = piece_at(index);
+    if (piece == nullptr || piece->bytes != nullptr)
+        PROGDATA_INTERNAL_ERROR("index < size() of the scan's own bits");
+    const uint64_t bit = piece->first + (index - piece->start);
+    const uint8_t flag = uint8_t(1u << (bit % 8));
+    m_own[bit / 8] = uint8_t(value ? m_own[bit / 8] | flag : m_own[bit / 8] & ~flag);
+}
+
+const PGMIO_SCAN_BITS::PIECE* PGMIO_SCAN_BITS::piece_at(uint64_t index) const
+{
+    if (index >= m_size)
+        return nullptr;
+    const auto after = std::upper_bound(m_pieces.begin(), m_pieces.end(), index,
+                                        [](uint64_t at, const PIECE& piece) { return at < piece.start; });
+    return &*(after - 1);
+}
+
+uint64_t PGMIO_SCAN_BITS::piece_bits(const PIECE& piece, uint64_t at, unsigned count) const
+{
+    if (piece.bytes == nullptr)
+        return bits_from(m_own.data(), m_own.size(), piece.first + at, count);
+    return bits_from(piece.bytes, (piece.count + 7) / 8, at, count);
+}
+
+uint64_t PGMIO_SCAN_BITS::word_at(uint64_t index) const
+{
+    size_t piece = m_pieces.size();
+    return word_from(index, piece);
+}
+
+uint64_t PGMIO_SCAN_BITS::word_from(uint64_t index, size_t& piece) const
+{
+    if (index >= m_size)
+        return 0;
+    piece = std::min(piece, m_pieces.size() - 1);
+    while (m_pieces[piece].start > index)
+        --piece;
+    uint64_t word = 0;
+    unsigned got = 0;
+    for (size_t p = piece; got < 64 && p < m_pieces.size(); ++p)
+    {
+        const uint64_t at = index + got - m_pieces[p].start;
+        const unsigned take = unsigned(std::min<uint64_t>(64 - got, m_pieces[p].count - at));
+        word |= piece_bits(m_pieces[p], at, take) << got;
+        got += take;
+    }
+    return word;
+}
 
 namespace {
 
 unsigned ir_length(const PGM_CHAIN_ELEMENT* element)
 {
     return element->get_device()->get_jtag_info()->get_ir_length();
-}
-
-void append_word(PGMIO_SCAN_BITS& bits, uint32_t word, unsigned count)
-{
-    for (unsigned i = 0; i < count; ++i)
-        bits.push_back(((word >> i) & 1) != 0);
 }
 
 bool has_instruction(const PGM_CHAIN_ELEMENT* element, PGM_INSTR_NAME name)
@@ -40,7 +169,7 @@ PGMIO_SCAN_STEP instruction_scan(const std::vector<PGM_CHAIN_ELEMENT*>& chain, P
                 step.tdi.push_back(i < code.n_bits() && code[i]);
         }
         else
-            step.tdi.insert(step.tdi.end(), length, true);
+            step.tdi.append(length, true);
     }
     return step;
 }
@@ -68,14 +197,16 @@ PGMIO_SCAN_STEP configuration_scan(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
     const uint32_t prepad = prepadded ? element->get_device()->get_device_info().jtag_configuration_prepad_bits : 0;
     PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::DR, {}, {}, {}, 0};
     PGMIO_SCAN_BITS& bits = step.tdi;
-    bits.reserve(chain.size() - 1 + prepad + count);
-    bits.insert(bits.end(), chain.size() - 1 - target, false);
-    bits.insert(bits.end(), prepad, true);
-    for (uint64_t i = 0; i < count; ++i)
-        bits.push_back(((bytes[i / 8] >> (i % 8)) & 1) != 0);
-    bits.insert(bits.end(), target, false);
+    bits.append(chain.size() - 1 - target, false);
+    bits.append(prepad, true);
+    bits.append_bytes(bytes, count);
+    bits.append(target, false);
     return step;
 }
+
+// What a vector file does to a flash CPLD, and what of it needs the file's data.
+constexpr uint32_t CPLD_OPERATIONS = PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK;
+constexpr uint32_t CPLD_WRITES = PGM_OP_PROGRAM | PGM_OP_VERIFY;
 
 std::string sentence(std::string text)
 {
@@ -94,20 +225,8 @@ PGMIO_SCAN_PLAN::PGMIO_SCAN_PLAN(unsigned operations, bool check_idcode, unsigne
 
 std::string PGMIO_SCAN_PLAN::hex_of(const PGMIO_SCAN_BITS& bits)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    const size_t n_digits = (bits.size() + 3) / 4;
-    std::string text(n_digits == 0 ? 1 : n_digits, '0');
-    for (size_t digit = 0; digit < n_digits; ++digit)
-    {
-        unsigned value = 0;
-        for (size_t bit = 0; bit < 4; ++bit)
-        {
-            const size_t index = digit * 4 + bit;
-            if (index < bits.size() && bits[index])
-                value |= 1u << bit;
-        }
-        text[n_digits - 1 - digit] = digits[value];
-    }
+    std::string text;
+    bits.hex_digits([&text](const char* digits, size_t count) { text.append(digits, count); });
     return text;
 }
 
@@ -142,9 +261,17 @@ bool PGMIO_SCAN_PLAN::check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, 
         if (device == nullptr || device->get_jtag_info() == nullptr || device->get_jtag_info()->get_ir_length() == 0)
             return status.fail(PROGDATA_MSG_UNSUPPORTED, "Device " + element->get_device_name() +
                                                              " has no JTAG information for " + file_kind);
+        const uint32_t asked = element->get_operation_mask() & m_operations;
+        if (is_flash_cpld(element))
+        {
+            if ((asked & ~CPLD_OPERATIONS) != 0 || ((asked & CPLD_WRITES) != 0 && element->get_bitfield() == nullptr))
+                return status.fail(PROGDATA_MSG_UNSUPPORTED, sentence(file_kind) +
+                                                                 " can't carry out the operations asked of device " +
+                                                                 element->get_device_name());
+            continue;
+        }
         const bool sram = device->get_device_info().jtag_program_initialize_microsec != 0;
         const uint32_t expressed = sram ? PGM_OP_PROGRAM | PGM_OP_BLANK_CHECK : 0;
-        const uint32_t asked = element->get_operation_mask() & m_operations;
         const PGMIO_BITFIELD* data = element->get_bitfield();
         // An element with a flash behind it (a .jic's) holds the loader
         // design, not the user's: configuring it would leave the flash as it
@@ -176,9 +303,9 @@ PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::idcode_check(const std::vector<PGM_CHAIN_ELE
         const PGM_JTAG_INFO* jtag = (*it)->get_device()->get_jtag_info();
         const bool compared = has_idcode(*it) && jtag->get_n_idcodes() > 0;
         const unsigned width = has_idcode(*it) ? 32 : 1;
-        append_word(scan.tdi, 0, width);
-        append_word(scan.tdo, compared ? jtag->idcode(0) : 0, width);
-        append_word(scan.mask, compared ? jtag->idcode_mask(0) : 0, width);
+        scan.tdi.append_word(0, width);
+        scan.tdo.append_word(compared ? jtag->idcode(0) : 0, width);
+        scan.mask.append_word(compared ? jtag->idcode_mask(0) : 0, width);
     }
     section.steps.push_back(std::move(scan));
     return section;
@@ -240,13 +367,248 @@ void PGMIO_SCAN_PLAN::add_conf_done_check(PGMIO_SCAN_SECTION& section, const std
     PGMIO_SCAN_STEP scan{PGMIO_SCAN_STEP_KIND::DR, {}, {}, {}, 0};
     const size_t ahead = chain.size() - 1 - target;
     const size_t length = ahead + jtag->get_status_length() + target;
-    scan.tdi.assign(length, false);
-    scan.tdo.assign(length, false);
-    scan.mask.assign(length, false);
-    scan.tdo[ahead + jtag->get_conf_done_bit()] = true;
-    scan.mask[ahead + jtag->get_conf_done_bit()] = true;
+    scan.tdi.append(length, false);
+    scan.tdo.append(length, false);
+    scan.mask.append(length, false);
+    scan.tdo.set(ahead + jtag->get_conf_done_bit(), true);
+    scan.mask.set(ahead + jtag->get_conf_done_bit(), true);
     scan.conf_done_check = true;
     section.steps.push_back(std::move(scan));
+}
+
+// ------------------------------------------------------------ flash CPLDs
+
+namespace {
+
+// The times the in-system programming of a Brelk II/V flash CPLD keeps:
+// after ISP entry and exit, a sector erase, each programmed word.
+constexpr uint64_t CPLD_ISP_WAIT_US = 1000;
+constexpr uint64_t CPLD_ERASE_WAIT_US = 500000;
+constexpr uint64_t CPLD_WORD_WAIT_US = 100;
+constexpr uint16_t ERASED_WORD = 0xFFFF;
+
+// The flash constants of a flash CPLD's device; null for other devices.
+const PGMIO_FLASH_CONSTANTS* cpld_flash(const PGM_CHAIN_ELEMENT* element)
+{
+    const PGM_DEVICE* device = element->get_device();
+    if (device == nullptr || (device->get_user_family_type() != DEV_FAMILY_BRELKV &&
+                              device->get_user_family_type() != DEV_FAMILY_SOLLEN))
+        return nullptr;
+    const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device->get_pcf());
+    return pcf != nullptr && !pcf->empty() ? pcf->front().get_flash_constants() : nullptr;
+}
+
+unsigned cfm_words(const PGM_CHAIN_ELEMENT* element)
+{
+    const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(element->get_device()->get_pcf());
+    return unsigned(pcf->front().get_device_bit_count() / 16);
+}
+
+// Word n of the image's configuration or user flash, low byte first; a
+// word past the image's end is erased.
+uint16_t image_word(const PGM_CHAIN_ELEMENT* element, unsigned n, bool user_flash)
+{
+    const PGMIO_BITFIELD* image = element->get_bitfield();
+    if (image == nullptr)
+        return ERASED_WORD;
+    const uint8_t* base = user_flash ? image->get_unvm_base_address() : image->get_cff_base_address();
+    const uint64_t bits = user_flash ? image->get_unvm_bit_count() : image->get_cff_bit_count();
+    if (base == nullptr || (uint64_t(n) + 1) * 16 > bits)
+        return ERASED_WORD;
+    return uint16_t(base[size_t(n) * 2] | base[size_t(n) * 2 + 1] << 8);
+}
+
+// The scans of one flash CPLD between the bypass bits of the others. Its
+// registers take and give their most significant bit first.
+class CPLD_SCANS
+{
+public:
+    CPLD_SCANS(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target, PGMIO_SCAN_SECTION& section)
+        : m_chain(chain), m_target(target), m_element(chain[target]), m_flash(*cpld_flash(chain[target])),
+          m_steps(section.steps)
+    {
+    }
+
+    void instruction(PGM_INSTR_NAME name) { m_steps.push_back(instruction_into(m_chain, m_element, name)); }
+    // ISP entry holds the pins as the boundary-scan cells were last
+    // preloaded: every cell's bits are preloaded high first, as a device
+    // whose register does not clamp is given them.
+    void enter_isp()
+    {
+        const PGM_JTAG_BSR* bsr = m_element->get_device()->get_jtag_bsr();
+        if (bsr != nullptr && !bsr->use_isp_clamp() && bsr->n_bsr_cells() != 0)
+        {
+            instruction(PGM_INSTR_SAMPLE_PRELOAD);
+            PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::DR, {}, {}, {}, 0};
+            step.tdi.append(m_chain.size() - 1 - m_target, false);
+            step.tdi.append(uint64_t(PGM_JTAG_BSR::BITS_PER_CELL) * bsr->n_bsr_cells(), true);
+            step.tdi.append(m_target, false);
+            m_steps.push_back(std::move(step));
+            m_steps.push_back(instruction_into(m_chain, nullptr, PGM_INSTR_BYPASS));
+        }
+        instruction(PGM_INSTR_ISC_ENABLE);
+        wait(CPLD_ISP_WAIT_US);
+    }
+    void wait(uint64_t microseconds)
+    {
+        PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::WAIT, {}, {}, {}, 0};
+        step.microseconds = microseconds;
+        m_steps.push_back(step);
+    }
+    void address(uint32_t word_address)
+    {
+        instruction(PGM_INSTR_ISC_ADDRESS_SHIFT);
+        m_steps.push_back(data_scan(word_address, m_flash.address_bits, nullptr));
+    }
+    // The words from the flash's start on, each one programmed and waited for.
+    template <class WORD>
+    void program(uint32_t start, unsigned count, WORD word)
+    {
+        address(start);
+        instruction(PGM_INSTR_ISC_PROGRAM);
+        for (unsigned n = 0; n < count; ++n)
+        {
+            m_steps.push_back(data_scan(word(n), 16, nullptr));
+            wait(CPLD_WORD_WAIT_US);
+        }
+    }
+    // The words from start on read and compared with what word gives.
+    template <class WORD>
+    void read(uint32_t start, unsigned count, WORD word)
+    {
+        address(start);
+        instruction(PGM_INSTR_ISC_READ);
+        for (unsigned n = 0; n < count; ++n)
+        {
+            const uint32_t expected = word(n);
+            m_steps.push_back(data_scan(0, 16, &expected));
+        }
+    }
+    // A sector erase, confirmed by its first word reading erased (a part
+    // still erasing reads low).
+    void erase(uint32_t start)
+    {
+        address(start);
+        instruction(PGM_INSTR_ERASE);
+        wait(CPLD_ERASE_WAIT_US);
+        read(start, 1, [](unsigned) { return ERASED_WORD; });
+    }
+    void leave_isp()
+    {
+        read(0, 1, [](unsigned) { return ERASED_WORD; });
+        m_steps.back().tdo = {};
+        m_steps.back().mask = {};
+        instruction(PGM_INSTR_ISC_DISABLE);
+        wait(CPLD_ISP_WAIT_US);
+        m_steps.push_back(instruction_into(m_chain, nullptr, PGM_INSTR_BYPASS));
+    }
+
+    uint32_t ufm_start() const { return m_flash.ufm_start; }
+    uint32_t ufm_second_sector() const { return m_flash.ufm_start + (m_flash.ufm_bits / 16 + 1) / 2; }
+    unsigned ufm_words() const { return m_flash.ufm_bits / 16; }
+    // Configuration word n as the device holds it: the image's, with the
+    // done bit and the security bits of the first four words unprogrammed
+    // (1) or, done, with the done bit programmed (0).
+    uint16_t cfm_word(unsigned n, bool done) const
+    {
+        uint16_t word = image_word(m_element, n, false);
+        const auto set = [&](unsigned position, bool programmed) {
+            if (position / 16 == n)
+                word = programmed ? uint16_t(word & ~(1u << position % 16)) : uint16_t(word | 1u << position % 16);
+        };
+        if (n < 4)
+        {
+            set(m_flash.security_bits[0], false);
+            set(m_flash.security_bits[1], false);
+            set(m_flash.done_bit, done);
+        }
+        return word;
+    }
+
+private:
+    // value's low width bits, the most significant shifted first; compared
+    // with expected's when it is given.
+    PGMIO_SCAN_STEP data_scan(uint32_t value, unsigned width, const uint32_t* expected) const
+    {
+        PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::DR, {}, {}, {}, 0};
+        const size_t ahead = m_chain.size() - 1 - m_target;
+        step.tdi.append(ahead, false);
+        for (unsigned i = width; i-- > 0;)
+            step.tdi.push_back(((value >> i) & 1) != 0);
+        step.tdi.append(m_target, false);
+        if (expected == nullptr)
+            return step;
+        step.tdo.append(ahead, false);
+        step.mask.append(ahead, false);
+        for (unsigned i = width; i-- > 0;)
+        {
+            step.tdo.push_back(((*expected >> i) & 1) != 0);
+            step.mask.push_back(true);
+        }
+        step.tdo.append(m_target, false);
+        step.mask.append(m_target, false);
+        return step;
+    }
+
+    const std::vector<PGM_CHAIN_ELEMENT*>& m_chain;
+    size_t m_target;
+    const PGM_CHAIN_ELEMENT* m_element;
+    const PGMIO_FLASH_CONSTANTS& m_flash;
+    std::vector<PGMIO_SCAN_STEP>& m_steps;
+};
+
+}  // namespace
+
+bool PGMIO_SCAN_PLAN::is_flash_cpld(const PGM_CHAIN_ELEMENT* element)
+{
+    return cpld_flash(element) != nullptr;
+}
+
+// In ISP mode: Program erases the three sectors (a blank check then reads
+// every word erased, as the programmer's Program with blank check does),
+// programs both flashes and verifies them, then programs the done bit and
+// reads the first four words back; Verify alone expects the done bit
+// programmed. ISP mode is left with a read of word 0.
+PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::cpld_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const
+{
+    const PGM_CHAIN_ELEMENT* element = chain[target];
+    const uint32_t asked = element->get_operation_mask() & m_operations;
+    const bool program = (asked & PGM_OP_PROGRAM) != 0;
+    PGMIO_SCAN_SECTION section{std::string(program ? "Program" : (asked & PGM_OP_VERIFY) != 0 ? "Verify" : "Blank-check") +
+                                   " device " + std::to_string(target + 1) + ": " + element->get_device_name(),
+                               unsigned(target + 1),
+                               {}};
+    section.failure_exit = PGMIO_EXIT_VERIFY_FAILURE;
+    CPLD_SCANS scans(chain, target, section);
+    const unsigned words = cfm_words(element);
+    const auto erased = [](unsigned) { return ERASED_WORD; };
+    const auto user_word = [element](unsigned n) { return image_word(element, n, true); };
+    scans.enter_isp();
+    if (program)
+        for (const uint32_t sector : {scans.ufm_second_sector(), scans.ufm_start(), uint32_t(0)})
+            scans.erase(sector);
+    if ((asked & PGM_OP_BLANK_CHECK) != 0)
+    {
+        scans.read(0, words, erased);
+        scans.read(scans.ufm_start(), scans.ufm_words(), erased);
+    }
+    if (program)
+    {
+        scans.program(0, words, [element](unsigned n) { return image_word(element, n, false); });
+        scans.program(scans.ufm_start(), scans.ufm_words(), user_word);
+    }
+    if ((asked & (PGM_OP_PROGRAM | PGM_OP_VERIFY)) != 0)
+    {
+        scans.read(0, words, [&scans, program](unsigned n) { return scans.cfm_word(n, !program); });
+        scans.read(scans.ufm_start(), scans.ufm_words(), user_word);
+    }
+    if (program)
+    {
+        scans.program(0, 4, [&scans](unsigned n) { return scans.cfm_word(n, true); });
+        scans.read(0, 4, [&scans](unsigned n) { return scans.cfm_word(n, true); });
+    }
+    scans.leave_isp();
+    return section;
 }
 
 bool PGMIO_SCAN_PLAN::build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const std::string& file_kind, bool quiet)
@@ -257,7 +619,12 @@ bool PGMIO_SCAN_PLAN::build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const 
     if (m_check_idcode)
         m_sections.push_back(idcode_check(chain));
     for (size_t i = 0; i < chain.size(); ++i)
-        if (configures(chain[i]))
+        if (is_flash_cpld(chain[i]))
+        {
+            if ((chain[i]->get_operation_mask() & m_operations) != 0)
+                m_sections.push_back(cpld_section(chain, i));
+        }
+        else if (configures(chain[i]))
         {
             m_sections.push_back(configuration(chain, i));
             if (m_reload_iocsr && chain[i]->get_iocsr_size() != 0 && has_instruction(chain[i], PGM_INSTR_CONFIG_IO))

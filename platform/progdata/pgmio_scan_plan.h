@@ -21,9 +21,13 @@
 // has an I/O configuration register gets it loaded again after its
 // configuration: the I/O configuration instruction, a wait of 100 us and
 // 4096 idle clocks, a data scan of the register's length from the
-// configuration bits' start, BYPASS everywhere and 1024 idle clocks. Scans span the
-// whole chain; the device nearest TDI (position 0) takes the last bits
-// shifted.
+// configuration bits' start, BYPASS everywhere and 1024 idle clocks.
+//
+// A Brelk II or V flash CPLD is programmed in system instead: Program,
+// Verify and Blank Check are carried out on its configuration and user
+// flash from its .pof's data (cpld_section), each compare failing with
+// JESD71's verify exit. Scans span the whole chain; the device nearest TDI
+// (position 0) takes the last bits shifted.
 #pragma once
 
 #include "pgm_chain_element.h"
@@ -32,8 +36,83 @@
 #include <string>
 #include <vector>
 
-// The bits of one scan in shift order (index 0 is shifted first).
-using PGMIO_SCAN_BITS = std::vector<bool>;
+// The bits of one scan in shift order (index 0 is shifted first), packed
+// eight a byte. Long runs of a device's data are not copied: they refer to
+// the element's bytes, which outlive the plan that scans them.
+class PGMIO_SCAN_BITS
+{
+public:
+    uint64_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    bool operator[](uint64_t index) const { return (word_at(index) & 1) != 0; }
+
+    void push_back(bool bit) { append_word(bit ? 1 : 0, 1); }
+    // The low count bits of word (count up to 64), bit 0 first.
+    void append_word(uint64_t word, unsigned count);
+    void append(uint64_t count, bool value);
+    void append(const PGMIO_SCAN_BITS& bits);
+    // The first count bits of bytes (bit 0 of byte 0 first), by reference.
+    void append_bytes(const uint8_t* bytes, uint64_t count);
+    // A bit of the scan's own (not referred) bits.
+    void set(uint64_t index, bool value);
+
+    // The 64 bits from index on (bit index lowest); 0 past the end.
+    uint64_t word_at(uint64_t index) const;
+    // The bits as one hexadecimal number whose lowest bit is bit 0 ("0" for
+    // no bits), most significant digit first, handed to put in pieces.
+    template <class PUT>
+    void hex_digits(PUT put) const;
+
+private:
+    struct PIECE
+    {
+        uint64_t start;          // first bit of the piece in the scan
+        uint64_t count;
+        const uint8_t* bytes;    // null: the scan's own bits from first on
+        uint64_t first;
+    };
+    const PIECE* piece_at(uint64_t index) const;
+    // word_at from the piece given or one before it (m_pieces.size(): from
+    // the last); piece is left at the one that holds index.
+    uint64_t word_from(uint64_t index, size_t& piece) const;
+    uint64_t piece_bits(const PIECE& piece, uint64_t at, unsigned count) const;
+    void add_piece(uint64_t count, const uint8_t* bytes, uint64_t first);
+
+    std::vector<PIECE> m_pieces;
+    std::vector<uint8_t> m_own;
+    uint64_t m_own_bits = 0;
+    uint64_t m_size = 0;
+};
+
+// Hex digits in pieces of up to HEX_PIECE of them, sixteen from each word.
+template <class PUT>
+void PGMIO_SCAN_BITS::hex_digits(PUT put) const
+{
+    static constexpr char DIGITS[] = "0123456789ABCDEF";
+    constexpr size_t HEX_PIECE = 4096;
+    char text[HEX_PIECE];
+    const uint64_t n_digits = m_size == 0 ? 1 : (m_size + 3) / 4;
+    // From the top word, which holds the digits past the last whole group
+    // of sixteen, down to bit 0.
+    uint64_t digit = n_digits;
+    size_t piece = m_pieces.size();
+    size_t used = 0;
+    while (digit > 0)
+    {
+        const unsigned in_word = unsigned((digit - 1) % 16 + 1);
+        digit -= in_word;
+        const uint64_t word = word_from(digit * 4, piece);
+        for (unsigned d = in_word; d-- > 0;)
+            text[used++] = DIGITS[(word >> (4 * d)) & 0xF];
+        if (used + 16 > HEX_PIECE)
+        {
+            put(static_cast<const char*>(text), used);
+            used = 0;
+        }
+    }
+    if (used > 0)
+        put(static_cast<const char*>(text), used);
+}
 
 enum class PGMIO_SCAN_STEP_KIND
 {
@@ -54,11 +133,15 @@ struct PGMIO_SCAN_STEP
     bool conf_done_check = false;  // the compare is the CONF_DONE check, not the ID codes'
 };
 
+// JESD71's exit code of a failed verify.
+constexpr int PGMIO_EXIT_VERIFY_FAILURE = 11;
+
 struct PGMIO_SCAN_SECTION
 {
     std::string title;  // "Check the JTAG ID codes", "Configure device 1: ZT1A"
     unsigned device;    // 1-based chain position of the configured device; 0 for the ID check
     std::vector<PGMIO_SCAN_STEP> steps;
+    int failure_exit = 0;  // the exit code of a failed compare; 0: the ID check's or CONF_DONE's
 };
 
 class PGMIO_SCAN_PLAN
@@ -81,12 +164,15 @@ public:
 
     // The bits as one hexadecimal number whose lowest bit is bit 0.
     static std::string hex_of(const PGMIO_SCAN_BITS& bits);
+    // A Brelk II or V flash CPLD, programmed in system (cpld_section).
+    static bool is_flash_cpld(const PGM_CHAIN_ELEMENT* element);
     // IDCODE in every device that has it, compared with the device's.
     static PGMIO_SCAN_SECTION idcode_check(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
 
 private:
     bool check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const std::string& file_kind, bool quiet) const;
     bool configures(const PGM_CHAIN_ELEMENT* element) const;
+    PGMIO_SCAN_SECTION cpld_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
     // The element has flashes behind it and its data or their ticks ask for
     // flash work, which a vector file can't do.
     static bool asks_flash_work(const PGM_CHAIN_ELEMENT* element);

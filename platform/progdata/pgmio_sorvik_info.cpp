@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdio>
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr unsigned PROGRAM_TENTHS[32] = {20,  40,  60,  80,  100, 120, 140, 160,
                                          240, 260, 280, 300, 340, 360, 380, 400, 440, 480, 520,
                                          560, 600, 660, 720, 800, 900, 1000, 1300, 1600, 2000};
 constexpr uint16_t SIID_VOLTAGE = 0x60;          // Vpp index 3 (12000 mV)
+constexpr uint32_t FLAG_SIID_WILDCARD = 0x10000;
+constexpr unsigned WORD_ERASED_STATE = 110;
 
 struct SBI_CELL
 {
@@ -248,4 +251,63 @@ uint64_t PGMIO_SORVIK_INFO::longest_program_us() const
 uint64_t PGMIO_SORVIK_INFO::longest_erase_us() const
 {
     return longest(device, [](uint32_t byte) { return uint64_t(100) * pgmio_sorvik_erase_ms(byte) * 1000; });
+}
+
+unsigned PGMIO_SORVIK_INFO::silicon_id_bytes() const
+{
+    unsigned n = 0;
+    for (const PGMIO_SORVIK_SIID_DESCRIPTOR& descriptor : device.siid_descriptors)
+        n += unsigned(descriptor.column_count) * descriptor.word_count;
+    return n;
+}
+
+int PGMIO_SORVIK_INFO::matching_silicon_id(const std::vector<uint32_t>& bytes) const
+{
+    const std::vector<uint16_t>& table = device.parameter_table;
+    const auto word = [&table](unsigned index) { return index < table.size() ? uint32_t(table[index]) : 0u; };
+    const unsigned n = silicon_id_bytes();
+    const bool last_is_wildcard = ((word(0) | word(1) << 16) & FLAG_SIID_WILDCARD) && word(WORD_ERASED_STATE) == 1;
+    for (unsigned alternative = 0; alternative < device.n_expected; ++alternative)
+    {
+        unsigned i = 0;
+        bool pass = true;
+        for (const PGMIO_SORVIK_SIID_RECORD& record : data.siid_records)
+            for (uint32_t j = 0; j < record.byte_count && pass; ++j, ++i)
+            {
+                const size_t at = size_t(alternative) * n + i;
+                if (at >= device.expected_siid.size() || j >= record.masks.size())
+                    return -1;
+                const uint32_t mask = record.masks[j];
+                const uint32_t read = i < bytes.size() ? bytes[i] & mask : 0;
+                if ((device.expected_siid[at] & mask) != read && !(last_is_wildcard && i == n - 1))
+                    pass = false;
+            }
+        if (pass && i == n)
+            return int(alternative);
+    }
+    return -1;
+}
+
+std::string PGMIO_SORVIK_INFO::silicon_id_text(unsigned alternative) const
+{
+    const unsigned n = silicon_id_bytes();
+    std::vector<uint32_t> shown;
+    unsigned i = 0;
+    for (const PGMIO_SORVIK_SIID_RECORD& record : data.siid_records)
+        for (uint32_t j = 0; j < record.byte_count && j < record.masks.size(); ++j, ++i)
+        {
+            const size_t at = size_t(alternative) * n + i;
+            if (at < device.expected_siid.size())
+                shown.push_back(device.expected_siid[at] & record.masks[j]);
+        }
+    std::string text;
+    for (size_t c = 0; c < 8 && c < shown.size() && shown[c] != 0; ++c)
+        text += char(shown[c]);
+    if (shown.size() > 8)
+    {
+        char tail[24];
+        std::snprintf(tail, sizeof tail, " (%X)", unsigned(int32_t(int8_t(shown[8]))));
+        text += tail;
+    }
+    return text;
 }

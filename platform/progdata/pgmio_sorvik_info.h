@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class PGMIO_BITFIELD;
@@ -110,6 +111,14 @@ public:
     // reading the device waits long enough for any of them).
     uint64_t longest_program_us() const;
     uint64_t longest_erase_us() const;
+    // The alternative of the expected silicon ids that the bytes read (one
+    // a byte of the silicon-id records, in their order) match under the
+    // records' masks; -1 for none. The last byte matches anything where
+    // the flag word asks for it on a device that erases to ones.
+    int matching_silicon_id(const std::vector<uint32_t>& bytes) const;
+    // An expected silicon id as the programmer shows it: its text, then
+    // its ninth byte in hex ("ABCDEFGH (B)").
+    std::string silicon_id_text(unsigned alternative) const;
 
     PGMIO_SORVIK_DEVICE_RECORD device;
     PGMIO_SORVIK_DATA_RECORD data;
@@ -117,6 +126,7 @@ public:
 
 private:
     void fill(const uint8_t* bytes, uint64_t bits);
+    unsigned silicon_id_bytes() const;
 };
 
 // The times a silicon id's timing byte (byte 8) indexes: the program pulse

@@ -7,6 +7,8 @@
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
+#include "gen_crc.h"
+
 #include <openssl/evp.h>
 #include <zlib.h>
 
@@ -86,9 +88,9 @@ char* put_record(char* out, uint32_t address, uint8_t type, const uint8_t* data,
 }
 
 // Records of bytes placed from address on upwards, written to path in
-// blocks (the caller has reversed the bytes of a count-down image, so both
-// directions share this).
-bool write_hex_records(const std::string& path, const uint8_t* bytes, size_t size, uint32_t address,
+// blocks; reversed: the bytes are placed last first (a count-down image),
+// each record's taken in reverse as it is written.
+bool write_hex_records(const std::string& path, const uint8_t* bytes, size_t size, uint32_t address, bool reversed,
                        const PROGDATA_STATUS& status)
 {
     FIO_REPLACING_FILE file(path);
@@ -111,7 +113,10 @@ bool write_hex_records(const std::string& path, const uint8_t* bytes, size_t siz
         // A record ends at the 64 KiB boundary so its addresses stay in one segment.
         const size_t room = 0x10000 - size_t(at & 0xFFFF);
         const size_t count = std::min({size_t(16), size - i, room});
-        out = put_record(out, uint32_t(at & 0xFFFF), 0, bytes + i, count);
+        uint8_t turned[16];
+        if (reversed)
+            std::reverse_copy(bytes + size - i - count, bytes + size - i, turned);
+        out = put_record(out, uint32_t(at & 0xFFFF), 0, reversed ? turned : bytes + i, count);
         i += count;
         if (size_t(out - begin) >= BLOCK)
         {
@@ -165,15 +170,13 @@ bool hexout(const PGMIO_FILE_OPTIONS& options, const std::string& path, const OU
             return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
                                "From start address " + hex_text(start) + ", the " + std::to_string(bytes.size) +
                                    " bytes of the data would pass the 4 GiB address space");
-        return write_hex_records(path, bytes.data, bytes.size, start, status);
+        return write_hex_records(path, bytes.data, bytes.size, start, false, status);
     }
     if (uint64_t(start) + 1 < bytes.size)
         return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
                            "Counting down from start address " + hex_text(start) + ", the " +
                                std::to_string(bytes.size) + " bytes of the data would pass address 0");
-    const std::vector<uint8_t> reversed(std::make_reverse_iterator(bytes.data + bytes.size),
-                                        std::make_reverse_iterator(bytes.data));
-    return write_hex_records(path, reversed.data(), reversed.size(), uint32_t(start + 1 - bytes.size), status);
+    return write_hex_records(path, bytes.data, bytes.size, uint32_t(start + 1 - bytes.size), true, status);
 }
 
 bool element_bytes(const PGMIO_CCF& setup, const PGM_CHAIN_ELEMENT& element, OUTPUT_BYTES& bytes,
@@ -376,7 +379,7 @@ bool PGMIO_F2P::convert_sram_files(PGMIO_CCF& setup)
         std::vector<uint8_t> flash = bytes.copy();
         if (!setup.m_rpd_little_endian)
             for (uint8_t& byte : flash)
-                byte = progdata_reverse_bits(byte);
+                byte = gen_reverse_bits(byte);
         if (!write_output(path, flash.data(), flash.size(), status))
             return false;
         written = true;

@@ -245,7 +245,7 @@ private:
     bool typed(NODE_P& out, TYPE type, const char* what);
     bool constant(int64_t& value, const char* what, int64_t low, int64_t high);
     void emit(const NODE& node);
-    void push(int64_t value) { m_image.emit(0x40, {uint32_t(wrap(value))}); }
+    void push(int64_t value) { m_image.add_op(0x40, {uint32_t(wrap(value))}); }
     bool room(unsigned entries);
 
     // Boolean array operands.
@@ -745,36 +745,36 @@ void STAPL_PARSER::emit(const NODE& node)
     switch (node.kind)
     {
     case NODE::CONSTANT: push(node.value); return;
-    case NODE::SCALAR: m_image.emit(0x41, {node.variable->symbol}); return;
+    case NODE::SCALAR: m_image.add_op(0x41, {node.variable->symbol}); return;
     case NODE::ELEMENT:
         emit(*node.a);
         if (node.variable->integer)
-            m_image.emit(0x58, {node.variable->symbol});
+            m_image.add_op(0x58, {node.variable->symbol});
         else
         {
-            m_image.emit(0x01);  // the bit range index..index
-            m_image.emit(0x59, {node.variable->symbol});
+            m_image.add_op(0x01);  // the bit range index..index
+            m_image.add_op(0x59, {node.variable->symbol});
         }
         return;
     case NODE::UNARY:
         if (node.op == "-")
         {
-            m_image.emit(0x2F);
+            m_image.add_op(0x2F);
             emit(*node.a);
-            m_image.emit(0x04);
+            m_image.add_op(0x04);
             return;
         }
         emit(*node.a);
         if (node.op == "~")
-            m_image.emit(0x0A);
+            m_image.add_op(0x0A);
         else if (node.op == "!")
-            m_image.emit(0x0E);
+            m_image.add_op(0x0E);
         else if (node.op == "ABS")
-            m_image.emit(0x2C);
+            m_image.add_op(0x2C);
         else  // BOOL: 0 or 1
         {
-            m_image.emit(0x0E);
-            m_image.emit(0x0E);
+            m_image.add_op(0x0E);
+            m_image.add_op(0x0E);
         }
         return;
     case NODE::BINARY:
@@ -787,7 +787,7 @@ void STAPL_PARSER::emit(const NODE& node)
             {"||", {0x0C}}, {"^", {0x0D}},  {">", {0x0F}},        {"<", {0x10}},        {"==", {0x26}},
             {"!=", {0x26, 0x0E}},           {"<=", {0x0F, 0x0E}}, {">=", {0x10, 0x0E}}};
         for (uint8_t code : codes.at(node.op))
-            m_image.emit(code);
+            m_image.add_op(code);
         return;
     }
     }
@@ -904,7 +904,7 @@ void STAPL_PARSER::emit_range(const ARRAY_REF& ref, const NODE* count)
     {
         emit(*count);
         push(1);
-        m_image.emit(0x04);
+        m_image.add_op(0x04);
     }
     push(0);
 }
@@ -1012,7 +1012,7 @@ bool STAPL_PARSER::end_procedure()
             return fail_at(go.line, "GOTO names the label " + go.name + ", which this procedure lacks");
         m_image.patch(go.at, found->second);
     }
-    m_image.emit(0x11);  // an empty stack: the procedure is done
+    m_image.add_op(0x11);  // an empty stack: the procedure is done
     m_place = PLACE::TOP;
     return true;
 }
@@ -1131,7 +1131,7 @@ bool STAPL_PARSER::declaration(bool integer)
         if (!room(value->depth))
             return false;
         emit(*value);
-        m_image.emit(0x4D, {v.symbol});
+        m_image.add_op(0x4D, {v.symbol});
     }
     return declare(v, t.text);
 }
@@ -1220,25 +1220,25 @@ bool STAPL_PARSER::initialise_arrays(uint32_t& code_offset)
                                                                       PGMIO_JBI_INTEGER,
                                                initial.offset, initial.count);
         push(0);
-        m_image.emit(0x4D, {index});
+        m_image.add_op(0x4D, {index});
         const uint32_t loop = m_image.here();
-        m_image.emit(0x41, {index});
-        m_image.emit(0x58, {source});
-        m_image.emit(0x41, {index});
-        m_image.emit(0x4E, {initial.symbol});
-        m_image.emit(0x41, {index});
+        m_image.add_op(0x41, {index});
+        m_image.add_op(0x58, {source});
+        m_image.add_op(0x41, {index});
+        m_image.add_op(0x4E, {initial.symbol});
+        m_image.add_op(0x41, {index});
         push(1);
-        m_image.emit(0x03);
-        m_image.emit(0x01);
-        m_image.emit(0x4D, {index});
+        m_image.add_op(0x03);
+        m_image.add_op(0x01);
+        m_image.add_op(0x4D, {index});
         push(initial.count);
-        m_image.emit(0x10);
+        m_image.add_op(0x10);
         const uint32_t done = m_image.here() + 1;
-        m_image.emit(0x50, {0});
-        m_image.emit(0x42, {loop});
+        m_image.add_op(0x50, {0});
+        m_image.add_op(0x42, {loop});
         m_image.patch(done, m_image.here());
     }
-    m_image.emit(0x11);
+    m_image.add_op(0x11);
     return true;
 }
 
@@ -1309,7 +1309,7 @@ bool STAPL_PARSER::let()
             !expect_end() || !room(value->depth))
             return false;
         emit(*value);
-        m_image.emit(0x4D, {v->symbol});
+        m_image.add_op(0x4D, {v->symbol});
         return true;
     }
     if (v->initial >= 0)
@@ -1355,7 +1355,7 @@ bool STAPL_PARSER::let()
         return false;
     emit_range(target, nullptr);
     emit_range(source, nullptr);
-    m_image.emit(0x80, {source.variable->symbol, v->symbol});
+    m_image.add_op(0x80, {source.variable->symbol, v->symbol});
     return true;
 }
 
@@ -1367,15 +1367,15 @@ bool STAPL_PARSER::store_element(const VARIABLE& v, NODE_P index, NODE_P value)
     {
         emit(*value);
         emit(*index);
-        m_image.emit(0x4E, {v.symbol});
+        m_image.add_op(0x4E, {v.symbol});
         return true;
     }
     if (!v.initialised)
     {
         emit(*value);
         emit(*index);
-        m_image.emit(0x01);
-        m_image.emit(0x4F, {v.symbol});
+        m_image.add_op(0x01);
+        m_image.add_op(0x4F, {v.symbol});
         return true;
     }
     // An array kept in the image takes bits only by copy: through one scratch bit.
@@ -1384,12 +1384,12 @@ bool STAPL_PARSER::store_element(const VARIABLE& v, NODE_P index, NODE_P value)
     emit(*value);
     push(0);
     push(0);
-    m_image.emit(0x4F, {m_scratch->symbol});
+    m_image.add_op(0x4F, {m_scratch->symbol});
     emit(*index);
-    m_image.emit(0x01);
+    m_image.add_op(0x01);
     push(0);
     push(0);
-    m_image.emit(0x80, {m_scratch->symbol, v.symbol});
+    m_image.add_op(0x80, {m_scratch->symbol, v.symbol});
     return true;
 }
 
@@ -1402,7 +1402,7 @@ bool STAPL_PARSER::if_statement()
         return fail("syntax error: THEN follows IF's condition");
     emit(*condition);
     const uint32_t jump = m_image.here() + 1;
-    m_image.emit(0x50, {0});
+    m_image.add_op(0x50, {0});
     if (++m_if_depth > MAX_NESTING)
         return fail("IF statements nest more deeply than " + std::to_string(MAX_NESTING) + " levels");
     PGMIO_STAPL_TOKEN next;
@@ -1437,21 +1437,21 @@ bool STAPL_PARSER::for_statement()
     if (!expect_end() || !room(std::max(start->depth, end->depth + 3) + 3))
         return false;
     emit(*start);
-    m_image.emit(0x4D, {v->symbol});
+    m_image.add_op(0x4D, {v->symbol});
     // No pass at all when the start is already beyond the end.
-    m_image.emit(0x41, {v->symbol});
+    m_image.add_op(0x41, {v->symbol});
     emit(*end);
-    m_image.emit(step > 0 ? 0x0F : 0x10);
-    m_image.emit(0x0E);
+    m_image.add_op(step > 0 ? 0x0F : 0x10);
+    m_image.add_op(0x0E);
     const uint32_t skip = m_image.here() + 1;
-    m_image.emit(0x50, {0});
+    m_image.add_op(0x50, {0});
     // The loop step continues while the variable is short of the bound:
     // the bound is moved so the last pass is the last value within the end.
     const uint32_t body = m_image.here() + 1;
-    m_image.emit(0x40, {0});
+    m_image.add_op(0x40, {0});
     emit(*end);
     push(step > 0 ? step - 1 : step + 1);
-    m_image.emit(0x04);
+    m_image.add_op(0x04);
     push(step);
     m_loops.push_back(LOOP{v, body, skip, m_line});
     m_image.patch(body, m_image.here());
@@ -1471,7 +1471,7 @@ bool STAPL_PARSER::next_statement()
     if (!expect_end())
         return false;
     m_loops.pop_back();
-    m_image.emit(0x44, {loop.variable->symbol});
+    m_image.add_op(0x44, {loop.variable->symbol});
     m_image.patch(loop.skip_operand, m_image.here());
     return true;
 }
@@ -1483,7 +1483,7 @@ bool STAPL_PARSER::jump_statement(uint8_t opcode, std::vector<PENDING>& pending,
     if (!name(target, what) || !expect_end())
         return false;
     pending.push_back(PENDING{m_image.here() + 1, target, m_line});
-    m_image.emit(opcode, {0});
+    m_image.add_op(opcode, {0});
     return true;
 }
 
@@ -1493,8 +1493,8 @@ bool STAPL_PARSER::return_statement()
         return false;
     // The open loops' entries lie above the caller's return offset.
     for (size_t i = 0; i < 3 * m_loops.size(); ++i)
-        m_image.emit(0x27);
-    m_image.emit(0x11);
+        m_image.add_op(0x27);
+    m_image.add_op(0x11);
     return true;
 }
 
@@ -1504,7 +1504,7 @@ bool STAPL_PARSER::exit_statement()
     if (!expression(code) || !typed(code, TYPE::INTEGER, "EXIT") || !expect_end() || !room(code->depth))
         return false;
     emit(*code);
-    m_image.emit(0x25);
+    m_image.add_op(0x25);
     return true;
 }
 
@@ -1519,7 +1519,7 @@ bool STAPL_PARSER::print_statement()
         {
             PGMIO_STAPL_TOKEN text;
             take(text);
-            m_image.emit(0x45, {m_image.string(text.text)});
+            m_image.add_op(0x45, {m_image.string(text.text)});
         }
         else
         {
@@ -1532,7 +1532,7 @@ bool STAPL_PARSER::print_statement()
                 (character && !expect(")", "')' closes CHR$'s argument")) || !room(value->depth))
                 return false;
             emit(*value);
-            m_image.emit(character ? 0x24 : 0x13);
+            m_image.add_op(character ? 0x24 : 0x13);
         }
         if (!peek())
             return false;
@@ -1543,7 +1543,7 @@ bool STAPL_PARSER::print_statement()
     }
     if (!expect_end())
         return false;
-    m_image.emit(0x14);
+    m_image.add_op(0x14);
     return true;
 }
 
@@ -1565,14 +1565,14 @@ bool STAPL_PARSER::export_statement()
             return false;
         emit_range(bits, nullptr);
         push(bits.variable->symbol);
-        m_image.emit(0x5C, {m_image.string(key.text)});
+        m_image.add_op(0x5C, {m_image.string(key.text)});
         return true;
     }
     NODE_P value;
     if (!expression(value) || !typed(value, TYPE::INTEGER, "EXPORT") || !expect_end() || !room(value->depth))
         return false;
     emit(*value);
-    m_image.emit(0x57, {m_image.string(key.text)});
+    m_image.add_op(0x57, {m_image.string(key.text)});
     return true;
 }
 
@@ -1639,7 +1639,7 @@ bool STAPL_PARSER::wait_statement()
         emit(*cycles);
     else
         push(0);
-    m_image.emit(0x84, {in, end_state.value_or(in)});
+    m_image.add_op(0x84, {in, end_state.value_or(in)});
     return true;
 }
 
@@ -1665,7 +1665,7 @@ bool STAPL_PARSER::state_statement()
         const std::optional<uint32_t> number = state_number(state);
         if (!number)
             return fail(state + " is not a JTAG state");
-        m_image.emit(0x47, {*number});
+        m_image.add_op(0x47, {*number});
         ++count;
     }
     return expect_end();
@@ -1681,7 +1681,7 @@ bool STAPL_PARSER::stop_statement(bool ir)
         return fail(state + " is not a JTAG state");
     if (!expect_end())
         return false;
-    m_image.emit(ir ? 0x49 : 0x4A, {*number});
+    m_image.add_op(ir ? 0x49 : 0x4A, {*number});
     return true;
 }
 
@@ -1734,7 +1734,7 @@ bool STAPL_PARSER::scan_statement(bool ir)
     {
         emit(*count);
         emit_range(in, count.get());
-        m_image.emit(ir ? 0x52 : 0x51, {in.variable->symbol});
+        m_image.add_op(ir ? 0x52 : 0x51, {in.variable->symbol});
         return true;
     }
     // A compare without a capture array captures into the program's own bits.
@@ -1750,14 +1750,14 @@ bool STAPL_PARSER::scan_statement(bool ir)
     emit(*count);
     emit_range(in, count.get());
     emit_range(captured, count.get());
-    m_image.emit(ir ? 0x83 : 0x82, {in.variable->symbol, captured.variable->symbol});
+    m_image.add_op(ir ? 0x83 : 0x82, {in.variable->symbol, captured.variable->symbol});
     if (!expected.variable)
         return true;
     emit_range(mask, count.get());
     emit_range(expected, count.get());
     emit_range(captured, count.get());
-    m_image.emit(0xC0, {captured.variable->symbol, expected.variable->symbol, mask.variable->symbol});
-    m_image.emit(0x4D, {result->symbol});
+    m_image.add_op(0xC0, {captured.variable->symbol, expected.variable->symbol, mask.variable->symbol});
+    m_image.add_op(0x4D, {result->symbol});
     return true;
 }
 
@@ -1774,7 +1774,7 @@ bool STAPL_PARSER::padding_statement(const std::string& which)
         if (!expect_end() || !room(count->depth))
             return false;
         emit(*count);
-        m_image.emit(uint8_t(0x1C + 2 * index));
+        m_image.add_op(uint8_t(0x1C + 2 * index));
         return true;
     }
     PGMIO_STAPL_TOKEN comma;
@@ -1788,14 +1788,14 @@ bool STAPL_PARSER::padding_statement(const std::string& which)
     {
         emit(*data.low);
         emit(*count);
-        m_image.emit(0x03);
+        m_image.add_op(0x03);
         push(1);
-        m_image.emit(0x04);
+        m_image.add_op(0x04);
         emit(*data.low);
     }
     else
         emit_range(data, count.get());
-    m_image.emit(uint8_t(0x53 + index), {data.variable->symbol});
+    m_image.add_op(uint8_t(0x53 + index), {data.variable->symbol});
     return true;
 }
 
@@ -1818,7 +1818,7 @@ bool STAPL_PARSER::pop_statement()
         return fail("type mismatch: POP takes a scalar");
     if (!expect_end())
         return false;
-    m_image.emit(0x4D, {v->symbol});
+    m_image.add_op(0x4D, {v->symbol});
     return true;
 }
 

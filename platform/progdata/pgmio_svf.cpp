@@ -2,8 +2,9 @@
 
 #include "pgmio_scan_plan.h"
 #include "progdata_msgs.h"
-#include "progdata_util.h"
+#include "progdata_text_out.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -28,34 +29,12 @@ std::string wait_text(uint64_t microseconds, uint32_t tck_hz)
 
 // SVF statements may span lines: long values are broken between their
 // digits, so that no line is longer than 255 characters (players that
-// refuse long lines play every file written here).
-std::string wrapped(const std::string& statement)
-{
-    constexpr size_t k_width = 255;
-    // Room for what may follow a value on its line: ") MASK (" or ");".
-    constexpr size_t k_break_at = k_width - 16;
-    std::string out;
-    out.reserve(statement.size() + statement.size() / k_break_at + 1);
-    size_t column = 0;
-    bool in_value = false;
-    for (const char c : statement)
-    {
-        if (in_value && c != ')' && column >= k_break_at)
-        {
-            out += '\n';
-            column = 0;
-        }
-        in_value = c == '(' ? true : c == ')' ? false : in_value;
-        out += c;
-        ++column;
-    }
-    return out;
-}
-
+// refuse long lines play every file written here). A statement is written
+// as it is made; its column decides the breaks.
 class SVF_TEXT
 {
 public:
-    explicit SVF_TEXT(uint32_t tck_hz) : m_tck_hz(tck_hz) {}
+    SVF_TEXT(PROGDATA_TEXT_OUT& out, uint32_t tck_hz) : m_out(out), m_tck_hz(tck_hz) {}
     void comment(const std::string& text)
     {
         std::istringstream lines(text);
@@ -64,24 +43,36 @@ public:
         {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            m_out << "! " << line << "\n";
+            m_out.put("! ");
+            m_out.put(line);
+            m_out.put('\n');
         }
     }
-    void line(const std::string& text) { m_out << wrapped(text) << ";\n"; }
+    void line(const std::string& text)
+    {
+        statement(text);
+        end();
+    }
     void step(const PGMIO_SCAN_STEP& step)
     {
         switch (step.kind)
         {
         case PGMIO_SCAN_STEP_KIND::IR:
-            line("SIR " + std::to_string(step.tdi.size()) + " TDI (" + PGMIO_SCAN_PLAN::hex_of(step.tdi) + ")");
+            statement("SIR " + std::to_string(step.tdi.size()) + " TDI ");
+            value(step.tdi);
+            end();
             break;
         case PGMIO_SCAN_STEP_KIND::DR:
-            if (step.tdo.empty())
-                line("SDR " + std::to_string(step.tdi.size()) + " TDI (" + PGMIO_SCAN_PLAN::hex_of(step.tdi) + ")");
-            else
-                line("SDR " + std::to_string(step.tdi.size()) + " TDI (" + PGMIO_SCAN_PLAN::hex_of(step.tdi) +
-                     ") TDO (" + PGMIO_SCAN_PLAN::hex_of(step.tdo) + ") MASK (" + PGMIO_SCAN_PLAN::hex_of(step.mask) +
-                     ")");
+            statement("SDR " + std::to_string(step.tdi.size()) + " TDI ");
+            value(step.tdi);
+            if (!step.tdo.empty())
+            {
+                statement(" TDO ");
+                value(step.tdo);
+                statement(" MASK ");
+                value(step.mask);
+            }
+            end();
             break;
         case PGMIO_SCAN_STEP_KIND::IDLE_CLOCKS:
             line("RUNTEST " + std::to_string(step.clocks) + " TCK");
@@ -91,11 +82,58 @@ public:
             break;
         }
     }
-    std::string str() const { return m_out.str(); }
 
 private:
+    static constexpr size_t WIDTH = 255;
+    // Room for what may follow a value on its line: ") MASK (" or ");".
+    static constexpr size_t BREAK_AT = WIDTH - 16;
+
+    // Text of a statement outside its values' digits.
+    void statement(std::string_view text)
+    {
+        for (const char c : text)
+        {
+            if (m_in_value && c != ')' && m_column >= BREAK_AT)
+                new_line();
+            m_in_value = c == '(' ? true : c == ')' ? false : m_in_value;
+            m_out.put(c);
+            ++m_column;
+        }
+    }
+    // (digits), broken where the line is full.
+    void value(const PGMIO_SCAN_BITS& bits)
+    {
+        statement("(");
+        bits.hex_digits([this](const char* digits, size_t count) {
+            while (count > 0)
+            {
+                if (m_column >= BREAK_AT)
+                    new_line();
+                const size_t run = std::min(count, BREAK_AT - m_column);
+                m_out.put(digits, run);
+                m_column += run;
+                digits += run;
+                count -= run;
+            }
+        });
+        statement(")");
+    }
+    void new_line()
+    {
+        m_out.put('\n');
+        m_column = 0;
+    }
+    void end()
+    {
+        m_out.put(";\n");
+        m_column = 0;
+        m_in_value = false;
+    }
+
+    PROGDATA_TEXT_OUT& m_out;
     uint32_t m_tck_hz;
-    std::ostringstream m_out;
+    size_t m_column = 0;
+    bool m_in_value = false;
 };
 
 std::string frequency_text(uint32_t hz)
@@ -187,7 +225,8 @@ bool PGMIO_SVF::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain,
     plan.set_reload_iocsr(m_iocsr);
     if (!plan.build(*chain, "an SVF file", m_quiet))
         return false;
-    SVF_TEXT svf(tck_hz);
+    PROGDATA_TEXT_OUT out{std::string(path)};
+    SVF_TEXT svf(out, tck_hz);
     svf.comment(m_note);
     svf.comment("Zentrel Programmer SVF file: " + std::to_string(chain->size()) + " device(s)");
     for (size_t i = 0; i < chain->size(); ++i)
@@ -208,8 +247,7 @@ bool PGMIO_SVF::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain,
         for (const PGMIO_SCAN_STEP& step : section.steps)
             svf.step(step);
     }
-    const std::string out = svf.str();
-    if (!progdata_write_file_atomically(std::string(path), out.data(), out.size()))
+    if (!out.commit())
         return PROGDATA_STATUS(nullptr, m_quiet)
             .fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write SVF file " + std::string(path));
     return true;

@@ -7,13 +7,6 @@
 
 // ASCII lower case.
 std::string progdata_lower(const std::string& text);
-// The byte with its bit order reversed (bit 7 becomes bit 0).
-constexpr uint8_t progdata_reverse_bits(uint8_t byte)
-{
-    byte = uint8_t((byte & 0xF0) >> 4 | (byte & 0x0F) << 4);
-    byte = uint8_t((byte & 0xCC) >> 2 | (byte & 0x33) << 2);
-    return uint8_t((byte & 0xAA) >> 1 | (byte & 0x55) << 1);
-}
 // Hexadecimal digits, two a byte (the first digit the high nibble); empty
 // for an odd count or a character that is no digit.
 std::vector<uint8_t> progdata_hex_bytes(const std::string& digits);
@@ -48,6 +41,13 @@ std::string progdata_ttf_text(const uint8_t* bytes, size_t size);
 constexpr uint64_t PROGDATA_MAX_FILE_BYTES = uint64_t(1) << 30;
 
 class PROGDATA_STATUS;
+
+// The data a pre-check just read from the file (PGMIO_POFIO_UTIL_EXPORT::
+// precheck_pof), parsed as the kind, when the file is still the one checked:
+// moved into out, once. False: the caller reads the file itself.
+enum PGMIO_FILE_KIND : uint32_t;
+class PGMIO_BITFIELD;
+bool progdata_take_checked_file(const std::string& path, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out);
 
 // Reads a programming file whole: a plain file as it is, a compressed
 // container (templates.h) unpacked, at most PROGDATA_MAX_FILE_BYTES of it.

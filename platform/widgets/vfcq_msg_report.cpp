@@ -34,6 +34,13 @@ VFCQ_MSG_REPORT::VFCQ_MSG_REPORT(QObject* parent) : QObject(parent) {}
 
 VFCQ_MSG_REPORT::~VFCQ_MSG_REPORT() = default;
 
+// The id first, so that a reader who sees the count grow sees its id.
+void VFCQ_MSG_REPORT::note_reported(const MSG_BASE& message)
+{
+    m_last_id = message.get_id();
+    ++m_reported;
+}
+
 void VFCQ_MSG_REPORT::post(const MSG_BASE& message)
 {
     m_console.post(message);
@@ -44,6 +51,7 @@ void VFCQ_MSG_REPORT::post(const MSG_BASE& message)
         m_internal_error = message.get_text();
         return;
     }
+    note_reported(message);
     int kind = message.get_kind();
     unsigned int id = message.get_id();
     QString text = QString::fromStdString(message.get_text());
@@ -55,6 +63,7 @@ void VFCQ_MSG_REPORT::post(const MSG_BASE& message)
 
 int VFCQ_MSG_REPORT::show(const MSG_BASE& message, void* parent)
 {
+    note_reported(message);
     if (!has_widgets())
         return m_console.show(message, parent);
     QString text = QString::fromStdString(message.get_text());
@@ -64,6 +73,7 @@ int VFCQ_MSG_REPORT::show(const MSG_BASE& message, void* parent)
 
 int VFCQ_MSG_REPORT::ask(const MSG_YN& question, void* parent)
 {
+    note_reported(question);
     if (!has_widgets())
         return m_console.ask(question, parent);
     QString text = QString::fromStdString(question.get_text());

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -368,12 +369,20 @@ public:
 
     // The condition of the last internal error not yet taken; false when none.
     bool take_internal_error(std::string* condition);
+    // How many messages were posted, shown or asked so far, and the id of
+    // the last one (0 before the first), from any thread.
+    unsigned long reported_count() const { return m_reported; }
+    unsigned int last_reported_id() const { return m_last_id; }
 
 signals:
     void message_posted(int kind, unsigned int id, const QString& text);
 
 private:
+    void note_reported(const MSG_BASE& message);
+
     MSG_CONSOLE_REPORT m_console;
+    std::atomic<unsigned long> m_reported{0};
+    std::atomic<unsigned int> m_last_id{0};
     std::mutex m_mutex;
     bool m_has_internal_error = false;
     std::string m_internal_error;

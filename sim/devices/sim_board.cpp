@@ -20,7 +20,8 @@ const SIM_CABLE_FAULT sim_cable_faults[] = {
     {"bad_chain", "the JTAG server answers every scan with a bad-chain error (87) and shifts nothing"},
     // Active serial: the cable's configuration-control pin cannot be driven.
     {"pin_control_fails", "the cable's direct pin control answers that it is not supported (93)"},
-    {"as_command_fails", "active-serial commands of this opcode (value) fail as if the cable were unplugged (86)"},
+    {"as_command_fails", "active-serial commands of this opcode (value) fail as if the cable were unplugged (86)",
+     0xFF},
 };
 const size_t sim_cable_fault_count = sizeof(sim_cable_faults) / sizeof(sim_cable_faults[0]);
 
@@ -28,15 +29,16 @@ namespace {
 
 // A switch set to "0", "off", "false", "no" or "" is off, as if it were not
 // set: only switches that are on reach the devices.
+bool switch_value_is_off(std::string value)
+{
+    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return value.empty() || value == "0" || value == "off" || value == "false" || value == "no";
+}
+
 void drop_switches_set_off(SIM_FAULTS& faults)
 {
     for (auto it = faults.begin(); it != faults.end();)
-    {
-        std::string value = it->second;
-        std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        const bool off = value.empty() || value == "0" || value == "off" || value == "false" || value == "no";
-        it = off ? faults.erase(it) : std::next(it);
-    }
+        it = switch_value_is_off(it->second) ? faults.erase(it) : std::next(it);
 }
 
 bool read_faults(const nlohmann::json& entry, SIM_FAULTS& faults, std::string& error)
@@ -170,6 +172,29 @@ bool SIM_BOARD::read(const nlohmann::json& root, std::string& error)
         tell_port_the_time();
     }
     m_file_faults.push_back(spi_faults);
+    return file_faults_readable(error);
+}
+
+// A fault the board file sets with a value its model cannot read would be
+// shown on while the model leaves it off.
+bool SIM_BOARD::file_faults_readable(std::string& error) const
+{
+    for (size_t index = 0; index < m_file_faults.size(); ++index)
+    {
+        const int target = int(index) - 1;
+        for (const SIM_FAULT_SWITCH& known : fault_switches(target))
+        {
+            const auto set = m_file_faults[index].find(known.name);
+            if (set == m_file_faults[index].end() || !known.accepts || known.accepts(set->second))
+                continue;
+            const std::string where = target < 0                     ? std::string("the cable")
+                                      : target == spi_target_index() ? std::string("the port")
+                                                                     : "device " + std::to_string(target + 1);
+            error = where + ": the fault \"" + known.name + "\" does not take \"" + set->second + "\" (" +
+                    known.help + ")";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -596,19 +621,24 @@ void SIM_BOARD::apply_faults()
         m_spi->set_faults(faults(spi_target_index()));
 }
 
+std::optional<SIM_FAULT_SWITCH> SIM_BOARD::find_fault_switch(int target, const std::string& name,
+                                                              std::string& error) const
+{
+    for (const SIM_FAULT_SWITCH& known : fault_switches(target))
+        if (known.name == name)
+            return known;
+    error = "there is no fault switch \"" + name + "\" there";
+    return std::nullopt;
+}
+
 bool SIM_BOARD::set_fault(int target, const std::string& name, const std::string& value, std::string& error)
 {
     if (!valid_target(target, error))
         return false;
-    const std::vector<SIM_FAULT_SWITCH> switches = fault_switches(target);
-    const auto fault = std::find_if(switches.begin(), switches.end(),
-                                    [&name](const SIM_FAULT_SWITCH& known) { return known.name == name; });
-    if (fault == switches.end())
-    {
-        error = "there is no fault switch \"" + name + "\" there";
+    const std::optional<SIM_FAULT_SWITCH> fault = find_fault_switch(target, name, error);
+    if (!fault)
         return false;
-    }
-    if (fault->accepts && !fault->accepts(value))
+    if (fault->accepts && !switch_value_is_off(value) && !fault->accepts(value))
     {
         error = "the fault switch \"" + name + "\" does not take \"" + value + "\" (" + fault->help + ")";
         return false;
@@ -626,6 +656,10 @@ bool SIM_BOARD::clear_faults(int target, const std::string& name, std::string& e
     std::string key = fault_key(target);
     // Clearing also overrides a switch that the board file turns on.
     const SIM_FAULTS& from_file = m_file_faults[size_t(target + 1)];
+    const bool known = name.empty() || from_file.count(name) ||
+                       (overrides.contains(key) && overrides[key].contains(name));
+    if (!known && !find_fault_switch(target, name, error))
+        return false;
     if (name.empty())
     {
         overrides.erase(key);
@@ -672,7 +706,10 @@ std::vector<SIM_FAULT_SWITCH> SIM_BOARD::fault_switches(int target) const
     if (target < 0)
     {
         for (size_t i = 0; i < sim_cable_fault_count; ++i)
-            switches.push_back({sim_cable_faults[i].name, sim_cable_faults[i].help});
+        {
+            const SIM_CABLE_FAULT& fault = sim_cable_faults[i];
+            switches.push_back({fault.name, fault.help, fault.most ? sim_fault_number_up_to(fault.most) : nullptr});
+        }
     }
     else if (target < int(m_devices.size()))
         switches = m_devices[size_t(target)]->fault_switches();

@@ -130,6 +130,7 @@ struct SIM_CABLE_FAULT
 {
     const char* name;
     const char* help;
+    uint64_t most = 0;  // a switch that takes a number up to this; 0: any value
 };
 extern const SIM_CABLE_FAULT sim_cable_faults[];
 extern const size_t sim_cable_fault_count;
@@ -200,6 +201,9 @@ public:
 private:
     SIM_BOARD(const std::string& state_folder);
     bool read(const nlohmann::json& root, std::string& error);
+    bool file_faults_readable(std::string& error) const;
+    // The switch of that name on the target, or an error naming it.
+    std::optional<SIM_FAULT_SWITCH> find_fault_switch(int target, const std::string& name, std::string& error) const;
     bool read_cable(const nlohmann::json& cable, std::string& error);
     // One device of a board file's entry.
     struct MADE_DEVICE

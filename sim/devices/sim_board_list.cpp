@@ -3,12 +3,17 @@
 #include "sim_board.h"
 #include "sim_builtin_boards.h"
 
+#include "filepaths.h"
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
+
+// A board file describes a few devices and cables: far below these.
+constexpr uint64_t MAX_BOARD_FILE_BYTES = 16u << 20;
+constexpr size_t MAX_BOARD_LINE = 64u << 10;
 
 std::string environment(const char* name)
 {
@@ -51,15 +56,20 @@ bool SIM_BOARD_LIST::source(const std::string& entry, SIM_BOARD_SOURCE& source, 
             source.default_name = entry;
             return true;
         }
-    std::ifstream in(entry, std::ios::binary);
-    if (!in)
+    std::string text;
+    FIO_READ_ERROR refused;
+    const auto take = [&text](const std::string& line, unsigned) {
+        text.append(line).push_back('\n');
+        return true;
+    };
+    if (!fio_read_lines(entry, {.max_bytes = MAX_BOARD_FILE_BYTES, .max_line = MAX_BOARD_LINE}, take, refused))
     {
-        error = "no built-in board and no board file \"" + entry + "\"";
+        std::error_code ignored;
+        const bool missing = refused.fault == FIO_READ_FAULT::OPEN && !std::filesystem::exists(entry, ignored);
+        error = missing ? "no built-in board and no board file \"" + entry + "\"" : refused.message;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    source.text = text.str();
+    source.text = std::move(text);
     source.default_name = std::filesystem::path(entry).stem().string();
     return true;
 }
@@ -97,16 +107,19 @@ std::unique_ptr<SIM_BOARD> SIM_BOARD_LIST::load(const std::string& entry, std::s
 std::unique_ptr<SIM_BOARD> SIM_BOARD_LIST::find(const std::string& wanted, const std::string& list_text,
                                                 std::string& error)
 {
+    std::string unread;  // the entries that gave no board, with the reason
     for (const std::string& entry : entries(list_text))
     {
-        std::string ignored;
-        std::unique_ptr<SIM_BOARD> board = load(entry, ignored);
+        std::string why;
+        std::unique_ptr<SIM_BOARD> board = load(entry, why);
         if (board && (wanted.empty() || board->name() == wanted))
             return board;
+        if (!board)
+            unread += (unread.empty() ? " (" : "; ") + why;
     }
     if (wanted.empty())
     {
-        error = "the hardware list holds no board";
+        error = "the hardware list holds no board" + (unread.empty() ? "" : unread + ")");
         return nullptr;
     }
     return load(wanted, error);

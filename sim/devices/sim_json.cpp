@@ -1,5 +1,7 @@
 #include "sim_json.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 bool sim_json_to_number(const nlohmann::json& item, uint64_t& value)
@@ -14,11 +16,13 @@ bool sim_json_to_number(const nlohmann::json& item, uint64_t& value)
     if (!item.is_string())
         return false;
     const std::string text = item.get<std::string>();
-    if (text.empty() || text[0] == '-')
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
         return false;
+    // A number past 64 bits is refused, not taken as the largest one.
     char* end = nullptr;
+    errno = 0;
     value = std::strtoull(text.c_str(), &end, 0);
-    return end && *end == '\0';
+    return end && *end == '\0' && errno != ERANGE;
 }
 
 bool sim_json_number(const nlohmann::json& object, const std::string& key, uint64_t fallback, uint64_t& value,

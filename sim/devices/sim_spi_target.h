@@ -8,6 +8,7 @@
 
 #include "sim_tap_device.h"
 
+class SIM_SOCKET_UNIT;
 class SIM_STATE_STORE;
 
 class SIM_SPI_TARGET
@@ -29,6 +30,8 @@ public:
     virtual void on_cable_pins(uint32_t pins) { (void)pins; }
     virtual std::vector<SIM_FAULT_SWITCH> fault_switches() const { return {}; }
     virtual void set_faults(const SIM_FAULTS& faults) { m_faults = faults; }
+    // The programming unit's socket when this target is one.
+    virtual SIM_SOCKET_UNIT* socket_unit() { return nullptr; }
 
 protected:
     SIM_FAULTS m_faults;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -18,11 +19,22 @@ uint64_t machine_us()
                         .count());
 }
 
+uint32_t process_nonce()
+{
+    static const uint32_t nonce = std::random_device{}();
+    return nonce;
+}
+
+bool stored_by_this_process(const SIM_BOARD_CLOCK::KEPT& clock)
+{
+    return clock.pid == uint32_t(getpid()) && clock.process_nonce == process_nonce();
+}
+
 }  // namespace
 
 SIM_BOARD_CLOCK::KEPT SIM_BOARD_CLOCK::power_up()
 {
-    return KEPT{0, machine_us(), gen_get_tick_count_us(), DEFAULT_GAP_US, uint32_t(getpid()), 0};
+    return KEPT{0, machine_us(), gen_get_tick_count_us(), DEFAULT_GAP_US, uint32_t(getpid()), process_nonce()};
 }
 
 SIM_BOARD_CLOCK::KEPT* SIM_BOARD_CLOCK::kept()
@@ -43,11 +55,11 @@ uint64_t SIM_BOARD_CLOCK::now_us()
         return tick;
     const uint64_t real = machine_us();
     uint64_t now = clock->board_us;
-    if (clock->pid == uint32_t(getpid()))
+    if (stored_by_this_process(*clock))
         now += tick >= clock->tick_us ? tick - clock->tick_us : 0;
     else
         now += std::max(real > clock->real_us ? real - clock->real_us : 0, clock->gap_us);
-    *clock = KEPT{now, real, tick, clock->gap_us, uint32_t(getpid()), 0};
+    *clock = KEPT{now, real, tick, clock->gap_us, uint32_t(getpid()), process_nonce()};
     return now;
 }
 

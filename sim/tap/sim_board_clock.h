@@ -40,8 +40,10 @@ public:
         uint64_t real_us;  // the machine's monotonic time when board_us was stored
         uint64_t tick_us;  // the process clock's ticks then
         uint64_t gap_us;
+        // Who stored it: a process id is reused once the machine wraps its
+        // ids, so a number drawn at the process's start goes with it.
         uint32_t pid;
-        uint32_t unused;
+        uint32_t process_nonce;
     };
 
 private:

@@ -5,17 +5,27 @@
 #include <cstring>
 
 SIM_PERSISTENT_BYTES::SIM_PERSISTENT_BYTES(size_t size, uint8_t fill)
-    : m_local(size ? size : 1, fill), m_data(m_local.data()), m_size(size)
+    : m_size(size), m_fill(fill)
 {
+}
+
+uint8_t* SIM_PERSISTENT_BYTES::make_local() const
+{
+    m_local.assign(m_size ? m_size : 1, m_fill);
+    m_data = m_local.data();
+    return m_data;
 }
 
 bool SIM_PERSISTENT_BYTES::attach(SIM_STATE_STORE& store, const std::string& name)
 {
     if (m_attached)
         return true;
-    const std::vector<uint8_t>& power_up = m_local;
-    uint8_t* region = store.region(name, m_size, [&power_up](uint8_t* data, size_t size) {
-        std::memcpy(data, power_up.data(), size);
+    // The store keeps this to fill the region again when the board is reset.
+    uint8_t* region = store.region(name, m_size, [this](uint8_t* bytes, size_t size) {
+        if (m_local.empty())
+            std::memset(bytes, m_fill, size);
+        else
+            std::memcpy(bytes, m_local.data(), size);
     });
     if (!region)
         return false;
@@ -26,16 +36,16 @@ bool SIM_PERSISTENT_BYTES::attach(SIM_STATE_STORE& store, const std::string& nam
 
 void SIM_PERSISTENT_BYTES::assign(size_t count, uint8_t value)
 {
-    std::memset(m_data, value, count < m_size ? count : m_size);
+    std::memset(data(), value, count < m_size ? count : m_size);
 }
 
 SIM_PERSISTENT_BYTES& SIM_PERSISTENT_BYTES::operator=(const std::vector<uint8_t>& bytes)
 {
-    std::memcpy(m_data, bytes.data(), bytes.size() < m_size ? bytes.size() : m_size);
+    std::memcpy(data(), bytes.data(), bytes.size() < m_size ? bytes.size() : m_size);
     return *this;
 }
 
 bool SIM_PERSISTENT_BYTES::operator==(const std::vector<uint8_t>& bytes) const
 {
-    return bytes.size() == m_size && std::memcmp(bytes.data(), m_data, m_size) == 0;
+    return bytes.size() == m_size && std::memcmp(bytes.data(), data(), m_size) == 0;
 }

@@ -3,6 +3,11 @@
 // board's state store, so a flash programmed by one program run is read by
 // the next. A region made fresh starts from the bytes as they were (the
 // power-up contents); attaching again changes nothing.
+//
+// The memory outside a region is made only when a model touches the bytes
+// before attaching them: a flash attached untouched never holds its array
+// twice (its region is filled in place from the fill byte, also when the
+// board is reset). Bytes touched first are kept as the power-up contents.
 #pragma once
 
 #include <cstddef>
@@ -19,16 +24,16 @@ public:
     SIM_PERSISTENT_BYTES(const SIM_PERSISTENT_BYTES&) = delete;
     SIM_PERSISTENT_BYTES& operator=(const SIM_PERSISTENT_BYTES&) = delete;
 
-    uint8_t* data() { return m_data; }
-    const uint8_t* data() const { return m_data; }
+    uint8_t* data() { return m_data ? m_data : make_local(); }
+    const uint8_t* data() const { return m_data ? m_data : make_local(); }
     size_t size() const { return m_size; }
-    uint8_t& operator[](size_t i) { return m_data[i]; }
-    uint8_t operator[](size_t i) const { return m_data[i]; }
-    uint8_t* begin() { return m_data; }
-    uint8_t* end() { return m_data + m_size; }
-    const uint8_t* begin() const { return m_data; }
-    const uint8_t* end() const { return m_data + m_size; }
-    uint8_t& back() { return m_data[m_size - 1]; }
+    uint8_t& operator[](size_t i) { return data()[i]; }
+    uint8_t operator[](size_t i) const { return data()[i]; }
+    uint8_t* begin() { return data(); }
+    uint8_t* end() { return data() + m_size; }
+    const uint8_t* begin() const { return data(); }
+    const uint8_t* end() const { return data() + m_size; }
+    uint8_t& back() { return data()[m_size - 1]; }
     // The first count bytes set to value; the size stays.
     void assign(size_t count, uint8_t value);
     // The memory filled from bytes, as far as both reach; the size stays.
@@ -39,8 +44,12 @@ public:
     bool attach(SIM_STATE_STORE& store, const std::string& name);
 
 private:
-    std::vector<uint8_t> m_local;
-    uint8_t* m_data;
+    // The power-up contents in memory, made on first use before attach().
+    uint8_t* make_local() const;
+
+    mutable std::vector<uint8_t> m_local;
+    mutable uint8_t* m_data = nullptr;
     size_t m_size;
+    uint8_t m_fill;
     bool m_attached = false;
 };

@@ -3,6 +3,8 @@
 #include "sim_bits.h"
 #include "sim_state_store.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,26 @@ std::string hex(uint64_t value, unsigned digits)
 }
 
 }  // namespace
+
+std::optional<uint64_t> sim_fault_value_number(const std::string& value)
+{
+    if (value.empty() || !std::isdigit(static_cast<unsigned char>(value[0])))
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long number = std::strtoull(value.c_str(), &end, 0);
+    if (*end != '\0' || errno == ERANGE)
+        return std::nullopt;
+    return uint64_t(number);
+}
+
+std::function<bool(const std::string& value)> sim_fault_number_up_to(uint64_t most)
+{
+    return [most](const std::string& value) {
+        const std::optional<uint64_t> number = sim_fault_value_number(value);
+        return number && *number <= most;
+    };
+}
 
 SIM_TAP_DEVICE::SIM_TAP_DEVICE(std::string name, unsigned ir_length)
     : m_name(std::move(name)),
@@ -271,12 +293,14 @@ void SIM_TAP_DEVICE::update_dr()
 std::vector<SIM_FAULT_SWITCH> SIM_TAP_DEVICE::fault_switches() const
 {
     return {
-        {"tdo_stuck", "TDO stays low or high (value low or high): the chain is broken"},
-        {"wrong_idcode", "IDCODE captures this value instead of the device's own"},
-        {"ir_capture", "the instruction register captures this value instead of ...01"},
+        {"tdo_stuck", "TDO stays low or high (value low or high): the chain is broken",
+         [](const std::string& value) { return value == "low" || value == "high" || value == "1"; }},
+        {"wrong_idcode", "IDCODE captures this value instead of the device's own", sim_fault_number_up_to(UINT32_MAX)},
+        {"ir_capture", "the instruction register captures this value instead of ...01",
+         sim_fault_number_up_to(UINT64_MAX)},
         {"no_idcode", "the device acts as one without IDCODE (BYPASS after reset)"},
         {"idcode_flip", "from the k-th IDCODE capture on (value k, from 1) the captured code has bit 31 turned",
-         [](const std::string& value) { return value.find_first_not_of("0123456789") == std::string::npos; }},
+         sim_fault_number_up_to(UINT64_MAX)},
     };
 }
 
@@ -308,13 +332,7 @@ const std::string* SIM_TAP_DEVICE::fault(const std::string& name) const
 std::optional<uint64_t> SIM_TAP_DEVICE::fault_number(const std::string& name) const
 {
     const std::string* text = fault(name);
-    if (!text)
-        return std::nullopt;
-    char* end = nullptr;
-    unsigned long long value = std::strtoull(text->c_str(), &end, 0);
-    if (end == text->c_str())
-        return std::nullopt;
-    return uint64_t(value);
+    return text ? sim_fault_value_number(*text) : std::nullopt;
 }
 
 bool SIM_TAP_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix)

@@ -46,6 +46,10 @@ struct SIM_FAULT_SWITCH
     std::function<bool(const std::string& value)> accepts = {};
 };
 using SIM_FAULTS = std::map<std::string, std::string>;
+// A switch value as a number: decimal or 0x hex, no sign, within 64 bits.
+std::optional<uint64_t> sim_fault_value_number(const std::string& value);
+// The accepts of a switch that takes a number up to most.
+std::function<bool(const std::string& value)> sim_fault_number_up_to(uint64_t most);
 // "what: value" lines that describe a device's state for people.
 using SIM_STATE_LINES = std::vector<std::pair<std::string, std::string>>;
 

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -60,8 +62,13 @@ struct LOOPBACK_SERVER_OPTIONS
 {
     unsigned port = 0;
     std::string port_file;
-    unsigned idle_timeout_s = 0;
+    unsigned idle_timeout_s = 0;  // 0: the server waits for clients for ever
     bool once = false;
+
+    // A client that holds the board and sends nothing is let go after the
+    // idle time-out, or after five minutes when none is given, so that a
+    // silent client never keeps the board from others for ever.
+    unsigned client_timeout_s() const { return idle_timeout_s > 0 ? idle_timeout_s : 300; }
 };
 
 // The board named (empty: the first of the hardware list), or null with
@@ -70,25 +77,38 @@ inline std::unique_ptr<SIM_BOARD> loopback_find_board(const char* program, const
 {
     std::string error;
     std::unique_ptr<SIM_BOARD> board =
-        SIM_BOARD_LIST::find(name, SIM_BOARD_LIST::list_text(cfg_get_value("ZENTREL_SIM_BOARDS")), error);
+        SIM_BOARD_LIST::find(name, SIM_BOARD_LIST::list_text(cfg_get_trusted_value("ZENTREL_SIM_BOARDS")), error);
     if (!board)
         std::fprintf(stderr, "%s: no board %s: %s\n", program, name.c_str(), error.c_str());
     return board;
 }
 
-// A decimal number of at most most, the whole text.
+// A decimal number of at most most, the whole text: digits only (no sign,
+// blank or trailing text).
 inline bool loopback_number(const char* text, unsigned most, unsigned& value)
 {
+    if (*text == '\0' || std::strspn(text, "0123456789") != std::strlen(text))
+        return false;
     char* end = nullptr;
+    errno = 0;
     const unsigned long read = std::strtoul(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || read > most)
+    if (errno != 0 || read > most)
         return false;
     value = unsigned(read);
     return true;
 }
 
+// Says which option's value was refused, and what it takes.
+inline void loopback_refuse_value(const char* program, const char* option, const char* value, unsigned least,
+                                  unsigned most)
+{
+    std::fprintf(stderr, "%s: %s takes a whole number from %u to %u, not \"%s\"\n", program, option, least, most,
+                 value);
+}
+
 // The servers' common options: --once, --port-file FILE, --port N and
-// --idle-timeout S, read at argv[i] (i moves past a value taken).
+// --idle-timeout S, read at argv[i] (i moves past a value taken). A refused
+// value is named on standard error.
 enum class LOOPBACK_OPTION
 {
     NOT_COMMON,
@@ -96,7 +116,8 @@ enum class LOOPBACK_OPTION
     BAD_VALUE
 };
 
-inline LOOPBACK_OPTION loopback_server_option(int argc, char** argv, int& i, LOOPBACK_SERVER_OPTIONS& options)
+inline LOOPBACK_OPTION loopback_server_option(const char* program, int argc, char** argv, int& i,
+                                              LOOPBACK_SERVER_OPTIONS& options)
 {
     const std::string word = argv[i];
     const bool has_value = i + 1 < argc;
@@ -105,9 +126,13 @@ inline LOOPBACK_OPTION loopback_server_option(int argc, char** argv, int& i, LOO
     else if (word == "--port-file" && has_value)
         options.port_file = argv[++i];
     else if ((word == "--port" || word == "--idle-timeout") && has_value)
-        return loopback_number(argv[++i], 65535, word == "--port" ? options.port : options.idle_timeout_s)
-                   ? LOOPBACK_OPTION::TAKEN
-                   : LOOPBACK_OPTION::BAD_VALUE;
+    {
+        const char* value = argv[++i];
+        if (loopback_number(value, 65535, word == "--port" ? options.port : options.idle_timeout_s))
+            return LOOPBACK_OPTION::TAKEN;
+        loopback_refuse_value(program, word.c_str(), value, 0, 65535);
+        return LOOPBACK_OPTION::BAD_VALUE;
+    }
     else
         return LOOPBACK_OPTION::NOT_COMMON;
     return LOOPBACK_OPTION::TAKEN;

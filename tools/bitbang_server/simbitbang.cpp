@@ -11,7 +11,8 @@
 // holds the board's lock while a client is connected, so programs using the
 // board through the JTAG client wait meanwhile. --idle-timeout ends the
 // server when no client comes, or a client sends nothing, for S seconds;
-// --once ends it when the first client leaves. --trace records every pin
+// without it a client silent for 300 seconds is let go. --once ends it when
+// the first client leaves. --trace records every pin
 // write of every client in FILE (replaced), one "tms tck tdi tdo" sample line
 // each, as a logic analyser on the cable would; a TRST pulse is not a pin
 // of the trace. The trace and the port file must be two files.
@@ -60,7 +61,7 @@ bool parse(int argc, char** argv, OPTIONS& options)
 {
     for (int i = 1; i < argc; ++i)
     {
-        const LOOPBACK_OPTION common = loopback_server_option(argc, argv, i, options.server);
+        const LOOPBACK_OPTION common = loopback_server_option("simbitbang", argc, argv, i, options.server);
         if (common == LOOPBACK_OPTION::BAD_VALUE)
             return false;
         if (common == LOOPBACK_OPTION::TAKEN)
@@ -117,7 +118,7 @@ int main(int argc, char** argv)
     }
     const int status =
         loopback_serve_board("simbitbang", *board, "device remote_bitbang", options.server, [&](int client) {
-            serve(client, *board, options.server.idle_timeout_s, trace.get());
+            serve(client, *board, options.server.client_timeout_s(), trace.get());
         });
     if (trace && !trace->ok())
     {

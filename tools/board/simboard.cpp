@@ -97,8 +97,11 @@ void print_board(SIM_BOARD& board)
         std::printf("  active serial port: a device model is attached\n");
 }
 
+// Every board of the list; an entry that gives none is named and fails the
+// listing, so a script does not take a list it cannot use for a good one.
 int list()
 {
+    bool all_boards = true;
     for (const std::string& entry : SIM_BOARD_LIST::entries(list_text()))
     {
         std::string error;
@@ -107,8 +110,9 @@ int list()
             print_board(*board);
         else
             std::printf("%s: not a board: %s\n", entry.c_str(), error.c_str());
+        all_boards = all_boards && board != nullptr;
     }
-    return 0;
+    return all_boards ? 0 : 3;
 }
 
 int models()

@@ -4,6 +4,8 @@
 //   chainprobe --listhardware         the cables, one a line: "1) Name [port]"
 //   chainprobe --cable TEXT           the cable, then its chain, nearest TDI first:
 //   chainprobe --cable=TEXT             "  020B1EFD   ZT1A"
+//                                     (devices that share an IDCODE: all
+//                                     their names, the silicon id decides)
 //
 // TEXT is a cable as the JTAG client matches it: its printed name
 // ("ByteLancer II [USB-0]"), its type, its port or its place in the list.
@@ -12,6 +14,8 @@
 // Exit status: 0 done, 2 the command line was refused, 3 the cable was not
 // found or its chain could not be read.
 #include "jtaglink.h"
+#include "jtaglink_client.h"
+#include "pgm_device_table.h"
 
 #include <cstdio>
 #include <string>
@@ -35,8 +39,19 @@ std::string printed_name(VJI_CHAIN* chain)
     return name;
 }
 
+// Entries of the hardware list that gave no cable (a board file that is
+// missing, not a regular file or not a board), each with its reason.
+void say_list_problems()
+{
+    jtaglink_with_list([](JTAGLINK_HARDWARE_LIST& list) {
+        for (const std::string& problem : list.problems())
+            std::fprintf(stderr, "chainprobe: %s\n", problem.c_str());
+    });
+}
+
 int list_hardware()
 {
+    say_list_problems();
     unsigned place = 1;
     for (VJI_HARDWARE hardware{}; vji_find_hardware(std::to_string(place).c_str(), &hardware, 0) == VJI_NO_ERROR;
          ++place)
@@ -73,6 +88,28 @@ VJI_ERROR read_chain(VJI_CHAIN* chain, std::vector<VJI_DEVICE>& devices)
     return answer;
 }
 
+// Devices of the device table that answer with one JTAG ID code (the
+// densities of a configuration-device family) look alike to a chain scan:
+// the server names one of them. All of them are named, with what decides.
+std::string device_text(const VJI_DEVICE& device)
+{
+    size_t count = 0;
+    const PGM_DEVICE_TABLE_ROW* rows = pgm_device_table(&count);
+    std::vector<std::string> sharing;
+    for (size_t i = 0; i < count; ++i)
+        if (rows[i].idcode != 0 && !rows[i].hidden && ((rows[i].idcode ^ device.device_id) & rows[i].idcode_mask) == 0)
+            sharing.push_back(rows[i].name);
+    if (sharing.size() > 1)
+    {
+        std::string text = sharing[0];
+        for (size_t i = 1; i < sharing.size(); ++i)
+            text += (i + 1 == sharing.size() ? " or " : ", ") + sharing[i];
+        return text + " (they share this JTAG ID code: the silicon ID tells them apart)";
+    }
+    const bool named = device.device_name != nullptr && *device.device_name != '\0';
+    return named ? device.device_name : "Unknown device";
+}
+
 int list_chain(const std::string& cable)
 {
     VJI_HARDWARE hardware{};
@@ -97,10 +134,7 @@ int list_chain(const std::string& cable)
         return fail_chain("read", read);
     std::printf("1) %s\n", printed_name(hardware.chain_id).c_str());
     for (const VJI_DEVICE& device : devices)
-    {
-        const bool named = device.device_name != nullptr && *device.device_name != '\0';
-        std::printf("  %08X   %s\n", device.device_id, named ? device.device_name : "Unknown device");
-    }
+        std::printf("  %08X   %s\n", device.device_id, device_text(device).c_str());
     return 0;
 }
 

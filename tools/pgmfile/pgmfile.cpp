@@ -248,11 +248,7 @@ public:
     explicit SOURCE(const OPTIONS& o) : m_random(o.seed), m_seeded(o.seeded)
     {
         if (!m_seeded)
-        {
-            std::ifstream in(o.input, std::ios::binary);
-            m_ok = static_cast<bool>(in);
-            m_raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
+            m_ok = pgmfile_read_input(o.input, m_raw);
     }
     bool ok() const { return m_ok; }
     size_t raw_size() const { return m_raw.size(); }
@@ -270,7 +266,7 @@ private:
     std::mt19937 m_random;
     bool m_seeded;
     bool m_ok = true;
-    std::vector<char> m_raw;
+    std::vector<uint8_t> m_raw;
     size_t m_used = 0;
 };
 
@@ -436,7 +432,7 @@ int make_ekp(const OPTIONS& o, const PGM_DEVICE& device)
                EXIT_REFUSED;
     SOURCE source(o);
     if (!source.ok())
-        return std::fprintf(stderr, "pgmfile: can't read %s\n", o.input.c_str()), EXIT_FAILED;
+        return EXIT_FAILED;
     if (!o.seeded && source.raw_size() != key_bits / 8)
         return std::fprintf(stderr, "pgmfile: %s holds %zu bytes; the key of %s takes %u\n", o.input.c_str(),
                             source.raw_size(), o.device.c_str(), key_bits / 8),
@@ -547,7 +543,7 @@ int make(int argc, char** argv)
     const uint32_t hub_nodes = o.hub_nodes != 0 || kind != PGMIO_FILE_JIC ? o.hub_nodes : LOADER_NODES;
     SOURCE source(o);
     if (!source.ok())
-        return std::fprintf(stderr, "pgmfile: can't read %s\n", o.input.c_str()), EXIT_FAILED;
+        return EXIT_FAILED;
     uint64_t want = 0;
     for (const auto& block : blocks)
         want += (block.second + 7) / 8;

@@ -4,7 +4,9 @@
 
 #include "fidassist.h"
 #include "pgm_common_export.h"
+#include "filepaths.h"
 #include "progdata.h"
+#include "progdata_util.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -185,6 +187,15 @@ int pgmfile_fid_files(const std::string& folder)
             return PGMFILE_EXIT_FAILED;
     }
     return 0;
+}
+
+bool pgmfile_read_input(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    FIO_READ_ERROR refused;
+    if (fio_read_file(path, PROGDATA_MAX_FILE_BYTES, bytes, refused))
+        return true;
+    std::fprintf(stderr, "pgmfile: %s\n", refused.message.c_str());
+    return false;
 }
 
 bool pgmfile_write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)

@@ -15,6 +15,10 @@ constexpr int PGMFILE_EXIT_FAILED = 3;
 // Writes the bytes to the file; false, with the reason on standard error,
 // when it can't.
 bool pgmfile_write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// The raw bytes of an --input file (a regular file, at most as large as a
+// programming file may be); false, with the reason on standard error, when
+// it can't be read.
+bool pgmfile_read_input(const std::string& path, std::vector<uint8_t>& bytes);
 
 // The fault-injection data file of a device that supports fault injection.
 int pgmfile_make_fid(const std::string& device, const std::string& output);

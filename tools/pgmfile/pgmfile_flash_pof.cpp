@@ -48,13 +48,11 @@ int pgmfile_make_flash_pof(const PGM_DEVICE& fpga, const PGMFILE_FLASH_POF& o)
     if (!error.empty())
         return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), PGMFILE_EXIT_REFUSED;
 
-    std::vector<char> raw;
+    std::vector<uint8_t> raw;
     if (!o.input.empty())
     {
-        std::ifstream in(o.input, std::ios::binary);
-        if (!in)
-            return std::fprintf(stderr, "pgmfile: can't read %s\n", o.input.c_str()), PGMFILE_EXIT_FAILED;
-        raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!pgmfile_read_input(o.input, raw))
+            return PGMFILE_EXIT_FAILED;
     }
     std::vector<uint64_t> pages;
     uint64_t want = 0;

@@ -83,13 +83,11 @@ int pgmfile_make_qspi_pof(const PGM_DEVICE& fpga, const PGMFILE_QSPI_POF& o)
     uint64_t want = 0;
     for (const PAGE& page : pages)
         want += page.bytes;
-    std::vector<char> raw;
+    std::vector<uint8_t> raw;
     if (!o.input.empty())
     {
-        std::ifstream in(o.input, std::ios::binary);
-        if (!in)
-            return std::fprintf(stderr, "pgmfile: can't read %s\n", o.input.c_str()), PGMFILE_EXIT_FAILED;
-        raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!pgmfile_read_input(o.input, raw))
+            return PGMFILE_EXIT_FAILED;
         if (raw.size() != want)
             return std::fprintf(stderr, "pgmfile: %s holds %zu bytes; the pages take %llu\n", o.input.c_str(),
                                 raw.size(), static_cast<unsigned long long>(want)),

@@ -40,10 +40,9 @@ int pgmfile_make_quenby_pof(const PGM_DEVICE& device, const PGMFILE_QUENBY_POF& 
     }
     else
     {
-        std::ifstream in(o.input, std::ios::binary);
-        const std::vector<uint8_t> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (!in.good() && !in.eof())
-            return std::fprintf(stderr, "pgmfile: can't read %s\n", o.input.c_str()), PGMFILE_EXIT_FAILED;
+        std::vector<uint8_t> raw;
+        if (!pgmfile_read_input(o.input, raw))
+            return PGMFILE_EXIT_FAILED;
         if (raw.size() != image.size())
             return std::fprintf(stderr, "pgmfile: %s holds %zu bytes; the flash image of %s takes %llu\n",
                                 o.input.c_str(), raw.size(), device.get_name().c_str(),
@@ -90,8 +89,9 @@ int pgmfile_make_quenby_key(const PGM_DEVICE& device, const PGMFILE_QUENBY_POF& 
     }
     else
     {
-        std::ifstream in(o.input, std::ios::binary);
-        const std::vector<uint8_t> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<uint8_t> raw;
+        if (!pgmfile_read_input(o.input, raw))
+            return PGMFILE_EXIT_FAILED;
         if (raw.size() != PAYLOAD)
             return std::fprintf(stderr, "pgmfile: %s holds %zu bytes; the key data of %s take %u\n", o.input.c_str(),
                                 raw.size(), device.get_name().c_str(), PAYLOAD),

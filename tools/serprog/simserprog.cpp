@@ -12,7 +12,8 @@
 // lock is held while a client is connected; the flash's array and registers
 // go back to the board's state when the client leaves. --idle-timeout ends
 // the server when no client comes, or a client sends nothing, for S
-// seconds; --once ends it when the first client leaves.
+// seconds; without it a client silent for 300 seconds is let go. --once
+// ends the server when the first client leaves.
 //
 // Exit status: 0 done, 2 the command line was refused, 3 the work failed.
 #include "serprog_session.h"
@@ -42,7 +43,7 @@ bool parse(int argc, char** argv, OPTIONS& options)
 {
     for (int i = 1; i < argc; ++i)
     {
-        const LOOPBACK_OPTION common = loopback_server_option(argc, argv, i, options.server);
+        const LOOPBACK_OPTION common = loopback_server_option("simserprog", argc, argv, i, options.server);
         if (common == LOOPBACK_OPTION::BAD_VALUE)
             return false;
         if (common == LOOPBACK_OPTION::TAKEN)
@@ -53,8 +54,9 @@ bool parse(int argc, char** argv, OPTIONS& options)
             options.board = argv[++i];
         else if (word == "--flash" && has_value)
         {
-            if (!loopback_number(argv[++i], 64, options.flash) || options.flash == 0)
-                return false;
+            const char* value = argv[++i];
+            if (!loopback_number(value, 64, options.flash) || options.flash == 0)
+                return loopback_refuse_value("simserprog", "--flash", value, 1, 64), false;
         }
         else
             return false;
@@ -104,6 +106,6 @@ int main(int argc, char** argv)
         return flash_of(*board, options.flash), exit_failed;
     return loopback_serve_board("simserprog", *board, "device serprog", options.server, [&](int client) {
         if (SPI_NOR_FLASH* flash = flash_of(*board, options.flash))
-            serve(client, *flash, options.server.idle_timeout_s);
+            serve(client, *flash, options.server.client_timeout_s());
     });
 }

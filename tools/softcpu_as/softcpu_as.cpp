@@ -3,10 +3,18 @@
 //   softcpu-as SOURCE OUTPUT.srec [SYMBOLS]
 #include "softcpu_assembler.h"
 
+#include "filepaths.h"
+
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
+
+namespace {
+
+// A program for the soft CPU's memory is a few thousand lines at most.
+constexpr uint64_t MAX_SOURCE_BYTES = 16u << 20;
+constexpr size_t MAX_SOURCE_LINE = 4096;
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -15,17 +23,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: softcpu-as SOURCE OUTPUT.srec [SYMBOLS]\n");
         return 2;
     }
-    std::ifstream in(argv[1]);
-    // A folder opens but holds no text.
-    if (!in || std::filesystem::is_directory(argv[1]))
+    std::string source;
+    FIO_READ_ERROR refused;
+    const auto take = [&source](const std::string& line, unsigned) {
+        source.append(line).push_back('\n');
+        return true;
+    };
+    if (!fio_read_lines(argv[1], {.max_bytes = MAX_SOURCE_BYTES, .max_line = MAX_SOURCE_LINE}, take, refused))
     {
-        std::fprintf(stderr, "softcpu-as: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "softcpu-as: %s\n", refused.message.c_str());
         return 1;
     }
-    std::stringstream source;
-    source << in.rdbuf();
     SOFTCPU_ASSEMBLER assembler;
-    if (!assembler.assemble(source.str()))
+    if (!assembler.assemble(source))
     {
         std::fprintf(stderr, "%s: %s\n", argv[1], assembler.error().c_str());
         return 1;

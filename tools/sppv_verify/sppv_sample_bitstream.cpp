@@ -2,6 +2,7 @@
 
 #include "sppv_device.h"
 #include "sppv_device_info.h"
+#include "gen_crc.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -174,13 +175,7 @@ const SPPV_DEVICE_OPTION_INFO& option_of(const SPPV_DEVICE_INFO& info, unsigned 
 
 uint16_t sppv_sample_crc16(const std::vector<uint8_t>& bytes)
 {
-    uint16_t crc = 0xFFFF;
-    for (uint8_t byte : bytes) {
-        crc ^= byte;
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
-    }
-    return crc;
+    return static_cast<uint16_t>(gen_crc_reflected(0xFFFF, bytes.data(), bytes.size(), 0xA001));
 }
 
 std::vector<uint8_t> sppv_sample_compress(const std::vector<uint8_t>& bytes)

@@ -21,6 +21,7 @@
 #include "sppv_device.h"
 #include "sppv_device_db_build.h"
 #include "sppv_device_info.h"
+#include "sppv_file.h"
 #include "sppv_fio_file_system.h"
 #include "sppv_fio_path.h"
 #include "sppv_msgs.h"
@@ -209,9 +210,9 @@ void fill_options(const COMMAND& command, SPPV_OPTIONS& options)
         SPPV_FATAL(PARTIAL_NOT_FOUND, options.m_input_file.c_str());
     if (!SPPV_FIO_FILE_SYSTEM::exists(options.m_reference_file))
         SPPV_FATAL(REFERENCE_NOT_FOUND, options.m_reference_file.c_str());
-    if (FILE* reference = std::fopen(options.m_reference_file.c_str(), "rb"))
-        std::fclose(reference);
-    else
+    // The part verification's own open refuses (and names) a FIFO, a device,
+    // a folder or a huge file, where a plain open would wait or read for ever.
+    if (!SPPV_FILE(SPPV_HASH_SIGNATURE_NONE).open(options.m_reference_file.c_str(), "rb"))
         SPPV_FATAL(REFERENCE_CANNOT_OPEN, options.m_reference_file.c_str());
 
     if (!get_sppv_spec_devices()->read_spec_file(options.get_spec_name()))
@@ -278,8 +279,12 @@ bool make_sample(const COMMAND& command)
     const std::unique_ptr<SPPV_DEVICE_INFO> info(SPPV_DEVICE_INFO::create_device_info("ZT4A016C7"));
     SPPV_SAMPLE_IMAGE image = sppv_sample_image(*info, 2024, true);
     sppv_sample_set_option(image, *info, SPPV_OPTION_ID_POF_ID, 0x21);
+    // The partial stores the same configuration uncompressed: its bytes
+    // differ only where the check does not care.
+    SPPV_SAMPLE_IMAGE plain = image;
+    sppv_sample_set_option(plain, *info, SPPV_OPTION_ID_DECOMPRESS, 1);
     bool written = sppv_sample_write_file("reference.rbf", sppv_sample_bitstream(*info, image)) &&
-                   sppv_sample_write_file("partial.rbf", sppv_sample_bitstream(*info, image));
+                   sppv_sample_write_file("partial.rbf", sppv_sample_bitstream(*info, plain));
     image.cram_frames[2][5] ^= 0x10;
     written = written && sppv_sample_write_file("flipped.rbf", sppv_sample_bitstream(*info, image));
     if (!written)

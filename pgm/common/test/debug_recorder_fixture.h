@@ -3,6 +3,7 @@
 #pragma once
 
 #include "guarded_settings.h"
+#include "zentrel_test_oracles.h"
 #include "temp_folder_fixture.h"
 
 #include "settings.h"
@@ -39,14 +40,7 @@ inline void enable(CFG_TEST_OVERRIDE& settings, const std::string& name)
 // CRC-16/MODBUS, bit by bit.
 inline unsigned short modbus(const std::string& bytes)
 {
-    unsigned crc = 0xFFFF;
-    for (unsigned char byte : bytes)
-    {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
-    }
-    return static_cast<unsigned short>(crc);
+    return zentrel_crc16_reflected(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0xFFFF, 0xA001);
 }
 
 class DEBUG_RECORDER_FIXTURE : public TEMP_FOLDER_TEST

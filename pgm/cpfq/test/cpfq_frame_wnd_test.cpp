@@ -11,6 +11,7 @@
 #include "settings.h"
 
 #include <vfcq_gui_test.h>
+#include <vfcq_readable.h>
 #include <zui_gui_test.h>
 
 #include <gmock/gmock.h>
@@ -225,3 +226,22 @@ TEST_F(CpfqFrameWnd, InternalErrorEndsTheSlotAndTheWindowStays)
 }
 
 }  // namespace
+
+// Opened as a user opens it, at its default size: every column title,
+// button and progress text can be read.
+TEST_F(CpfqFrameWnd, TheDefaultSizeShowsEveryControlWhole)
+{
+    CPFQ_FRAME_WND* frame = cpfq_test_open();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(vfcq_test_unreadable_at_default_size(frame), std::vector<std::string>{});
+}
+
+// Every enabled item of the window's menus and toolbars, clicked as a user
+// clicks it, changes the window, opens a window or dialog, or says something.
+TEST_F(CpfqFrameWnd, EveryEnabledItemDoesSomethingAUserCanSee)
+{
+    CPFQ_FRAME_WND* frame = cpfq_test_open();
+    ASSERT_NE(frame, nullptr);
+    const ZUI_MENU_WALK walk = zui_test_walk_menus(frame);
+    EXPECT_TRUE(walk.silent.isEmpty()) << "did nothing a user could see: " << walk.silent.join(", ").toStdString();
+}

@@ -632,7 +632,7 @@ TEST_F(CpfqTcl, AScriptRunTwiceInOneFolderWritesTheNamedFilesBothTimes)
         ok("cpfq_frame_trigger_output_filename -path " + vtcl_quote(output));
         EXPECT_EQ(m_frame->m_filename_edit->text().toStdString(), output);
         EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{});
-        ok("cpfq_frame_trigger_generate");
+        EXPECT_EQ(ok("cpfq_frame_trigger_generate").rfind("ok ", 0), 0u) << "the script is told the file was written";
         EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{});
         ok("cpfq_frame_trigger_save_cof_file -path " + vtcl_quote(setup));
         EXPECT_NE(file_text(output), "first run");
@@ -640,8 +640,8 @@ TEST_F(CpfqTcl, AScriptRunTwiceInOneFolderWritesTheNamedFilesBothTimes)
         EXPECT_FALSE(std::filesystem::exists(m_folder / "output_file.rbf"));
         EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{});
     }
-    // A setup that was not saved or opened is a failed command.
     std::string result;
+    // A setup that was not saved or opened is a failed command.
     EXPECT_EQ(eval("cpfq_frame_trigger_save_cof_file -path " + vtcl_quote((m_folder / "no/such/x.cof").string()),
                    &result),
               TCL_ERROR);
@@ -655,6 +655,12 @@ TEST_F(CpfqTcl, AScriptRunTwiceInOneFolderWritesTheNamedFilesBothTimes)
     ASSERT_TRUE(m_frame->open_file(QString::fromStdString(setup)));
     EXPECT_EQ(m_frame->m_filename_edit->text().toStdString(), output);
     EXPECT_EQ(m_frame->get_document().toStdString(), setup);
+
+    // A generation that wrote nothing fails with the id of the window's answer.
+    std::filesystem::remove(sof);
+    EXPECT_EQ(eval("cpfq_frame_trigger_generate", &result), TCL_ERROR);
+    EXPECT_EQ(result.rfind("failed ", 0), 0u) << result;
+    EXPECT_NE(result, "failed 0") << "the refusal's message id is missing";
 }
 
 }  // namespace

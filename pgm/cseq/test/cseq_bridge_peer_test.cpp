@@ -46,7 +46,7 @@ TEST_F(CseqBridgePeer, TheEditorShowsThePinsOfTheRegisterOpenOcdMeasures)
     const PGM_DEVICE* bridge = PGM_DEVICE_INDEX::lookup_device("ZB8X");
     ASSERT_NE(bridge, nullptr);
     PGM_CHAIN_ELEMENT element(bridge);
-    PGME_PROGRAMMER::lookup_device(&element, PGMIO_CONFIG_SCHEME(0), false, true, false);
+    PGME_PROGRAMMER::lookup_device(&element, PGMIO_CONFIG_SCHEME(0));
 
     QStringList rows;
     cseq_test_answer_next(is_a<CSEQ_DLG>, [&rows](QWidget* widget) {

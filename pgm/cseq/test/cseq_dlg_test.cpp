@@ -36,7 +36,7 @@ protected:
             thr_drl_find_function(module, "cseq_export_isp_clamp_editor_to_pgmwq"));
         ASSERT_NE(m_export, nullptr);
         m_element.set_device(PGM_DEVICE_INDEX::lookup_device("ZB2C100"));
-        PGME_PROGRAMMER::lookup_device(&m_element, PGMIO_CONFIG_SCHEME(0), false, true, false);
+        PGME_PROGRAMMER::lookup_device(&m_element, PGMIO_CONFIG_SCHEME(0));
         ASSERT_NE(m_element.get_jtag_bsr(), nullptr);
     }
     // Runs the editor on the element; the body works in the open dialog.

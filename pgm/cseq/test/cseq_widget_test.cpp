@@ -252,3 +252,13 @@ TEST_F(CseqWindow, TwoWindowsEditTwoDevicesIndependently)
 }
 
 }  // namespace
+
+// Every enabled item of the window's menus and toolbars, clicked as a user
+// clicks it, changes the window, opens a window or dialog, or says something.
+TEST_F(CseqWindow, EveryEnabledItemDoesSomethingAUserCanSee)
+{
+    CSEQ_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    const ZUI_MENU_WALK walk = zui_test_walk_menus(frame);
+    EXPECT_TRUE(walk.silent.isEmpty()) << "did nothing a user could see: " << walk.silent.join(", ").toStdString();
+}

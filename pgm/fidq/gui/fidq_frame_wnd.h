@@ -66,8 +66,10 @@ public:
 
     // The Tcl command's faults, injected on the calling (GUI) thread. False
     // (with the reason in error) for a text the manager refuses, while a
-    // job runs, or when an injection run failed.
-    bool set_user_specific_fault(const std::string& fault_string, std::string* error = nullptr);
+    // job runs, or when an injection run failed; ran tells whether any
+    // injection run began.
+    bool set_user_specific_fault(const std::string& fault_string, std::string* error = nullptr,
+                                 bool* ran = nullptr);
     void enable_interface(int process, bool e, bool keep_stop);
     // Wait cursor and busy dialog on (the dialog only when none is open), or off.
     void set_wait_cursor(bool on);

@@ -233,8 +233,10 @@ void FIDQ_FRAME_WND::set_wait_cursor(bool on)
 
 // ---------------------------------------------------------------- user faults
 
-bool FIDQ_FRAME_WND::set_user_specific_fault(const std::string& fault_string, std::string* error)
+bool FIDQ_FRAME_WND::set_user_specific_fault(const std::string& fault_string, std::string* error, bool* ran)
 {
+    if (ran)
+        *ran = false;
     const auto fail = [error](const char* text) {
         if (error)
             *error = text;
@@ -293,6 +295,8 @@ bool FIDQ_FRAME_WND::set_user_specific_fault(const std::string& fault_string, st
         for (const FIDQ_FAULT& fault : info.faults)
         {
             m_engine.set_user_fault(fault.frame, fault.bit, fault.sector, fault.type);
+            if (ran)
+                *ran = true;
             if (m_engine.run() != FIDQ_ENGINE_NO_ERROR)
             {
                 failed = true;

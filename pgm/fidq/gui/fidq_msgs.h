@@ -9,48 +9,16 @@
 
 #include "fidq_msgs_table.h"
 #include "messaging.h"
+#include "msg_catalog.h"
 
 #include <string>
-
-#define FIDQ_GUI_DECL_P0
-#define FIDQ_GUI_DECL_PI int a1
-#define FIDQ_GUI_DECL_PS const std::string& a1
-#define FIDQ_GUI_DECL_PSS const std::string& a1, const std::string& a2
-
-#define FIDQ_GUI_DECLARE_IF_O_O(name, params) static MSG_O* name(FIDQ_GUI_DECL_##params);
-#define FIDQ_GUI_DECLARE_IF_O_YN(name, params)
-#define FIDQ_GUI_DECLARE_IF_O_E(name, params)
-#define FIDQ_GUI_DECLARE_IF_YN_O(name, params)
-#define FIDQ_GUI_DECLARE_IF_YN_YN(name, params) static MSG_YN* name(FIDQ_GUI_DECL_##params);
-#define FIDQ_GUI_DECLARE_IF_YN_E(name, params)
-#define FIDQ_GUI_DECLARE_IF_E_O(name, params)
-#define FIDQ_GUI_DECLARE_IF_E_YN(name, params)
-#define FIDQ_GUI_DECLARE_IF_E_E(name, params) static MSG_E* name(FIDQ_GUI_DECL_##params);
 
 class MSG_FIDQ
 {
 public:
-    class O
-    {
-    public:
-#define FIDQ_GUI_X(kind, name, id, params, text) FIDQ_GUI_DECLARE_IF_O_##kind(name, params)
-        FIDQ_GUI_MESSAGE_TABLE(FIDQ_GUI_X)
-#undef FIDQ_GUI_X
-    };
-    class YN
-    {
-    public:
-#define FIDQ_GUI_X(kind, name, id, params, text) FIDQ_GUI_DECLARE_IF_YN_##kind(name, params)
-        FIDQ_GUI_MESSAGE_TABLE(FIDQ_GUI_X)
-#undef FIDQ_GUI_X
-    };
-    class E
-    {
-    public:
-#define FIDQ_GUI_X(kind, name, id, params, text) FIDQ_GUI_DECLARE_IF_E_##kind(name, params)
-        FIDQ_GUI_MESSAGE_TABLE(FIDQ_GUI_X)
-#undef FIDQ_GUI_X
-    };
+    MSG_CATALOG_CLASS(O, FIDQ_GUI_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(YN, FIDQ_GUI_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(E, FIDQ_GUI_MESSAGE_TABLE)
 
     // A debug message tagged "FIDQ" at the level; the short form uses 2.
     static MSG_D* DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -61,7 +29,7 @@ public:
 void fidq_msg_debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The catalog's E ids with their post types, registered at module load.
-constexpr unsigned int FIDQ_MSG_ID_COUNT = 1;
+constexpr unsigned int FIDQ_MSG_ID_COUNT = MSG_CATALOG_ID_COUNT(FIDQ_GUI_MESSAGE_TABLE);
 extern const unsigned int fidq_msg_ids[FIDQ_MSG_ID_COUNT];
 extern const MSG_POST_TYPE fidq_msg_id_types[FIDQ_MSG_ID_COUNT];
 

@@ -102,10 +102,15 @@ int fidq_injection(ClientData, Tcl_Interp* interp, int argc, const char** argv)
     if (window == nullptr)
         return fail(interp, "injection: no fault-injection window is open");
     std::string error;
-    if (!window->set_user_specific_fault(user, &error))
+    bool ran = false;
+    const ZUI_FINAL_MESSAGE final_word;
+    const bool injected = window->set_user_specific_fault(user, &error, &ran);
+    if (!injected && !ran)
         return fail(interp, "injection: " + error);
-    Tcl_SetResult(interp, const_cast<char*>(""), TCL_VOLATILE);
-    return TCL_OK;
+    // Whether the faults reached the board, and the window's final word on it.
+    const std::string result = std::string(injected ? "ok " : "failed ") + std::to_string(final_word.id());
+    Tcl_SetResult(interp, const_cast<char*>(result.c_str()), TCL_VOLATILE);
+    return injected ? TCL_OK : TCL_ERROR;
 }
 
 extern "C" void fid_gui_test_refuse_tcl_package(bool on)

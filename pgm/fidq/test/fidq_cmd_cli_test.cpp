@@ -300,6 +300,34 @@ TEST_F(FidqCli, AnUnsupportedDeviceIsProgrammedOnly)
         << run.err;
     EXPECT_NE(run.out.find("Successfully performed operation(s)"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Injects"), std::string::npos);
+
+    // A map given for it is left with the same warning, not read.
+    const std::string map = (m_dir / "c.smh").string();
+    std::ofstream(map) << "not a map";
+    const RUN mapped = fid({"-c", CABLE, "-i", "@1=" + pof + "#P", "-s", "@1=" + map + "#1"});
+    EXPECT_EQ(mapped.status, 0) << mapped.out << mapped.err;
+    EXPECT_NE(mapped.err.find("Warning (208814): Device ZM2P32 does not support fault injection."), std::string::npos)
+        << mapped.err;
+    EXPECT_EQ(mapped.err.find("Internal Error"), std::string::npos) << mapped.err;
+}
+
+// A device whose family injects faults but whose data is not installed is
+// named with the file it was looked for at, before anything is programmed.
+TEST_F(FidqCli, ADeviceWithoutItsInstalledDataIsRefusedBeforeProgramming)
+{
+    make_design();
+    const fs::path empty_db = m_dir / "devdb";
+    fs::create_directories(empty_db);
+    ::setenv("ZENTREL_DEVICE_DB", empty_db.c_str(), 1);
+    const RUN run = fid(main_road("#pi", "3"));
+    ::unsetenv("ZENTREL_DEVICE_DB");
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    EXPECT_NE(run.err.find("Error (208815): Cannot read the fault-injection data of device ZT1A: " +
+                           (empty_db / "programmer/fid/ZT1A.fid").string()),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Internal Error"), std::string::npos) << run.err;
+    EXPECT_EQ(shown("ZT1A", "configuration"), "configuration  unconfigured");
 }
 
 // On the fault-injection board the device between the FPGAs takes its

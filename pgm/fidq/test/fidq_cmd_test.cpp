@@ -50,6 +50,7 @@ TEST(FidqCmdMessages, EveryRowWithItsIdKindAndTextRegisteredInOrder)
         ROW(E, INVALID_ARG_OPERATION, 208812, ("s1"), "Argument option s1 is illegal. Refer to --help for legal argument option combinations."),
         ROW(E, CHAIN_IS_SMALLER, 208813, (101), "Device index 101 must be less than device index of physical JTAG chain. Check board or choose legal device index."),
         ROW(W, UNSUPPORTED_INJECTION_DEVICE, 208814, ("s1"), "Device s1 does not support fault injection."),
+        ROW(E, MISSING_FAULT_INJECTION_DATA, 208815, ("s1", "s2"), "Cannot read the fault-injection data of device s1: s2"),
         ROW(E, MULTIPLE_INDEX_SPECIFIED, 11100, ("s1"), "More than one s1 index option specified"),
         ROW(E, SMH_MORE_THAN_SOF, 12320, (), "SMH files specified are more than the specified SOF(s)"),
         ROW(E, MISMATCH_SMH_INDEX, 12321, (), "SMH index specified does not match any SOF(s) index"),

@@ -3,8 +3,6 @@
 // told apart by the silicon id read out of their identification sectors.
 #include "fidq_sim_fixture.h"
 
-#include <cstring>
-
 namespace {
 
 // Two CPLDs answering with the one id that ZB2C80, ZB2C80Z and ZBV80 share
@@ -75,6 +73,44 @@ TEST_F(FidqManagerBrelk, AFailingScanKeepsTheNamesAndFreesTheChain)
     expect_chain_free();
 }
 
+// Two CPLDs of the shared id, which the server names ZBV80, on a board of
+// the name: the first with the silicon id and the settings given, the
+// second with the code "07".
+std::string two_cpld_board(const std::string& name, const std::string& first)
+{
+    const std::string cpld = R"({"name": "ZBV80", "model": "brelk_cpld", "boundary_length": 40,
+        "ufm_start": 2048, "ufm_bits": 8192, "address_bits": 12, "silicon_id": )";
+    return R"({"name": ")" + name + R"(", "cable": {"name": "ByteLancer II", "port": "USB-7", "id": 41},
+        "devices": [)" + cpld + first + "}, " + cpld + R"("ZENTRL07\u0000\u0000"}]})";
+}
+
+// The engine's check decides: a Marrele controller behind the code "04" is
+// none of the CPLDs, and an id without the exact signature ends the pass.
+TEST_F(FidqManagerBrelk, TheEnginesSiliconIdCheckNamesTheDevices)
+{
+    const struct
+    {
+        const char* first;
+        std::vector<std::string> names;
+    } cases[] = {
+        {R"("ZENTRL04\u0000\u0000")", {"ZB2C80", "ZB2C80Z"}},
+        {R"("ZENTRL04\u0000\u0000", "marrele": true)", {"ZBV80", "ZB2C80Z"}},
+        {R"("zentrl04\u0000\u0000")", {"ZBV80", "ZBV80"}},
+        {R"("OTHERS04\u0000\u0000")", {"ZBV80", "ZBV80"}},
+    };
+    unsigned board = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        const std::string text = two_cpld_board("fidq_siid_" + std::to_string(board++), c.first);
+        scan(text.c_str());
+        ASSERT_EQ(m_count, 2u);
+        m_manager.check_brelk_device(m_count, m_devices.get(), m_names.data(), false);
+        EXPECT_EQ(m_names, c.names);
+        expect_chain_free();
+    }
+}
+
 // A device the server does not know takes the multiple name a user gave
 // its id; its first name is shown.
 TEST_F(FidqManagerBrelk, AUserDefinedMultipleNameNamesItsId)
@@ -90,31 +126,6 @@ TEST_F(FidqManagerBrelk, AUserDefinedMultipleNameNamesItsId)
     m_manager.check_brelk_device(m_count, m_devices.get(), m_names.data(), true);
     EXPECT_EQ(m_names[1], "ODDA/..");
     EXPECT_EQ(m_names[0], "ZM2P32");
-}
-
-TEST_F(FidqManagerBrelk, SiliconIdCodesDecideByFamilyNumberAndSoftwareId)
-{
-    const struct
-    {
-        const char* device;
-        const char* siid;  // 10 bytes
-        bool decided;
-        bool match;
-    } cases[] = {
-        {"ZB2C80", "ZENTRL04\0\0", true, true},   {"ZB2C80Z", "ZENTRL04\0\0", true, false},
-        {"ZB2C80Z", "zentrl07\0\0", true, true},  {"ZB2C80", "ZENTRL07\0\0", true, false},
-        {"ZBV80", "ZENTRL10\0" "1", true, true},  {"ZBV80", "ZENTRL10\0" "2", true, false},
-        {"ZB2C80", "ZENTRL10\0" "1", true, false}, {"ZBV80", "ZENTRL04\0\0", true, false},
-        {"ZB2C80", "ZENTRL2C57", false, false},   {"ZB2C80", "XENTRL04\0\0", false, false},
-    };
-    for (const auto& c : cases)
-    {
-        unsigned char siid[10];
-        std::memcpy(siid, c.siid, sizeof(siid));
-        bool match = !c.match;
-        EXPECT_EQ(FIDQ_MANAGER::is_brelk_name_match_siid(c.device, siid, match), c.decided) << c.device << c.siid;
-        EXPECT_EQ(match, c.match) << c.device << c.siid;
-    }
 }
 
 }  // namespace

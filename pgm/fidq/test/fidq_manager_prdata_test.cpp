@@ -3,6 +3,7 @@
 // bits that differ from the design's frames are found and mapped back to
 // EDCRC bits and image bits.
 #include "fidq_sim_fixture.h"
+#include "zentrel_test_oracles.h"
 
 #include "threads.h"
 
@@ -14,14 +15,7 @@ using WORDS = std::vector<uint32_t>;
 
 uint16_t modbus(const uint8_t* bytes, size_t size)
 {
-    uint16_t crc = 0xFFFF;
-    for (size_t i = 0; i < size; ++i)
-    {
-        crc ^= bytes[i];
-        for (int b = 0; b < 8; ++b)
-            crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
-    }
-    return crc;
+    return zentrel_crc16_reflected(bytes, size, 0xFFFF, 0xA001);
 }
 
 // The decoder: reads blocks front to back, checking each CRC word (upper

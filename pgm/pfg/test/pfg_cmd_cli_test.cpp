@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +158,8 @@ TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
     const std::string hint = ". Use --list option to list the valid parameters and values for the options.";
     write("long.txt", "mode=ASX4 " + std::string(1020, 'x') + "\n");
     fs::create_directories(m_dir / "folder");
+    ASSERT_EQ(::mkfifo((m_dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", m_dir / "zero");
     struct CASE
     {
         std::vector<std::string> options;
@@ -173,12 +177,26 @@ TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
         {{"count_dir=up"}, "Option \"count_dir\" does not support value \"up\"" + hint},
         {{"epof_only=maybe"}, "Option \"epof_only\" does not support value \"maybe\"" + hint},
         {{"secure=1"}, "Option \"secure\" does not support value \"1\"" + hint},
+        // The help text's program-and-verify word is no operation a project
+        // stores; it is not turned into another one.
+        {{"operation=PV"},
+         "Option \"operation\" does not support value \"PV\": a project stores P, V or PB, and a flash CPLD's P "
+         "verifies what it programs\n"},
         {{"mode=PS", "mode=PS"}, "Found duplicated option: mode\n"},
         {{"nosuch=1"}, "Found unsupported option string: nosuch\n"},
         {{"=x"}, "Found unsupported option string: \n"},
         {{"missing.txt"}, "\"" + at("missing.txt") + "\" is not a valid option or option file.\n"},
         {{"folder"}, "\"" + at("folder") + "\" is not a valid option or option file.\n"},
+        // Neither is waited on or read without end.
+        {{"pipe"}, "\"" + at("pipe") + "\" is not a valid option or option file.\n"},
+        {{"zero"}, "\"" + at("zero") + "\" is not a valid option or option file.\n"},
         {{"long.txt"}, ""},
+        // No project can hold such text: refused where it enters.
+        {{"device=\xff\xfe"}, "The value of option \"device\" is not valid UTF-8 or holds a control character: "
+                               "\"\\xFF\\xFE\"\n"},
+        {{"device=ZS\x01"}, "The value of option \"device\" is not valid UTF-8 or holds a control character: "
+                            "\"ZS\\x01\"\n"},
+        {{"dev\xc3ice=ZS"}, "An option name is not valid UTF-8 or holds a control character: \"dev\\xC3ice\"\n"},
     };
     for (const CASE& c : cases)
     {
@@ -192,6 +210,24 @@ TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
         EXPECT_TRUE(has(run.err, "Error (290003): Option -o " + c.options.back() + " is illegal")) << run.err;
         EXPECT_FALSE(exists("out.rbf")) << c.options.back();
     }
+}
+
+// A file name that is not UTF-8 cannot enter the project: the command line
+// is refused with the name shown, never an internal error.
+TEST_F(PfgCmdCli, AFileNameThatIsNotUtf8IsRefused)
+{
+    make("in.sof");
+    const std::string latin1 = "zc\xff.sof";
+    fs::copy_file(m_dir / "in.sof", m_dir / latin1);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-c", latin1, "out.jic"}, {"-c", "in.sof", "out\x02.rbf"}})
+    {
+        const ZENTREL_PROGRAM_RUN run = pfg(arguments);
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_TRUE(has(run.out, "A file name is not valid UTF-8 or holds a control character: \"")) << run.out;
+        EXPECT_FALSE(has(run.out + run.err, "nternal error")) << run.out << run.err;
+    }
+    EXPECT_FALSE(exists("out.jic"));
 }
 
 // Lines of an option file: empty and blank ones skipped, a CR before the line
@@ -267,8 +303,6 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
          {"<secondary_file type=\"MAP\" name=\"out\">"}, ""},
         // Enumerated settings reach the project by their names.
         {{"-o", "count_dir=DOWN", "in.sof", "out.hexout"}, {"<file_options direction=\"DOWN\"/>"}, ""},
-        // The help text's program-and-verify word.
-        {{"-o", "operation=PV", "in.sof", "out.svf"}, {"operation=\"PB\""}, ""},
         {{"-o", "frequency=fast", "in.sof", "out.svf"}, {"frequency=\"fast\""},
          "settings error: The TCK frequency \"fast\" of the Serial Vector Format file is no frequency"},
         // A security option of families the design's is not, whose
@@ -404,7 +438,7 @@ TEST_F(PfgCmdCli, WhatCannotBeAppliedFailsTheRunAndKeepsTheOlderFile)
         write(name, text);
     };
     const std::string address = "Error (19516): Detected Vavarivurir Ivuz Edavivizi settings error: Flash partition P1 "
-                                "has an invalid address '";
+                                "has an invalid address s_addr='";
     const struct
     {
         std::vector<std::string> arguments;
@@ -419,6 +453,16 @@ TEST_F(PfgCmdCli, WhatCannotBeAppliedFailsTheRunAndKeepsTheOlderFile)
         {{"-o", "compression=on", "in.sof", "out.rbf"},
          "out.rbf",
          {"Error (19513): Option \"compression\" does not belong to any output file or secondary file(s)."}},
+        // An output's start address is read whole, not taken as 0.
+        {{"-o", "start_address=0x0040000Z", "in.sof", "out.hexout"},
+         "out.hexout",
+         {"settings error: The output file's start address s_addr='0x0040000Z' is no number"}},
+        // An SRAM FPGA's SVF verifies nothing: Verify is refused, not dropped.
+        {{"-o", "operation=V", "-o", "voltage=3_3V", "-o", "frequency=10MHz", "in.sof", "out.svf"},
+         "out.svf",
+         {"Error (20809): Can't generate programming file " + at("out.svf") +
+          " - The Serial Vector Format file can't verify device ZE7H50: an SRAM FPGA's configuration is not read "
+          "back; use operation=P or PB."}},
         // A family that takes keys: the key file must be there.
         {{"-o", "key_file=missing.txt", "-o", "key=key1", "q.sof", "out.ekp"},
          "out.ekp",

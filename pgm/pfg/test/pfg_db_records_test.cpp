@@ -60,10 +60,20 @@ TEST(PfgDbRecords, OutputFileTypeRowTakesItsFieldsInOrderAndMovesListsAndTexts)
 
 TEST(PfgDbRecords, CmdParamRowTakesItsFieldsInOrderAndMovesListsAndTexts)
 {
-    PFG_DB_CMD_PARAM_DATA source(true, true, {PFG_CMD_PARAM_BITSTREAM_PATH_SIGNING}, {PGM_COMMON_XML_ENUM_ON},
-                                 {PFG_CMD_PARAM_BITSTREAM_PATH_ENCRYPTION}, "pem_file", "help", {DEV_FAMILY_CORVANE},
-                                 {DEV_FAMILY_EBBERLY}, {75}, {PFG_RPD_FILE_TYPE}, true,
-                                 PGM_COMMON_INI_TYPE_ENCRYPTED_BOOLEAN, 5);
+    PFG_DB_CMD_PARAM_DATA source{.enabled = true,
+                                 .hidden = true,
+                                 .dependent_param = {PFG_CMD_PARAM_BITSTREAM_PATH_SIGNING},
+                                 .dependent_param_enum_value = {PGM_COMMON_XML_ENUM_ON},
+                                 .exclusive_param = {PFG_CMD_PARAM_BITSTREAM_PATH_ENCRYPTION},
+                                 .option_name = "pem_file",
+                                 .description = "help",
+                                 .supported_family = {DEV_FAMILY_CORVANE},
+                                 .excluded_family = {DEV_FAMILY_EBBERLY},
+                                 .supported_input_file_type = {75},
+                                 .supported_output_file_type = {PFG_RPD_FILE_TYPE},
+                                 .enabled_by_ini = true,
+                                 .ini_type = PGM_COMMON_INI_TYPE_ENCRYPTED_BOOLEAN,
+                                 .ini_key = 5};
     const PFG_DB_CMD_PARAM_DATA row(std::move(source));
     EXPECT_TRUE(row.enabled);
     EXPECT_TRUE(row.hidden);

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -160,5 +161,18 @@ TEST_F(PfgPartitionDialog, ANameAnotherPartitionHasIsRefused)
     std::unique_ptr<DLG> edit = open(DLG::EDIT_PARTITION, "P1");
     edit->get_button_box()->button(QDialogButtonBox::Ok)->click();
     EXPECT_EQ(edit->result(), QDialog::Accepted);
+}
+
+// A name is project text: a control character typed or pasted into it is
+// not taken, and a name beyond ASCII reaches the project as UTF-8.
+TEST_F(PfgPartitionDialog, TheNameTakesOnlyTextAProjectCanHold)
+{
+    std::unique_ptr<DLG> add = open(DLG::ADD_PARTITION, "P1");
+    QLineEdit* name = add->get_name_edit();
+    name->clear();
+    name->insert(QString::fromUtf8("Bo\x01ot"));
+    EXPECT_EQ(name->text(), "");
+    name->insert(QString::fromUtf8("Zw\xc3\xb6lf"));
+    EXPECT_EQ(add->get_name(), "Zw\xc3\xb6lf");
 }
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -236,4 +237,28 @@ TEST_F(PfgFrameFile, ACustomFlashDirectoryWithALineBreakWritesNoSettingOfItsOwn)
     EXPECT_FALSE(has(lines, "\n42=injected")) << lines;
     cfg_read_user_ini_file();
     EXPECT_TRUE(cfg_get_user_ini_value(42).empty());
+}
+
+// Without a suite project the project's relative paths are its own folder's,
+// as where zentrel_pfg wrote it: Generate reads and writes there, whatever
+// folder the window was started in.
+TEST_F(PfgFrameFile, RelativePathsOfAProjectResolveAgainstItsOwnFolder)
+{
+    make_sof("in.sof");
+    ASSERT_EQ(tool("zentrel_pfg", {"-c", "in.sof", "out.rbf", "--save=p.pfg"}).status, 0);
+    ASSERT_TRUE(has(read("p.pfg"), "directory=\"./\"") || has(read("p.pfg"), "directory=\".\"")) << read("p.pfg");
+    fs::create_directory(m_dir / "elsewhere");
+    fs::current_path(m_dir / "elsewhere");
+    PFG_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->open_file("../p.pfg"));
+    EXPECT_EQ(frame->get_document().toStdString(), at("p.pfg"));
+    EXPECT_TRUE(frame->windowTitle().startsWith("p.pfg - ")) << frame->windowTitle().toStdString();
+    EXPECT_EQ(answer_box([&] {
+                  frame->get_generate_button()->click();
+                  finish_background_work();
+              }),
+              "Successfully generated output file(s).");
+    EXPECT_TRUE(fs::exists(m_dir / "out.rbf"));
+    EXPECT_FALSE(fs::exists(m_dir / "elsewhere" / "out.rbf"));
 }

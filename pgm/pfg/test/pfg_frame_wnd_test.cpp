@@ -12,6 +12,8 @@
 #include "pfg_tree_input_files.h"
 
 #include "vfcq_gui_test.h"
+#include "vfcq_readable.h"
+#include "zui_gui_test.h"
 
 #include "devicenames.h"
 #include "pgm_ddb_progdata_names.h"
@@ -204,6 +206,26 @@ TEST_F(PfgFrame, MenusAndToolbarsAsTheMainWindowAndAsAnAttachedOne)
     EXPECT_EQ(attached->get_toolbar_categories().keys(), QStringList());
 }
 
+// The window standing alone (pfgw) has its Help menu; About names the
+// program and its version, and every other enabled item does something.
+TEST_F(PfgFrame, EveryEnabledItemDoesSomethingAndAboutNamesTheGenerator)
+{
+    PFG_FRAME_WND* frame = open_window(true);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->get_menu(ZUI_MENU_LAST)->menuAction()->isVisible());
+    QAction* about = frame->get_standard_item(ZUI_MENU_LAST, 3);
+    ASSERT_TRUE(about->isVisible() && about->isEnabled());
+    const QString text = answer_box([about] { about->trigger(); });
+    EXPECT_TRUE(text.contains(ZUI_APP::get_version())) << text.toStdString();
+    EXPECT_TRUE(text.contains(zui_get_app()->get_app_name())) << text.toStdString();
+    for (int item : {1, 2})
+        EXPECT_FALSE(frame->get_standard_item(ZUI_MENU_LAST, item)->isEnabled()) << item;
+
+    const ZUI_MENU_WALK walk = zui_test_walk_menus(frame);
+    EXPECT_TRUE(walk.silent.isEmpty()) << "did nothing a user could see: " << walk.silent.join(", ").toStdString();
+    EXPECT_TRUE(walk.walked.contains("Help > About")) << walk.walked.join(", ").toStdString();
+}
+
 TEST_F(PfgFrame, GenerateWithoutAnOutputTypeShowsTheChecksReasonAndStartsNothing)
 {
     PFG_FRAME_WND* frame = open_window();
@@ -307,4 +329,13 @@ TEST_F(PfgFrame, ThePagesFollowTheOutputTypesAndTheInputFiles)
     emit output_files->output_file_check_state_changed();
     EXPECT_FALSE(tabs->isTabEnabled(1));
     EXPECT_TRUE(PFG_FILE_ASSISTANT::get_bitstream_elements(frame->get_pfg().get()).empty());
+}
+
+// Opened as a user opens it, at its default size: every column title,
+// button and progress text can be read.
+TEST_F(PfgFrame, TheDefaultSizeShowsEveryControlWhole)
+{
+    PFG_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(vfcq_test_unreadable_at_default_size(frame), std::vector<std::string>{});
 }

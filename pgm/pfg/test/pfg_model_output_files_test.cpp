@@ -117,7 +117,7 @@ TEST_F(PfgOutputFileModel, TheRowsFollowTheSchemeTheFamilyAndTheFileMaskInByteOr
             descriptions.push_back(PFG_DB::get_description(PFG_FILE_TYPE(type)));
         EXPECT_TRUE(std::is_sorted(descriptions.begin(), descriptions.end()));
     }
-    EXPECT_EQ(dump(*m_model), "[ ] 4 output_file.jic\n  [ ]-20 output_file_jic.map\n") << "the mask holds the map too";
+    EXPECT_EQ(dump(*m_model), "[ ] 4 output_file.jic\n  [ ]-20 output_file.map\n") << "the mask holds the map too";
     EXPECT_EQ(m_model->headerData(1, Qt::Horizontal).toString(), "File Name");
     EXPECT_FALSE(m_model->headerData(2, Qt::Horizontal).isValid());
     EXPECT_FALSE(m_model->headerData(0, Qt::Vertical).isValid());
@@ -129,25 +129,25 @@ TEST_F(PfgOutputFileModel, ATypeStandsUnderEveryOccurrenceOfItsParentWithItsShow
 {
     make(PGMIO_AS);
     EXPECT_EQ(dump(*m_model), "[ ] 4 output_file.jic\n"
-                              "  [ ]-20 output_file_jic.map\n"
-                              "  [ ]-21 output_file_jic.rpd\n"
+                              "  [ ]-20 output_file.map\n"
+                              "  [ ]-21 output_file.rpd\n"
                               "[ ] 5 output_file.pof\n"
-                              "  [ ]-20 output_file_pof.map\n"
-                              "  [ ]-21 output_file_pof.rpd\n"
+                              "  [ ]-20 output_file.map\n"
+                              "  [ ]-21 output_file.rpd\n"
                               "[ ] 14 output_file.core.rbf\n"
                               "  [ ]-17 output_file.periph.jic\n"
-                              "    [ ]-20 output_file_jic.map\n"
-                              "    [ ]-21 output_file_jic.rpd\n"
+                              "    [ ]-20 output_file.map\n"
+                              "    [ ]-21 output_file.rpd\n"
                               "  [ ]-18 output_file.periph.pof\n"
-                              "    [ ]-20 output_file_pof.map\n"
-                              "    [ ]-21 output_file_pof.rpd\n"
+                              "    [ ]-20 output_file.map\n"
+                              "    [ ]-21 output_file.rpd\n"
                               "[ ] 15 output_file.core.rbf\n"
                               "  [ ]-17 output_file.hps.jic\n"
-                              "    [ ]-20 output_file_jic.map\n"
-                              "    [ ]-21 output_file_jic.rpd\n"
+                              "    [ ]-20 output_file.map\n"
+                              "    [ ]-21 output_file.rpd\n"
                               "  [ ]-18 output_file.hps.pof\n"
-                              "    [ ]-20 output_file_pof.map\n"
-                              "    [ ]-21 output_file_pof.rpd\n"
+                              "    [ ]-20 output_file.map\n"
+                              "    [ ]-21 output_file.rpd\n"
                               "  [ ]-26 output_file.hps.rpd\n"
                               "[ ] 19 output_file.rbf\n"
                               "[ ] 8 output_file.rpd\n");
@@ -167,18 +167,18 @@ TEST_F(PfgOutputFileModel, ChecksCascadeIntoTheProjectAndEveryChangedRowIsAnnoun
         order.push_back("changed " + std::to_string(m_model->get_file_type(a.siblingAtColumn(0))));
     });
     ASSERT_TRUE(click(row(4), true));
-    EXPECT_EQ(project(), x(4) + " output_file (" + x(20) + ":output_file_jic)\n");
+    EXPECT_EQ(project(), x(4) + " output_file (" + x(20) + ":output_file)\n");
     ASSERT_GE(order.size(), 3u);
     EXPECT_EQ(order[0], "checked 4");
     EXPECT_EQ(order[1], "changed 4");
     EXPECT_TRUE(std::count(order.begin(), order.end(), "changed 20")) << "the map checked along";
     const std::string tree = dump(*m_model);
     EXPECT_EQ(tree.substr(0, tree.find("  [ ]-17")), "[x] 4 output_file.jic\n"
-                                                    "  [x] 20 output_file_jic.map\n"
-                                                    "  [ ] 21 output_file_jic.rpd\n"
+                                                    "  [x] 20 output_file.map\n"
+                                                    "  [ ] 21 output_file.rpd\n"
                                                     "[ ] 5 output_file.pof\n"
                                                     "  [ ]-20 output_file_pof.map\n"
-                                                    "  [ ]-21 output_file_pof.rpd\n"
+                                                    "  [ ]-21 output_file.rpd\n"
                                                     "[ ]-14 output_file.core.rbf\n")
         << "a flash file goes with another flash file only";
     for (unsigned other : {15u, 19u, 8u})
@@ -193,9 +193,26 @@ TEST_F(PfgOutputFileModel, ChecksCascadeIntoTheProjectAndEveryChangedRowIsAnnoun
     ASSERT_TRUE(click(row(14), true));
     EXPECT_EQ(project(), "");
     ASSERT_TRUE(click(row(17, row(14)), true));
-    EXPECT_EQ(project(), x(17) + " output_file cvp (" + x(20) + ":output_file_jic)\n");
+    EXPECT_EQ(project(), x(17) + " output_file cvp (" + x(20) + ":output_file)\n");
     EXPECT_FALSE(m_model->flags(row(18, row(14))) & Qt::ItemIsEnabled) << "no category shared with the checked child";
     EXPECT_EQ(checked.count(), 4);
+}
+
+// A map is named as the command line names it, after its output (out.map
+// beside out.jic); a second flash file's map takes its extension so that
+// the two are not written over each other.
+TEST_F(PfgOutputFileModel, AMapTakesTheOutputsNameUnlessAnotherOutputHasOne)
+{
+    make(PGMIO_AS);
+    ASSERT_TRUE(click(row(4), true));
+    ASSERT_TRUE(click(row(5), true));
+    EXPECT_EQ(project(), x(4) + " output_file (" + x(20) + ":output_file)\n" + x(5) + " output_file (" + x(20) +
+                             ":output_file_pof)\n");
+    EXPECT_EQ(row(20, row(4)).siblingAtColumn(1).data().toString(), "output_file.map");
+    EXPECT_EQ(row(20, row(5)).siblingAtColumn(1).data().toString(), "output_file_pof.map");
+    m_model->update_file_name("out");
+    EXPECT_EQ(project(), x(4) + " out (" + x(20) + ":out_jic)\n" + x(5) + " out (" + x(20) + ":out_pof)\n")
+        << "renamed, each map keeps apart from the other";
 }
 
 TEST_F(PfgOutputFileModel, RefusedEditsChangeNothing)
@@ -227,14 +244,14 @@ TEST_F(PfgOutputFileModel, RefreshLoadsTheProjectsChecksAndRenamingRenamesEveryF
     add({{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, x(0)}, {PFG_CMD_PARAM_OUTPUT_FILE_NAME, "old"},
          {PFG_CMD_PARAM_OUTPUT_FILE_DIRECTORY, "."}});
     make(PGMIO_AS);
-    EXPECT_EQ(project(), x(4) + " output_file (" + x(20) + ":output_file_jic)\n")
+    EXPECT_EQ(project(), x(4) + " output_file (" + x(20) + ":output_file)\n")
         << "the RBF and the helper image are not offered under AS, the map was missing";
     EXPECT_EQ(m_model->get_check_state(row(20, row(4))), Qt::Checked);
 
     m_model->update_file_name(QString::fromUtf8("d\u00e9j\u00e0"));
     const std::string renamed = QString::fromUtf8("d\u00e9j\u00e0").toLocal8Bit().toStdString();
     EXPECT_EQ(m_cache->output_name, renamed);
-    EXPECT_EQ(project(), x(4) + " " + renamed + " (" + x(20) + ":" + renamed + "_jic)\n");
+    EXPECT_EQ(project(), x(4) + " " + renamed + " (" + x(20) + ":" + renamed + ")\n");
     EXPECT_EQ(row(4).siblingAtColumn(1).data().toString(), QString::fromUtf8("d\u00e9j\u00e0.jic"));
 
     // The edited project is one the schema accepts.

@@ -40,8 +40,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -128,13 +130,29 @@ protected:
 
         auto* flash = qobject_cast<PFG_TAB_CONFIG_DEVICE*>(frame->get_tab_widget()->widget(2));
         ASSERT_NE(flash, nullptr);
-        // The loader runs on the design's own FPGA, which the loader dialog's
-        // family list does not offer: the project takes it as the command
-        // line's flash_loader setting does.
-        ASSERT_TRUE(PFG_FILE_ASSISTANT::set(project, PFG_CMD_OPT_FLASH_LOADER,
-                                            {{PFG_CMD_PARAM_FLASH_LOADER_FLASH_LOADER, "ZC10A"}}));
+        // The loader runs on the design's own FPGA, chosen in the loader
+        // dialog as a user chooses it.
+        answer(flash->get_select_button(), [](QWidget* widget) {
+            const QList<QListWidget*> lists = widget->findChildren<QListWidget*>();
+            ASSERT_EQ(lists.size(), 2);
+            const QList<QListWidgetItem*> families = lists[0]->findItems("Corvane", Qt::MatchContains);
+            ASSERT_FALSE(families.isEmpty()) << "the loader dialog does not offer the design's family";
+            lists[0]->setCurrentItem(families.front());
+            const QList<QListWidgetItem*> devices = lists[1]->findItems("ZC10A", Qt::MatchExactly);
+            ASSERT_EQ(devices.size(), 1);
+            QTest::mouseClick(lists[1]->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(40, lists[1]->visualItemRect(devices.front()).center().y()));
+            QPushButton* ok = nullptr;
+            for (QPushButton* button : widget->findChildren<QPushButton*>())
+                if (button->text() == "OK")
+                    ok = button;
+            ASSERT_NE(ok, nullptr);
+            ASSERT_TRUE(ok->isEnabled());
+            ok->click();
+        });
         const PFG_FLASH_LOADER_LIST loaders = PFG_FILE_ASSISTANT::get_flash_loader_elements(project);
         ASSERT_EQ(loaders.size(), 1u);
+        EXPECT_EQ(flash->get_flash_loader_edit()->text(), "ZC10A");
         ASSERT_EQ(loaders.front()->value, "ZC10A");
         answer(flash->get_add_device_button(), [](QWidget* widget) {
             const QList<QComboBox*> boxes = widget->findChildren<QComboBox*>();
@@ -221,7 +239,7 @@ TEST_F(PfgWindowFlash, AFlashImageLaidOutOnThePagesIsTheCommandLinesOwn)
     ASSERT_NO_FATAL_FAILURE(lay_out(frame));
     vfcq_test_screenshot(frame, "jic_pages");
     std::vector<std::string> written;
-    ASSERT_NO_FATAL_FAILURE(generate_as_the_command_line_does(frame, {"image.jic", "image_jic.map"}, written));
+    ASSERT_NO_FATAL_FAILURE(generate_as_the_command_line_does(frame, {"image.jic", "image.map"}, written));
     const std::string& window_map = written[1];
     EXPECT_NE(window_map.find("P1"), std::string::npos) << window_map;
     // The flash image holds the raw data at its partition's address.
@@ -370,7 +388,7 @@ TEST_F(PfgWindowFlash, AQuenbyPofLaidOutOnTheConfigurationDevicePageProgramsTheD
     // The memory map checked along with the .pof is written too, naming the
     // sector that holds the design.
     EXPECT_EQ(types->get_check_state(row_of(types, PFG_FILE_TYPE(20), pof)), Qt::Checked);
-    ASSERT_NO_FATAL_FAILURE(generate_as_the_command_line_does(frame, {"flash_fpga.pof", "flash_fpga_pof.map"}, written));
+    ASSERT_NO_FATAL_FAILURE(generate_as_the_command_line_does(frame, {"flash_fpga.pof", "flash_fpga.map"}, written));
     EXPECT_EQ(written[1].rfind("BLOCK\tSTART ADDRESS\tEND ADDRESS\nCFM0\t0x", 0), 0u) << written[1];
     PGMIO_BITFIELD file;
     ASSERT_TRUE(PGMIO_CONTAINER::read_file(at("flash_fpga.pof"), file));

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -218,14 +221,22 @@ TEST_F(PgmdJtagTest, AMissingTraceOrAnUnknownStartStateIsTheCallersFault)
               (std::vector<std::string>{"FIO_FILE_SYSTEM::exists(input.c_str())",
                                         "m_current_state >= RST && m_current_state < PGMD_MAX_STATE"}));
 
-    // A folder exists but is no trace: false (and no bits), not an empty run.
-    bool ok = true;
-    EXPECT_EQ(pgmd_test_printed([&] { ok = extractor.extract_jtag_info(m_folder.string(), "RTI", ""); }), "");
-    EXPECT_FALSE(ok);
-    uint8_t* tms = nullptr;
-    uint8_t* tdi = nullptr;
-    EXPECT_EQ(pgmd_test_printed([&] { EXPECT_EQ(extractor.extract_raw_jtag(m_folder.string(), &tms, &tdi), 0u); }), "");
-    EXPECT_EQ(tms, nullptr);
+    // A folder exists but is no trace: false (and no bits), not an empty
+    // run; nor is a FIFO (never waited on) or a device (never read to its end).
+    const std::string fifo = (m_folder / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", m_folder / "zero");
+    for (const std::string& no_trace : {m_folder.string(), fifo, (m_folder / "zero").string()})
+    {
+        SCOPED_TRACE(no_trace);
+        bool ok = true;
+        EXPECT_EQ(pgmd_test_printed([&] { ok = extractor.extract_jtag_info(no_trace, "RTI", ""); }), "");
+        EXPECT_FALSE(ok);
+        uint8_t* tms = nullptr;
+        uint8_t* tdi = nullptr;
+        EXPECT_EQ(pgmd_test_printed([&] { EXPECT_EQ(extractor.extract_raw_jtag(no_trace, &tms, &tdi), 0u); }), "");
+        EXPECT_EQ(tms, nullptr);
+    }
 }
 
 // ---------------------------------------------------------------- raw traces

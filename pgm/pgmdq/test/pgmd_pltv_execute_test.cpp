@@ -601,3 +601,34 @@ TEST_F(PgmdPltvExecute, AGoodRigPassesCleanAndADutThatStaysUnconfiguredFails)
     EXPECT_THAT(out, Contains("Trelvin (Passive) configuration failed -- CONDONE failed to go high"));
     EXPECT_THAT(errors, Contains("Pellam Trelvin Test -- RESULT 0 ==> " + line + " - Fail"));
 }
+
+// A DUT fault switched on the running rig with simboard fails the passive
+// test and names the check, as the same fault in the board file does.
+TEST_F(PgmdPltvExecute, ADutFaultSwitchedOnTheRigFailsThePassiveTest)
+{
+    const std::string line = "CMD @HLCVD410X2 @Passive Serial @1.8 V @- @-";
+    const struct
+    {
+        const char* name;
+        const char* value;
+        const char* check;
+    } faults[] = {
+        {"nstatus_low_at_clock", "1000", "Passive configuration failed -- NSTATUS goes low at 1000 clock cycles"},
+        {"nstatus", "stuck_low", "Configuration checkout fail - NSTATUS stays low after NCONFIG was released"},
+        {"conf_done", "never", "Trelvin (Passive) configuration failed -- CONDONE failed to go high"},
+        {"design_idcode", "0x02E99EFD", "Configuration checkout fail - JTAG atom checking fail"},
+    };
+    for (const auto& fault : faults)
+    {
+        SCOPED_TRACE(fault.name);
+        ASSERT_EQ(run_program("simboard", {"clear", "pltv_rig", "1"}), 0);
+        ASSERT_EQ(run_program("simboard", {"fault", "pltv_rig", "1", fault.name, fault.value}), 0);
+        MSG_CAPTURE capture;
+        const std::vector<std::string> out = run({line});
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.front(), "RESULT 0 ==> " + line + " - Fail");
+        EXPECT_THAT(out, Contains(fault.check));
+        EXPECT_THAT(out, Not(Contains("Configuration failed because of VJI error"))) << "the cable worked";
+        EXPECT_THAT(capture.texts(MSG_KIND_ERROR), Contains("Pellam Trelvin Test -- RESULT 0 ==> " + line + " - Fail"));
+    }
+}

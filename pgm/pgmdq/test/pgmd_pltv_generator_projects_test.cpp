@@ -291,6 +291,22 @@ TEST_F(PgmdPltvProjects, StepFieldsThatLeaveTheWorkingFolderAreRefusedFirst)
     expect_internal_error([&] { m_generator.generate_raw_file(0, nullptr, m_slots); }, "count > 0");
 }
 
+// A working folder where no project folder can be made (here one no user
+// may create in, root included) fails each step naming the folder and why.
+TEST_F(PgmdPltvProjects, AProjectFolderThatCannotBeMadeFailsItsStepByName)
+{
+    fs::current_path("/proc");
+    const LINES messages = generate({"PROCESS +Generate SOF @" + H, "PROCESS -Generate SOF @" + O});
+    fs::current_path(m_work);
+    // Each step's two pages, rebuilt and kept.
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_THAT(messages[0], ::testing::StartsWith(fail(1, "cannot create folder /proc/dut_" + H + "/: ")));
+    EXPECT_THAT(messages[1], ::testing::StartsWith(fail(1, "cannot create folder /proc/dut_" + H + "_cmp/: ")));
+    EXPECT_THAT(messages[2], ::testing::StartsWith(fail(2, "cannot create folder /proc/dut_" + O + "/: ")));
+    EXPECT_THAT(messages[3], ::testing::StartsWith(fail(2, "cannot create folder /proc/dut_" + O + "_cmp/: ")));
+    EXPECT_FALSE(m_result);
+}
+
 TEST_F(PgmdPltvProjects, AProjectFolderThatLinksOutsideIsReplacedNotEmptied)
 {
     const std::string jic = "jic_" + O + "_asx1_int25_1_8v";

@@ -142,11 +142,13 @@ TEST_F(PgmdPltvRigIp, ReconfiguringADutWatchesNstatusFallAndRise)
         MSG_KIND kind;
         const char* text;
         const char* reads;  // status reads the rig IP saw
+        const char* error = nullptr;  // the cause of a failure
     };
     const CASE cases[] = {
         {"pulse", true, MSG_KIND_INFO, "Successfully reconfigure DUT -- detected NSTATUS as low after NCONFIG goes low", "3"},
         {"stuck_high", true, MSG_KIND_WARNING, "Suspicious DUT reconfiguration -- detected NSTATUS as high even NCONFIG is low", "2"},
-        {"stuck_low", false, MSG_KIND_INFO, "Successfully reconfigure DUT -- detected NSTATUS as low after NCONFIG goes low", "21"},
+        {"stuck_low", false, MSG_KIND_INFO, "Successfully reconfigure DUT -- detected NSTATUS as low after NCONFIG goes low", "21",
+         "Configuration checkout fail - NSTATUS stays low after NCONFIG was released"},
     };
     for (const CASE& c : cases)
     {
@@ -155,9 +157,13 @@ TEST_F(PgmdPltvRigIp, ReconfiguringADutWatchesNstatusFallAndRise)
         MSG_CAPTURE capture;
         EXPECT_EQ(m_started->pellam_reconfigure_dut(), c.result);
         const std::vector<MSG_CAPTURED> posted = capture.messages();
-        ASSERT_EQ(posted.size(), 1u);
+        ASSERT_EQ(posted.size(), c.error != nullptr ? 2u : 1u);
         EXPECT_EQ(posted[0].kind, c.kind);
         EXPECT_EQ(posted[0].text, c.text);
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{c.error});
+        }
         m_started->unlock_hardware(false);
         EXPECT_EQ(rig_ip("status reads"), c.reads);
     }

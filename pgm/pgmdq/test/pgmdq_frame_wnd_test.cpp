@@ -233,3 +233,13 @@ TEST_F(PgmdqFrameWnd, InitAnswersOkEvenWhenProvidingFails)
 }
 
 }  // namespace
+
+// Every enabled item of the window's menus and toolbars, clicked as a user
+// clicks it, changes the window, opens a window or dialog, or says something.
+TEST_F(PgmdqFrameWnd, EveryEnabledItemDoesSomethingAUserCanSee)
+{
+    PGMDQ_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    const ZUI_MENU_WALK walk = zui_test_walk_menus(frame);
+    EXPECT_TRUE(walk.silent.isEmpty()) << "did nothing a user could see: " << walk.silent.join(", ").toStdString();
+}

@@ -149,11 +149,14 @@ VJI_ERROR PGME_ASC_ALGORITHM::write_unprotect_status()
     return code;
 }
 
-// The common end of a failed operation: quiet_on_timeout keeps a repeated
-// command that ran out of repeats (and a user stop, code 0) silent.
-bool PGME_ASC_ALGORITHM::fail_unlocked(VJI_ERROR code, bool quiet_on_timeout)
+// The common end of a failed operation (a user stop, code 0, says
+// nothing): a repeated status poll of timed_step that ran out of repeats
+// names the step the flash did not finish.
+bool PGME_ASC_ALGORITHM::fail_unlocked(VJI_ERROR code, const char* timed_step)
 {
-    if (code != VJI_NO_ERROR && !(quiet_on_timeout && code == VJI_NOT_RESPONDING))
+    if (timed_step != nullptr && code == VJI_NOT_RESPONDING)
+        pgme_post(MSG_PGME::E::DEVICE_OPERATION_TIMEOUT(1, timed_step));
+    else if (code != VJI_NO_ERROR)
         decode_error(code);
     unlock_handle();
     return false;
@@ -334,7 +337,7 @@ bool PGME_ASC_ALGORITHM::check_block_protection()
         // The unprotect's own failure (a write that never ends too) is the
         // client's answer, not a protection.
         if (const VJI_ERROR written = write_unprotect_status())
-            return fail_unlocked(written, false);
+            return fail_unlocked(written, nullptr);
     }
     if (code == VJI_NOT_RESPONDING)
     {
@@ -343,7 +346,7 @@ bool PGME_ASC_ALGORITHM::check_block_protection()
         return false;
     }
     if (code != VJI_NO_ERROR)
-        return fail_unlocked(code, false);
+        return fail_unlocked(code, nullptr);
     return true;
 }
 

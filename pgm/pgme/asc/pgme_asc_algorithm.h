@@ -120,7 +120,7 @@ private:
     // flash ignores commands while the write lasts.
     VJI_ERROR write_unprotect_status();
     unsigned address_bits() const { return m_byte4_addressing ? 32 : 24; }
-    bool fail_unlocked(VJI_ERROR code, bool quiet_on_timeout);
+    bool fail_unlocked(VJI_ERROR code, const char* timed_step);
     void unlock_handle();
     VJI_OPEN* handle() const { return m_open_ids != nullptr ? m_open_ids[0] : nullptr; }
 

@@ -81,7 +81,7 @@ bool PGME_ASC_ALGORITHM::sector_erase(uint64_t n)
     }
     if (i == count && code == VJI_NO_ERROR && enabled && !user_stopped())
         return true;
-    return fail_unlocked(code, true);
+    return fail_unlocked(code, "the erase of its serial flash");
 }
 
 bool PGME_ASC_ALGORITHM::bulk_erase()
@@ -90,7 +90,7 @@ bool PGME_ASC_ALGORITHM::bulk_erase()
         return unlock_handle(), false;
     const uint8_t opcode = BULK_ERASE;
     if (const VJI_ERROR code = command(&opcode, 8))
-        return fail_unlocked(code, true);
+        return fail_unlocked(code, "the erase of its serial flash");
     const unsigned repeats = 10 * (flash() != nullptr ? flash()->bulk_erase_time : 0);
     VJI_ERROR code = VJI_NO_ERROR;
     for (unsigned attempt = 0; attempt < BULK_ATTEMPTS; ++attempt)
@@ -102,7 +102,7 @@ bool PGME_ASC_ALGORITHM::bulk_erase()
         if (code != VJI_NOT_RESPONDING)
             break;
     }
-    return fail_unlocked(code, true);
+    return fail_unlocked(code, "the erase of its serial flash");
 }
 
 bool PGME_ASC_ALGORITHM::program()
@@ -117,7 +117,7 @@ bool PGME_ASC_ALGORITHM::program()
     const VJI_ERROR code = m_aai_mode ? program_words(n, walk_ok) : program_pages(n, page, walk_ok);
     if (code == VJI_NO_ERROR && walk_ok && !user_stopped())
         return true;
-    return fail_unlocked(code, true);
+    return fail_unlocked(code, "programming its serial flash");
 }
 
 VJI_ERROR PGME_ASC_ALGORITHM::program_pages(uint64_t n, unsigned page, bool& walk_ok)

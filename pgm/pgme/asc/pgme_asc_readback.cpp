@@ -33,26 +33,26 @@ bool PGME_ASC_ALGORITHM::compare(uint64_t n, unsigned filter, unsigned chunk, co
     for (uint64_t offset = 0; offset < n; offset += chunk)
     {
         if (user_stopped())
-            return fail_unlocked(VJI_NO_ERROR, false);
+            return fail_unlocked(VJI_NO_ERROR, nullptr);
         const unsigned length = unsigned(std::min<uint64_t>(chunk, n - offset));
         if (set_active_device(uint32_t(offset), filter, ANY_DEVICE))
         {
             pgme_msg_debug("%s at address 0x%.X with total of 0x%.X bytes data", what, unsigned(offset), unsigned(n));
             if ((code = read_chunk(uint32_t(offset), read.data(), length)) != VJI_NO_ERROR)
-                return fail_unlocked(code, false);
+                return fail_unlocked(code, nullptr);
             const uint8_t* expected = reference != nullptr ? reference + offset : blank.data();
             if (std::memcmp(read.data(), expected, length) != 0)
             {
                 pgme_post(filter == PGM_OP_VERIFY ? MSG_PGME::E::DEVICE_VERIFY_ERROR(1)
                                                   : MSG_PGME::E::DEVICE_BLANK_CHECK_ERROR(1));
                 set_progress(offset + length, n);
-                return fail_unlocked(VJI_NO_ERROR, false);
+                return fail_unlocked(VJI_NO_ERROR, nullptr);
             }
         }
         set_progress(offset + length, n);
     }
     if (user_stopped())
-        return fail_unlocked(VJI_NO_ERROR, false);
+        return fail_unlocked(VJI_NO_ERROR, nullptr);
     return true;
 }
 
@@ -91,7 +91,7 @@ bool PGME_ASC_ALGORITHM::exam()
         set_progress(offset + length, read_bytes);
     }
     if (code != VJI_NO_ERROR || user_stopped())
-        return fail_unlocked(code, false);
+        return fail_unlocked(code, nullptr);
     std::fill(image.begin() + long(read_bytes), image.end(), 0xFF);
     std::vector<uint8_t> reversed(n);
     align_data(image.data(), reversed.data(), n);

@@ -1104,7 +1104,36 @@ bool PGME_BRELKII_ALGORITHM::erase_sector(SECTOR sector, unsigned position, VJI_
             return false;
         wait = ERASE_PULSE_WAIT;
     }
-    return true;
+    return confirm_erased(sector, handles.data(), position);
+}
+
+// The part shows no status while it erases: once its erase time has passed,
+// the sector's first word must read erased, or the erase never ended (a
+// part still erasing reads low).
+bool PGME_BRELKII_ALGORITHM::confirm_erased(SECTOR sector, VJI_OPEN** handles, unsigned position)
+{
+    if (!set_address(sector, handles, position, PGME_ALL_DEVICES) || !load_instruction(READ, 1, nullptr))
+        return false;
+    std::vector<uint8_t*> buffers(device_chain()->size(), nullptr);
+    for (PGM_CHAIN_ELEMENT* element : *device_chain())
+    {
+        std::vector<unsigned char>& read = m_read[element->get_position()];
+        read.assign(is_active(element) ? 2 : 1, 0);
+        buffers[element->get_position()] = read.data();
+    }
+    if (!m_jtag_chain->read_dr_loop(buffers.data(), 16, handles, 1, 0))
+        return false;
+    static const char* const names[] = {"configuration flash", "user flash (first sector)",
+                                        "user flash (second sector)"};
+    bool erased = true;
+    for (PGM_CHAIN_ELEMENT* element : active_elements())
+        if (get16(m_read[element->get_position()].data()) != 0xFFFF)
+        {
+            pgme_post(MSG_PGME::E::ERASE_NOT_COMPLETE(int(element->get_position() + 1),
+                                                                 sector <= SECTOR_UFM2 ? names[sector] : "flash"));
+            erased = false;
+        }
+    return erased;
 }
 
 bool PGME_BRELKII_ALGORITHM::erase(unsigned position)

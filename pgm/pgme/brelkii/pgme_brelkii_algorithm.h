@@ -121,6 +121,7 @@ private:
     unsigned read_back(unsigned position, PGM_INSTR_NAME instruction, READ_KIND kind);
     void store_examined();
     bool erase_sector(SECTOR sector, unsigned position, VJI_OPEN*& held);
+    bool confirm_erased(SECTOR sector, VJI_OPEN** handles, unsigned position);
     bool write_first_four_words(unsigned position, bool clear_done, bool clear_security);
     bool finalise(unsigned position, bool& differs);
     bool leave_isp(VJI_OPEN* first);

@@ -126,10 +126,9 @@ bool PGME_NPFL_ALGORITHM::discover_ip(unsigned position, bool& result)
             uint64_t info = 0;
             if (sld_hub_get_node_info(m_hub[p], k, &info) != SLD_NO_ERROR)
                 break;
-            const unsigned id = unsigned((info >> 32) & 0xFF);
-            const bool ours = ((info >> 16) & 0xFFFF) == SLD_MANUFACTURER_ID &&
-                              (id == NODE_ID || (id == OLD_NODE_ID && m_settings.old_node_id));
-            if (ours && !open_node(m_hub[p], k, p, unsigned((info >> 40) & 0xFF), result))
+            const SLD_NODE_INFO node = sld_decode(info);
+            const bool ours = node.is_ours(NODE_ID) || (node.is_ours(OLD_NODE_ID) && m_settings.old_node_id);
+            if (ours && !open_node(m_hub[p], k, p, node.version, result))
                 return false;
         }
         if (!m_ip_found)

@@ -306,11 +306,12 @@ bool PGME_PFL_ALGORITHM::discover_ip(unsigned position)
                 uint64_t info = 0;
                 if (sld_hub_get_node_info(m_hub[p], k, &info) != SLD_NO_ERROR)
                     break;
-                if (((info >> 16) & 0xFFFF) != SLD_MANUFACTURER_ID || ((info >> 32) & 0xFF) != LOADER_NODE_ID)
+                const SLD_NODE_INFO node = sld_decode(info);
+                if (!node.is_ours(LOADER_NODE_ID))
                     continue;
                 m_ip_found = true;
                 element(p)->pfl_loaded = true;
-                const unsigned version = unsigned((info >> 40) & 0xFF);
+                const unsigned version = node.version;
                 pgme_msg_debug("Device %d PFL IP is version %d", int(p + 1), int(version));
                 opened = open_node(m_hub[p], k, version);
             }

@@ -1,7 +1,6 @@
 // Byte-array helpers of the loader's programming and verification: the
-// data length without its blank tail, the first difference, a captured
-// scan's word, and the CRC-16/XMODEM the loader IP computes over a flash
-// block.
+// data length without its blank tail, the first difference and a captured
+// scan's word.
 #pragma once
 
 #include <cstddef>
@@ -15,5 +14,3 @@ uint32_t memcmpC(const uint8_t* a, const uint8_t* b, uint32_t n);
 uint32_t memcmpC(const uint8_t* a, uint8_t value, uint32_t n);
 // The first eight bytes as a little-endian word (a captured scan).
 uint64_t pgme_pfl_word_of(const uint8_t* bytes);
-// CRC-16/XMODEM: polynomial 0x1021, initial value 0, not reflected, no final XOR.
-uint16_t pgme_pfl_crc16_xmodem(const uint8_t* data, size_t n);

@@ -5,6 +5,7 @@
 
 #include "pgme_msgs.h"
 #include "pgme_pfl_compare.h"
+#include "gen_crc.h"
 
 #include "settings.h"
 
@@ -254,7 +255,7 @@ bool PGME_PFL_ALGORITHM::verify_crc_block(uint32_t address, const uint8_t* expec
     unsigned crc = 0;
     if (!get_pfl_block_crc_value(m_node, address / 2, &crc))
         return false;
-    const uint16_t wanted = pgme_pfl_crc16_xmodem(expected != nullptr ? expected : erased.data(), CRC_BLOCK);
+    const uint16_t wanted = gen_crc16_xmodem(expected != nullptr ? expected : erased.data(), CRC_BLOCK);
     if (crc == wanted)
         return true;
     char text[64];

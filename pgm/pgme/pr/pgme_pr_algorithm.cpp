@@ -137,7 +137,7 @@ bool PGME_PR_ALGORITHM::find_controller(unsigned i, const char* hardware, char* 
         uint64_t info = 0;
         if (sld_hub_get_node_info(m_hub[i], k, &info) != SLD_NO_ERROR)
             continue;
-        if (((info >> 16) & 0xFFFF) == PR_IP_MANUFACTURER && ((info >> 32) & 0xFF) == PR_IP_NODE_ID)
+        if (sld_decode(info).is(PR_IP_MANUFACTURER, PR_IP_NODE_ID))
             ok = open_controller(m_hub[i], k, i, info);
     }
     return true;
@@ -147,7 +147,7 @@ bool PGME_PR_ALGORITHM::open_controller(SLD_HUB_HANDLE hub, unsigned node_index,
 {
     m_ip_found = true;
     (*m_elements)[position]->pr_ip_found = true;
-    m_ip_version = unsigned((info >> 40) & 0xFF);
+    m_ip_version = sld_decode(info).version;
     pgme_msg_debug("Device %d PR IP is version %d", int(position + 1), int(m_ip_version));
     SLD_ERROR code = sld_node_open(hub, node_index, &m_node);
     if (code == SLD_NO_ERROR)

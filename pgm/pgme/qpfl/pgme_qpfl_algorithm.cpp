@@ -130,9 +130,15 @@ SLD_ERROR PGME_QPFL_ALGORITHM::open_loader(unsigned position, bool check_chain)
 }
 
 // The hub of the position's FPGA as the debug-hub layer lists it says why
-// no quad-SPI loader answered.
-void PGME_QPFL_ALGORITHM::post_loader_absent(unsigned position) const
+// no quad-SPI loader answered; a hub list that does not match the chain
+// (or none at all) is a chain that can't be read, whatever a hub holds.
+void PGME_QPFL_ALGORITHM::post_loader_absent(unsigned position, SLD_ERROR opened) const
 {
+    if (opened != SLD_NODE_NOT_FOUND && opened != SLD_NO_HUB)
+    {
+        pgme_post(MSG_PGME::E::BAD_JTAG_CHAIN());
+        return;
+    }
     unsigned hub_position = 0, count = 0;
     for (unsigned i = 0; i < position; ++i)
         hub_position += is_dummy(element(i)) ? 0 : 1;
@@ -195,9 +201,9 @@ bool PGME_QPFL_ALGORITHM::init(unsigned position)
     // FPGA must not reach the flashes behind this one.
     if (!check_flash_files_fit_loaders(position))
         return false;
-    if (open_loader(position, true) != SLD_NO_ERROR)
+    if (const SLD_ERROR opened = open_loader(position, true); opened != SLD_NO_ERROR)
     {
-        post_loader_absent(position);
+        post_loader_absent(position, opened);
         return false;
     }
     m_sld_node_locked = true;

@@ -25,6 +25,7 @@
 
 #include "debughub.h"
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,7 +106,7 @@ private:
     unsigned get_total_active(bool no_flash_check = false) const;
     SLD_ERROR open_loader(unsigned position, bool check_chain);
     void close_loader();
-    void post_loader_absent(unsigned position) const;
+    void post_loader_absent(unsigned position, SLD_ERROR opened) const;
     bool check_element_data(unsigned position) const;
     bool determine_qpfl_granted(unsigned position);
     bool reset_qpfl_asmi_request();
@@ -152,6 +153,7 @@ private:
     static constexpr const char* PROGRAM_STEP = "a page write of its quad-SPI flash";
     static constexpr const char* REGISTER_STEP = "a register write of its quad-SPI flash";
     bool poll_status(unsigned timeout_s, bool progress, bool flag_mode, const char* step);
+    bool poll_read_path(time_t start, unsigned timeout_s, bool progress, const char* step, bool first_flash);
     bool sector_erase(uint32_t wl);
     bool bulk_erase();
     bool page_program(unsigned position, uint32_t wl);

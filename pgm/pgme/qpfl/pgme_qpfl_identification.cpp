@@ -153,8 +153,10 @@ std::string PGME_QPFL_ALGORITHM::read_device_id(unsigned position)
         bool ready = check_sector_protection();
         if (ready && row->addessing_bit == 32)
             ready = write_enable() && enable_upper_addr();
-        if (row->mfc_id == 0x20)
-            initial_numonyx(true);
+        // A register write that never ends has named its cause: the flash
+        // takes no data after it.
+        if (ready && row->mfc_id == 0x20)
+            ready = initial_numonyx(true);
         return ready ? name : "";
     }
     if (m_device_info.multi_io && m_device_info.io_mode < 4)

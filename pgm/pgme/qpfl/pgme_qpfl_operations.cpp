@@ -92,7 +92,9 @@ void PGME_QPFL_ALGORITHM::make_opcode_data(uint8_t* buffer, uint8_t opcode, uint
 
 // flag_mode: one flag-status read for the flashes that keep one (its
 // result now counts, so a failed read after a page or a sector fails the
-// step); otherwise the status register until the write ends.
+// step); otherwise the status register of every flash of the group until
+// its write ends: a status read answers from the read path's flash only,
+// so each is selected in turn and the first is the read path again after.
 bool PGME_QPFL_ALGORITHM::poll_status(unsigned timeout_s, bool progress, bool flag_mode, const char* step)
 {
     if (user_stopped())
@@ -103,13 +105,26 @@ bool PGME_QPFL_ALGORITHM::poll_status(unsigned timeout_s, bool progress, bool fl
     const time_t start = gen_get_seconds();
     if (progress)
         set_progress(0, 100);
+    if (m_device_info.device_count < 2)
+        return poll_read_path(start, timeout_s, progress, step, true);
+    return set_io1_operation(2) && poll_read_path(start, timeout_s, progress, step, true) && set_io1_operation(1) &&
+           poll_read_path(start, timeout_s, progress, step, false) && set_io1_operation(2);
+}
+
+// Polls the read path's flash until its write ends (true) or the time-out
+// has passed (false, each active device's failure posted). The first
+// flash ready at its first poll tells a bulk erase that it did not run.
+bool PGME_QPFL_ALGORITHM::poll_read_path(time_t start, unsigned timeout_s, bool progress, const char* step,
+                                         bool first_flash)
+{
+    uint8_t capture[8] = {};
     for (bool first = true;; first = false)
     {
         if (user_stopped() || !command(0x05, 0, 0, CODE_EXECUTE_8, capture))
             return false;
         if (((capture[2] >> 0) & 1) == 0)  // bit 16: write in progress
         {
-            if (first)
+            if (first && first_flash)
                 m_bulk_erase = false;
             else if (progress)
                 set_progress(100, 100);

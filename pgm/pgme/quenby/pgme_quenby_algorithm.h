@@ -125,7 +125,8 @@ public:
 
     // Shared by the operations.
     bool fullchip_erase(bool run_every_step, bool skip_check, unsigned device);
-    bool verify_dsm(bool erase_on_failure);
+    // The configuration check after a step (named in its failure).
+    bool verify_dsm(const char* step, bool erase_on_failure);
     bool program_done_bit(unsigned mode);
 
     // The queue helpers.
@@ -184,6 +185,8 @@ private:
     bool speedmode_device(unsigned position);
     bool open_in_queue(unsigned position);
     bool ip_blocks(unsigned position);
+    // Posts what the device's flash-access IP did not do; false.
+    static bool ip_failed(unsigned position, const char* what);
     bool clamps(unsigned position) const;
     // The device's flash-constant rows; an internal error when it has none.
     static std::vector<PGM_QUENBY_FLASH_ROW> flash_rows(const PGM_CHAIN_ELEMENT* element);

@@ -106,10 +106,10 @@ bool PGME_QUENBY_ALGORITHM::fullchip_erase(bool run_every_step, bool skip_check,
     });
     step([&] { return japi_delay(ERASE_WAIT_US); });
     step([&] { return japi_flush(); });
-    return ok && !skip_check ? verify_dsm(false) : ok;
+    return ok && !skip_check ? verify_dsm("the erase", false) : ok;
 }
 
-bool PGME_QUENBY_ALGORITHM::verify_dsm(bool erase_on_failure)
+bool PGME_QUENBY_ALGORITHM::verify_dsm(const char* step, bool erase_on_failure)
 {
     m_japi_engine->reset(JAPI_ENGINE::ALL);
     stage_on_selected(CONFIG_VERIFY);
@@ -121,7 +121,8 @@ bool PGME_QUENBY_ALGORITHM::verify_dsm(bool erase_on_failure)
         const unsigned char* bit = selected(p) ? m_japi_engine->get_element_read_dr_data(p) : nullptr;
         if (selected(p) && (bit == nullptr || (bit[0] & 1) == 0))
         {
-            pgme_msg_debug("QNBY: configuration check of device %d reads 0", int(p + 1));
+            pgme_post(MSG_PGME::E::DEVICE_STATUS_FAILURE(int(p + 1), "0",
+                                                         std::string(step) + " -- its configuration check reads 0"));
             // No device is left with a partial configuration marked complete.
             if (erase_on_failure)
                 fullchip_erase(true, true, PGME_ALL_DEVICES);
@@ -155,7 +156,7 @@ unsigned PGME_QUENBY_ALGORITHM::program(unsigned device, unsigned first_block, u
             deselect_all();
             for (unsigned p = 0; p < m_data.size(); ++p)
                 select(p, is_possible_active(p, device) && (m_data[p].op_mask[ICB] & PGM_OP_PROGRAM));
-            result = verify_dsm(true) ? 1 : 0;
+            result = verify_dsm("programming the option block", true) ? 1 : 0;
         }
     }
     return result;
@@ -175,7 +176,8 @@ bool PGME_QUENBY_ALGORITHM::program_done_bit(unsigned mode)
     m_japi_engine->reset(JAPI_ENGINE::ALL);
     stage_on_selected(DSM_ICB_PROGRAM);
     set_japi_dr_access(32, 32, 0, DONE_ENTRY, PGME_ALL_DEVICES);
-    if (!send(true, true, 3) || !japi_delay(WORD_WAIT_US) || !japi_flush() || !verify_dsm(true))
+    if (!send(true, true, 3) || !japi_delay(WORD_WAIT_US) || !japi_flush() ||
+        !verify_dsm("programming a done entry", true))
         return false;
     if (mode == 0)
         for (unsigned p = 0; p < m_data.size(); ++p)

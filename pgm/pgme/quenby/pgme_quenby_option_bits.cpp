@@ -207,7 +207,8 @@ bool PGME_QUENBY_ALGORITHM::program_key(unsigned device)
     m_japi_engine->reset(JAPI_ENGINE::ALL);
     set_japi_instruction(PGM_INSTR_ISC_ADDRESS_SHIFT, device);
     set_japi_dr_access(ADDRESS_BITS, ADDRESS_BITS, 0, 0, device);
-    bool icb_ok = send(true, true, 1) && japi_flush() && program_ekp_icb_data() && verify_dsm(true);
+    bool icb_ok = send(true, true, 1) && japi_flush() && program_ekp_icb_data() &&
+                  verify_dsm("programming the option block", true);
     if (icb_ok)
         progress(100);
     m_japi_engine->reset(JAPI_ENGINE::ALL);

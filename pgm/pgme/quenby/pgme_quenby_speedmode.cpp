@@ -46,6 +46,18 @@ struct FLASH_IP_NODE
     FLASH_IP_NODE& operator=(const FLASH_IP_NODE&) = delete;
 };
 
+// The step a failed block operation names: the last it asks for.
+const char* ip_operation_name(unsigned operation)
+{
+    if (operation & IP_PROGRAM)
+        return "Program";
+    if (operation & IP_VERIFY)
+        return "Verify";
+    if (operation & IP_BLANK_CHECK)
+        return "Blank-Check";
+    return "Erase";
+}
+
 }  // namespace
 
 bool PGME_QUENBY_ALGORITHM::check_speedmode()
@@ -99,14 +111,25 @@ bool PGME_QUENBY_ALGORITHM::speedmode_device(unsigned position)
         return PGME_INTERNAL_ERROR("PGM_CHAIN_ELEMENT::get_pof_speedmode_image(element->get_device(), filepath)"),
                false;
     unsigned progress_meter = 0, done_bits = 0;
-    if (!pgme_program_device_in_chain(m_hardware_id, position, path.c_str(), &progress_meter, 0xFFFFFFFF,
-                                      &done_bits) ||
-        stopped())
+    // The configuration is a step of this run: its causes are posted, its
+    // outcome is this run's; one that failed without a cause gets this one.
+    const unsigned errors = msg_get_error_count();
+    if (!pgme_program_device_within_run(m_hardware_id, position, path.c_str(), &progress_meter, 0xFFFFFFFF,
+                                        &done_bits))
+    {
+        if (msg_get_error_count() == errors && !stopped())
+            pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(int(position + 1),
+                                                         "its helper image " + path + " did not configure"));
+        return false;
+    }
+    if (stopped())
         return false;
     {
         const FLASH_IP_NODE first(m_chain, position, positions());
         pgme_msg_debug("QNBY IP: Device %d: First detection %d ", int(position + 1), int(first.found));
-        if (!first.found || stopped())
+        if (!first.found)
+            return ip_failed(position, "is not found on the debug hub of its helper image");
+        if (stopped())
             return false;
     }
     if (!open_in_queue(position))
@@ -152,9 +175,11 @@ bool PGME_QUENBY_ALGORITHM::ip_blocks(unsigned position)
     const FLASH_IP_NODE ip(m_chain, position, positions());
     pgme_msg_debug("QNBY IP: Device %d: Second detection %d", int(position + 1), int(ip.found));
     unsigned memory_count = 0, exponent = 0;
-    if (!ip.found || sld_node_access_ir(ip.node, IP_START) != SLD_NO_ERROR ||
+    if (!ip.found)
+        return ip_failed(position, "is not found on the debug hub after the option block was written");
+    if (sld_node_access_ir(ip.node, IP_START) != SLD_NO_ERROR ||
         sld_node_rti(ip.node, START_IDLE_CLOCKS) != SLD_NO_ERROR || !read_ip_info(ip.node, memory_count, exponent))
-        return false;
+        return ip_failed(position, "does not give its information word");
     pgme_msg_debug("QNBY IP: Device %d: Memory Count %d, Memory Depth %d", int(position + 1), int(memory_count),
                    exponent < 31 ? int(1u << exponent) : 0);
     const PGME_QUENBY_DEVICE_DATA& data = m_data[position];
@@ -162,7 +187,7 @@ bool PGME_QUENBY_ALGORITHM::ip_blocks(unsigned position)
     for (unsigned b = ICB; b <= CFM0; ++b)
         device_size += data.block_byte_size[b];
     if (device_size == 0)
-        return false;
+        return PGME_INTERNAL_ERROR("device_size > 0"), false;
     for (unsigned b = 1; b <= CFM0; ++b)
     {
         const unsigned request = data.op_mask[b];
@@ -190,10 +215,21 @@ bool PGME_QUENBY_ALGORITHM::ip_blocks(unsigned position)
             if (operation & IP_PROGRAM)
                 operation |= IP_ERASE;
         }
-        if (!block_passed || stopped())
+        if (stopped())
             return false;
+        if (!block_passed)
+        {
+            pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(ip_operation_name(operation), int(position + 1)));
+            return false;
+        }
     }
     return true;
+}
+
+bool PGME_QUENBY_ALGORITHM::ip_failed(unsigned position, const char* what)
+{
+    pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(int(position + 1), std::string("the flash-access IP ") + what));
+    return false;
 }
 
 bool PGME_QUENBY_ALGORITHM::enter_mode_n_dsm(unsigned position, PGM_INSTR_NAME instruction, bool clear,
@@ -215,7 +251,8 @@ bool PGME_QUENBY_ALGORITHM::enter_mode_n_dsm(unsigned position, PGM_INSTR_NAME i
     if (clear)
     {
         pgme_msg_debug("QNBY IP: DSM_CLEAR device %d", int(position + 1));
-        ok = fullchip_erase(true, false, position) && ok;
+        ok = fullchip_erase(true, true, position) &&
+             verify_dsm(background ? "the erase" : "the erase of the failed device", false) && ok;
     }
     if (program_icb)
     {

@@ -31,6 +31,19 @@ uint32_t with_verify_before_security(PGM_CHAIN_ELEMENT* element)
     return mask;
 }
 
+// The device does not tell when a bulk erase ends: an erase asked alone
+// passes only once the device reads back blank.
+uint32_t with_blank_check_after_erase(PGM_CHAIN_ELEMENT* element)
+{
+    uint32_t mask = element->get_operation_mask();
+    if ((mask & PGM_OP_ERASE) && !(mask & PGM_OP_PROGRAM))
+    {
+        mask |= PGM_OP_BLANK_CHECK;
+        element->set_operation_mask(mask);
+    }
+    return mask;
+}
+
 class PGME_RENDAL_STEP : public PGME_ALGORITHM_STEP<PGME_RENDAL_FAMILY>
 {
 public:
@@ -45,8 +58,11 @@ public:
         {
             if (!run.result)
                 break;
-            const uint32_t mask = with_verify_before_security(element);
-            if (!is_rendal(element) || mask == 0)
+            if (!is_rendal(element))
+                continue;
+            with_verify_before_security(element);
+            const uint32_t mask = with_blank_check_after_erase(element);
+            if (mask == 0)
                 continue;
             run.result = run_device(element->get_position(), mask);
             if (run.result && (run.engine->get_vji_feautures() & FEATURE_KEEP_DEVICE_LOCK) == 0)

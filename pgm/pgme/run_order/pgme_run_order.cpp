@@ -4,23 +4,11 @@
 #include "pgme_msgs.h"
 #include "pgme_unified_algorithm.h"
 
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The steps of the sequence before the in-socket jump, and after it.
-const PGME_RUN_STEP g_first_steps[] = {
-    PGME_STEP_BRIDGE_INIT, PGME_STEP_SORVIK,  PGME_STEP_BRIDGE_FIRST_PASS, PGME_STEP_SRAM,
-    PGME_STEP_RENDAL,      PGME_STEP_BRELKII, PGME_STEP_CPLD,              PGME_STEP_MARREL1,
-    PGME_STEP_TALLOW,      PGME_STEP_ASC_SOCKET, PGME_STEP_ENDS,          PGME_STEP_QUENBY_KEY,
-    PGME_STEP_QUENBY_MAIN, PGME_STEP_SOLN_TALLOW,
-};
-const PGME_RUN_STEP g_jtag_steps[] = {
-    PGME_STEP_BRIDGE_UFP, PGME_STEP_SFL, PGME_STEP_QPFL, PGME_STEP_NPFL, PGME_STEP_PFL, PGME_STEP_PR,
-};
 
 void post_error(const std::string& text)
 {
@@ -34,16 +22,21 @@ void post_missing(PGME_RUN_STEP step)
                " can't be programmed by this version of the Programmer");
 }
 
-// The steps a run of the mode takes (the active-serial run has one).
-std::vector<PGME_RUN_STEP> steps_of(PGM_PROGRAMMING_MODE mode)
+// The steps a run of the mode takes, in step order (the active-serial run
+// has one; an in-socket run ends its sequence before the JTAG-only steps).
+bool takes(PGM_PROGRAMMING_MODE mode, PGME_RUN_PHASE phase)
 {
     if (mode == PGM_ACTIVE_SERIAL)
-        return {PGME_STEP_ACTIVE_SERIAL};
-    std::vector<PGME_RUN_STEP> steps(std::begin(g_first_steps), std::end(g_first_steps));
-    if (mode != PGM_IN_SOCKET)
-        steps.insert(steps.end(), std::begin(g_jtag_steps), std::end(g_jtag_steps));
-    steps.push_back(PGME_STEP_EKP);
-    steps.push_back(PGME_STEP_FINAL_BRIDGE);
+        return phase == PGME_PHASE_ALONE;
+    return phase == PGME_PHASE_SEQUENCE || (phase == PGME_PHASE_JTAG && mode != PGM_IN_SOCKET);
+}
+
+std::vector<PGME_RUN_STEP> steps_of(PGM_PROGRAMMING_MODE mode)
+{
+    std::vector<PGME_RUN_STEP> steps;
+    for (unsigned step = 1; step < PGME_STEP_COUNT; ++step)
+        if (takes(mode, pgme_family_row(PGME_RUN_STEP(step)).phase))
+            steps.push_back(PGME_RUN_STEP(step));
     return steps;
 }
 
@@ -152,13 +145,8 @@ bool PGME_RUN_ORDER::run()
     // Nothing is touched unless every requested operation has its family.
     if (!all_served())
         return m_run.result = false;
-    for (PGME_RUN_STEP step : g_first_steps)
+    for (PGME_RUN_STEP step : steps_of(m_run.mode))
         take_step(step);
-    if (m_run.mode != PGM_IN_SOCKET)
-        for (PGME_RUN_STEP step : g_jtag_steps)
-            take_step(step);
-    take_step(PGME_STEP_EKP);
-    take_step(PGME_STEP_FINAL_BRIDGE);
     return m_run.result;
 }
 

@@ -144,14 +144,19 @@ bool PGME_SFL_ALGORITHM::discover_loaders()
                 uint64_t info = 0;
                 if (sld_hub_get_node_info(hub, k, &info) != SLD_NO_ERROR)
                     break;
-                found = ((info >> 16) & 0xFFFF) == SLD_MANUFACTURER_ID && ((info >> 32) & 0xFF) == LOADER_NODE_ID;
-                version = unsigned((info >> 40) & 0xFF);
+                const SLD_NODE_INFO node = sld_decode(info);
+                found = node.is_ours(LOADER_NODE_ID);
+                version = node.version;
             }
         if (hub != 0)
             sld_hub_close(hub);
         if (!found)
         {
             pgme_post_loader_not_found(hardware, devices[hub_index], int(i + 1), LOADER_NODE_ID);
+            // A .jic run that leaves the device's own image alone expects
+            // the loader there already; say how to have it configured.
+            if (element(i)->is_sfl() && (element(i)->get_operation_mask() & PGM_OP_PROGRAM) == 0)
+                pgme_post(MSG_PGME::I::FLASH_LOADER_BY_LETTER_I());
             m_sfl_error = true;
             return false;
         }

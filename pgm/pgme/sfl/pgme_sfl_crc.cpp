@@ -6,6 +6,7 @@
 #include "pgme_msgs.h"
 
 #include "settings.h"
+#include "gen_crc.h"
 
 #include <algorithm>
 #include <array>
@@ -19,53 +20,14 @@ constexpr unsigned CRC_BATCH = 512;
 
 // The CRC of bit-reversed bytes with polynomial 0x1021 is the reflected
 // CRC (polynomial 0x8408) of the bytes themselves, bit-reversed: no byte
-// needs turning round. Eight tables take eight bytes a step.
-using SLICES = std::array<std::array<uint16_t, 256>, 8>;
-
-const SLICES& crc_slices()
-{
-    static const SLICES slices = [] {
-        SLICES t{};
-        for (unsigned i = 0; i < 256; ++i)
-        {
-            uint16_t crc = uint16_t(i);
-            for (int k = 0; k < 8; ++k)
-                crc = uint16_t((crc & 1) != 0 ? (crc >> 1) ^ 0x8408 : crc >> 1);
-            t[0][i] = crc;
-        }
-        for (unsigned k = 1; k < 8; ++k)
-            for (unsigned i = 0; i < 256; ++i)
-                t[k][i] = uint16_t((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
-        return t;
-    }();
-    return slices;
-}
-
-uint16_t reversed16(uint16_t value)
-{
-    value = uint16_t(((value & 0x5555) << 1) | ((value >> 1) & 0x5555));
-    value = uint16_t(((value & 0x3333) << 2) | ((value >> 2) & 0x3333));
-    value = uint16_t(((value & 0x0F0F) << 4) | ((value >> 4) & 0x0F0F));
-    return uint16_t((value << 8) | (value >> 8));
-}
+// needs turning round.
+constexpr uint32_t PAGE_CRC_POLYNOMIAL = 0x8408;
 
 }  // namespace
 
 uint16_t PGME_SFL_ALGORITHM::page_crc(const uint8_t* bytes, size_t count)
 {
-    const SLICES& t = crc_slices();
-    uint16_t crc = 0;
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8)
-    {
-        const uint8_t* b = bytes + i;
-        const unsigned x = crc ^ (unsigned(b[0]) | unsigned(b[1]) << 8);
-        crc = uint16_t(t[7][x & 0xFF] ^ t[6][x >> 8] ^ t[5][b[2]] ^ t[4][b[3]] ^ t[3][b[4]] ^ t[2][b[5]] ^ t[1][b[6]] ^
-                       t[0][b[7]]);
-    }
-    for (; i < count; ++i)
-        crc = uint16_t((crc >> 8) ^ t[0][(crc ^ bytes[i]) & 0xFF]);
-    return reversed16(crc);
+    return uint16_t(gen_reverse_bits(gen_crc_reflected(0, bytes, count, PAGE_CRC_POLYNOMIAL), 16));
 }
 
 uint16_t PGME_SFL_ALGORITHM::expected_page_crc(unsigned device, unsigned mode, uint64_t address) const

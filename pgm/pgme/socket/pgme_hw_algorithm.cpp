@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 
 namespace {
 
@@ -39,8 +38,7 @@ PGME_HW_ALGORITHM::PGME_HW_ALGORITHM(VJI_OPEN* open, VJI_CHAIN* chain, PGM_CHAIN
     PGMIO_PCF_INFO* info = element ? element->get_pcf_tree() : nullptr;
     if (info == nullptr)
         return;
-    if (info->get_current_index() >= info->get_n_packages())
-        throw std::out_of_range("package index of the socket's device");
+    PGME_ASSERT(info->get_current_index() < info->get_n_packages());
     m_table = info->get_package(info->get_current_index()).parameter_table;
 }
 

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -178,7 +177,7 @@ std::vector<PGM_CHAIN_ELEMENT*>* PGME_MARREL1_ALGORITHM::create_cpld_device_chai
         return nullptr;
     auto element = std::make_unique<PGM_CHAIN_ELEMENT>(device);
     element->set_operation_mask(m_element ? m_element->get_operation_mask() : 0);
-    PGME_PROGRAMMER::lookup_device(element.get(), PGMIO_CONFIG_SCHEME(0), false, true, false);
+    PGME_PROGRAMMER::lookup_device(element.get(), PGMIO_CONFIG_SCHEME(0));
     if (PGMIO_PCF_INFO* tree = element->get_pcf_tree())
         tree->set_current_index(1);
     return new std::vector<PGM_CHAIN_ELEMENT*>{element.release()};
@@ -233,8 +232,7 @@ unsigned PGME_MARREL1_ALGORITHM::read_silicon_id(unsigned)
 unsigned PGME_MARREL1_ALGORITHM::siid_total()
 {
     const PGMIO_M1_PACKAGE& first = info().get_package(0);
-    if (first.n_siid_locations > first.locations.size())
-        throw std::out_of_range("silicon-ID location records of the package");
+    PGME_ASSERT(first.n_siid_locations <= first.locations.size());
     unsigned total = 0;
     for (unsigned i = 0; i < first.n_siid_locations; ++i)
     {

@@ -28,7 +28,6 @@ constexpr unsigned MARGIN_SWITCH_COLUMN = 89;
 constexpr unsigned SECURITY_BUFFER_WORDS = 256;
 constexpr DEV_DEVICE_ENUM SK_BY_GROUPS = DEV_DEVICE_ENUM(415);
 constexpr uint32_t FLAG_ERASED_ONE = 0x80;
-constexpr uint32_t FLAG_SIID_WILDCARD = 0x10000;
 constexpr unsigned WORD_ERASED_STATE = 110;
 
 // Operation flags (byte * 8 + bit).
@@ -662,16 +661,18 @@ bool PGME_SORVIK_ALGORITHM::read_silicon_id()
 {
     bool ok = ext_program_setup(0, 0, word(2), 0, 0, 0) && initialize_channels();
     ok = ok && ext_program_setup(1, 0, word(5), word(6), word(7), word(8));
-    std::vector<uint32_t> bytes;
+    std::vector<uint32_t> bytes, row(ROW_POSITIONS);
+    uint32_t row_address = 0;
     for (PGMIO_SORVIK_SIID_RECORD& record : info().data.siid_records)
     {
         record.output.resize(record.byte_count, 0);
         for (uint32_t j = 0; j < record.byte_count && ok; ++j)
         {
-            uint32_t buffer[ROW_POSITIONS] = {};
+            std::fill(row.begin(), row.end(), 0);
             set_csu_ad(record.row);
-            ok = read_csu_row(buffer, ROW_POSITIONS);
-            const uint32_t byte = ok ? map_csu_siid_data(buffer, record.first_byte + j) : 0;
+            ok = read_csu_row(row.data(), ROW_POSITIONS);
+            row_address = record.row;
+            const uint32_t byte = ok ? map_csu_siid_data(row.data(), record.first_byte + j) : 0;
             record.output[j] = byte;
             bytes.push_back(byte);
         }
@@ -682,6 +683,18 @@ bool PGME_SORVIK_ALGORITHM::read_silicon_id()
         pgm_get_msr_parameters();
         return true;
     }
+    // The silicon id of another device of the family: the file is for the
+    // wrong device, and both are named.
+    unsigned alternative = 0;
+    if (const PGM_DEVICE* held = ok ? device_of_silicon_id(row, row_address, alternative) : nullptr)
+    {
+        const std::unique_ptr<PGMIO_SORVIK_INFO> other = PGMIO_SORVIK_INFO::create(*held, nullptr);
+        pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(
+            DEVICE_NUMBER, "the file is for " + element()->get_device_name() +
+                               ", but the device in the socket answers with silicon ID " +
+                               other->silicon_id_text(alternative) + ", that of " + held->get_name()));
+        return false;
+    }
     pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(DEVICE_NUMBER));
     return false;
 }
@@ -690,9 +703,14 @@ uint32_t PGME_SORVIK_ALGORITHM::map_csu_siid_data(const uint32_t* words, unsigne
 {
     if (!sorvik_family(element()->get_device()))
         PGME_INTERNAL_ERROR("family is Sorvik");
-    const uint32_t stride = std::max<uint32_t>(1, info().device.siid_stride);
+    return map_siid_byte(words, index, device_number(), info().device.siid_stride);
+}
+
+uint32_t PGME_SORVIK_ALGORITHM::map_siid_byte(const uint32_t* words, unsigned index, DEV_DEVICE_ENUM number,
+                                              uint32_t siid_stride)
+{
+    const uint32_t stride = std::max<uint32_t>(1, siid_stride);
     const unsigned base = (index % 2 ? 40 : 0) + index / (2 * stride);
-    const DEV_DEVICE_ENUM number = device_number();
     const unsigned b = unsigned(number) == 420 || unsigned(number) == 404 ? ((~(2 * index ^ index) & 4) | (index / 4)) % 32
                                                                           : (index / 2) % stride;
     uint32_t byte = 0;
@@ -707,47 +725,40 @@ uint32_t PGME_SORVIK_ALGORITHM::map_csu_siid_data(const uint32_t* words, unsigne
 
 bool PGME_SORVIK_ALGORITHM::compare_silicon_id(const std::vector<uint32_t>& bytes)
 {
-    const PGMIO_SORVIK_INFO& sorvik = info();
-    unsigned n = 0;
-    for (const PGMIO_SORVIK_SIID_DESCRIPTOR& descriptor : sorvik.device.siid_descriptors)
-        n += unsigned(descriptor.column_count) * descriptor.word_count;
-    const uint32_t flags = uint32_t(word(0)) | uint32_t(word(1)) << 16;
-    const bool last_is_wildcard = (flags & FLAG_SIID_WILDCARD) && word(WORD_ERASED_STATE) == 1;
-    for (unsigned alternative = 0; alternative < sorvik.device.n_expected; ++alternative)
+    const int alternative = info().matching_silicon_id(bytes);
+    if (alternative < 0)
+        return false;
+    pgme_post(MSG_PGME::I::DISPLAY_SIID(int(element()->get_position() + 1),
+                                        info().silicon_id_text(unsigned(alternative))));
+    return true;
+}
+
+const PGM_DEVICE* PGME_SORVIK_ALGORITHM::device_of_silicon_id(const std::vector<uint32_t>& row, uint32_t row_address,
+                                                             unsigned& alternative)
+{
+    for (const PGM_DEVICE* candidate : PGM_DEVICE_INDEX::get_device_list())
     {
-        std::vector<uint32_t> shown;
-        unsigned i = 0;
-        bool pass = true;
-        for (const PGMIO_SORVIK_SIID_RECORD& record : sorvik.data.siid_records)
-            for (uint32_t j = 0; j < record.byte_count && pass; ++j, ++i)
-            {
-                const size_t at = size_t(alternative) * n + i;
-                if (at >= sorvik.device.expected_siid.size() || j >= record.masks.size())
-                    PGME_INTERNAL_ERROR("silicon id error");
-                const uint32_t mask = record.masks[j];
-                const uint32_t expected = sorvik.device.expected_siid[at] & mask;
-                shown.push_back(expected);
-                const uint32_t read = i < bytes.size() ? bytes[i] & mask : 0;
-                if (expected != read && !(last_is_wildcard && i == n - 1))
-                    pass = false;
-            }
-        if (!pass)
+        const std::unique_ptr<PGMIO_SORVIK_INFO> other =
+            candidate != nullptr ? PGMIO_SORVIK_INFO::create(*candidate, nullptr) : nullptr;
+        if (!other || candidate == element()->get_device())
             continue;
-        if (i != n)
-            PGME_INTERNAL_ERROR("silicon id error");
-        std::string text;
-        for (size_t c = 0; c < 8 && c < shown.size() && shown[c] != 0; ++c)
-            text += char(shown[c]);
-        if (shown.size() > 8)
+        std::vector<uint32_t> bytes;
+        bool same_row = true;
+        for (const PGMIO_SORVIK_SIID_RECORD& record : other->data.siid_records)
         {
-            char tail[24];
-            std::snprintf(tail, sizeof tail, " (%X)", unsigned(int32_t(int8_t(shown[8]))));
-            text += tail;
+            same_row = same_row && record.row == row_address;
+            for (uint32_t j = 0; j < record.byte_count; ++j)
+                bytes.push_back(
+                    map_siid_byte(row.data(), record.first_byte + j, other->number, other->device.siid_stride));
         }
-        pgme_post(MSG_PGME::I::DISPLAY_SIID(int(element()->get_position() + 1), text));
-        return true;
+        const int match = same_row ? other->matching_silicon_id(bytes) : -1;
+        if (match >= 0)
+        {
+            alternative = unsigned(match);
+            return candidate;
+        }
     }
-    return false;
+    return nullptr;
 }
 
 void PGME_SORVIK_ALGORITHM::pgm_get_msr_parameters()
@@ -1112,6 +1123,7 @@ bool PGME_SORVIK_ALGORITHM::program_jam_chain(std::vector<PGM_CHAIN_ELEMENT*>& c
     player.set_plain_messages(true);
     PGME_JBI driver(&player, m_programmer);
     driver.set_post_success(false);
+    driver.set_described_chain(&chain);
     bool ok = driver.init(m_chain);
     if (ok)
     {

@@ -110,7 +110,13 @@ public:
     // Identification.
     bool read_silicon_id();
     uint32_t map_csu_siid_data(const uint32_t* words, unsigned index);
+    // A silicon-id byte of a device number from its row's words.
+    static uint32_t map_siid_byte(const uint32_t* words, unsigned index, DEV_DEVICE_ENUM number, uint32_t siid_stride);
     bool compare_silicon_id(const std::vector<uint32_t>& bytes);
+    // The other device of the family whose silicon id the row read holds
+    // (and which of its expected ids); null for none.
+    const PGM_DEVICE* device_of_silicon_id(const std::vector<uint32_t>& row, uint32_t row_address,
+                                           unsigned& alternative);
     void pgm_get_msr_parameters();
 
     // Device operations.

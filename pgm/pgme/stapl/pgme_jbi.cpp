@@ -253,7 +253,31 @@ bool PGME_JBI::run_action(int action, PGM_CHAIN_ELEMENT* element, PGM_CHAIN_ELEM
         pgme_post(MSG_PGME::E::PROCESSING_ERROR(
             exit_code_meaning(m_player->get_program_exit(), m_player->get_program_version()).c_str()));
     report_jam_error(status, exit_code, error_address);
+    if (status == JBI_SUCCESS && exit_code == 2)
+        name_other_devices();
     return false;
+}
+
+void PGME_JBI::name_other_devices()
+{
+    std::vector<uint32_t> found;
+    if (m_described == nullptr || m_described->empty() ||
+        m_player->read_reset_idcodes(unsigned(m_described->size()), found) != JBI_SUCCESS ||
+        found.size() != m_described->size())
+        return;
+    for (size_t p = 0; p < found.size(); ++p)
+    {
+        const PGM_DEVICE* device = (*m_described)[p]->get_device();
+        const PGM_JTAG_INFO* jtag = device != nullptr ? device->get_jtag_info() : nullptr;
+        if (jtag == nullptr || jtag->get_n_idcodes() == 0 || jtag->compare_idcode(found[p]))
+            continue;
+        const PGM_DEVICE* held = found[p] != 0 ? PGM_DEVICE_INDEX::lookup_device(found[p]) : nullptr;
+        const std::string holds = held != nullptr ? held->get_name() : found[p] != 0 ? "an unknown device" : "a device";
+        pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(
+            int(p + 1), "the file is for " + device->get_name() + " (JTAG ID code 0x" +
+                            pgme_idcode_text(jtag->idcode(0)) + "), but the chain holds " + holds +
+                            " (JTAG ID code 0x" + pgme_idcode_text(found[p]) + ") there"));
+    }
 }
 
 void PGME_JBI::report_jam_error(int status, int exit_code, long)

@@ -12,6 +12,8 @@
 
 #include "jtaglink.h"
 
+#include <vector>
+
 class PGME_JBI_ALGORITHM;
 class PGME_PROGRAMMER;
 class PGM_CHAIN_ELEMENT;
@@ -59,12 +61,18 @@ public:
     // A family algorithm that plays a STAPL file of its own inside a run
     // leaves the run's one outcome message to the run order.
     void set_post_success(bool post) { m_post_success = post; }
+    // The devices the run's chain describes, position by position: where a
+    // program refuses the chain's ID codes, the driver reads them and names
+    // each position that holds another device than the chain describes.
+    void set_described_chain(const std::vector<PGM_CHAIN_ELEMENT*>* chain) { m_described = chain; }
 
 private:
     bool run_action(int action, PGM_CHAIN_ELEMENT* element, PGM_CHAIN_ELEMENT* receiver);
+    void name_other_devices();
 
     PGME_JBI_ALGORITHM* m_player;
     PGME_PROGRAMMER* m_engine;
     bool m_high_speed = false;
     bool m_post_success = true;
+    const std::vector<PGM_CHAIN_ELEMENT*>* m_described = nullptr;
 };

@@ -98,6 +98,9 @@ public:
     int jbi_flush(uint8_t* capture);
     int check_memory(long bits);
     int jbi_jtag_reset_idle();
+    // The chain's ID codes as Test-Logic-Reset leaves them, the device at
+    // the TDI end first; one that holds BYPASS instead reads 0.
+    int read_reset_idcodes(unsigned devices, std::vector<uint32_t>& codes);
     // The reset's status: a run does not go on after a failed reset.
     int jbi_init_jtag();
     void jbi_free_jtag_padding_buffers();

@@ -314,6 +314,38 @@ int PGME_JBI_ALGORITHM::jbi_jtag_reset_idle()
     return JBI_SUCCESS;
 }
 
+int PGME_JBI_ALGORITHM::read_reset_idcodes(unsigned devices, std::vector<uint32_t>& codes)
+{
+    codes.clear();
+    const long bits = 32L * devices;
+    std::vector<uint8_t> ones(size_t(bits + 7) / 8, 0xFF), capture(ones.size(), 0);
+    int status = jbi_jtag_reset_idle();
+    if (status == JBI_SUCCESS)
+        status = jtag_drscan(bits, ones.data(), capture.data());
+    if (status != JBI_SUCCESS)
+        return status;
+    // The device nearest TDO shifts out first: a 1 starts an ID code.
+    long at = 0;
+    while (codes.size() < devices && at < bits)
+    {
+        if (!jbi_bit(capture.data(), at))
+        {
+            codes.push_back(0);
+            ++at;
+            continue;
+        }
+        if (at + 32 > bits)
+            break;
+        uint32_t code = 0;
+        for (unsigned k = 0; k < 32; ++k)
+            code |= uint32_t(jbi_bit(capture.data(), at + k)) << k;
+        codes.push_back(code);
+        at += 32;
+    }
+    std::reverse(codes.begin(), codes.end());
+    return jbi_jtag_reset_idle();
+}
+
 int PGME_JBI_ALGORITHM::jbi_init_jtag()
 {
     m_drstop_state = STATE_IDLE;

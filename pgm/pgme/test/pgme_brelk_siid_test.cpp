@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -164,4 +165,34 @@ TEST_F(PgmeBrelkSiid, AnUnopenableDeviceLeavesNothingOpen)
     set_cable_fault("brelk", nullptr);
     EXPECT_TRUE(check("ZBV570", 1, siid, enhanced));
     EXPECT_TRUE(enhanced);
+}
+
+TEST(PgmeBrelkSiidMatch, CodesDecideByFamilyTheDeviceRowsCodeAndSoftwareId)
+{
+    const struct
+    {
+        const char* device;
+        const char* siid;  // 10 bytes
+        bool decided;
+        bool match;
+    } cases[] = {
+        {"ZB2C80", "ZENTRL04\0\0", true, true},   {"ZB2C80Z", "ZENTRL04\0\0", true, false},
+        {"ZB2C80Z", "ZENTRL07\0\0", true, true},  {"ZB2C80", "ZENTRL07\0\0", true, false},
+        {"ZBV80", "ZENTRL10\0" "1", true, true},  {"ZBV80", "ZENTRL10\0" "2", true, false},
+        {"ZB2C80", "ZENTRL10\0" "1", true, false}, {"ZBV80", "ZENTRL04\0\0", true, false},
+        {"ZB2C80", "ZENTRL2C57", false, false},   {"ZB2C80", "XENTRL04\0\0", false, false},
+        // The signature compares exactly, as the reader takes it.
+        {"ZB2C80Z", "zentrl07\0\0", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.device) + " " + c.siid);
+        const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(c.device);
+        ASSERT_NE(device, nullptr);
+        unsigned char siid[10];
+        std::memcpy(siid, c.siid, sizeof(siid));
+        bool match = !c.match;
+        EXPECT_EQ(PGME_PROGRAMMER::brelk_siid_matches(*device, siid, match), c.decided);
+        EXPECT_EQ(match, c.match);
+    }
 }

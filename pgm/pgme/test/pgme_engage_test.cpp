@@ -249,7 +249,7 @@ TEST_F(PgmeEngage, AFamilyWithoutItsAlgorithmFailsTheRunByName)
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     make_chain({"ZN1F40"});
     m_chain[0]->set_filename(jic);
-    ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(m_chain[0], PGMIO_CONFIG_SCHEME(0), true, true, true));
+    ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(m_chain[0], PGMIO_CONFIG_SCHEME(0), PGME_LOOKUP_FITTING_FILE));
     ASSERT_TRUE(m_chain[0]->is_sfl());
     // As the command line builds it: the .jic's Program is the flash's.
     m_chain[0]->set_operation_mask(0);
@@ -327,8 +327,8 @@ std::string write_stapl(const std::string& path, const std::vector<std::string>&
     for (const std::string& action : actions)
     {
         image.action(action, image.procedure("RUN_" + action, 0, image.here()));
-        image.emit(0x40, {0});
-        image.emit(0x25);
+        image.add_op(0x40, {0});
+        image.add_op(0x25);
     }
     const std::vector<uint8_t> bytes = image.build();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
@@ -365,7 +365,7 @@ TEST_F(PgmeEngage, StaplFilesRunAloneAndNeverSkipARequestedAction)
         make_chain(std::vector<std::string>(c.elements, "ZM2P32"));
         auto element = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
         element->set_filename(c.file);
-        ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(element.get(), PGMIO_CONFIG_SCHEME(0), true, true, true));
+        ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(element.get(), PGMIO_CONFIG_SCHEME(0), PGME_LOOKUP_FITTING_FILE));
         element->set_operation_mask(c.mask);
         m_owned.back() = std::move(element);
         m_chain.back() = m_owned.back().get();
@@ -405,7 +405,7 @@ TEST_F(PgmeEngage, AnUnservedRequestFailsTheRunBeforeAnyStep)
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         make_chain({"ZD5A20", "ZN1F40"});
         m_chain[1]->set_filename(jic);
-        ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(m_chain[1], PGMIO_CONFIG_SCHEME(0), true, true, true));
+        ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(m_chain[1], PGMIO_CONFIG_SCHEME(0), PGME_LOOKUP_FITTING_FILE));
         m_chain[1]->set_operation_mask(0);
         m_chain[1]->set_child_operation_mask(PGM_OP_PROGRAM, 0);
         g_trace.clear();

@@ -61,7 +61,7 @@ protected:
                                     " -o " + file + " > /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         m_chain[index]->set_filename(file);
-        ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(m_chain[index], PGMIO_CONFIG_SCHEME(0), true, true, true));
+        ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(m_chain[index], PGMIO_CONFIG_SCHEME(0), PGME_LOOKUP_FITTING_FILE));
         m_chain[index]->set_operation_mask(PGM_OP_PROGRAM);
     }
     // Writes the chain's file and plays its CONFIGURE action: the exit code

@@ -68,7 +68,7 @@ std::string expected_text(const std::string& text)
 TEST(PgmeMessages, EveryMessageBuildsWithItsIdKindAndText)
 {
     std::vector<BUILT> built = build_every_message();
-    ASSERT_EQ(built.size(), 121u);
+    ASSERT_EQ(built.size(), 123u);
     std::map<char, int> per_kind;
     const std::map<char, MSG_KIND> kinds = {
         {'E', MSG_KIND_ERROR}, {'I', MSG_KIND_INFO}, {'W', MSG_KIND_WARNING}, {'O', MSG_KIND_OUTPUT}};
@@ -81,8 +81,8 @@ TEST(PgmeMessages, EveryMessageBuildsWithItsIdKindAndText)
         EXPECT_EQ(b.message->get_text(), expected_text(b.table_text));
         EXPECT_EQ(b.message->get_key(), std::string(1, b.kind) + "PGME_" + b.name);
     }
-    EXPECT_EQ(per_kind['E'], 82);
-    EXPECT_EQ(per_kind['I'], 30);
+    EXPECT_EQ(per_kind['E'], 83);
+    EXPECT_EQ(per_kind['I'], 31);
     EXPECT_EQ(per_kind['W'], 8);
     EXPECT_EQ(per_kind['O'], 1);
 }
@@ -105,7 +105,12 @@ TEST(PgmeMessages, RegistrationListHoldsEveryPostedMessageWithItsType)
     std::map<unsigned, MSG_POST_TYPE> listed;
     for (unsigned i = 0; i < PGME_MSG_ID_COUNT; ++i)
         listed[pgme_msg_ids[i]] = pgme_msg_id_types[i];
-    ASSERT_EQ(pgme_msg_catalog_count, 121u);
+    // Every row but the acknowledged ones is registered, each id once.
+    ASSERT_EQ(listed.size(), PGME_MSG_ID_COUNT);
+    unsigned posted_rows = 0;
+    for (unsigned i = 0; i < pgme_msg_catalog_count; ++i)
+        posted_rows += pgme_msg_catalog[i].kind != 'O';
+    EXPECT_EQ(posted_rows, PGME_MSG_ID_COUNT);
     for (unsigned i = 0; i < pgme_msg_catalog_count; ++i)
     {
         const PGME_MSG_ENTRY& entry = pgme_msg_catalog[i];

@@ -23,9 +23,9 @@ const char* const SMALL_BOARD = R"({
   "name": "svf_pair",
   "cable": {"name": "ByteLancer II", "port": "USB-1", "id": 11, "jtag_clock": 6000000, "clocks": [6000000]},
   "devices": [
-    {"name": "PSF1", "model": "psfpga", "idcode": "0x02A12EFD", "ir_length": 10, "config_bits": 1920,
+    {"name": "PSF1", "model": "psfpga", "idcode": "0x02A12EFD", "ir_length": 10, "config_bits": 7648,
      "instructions": {"IDCODE": "0x006", "PROGRAM": "0x002"}},
-    {"name": "PSF2", "model": "psfpga", "idcode": "0x02A13EFD", "ir_length": 10, "config_bits": 1920,
+    {"name": "PSF2", "model": "psfpga", "idcode": "0x02A13EFD", "ir_length": 10, "config_bits": 7648,
      "instructions": {"IDCODE": "0x006", "PROGRAM": "0x002"}}
   ]
 })";
@@ -47,7 +47,7 @@ protected:
                                     " --seed 7 -o " + file + " > /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         element->set_filename(file);
-        ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(element, PGMIO_CONFIG_SCHEME(0), true, true, true));
+        ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(element, PGMIO_CONFIG_SCHEME(0), PGME_LOOKUP_FITTING_FILE));
         element->set_operation_mask(PGM_OP_PROGRAM);
     }
     std::string play(int& status)

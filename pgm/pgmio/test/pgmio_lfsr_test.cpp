@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,84 @@ TEST(LfsrTest, FiveBitRegisterMasksTheBitsAboveItsTop)
     EXPECT_EQ(state & 0xE0, 0);
     EXPECT_EQ(state, 0x05);
     EXPECT_STREQ(reg.bin_state(), "00101");
+}
+
+// The register's definition, a bit a step over the bytes.
+void reference_step(std::vector<U8>& state, const std::vector<U8>& taps, U32 n, U32 count)
+{
+    for (U32 c = 0; c < count; ++c) {
+        const bool feedback = ((state[(n - 1) / 8] >> ((n - 1) % 8)) & 1) != 0;
+        U8 carry = feedback ? 1 : 0;
+        for (std::size_t i = 0; i < state.size(); ++i) {
+            const U8 mixed = static_cast<U8>(state[i] ^ (feedback ? taps[i] : 0));
+            state[i] = static_cast<U8>((mixed << 1) | carry);
+            carry = static_cast<U8>(mixed >> 7);
+        }
+    }
+    if (n % 8 != 0) {
+        state.back() &= static_cast<U8>((1u << (n % 8)) - 1);
+    }
+}
+
+// Word steps, multi-word steps and the jump taken for a repeated count all
+// give the bit-at-a-time result, whatever the length, taps, seed and count
+// sequence (repeats, changes, zero, a state set between steps).
+TEST(LfsrTest, FastStepsMatchTheBitAtATimeStep)
+{
+    std::mt19937 random(1234);
+    const U32 lengths[] = {1, 5, 8, 13, 32, 63, 64, 65, 100, 128, 200};
+    const U32 count_runs[][6] = {{64, 64, 64, 64, 64, 64}, {97, 97, 97, 1, 97, 97}, {1, 2, 3, 3, 3, 0},
+                                 {200, 200, 7, 7, 7, 64}};
+    for (U32 n : lengths) {
+        for (int trial = 0; trial < 20; ++trial) {
+            std::vector<U8> taps((n + 7) / 8);
+            std::vector<U8> seed(taps.size());
+            for (std::size_t i = 0; i < taps.size(); ++i) {
+                taps[i] = static_cast<U8>(random());
+                seed[i] = static_cast<U8>(random());
+            }
+            taps[(n - 1) / 8] |= static_cast<U8>(1u << ((n - 1) % 8));
+            for (const auto& counts : count_runs) {
+                LFSR reg(n, taps.data(), seed.data());
+                std::vector<U8> expected = seed;
+                expected.back() &= n % 8 == 0 ? 0xFF : static_cast<U8>((1u << (n % 8)) - 1);
+                for (std::size_t k = 0; k < std::size(counts); ++k) {
+                    if (k == 4) { // a state set from outside between the repeats
+                        expected[0] ^= 0x5A;
+                        std::vector<U8> set = expected;
+                        reg.set_state(set.data());
+                    }
+                    reg.step(counts[k]);
+                    reference_step(expected, taps, n, counts[k]);
+                    ASSERT_EQ(std::vector<U8>(reg.get_state(), reg.get_state() + expected.size()), expected)
+                        << "n " << n << " trial " << trial << " step " << k << " of " << counts[k];
+                }
+            }
+        }
+    }
+}
+
+// The key cipher's counter register over many blocks, seeds drawn at random.
+TEST(LfsrTest, CounterRegisterMatchesTheBitAtATimeStepOverManyBlocks)
+{
+    const U32 tap_list[] = {63, 62, 60, 59};
+    std::vector<U8> taps(8);
+    for (U32 t : tap_list) {
+        taps[t / 8] |= static_cast<U8>(1u << (t % 8));
+    }
+    std::mt19937_64 random(99);
+    for (int seed_number = 0; seed_number < 16; ++seed_number) {
+        std::vector<U8> seed(8);
+        const std::uint64_t value = random();
+        std::memcpy(seed.data(), &value, 8);
+        LFSR reg(std::size(tap_list), tap_list, seed.data());
+        std::vector<U8> expected = seed;
+        for (int block = 0; block < 300; ++block) {
+            reg.step(64);
+            reference_step(expected, taps, 64, 64);
+            ASSERT_EQ(std::memcmp(reg.get_state(), expected.data(), 8), 0) << "seed " << seed_number << " block " << block;
+        }
+    }
 }
 
 TEST(LfsrTest, BinaryAndHexadecimalTexts)

@@ -18,6 +18,7 @@
 #include "threads.h"
 
 #include <vfcq_gui_test.h>
+#include <vfcq_readable.h>
 #include <zui_gui_test.h>
 
 #include <gtest/gtest.h>
@@ -338,3 +339,25 @@ TEST_F(PgmtqFrameWnd, HardwareSetupTakesTheProgrammerWindowsDialogChoice)
 }
 
 }  // namespace
+
+// Opened as a user opens it, at its default size: every column title,
+// button and progress text can be read.
+TEST_F(PgmtqFrameWnd, TheDefaultSizeShowsEveryControlWhole)
+{
+    PGMTQ_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(vfcq_test_unreadable_at_default_size(frame), std::vector<std::string>{});
+}
+
+// Every enabled item of the window's menus and toolbars, clicked as a user
+// clicks it, changes the window, opens a window or dialog, or says something.
+TEST_F(PgmtqFrameWnd, EveryEnabledItemDoesSomethingAUserCanSee)
+{
+    PGMTQ_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    const ZUI_MENU_WALK walk = zui_test_walk_menus(frame);
+    EXPECT_TRUE(walk.silent.isEmpty()) << "did nothing a user could see: " << walk.silent.join(", ").toStdString();
+    // As the main window its Tools menu keeps the family's two tools, and it has no Help menu.
+    for (const char* expected : {"Tools > Programmer", "Edit > Hardware Setup"})
+        EXPECT_TRUE(walk.walked.contains(expected)) << expected << ": " << walk.walked.join(", ").toStdString();
+}

@@ -295,11 +295,12 @@ namespace {
 // A Brelk CPLD of the family that answers with one JTAG id (the database's
 // records ZB2C80, ZB2C80Z and ZBV80; the server names it after the record
 // given), holding the silicon id given (10 bytes, "\u0000" for a zero byte).
-std::string shared_id_cpld(const std::string& siid, const std::string& name = "ZBV80")
+std::string shared_id_cpld(const std::string& siid, const std::string& name = "ZBV80",
+                           const std::string& extra = "")
 {
     return R"({"name": ")" + name + R"(", "model": "brelk_cpld", "boundary_length": 120, "ufm_start": 2048,
                "ufm_bits": 8192, "address_bits": 12, "silicon_id": ")" +
-           siid + R"("})";
+           siid + "\"" + extra + "}";
 }
 
 struct SIID_CASE
@@ -328,6 +329,14 @@ TEST_F(PgmtqIntegrity, SiliconIdNamesTheCpldsThatShareAnId)
          {"ZBV80", "ZBV80"}, {"1", "0"}},
         {"a text without the maker stops the walk",
          shared_id_cpld(R"(OTHER07\u0000\u0000)") + "," + shared_id_cpld(R"(ZENTRL07\u0000\u0000)"),
+         {"ZBV80", "ZBV80"}, {"1", "0"}},
+        // The Marrele configuration device's controller behind the code 04
+        // makes it none of the CPLDs.
+        {"code 04 of a Marrele device", shared_id_cpld(R"(ZENTRL04\u0000\u0000)", "ZBV80", R"(, "marrele": true)"),
+         {"ZBV80"}, {"1"}},
+        // The signature compares exactly: a lower-case one is no silicon id.
+        {"a lower-case signature stops the walk",
+         shared_id_cpld(R"(zentrl07\u0000\u0000)") + "," + shared_id_cpld(R"(ZENTRL07\u0000\u0000)"),
          {"ZBV80", "ZBV80"}, {"1", "0"}},
         {"a device without IDCODE: named, nothing scanned", shared_id_cpld(R"(ZENTRL07\u0000\u0000)") + "," + k_bypass,
          {"ZBV80", ""}, {"0", ""}},

@@ -17,6 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QGraphicsPixmapItem>
+
+#include <algorithm>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -66,6 +71,16 @@ protected:
         ASSERT_EQ(m_frame->get_idcode_thread(), nullptr);
     }
 
+    // The instruction lengths the chain view shows, device by device (-1:
+    // none shown).
+    std::vector<int> shown_ir_lengths() const
+    {
+        std::vector<int> lengths;
+        for (const QGraphicsPixmapItem* item : m_frame->get_device_chain()->get_device_items())
+            lengths.push_back(item->data(PGMTQ_ROLE_IR_LENGTH).toInt());
+        return lengths;
+    }
+
     QTemporaryDir m_state;
     PGMTQ_FRAME_WND* m_frame = nullptr;
     PGMTQ_CHAIN_INTEGRITY* m_tab = nullptr;
@@ -79,6 +94,8 @@ TEST_F(PgmtqIntegrityWnd, TestJtagChainDrawsAndLogsTheChain)
     m_tab->get_test_button()->click();
     EXPECT_EQ(log_lines(), QStringList({"Info: JTAG chain connection is good. Detected 3 device(s)"}) + k_sample_devices);
     EXPECT_EQ(m_frame->get_device_chain()->get_device_items().size(), 3);
+    const std::vector<int> lengths = shown_ir_lengths();
+    EXPECT_EQ(std::count(lengths.begin(), lengths.end(), -1), 0) << "the view shows every instruction length";
     EXPECT_FALSE(m_frame->get_manager()->is_chain_open());
     EXPECT_FALSE(vfcq_test_screenshot(m_frame, "tested").isEmpty());
 }
@@ -101,6 +118,11 @@ TEST_F(PgmtqIntegrityWnd, CountedRunCannotBeStopped)
     EXPECT_FALSE(m_tab->get_stop_button()->isEnabled());
     EXPECT_TRUE(m_frame->get_tab_widget()->isTabEnabled(1));
     EXPECT_EQ(m_frame->get_device_chain()->get_device_items().size(), 3);
+    m_tab->get_test_button()->click();
+    const std::vector<int> tested = shown_ir_lengths();
+    m_tab->get_start_button()->click();
+    wait_for_idcode_test();
+    EXPECT_EQ(shown_ir_lengths(), tested) << "the IDCODE rounds keep the instruction lengths the chain test read";
 }
 
 TEST_F(PgmtqIntegrityWnd, RunUntilStoppedEndsAfterTheCurrentRound)

@@ -3,6 +3,7 @@
 // and stop, the refused files, no hardware, the network cable's clock, and
 // after each the chain free for another process and the window restored.
 #include "pgmtq_frame_wnd.h"
+#include "pgmtq_tap_state.h"
 #include "pgmtq_sim_fixture.h"
 
 #include "jtaglink_peer.h"
@@ -158,6 +159,31 @@ TEST_F(PgmtqPlaybackWnd, ASuccessfulPlaybackReportsFullProgressAndLeavesTheBoard
     EXPECT_EQ(device_line(show, 3, "instruction"), "0x13 EXTEST");
     // The first 16 of the 18 bits went furthest, past the two bypass bits.
     EXPECT_EQ(device_line(show, 3, "boundary"), "0xA5A5 (16 cells)");
+}
+
+// The TAP view marks the state the file left the chain in, the one the
+// board's TAP controller is in.
+TEST_F(PgmtqPlaybackWnd, TheTapViewShowsWhereThePlaybackLeftTheChain)
+{
+    const struct
+    {
+        const char* svf;
+        int state;
+        const char* shown;  // in simboard show
+    } rows[] = {
+        {"STATE IDLE;\n", PGMTQ_STATE_IDLE, "controller in Run-Test/Idle"},
+        {"STATE DRPAUSE;\n", PGMTQ_STATE_DRPAUSE, "controller in Pause-DR"},
+        {"ENDIR IRPAUSE;\nSIR 24 TDI (FFFF13);\n", PGMTQ_STATE_IRPAUSE, "controller in Pause-IR"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.svf);
+        m_frame->execute_session_log(FIO_PATH(write(row.svf)));
+        finish();
+        EXPECT_EQ(m_frame->get_tap_state()->get_current_state(), row.state);
+        const std::string show = simboard_show("sample");
+        EXPECT_NE(show.find(row.shown), std::string::npos) << show;
+    }
 }
 
 TEST_F(PgmtqPlaybackWnd, RefusedFilesStartNothing)

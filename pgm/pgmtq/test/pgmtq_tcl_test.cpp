@@ -269,7 +269,8 @@ TEST_F(PgmtqTcl, TabSelectionTakesOnlyTheTwoTestTabs)
 
 TEST_F(PgmtqTcl, TestJtagChainDrawsAndLogsTheChain)
 {
-    EXPECT_EQ(ok("pgmtq_frame_trigger_integrity_test_chain"), "ok");
+    // The result names the log's line on the chain: 211003, "JTAG chain connection is good".
+    EXPECT_EQ(ok("pgmtq_frame_trigger_integrity_test_chain"), "ok 211003");
     EXPECT_EQ(log(), QStringList({"Info: JTAG chain connection is good. Detected 3 device(s)"}) + k_devices);
     EXPECT_EQ(m_frame->get_device_chain()->get_device_items().size(), 3);
 
@@ -277,7 +278,7 @@ TEST_F(PgmtqTcl, TestJtagChainDrawsAndLogsTheChain)
     m_frame->get_manager()->close_chain();
     const std::string stuck = pgmtq_generic_device("ZS3C", 0x0C0D4EFD, R"("faults": {"tdo_stuck": "high"})");
     use_boards(write_board("stuck", pgmtq_chain_board("stuck", stuck)));
-    EXPECT_EQ(fails("pgmtq_frame_trigger_integrity_test_chain"), "failed");
+    EXPECT_EQ(fails("pgmtq_frame_trigger_integrity_test_chain"), "failed 211018") << log().join("\n").toStdString();
     EXPECT_EQ(zui_get_unanswered_dialogs().size(), 1) << "the box that tells the user";
     zui_clear_modal_answers();
 }
@@ -452,15 +453,21 @@ TEST_F(PgmtqTcl, IndexesOutsideTheBoxesNeverReachTheHandlers)
 TEST_F(PgmtqTcl, OpenChainLogPlaysTheFileIntoTheBoard)
 {
     const std::string path = write("played.svf", "SIR 24 TDI (FFFF13);\nSDR 18 TDI (2A5A5);\n");
-    ok("pgmtq_frame_trigger_tab_selection -tab 1\npgmtq_frame_trigger_debugging_open_chain_log -p {" + path + "}");
-    EXPECT_TRUE(m_frame->is_playing());
-    while (m_frame->is_playing())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(ok("pgmtq_frame_trigger_tab_selection -tab 1\npgmtq_frame_trigger_debugging_open_chain_log -p {" +
+                 path + "}"),
+              "ok 0 {Success to execute file: " + path + "}")
+        << "no catalog message: the log's word on the end";
+    EXPECT_FALSE(m_frame->is_playing()) << "the command answers once the file has run";
     EXPECT_TRUE(log().contains("Info: Success to execute file: " + QString::fromStdString(path)))
         << log().join("\n").toStdString();
     const std::string show = shown_board();
     EXPECT_EQ(device_line(show, 3, "instruction"), "0x13 EXTEST");
     EXPECT_EQ(device_line(show, 3, "boundary"), "0xA5A5 (16 cells)");
+
+    // A file the board does not answer as it expects fails the command.
+    const std::string wrong = write("wrong.svf", "SIR 24 TDI (FFFFFF);\nSDR 3 TDI (0) TDO (7) MASK (7);\n");
+    EXPECT_EQ(fails("pgmtq_frame_trigger_debugging_open_chain_log -path {" + wrong + "}"),
+              "failed 0 {Fail to verify file: " + wrong + "}");
 }
 
 // A file whose ".svf" form is missing is reported in a box, which takes
@@ -473,7 +480,7 @@ TEST_F(PgmtqTcl, ANameThatIsNoLogFilePlaysNothing)
     ok("pgmtq_frame_trigger_tab_selection -tab 1");
     for (const std::string& name : names)
     {
-        ok("pgmtq_frame_trigger_debugging_open_chain_log -path {" + name + "}");
+        fails("pgmtq_frame_trigger_debugging_open_chain_log -path {" + name + "}");
         EXPECT_FALSE(m_frame->is_playing()) << name;
         EXPECT_EQ(log(), QStringList{}) << name;
         EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{}) << name;
@@ -488,8 +495,8 @@ TEST_F(PgmtqTcl, APathIsOneLiteralWordOfTheFileAnswer)
     const std::string odd = "a[set ::pwned 1]$x\".svf";
     ok("rename pgmtq_dlg_trigger_file_dialog ::saved_file_answer\n"
        "proc pgmtq_dlg_trigger_file_dialog args { set ::answer [info level 0]; return 0 }");
-    ok("pgmtq_frame_trigger_tab_selection -tab 1\npgmtq_frame_trigger_debugging_open_chain_log -path " +
-       vtcl_quote(odd));
+    ok("pgmtq_frame_trigger_tab_selection -tab 1");
+    EXPECT_EQ(fails("pgmtq_frame_trigger_debugging_open_chain_log -path " + vtcl_quote(odd)), "no chain log was played");
     EXPECT_EQ(ok("info exists ::pwned"), "0");
     EXPECT_EQ(ok("lindex $::answer 2"), odd);
     EXPECT_EQ(ok("llength $::answer"), "3");

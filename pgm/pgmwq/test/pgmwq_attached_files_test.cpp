@@ -372,7 +372,7 @@ TEST_F(PgmwqAttachedFiles, TheCommandsFollowModeFileAndDevice)
         {
             PGM_CHAIN_ELEMENT* made = new PGM_CHAIN_ELEMENT;
             made->set_filename(c.file);
-            ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(made, PGMIO_PS_X1, true, true, true));
+            ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(made, PGMIO_PS_X1, PGME_LOOKUP_FITTING_FILE));
             add({made});
         }
         set_mode(c.mode);

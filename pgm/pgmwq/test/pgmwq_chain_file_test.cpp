@@ -4,6 +4,8 @@
 // opened as the document.
 #include "pgmwq_device_tree_fixture.h"
 
+#include <QFileDialog>
+
 #include <sys/stat.h>
 
 #include <fstream>
@@ -170,15 +172,43 @@ TEST_F(PgmwqChainFile, NoChainDescriptionIsRefusedAtOnce)
     }
 }
 
-TEST_F(PgmwqChainFile, AProgrammingFileOpenedAsTheDocumentIsARowAndNamesItsChainFile)
+// The chain made from a programming file is untitled: a .cdf of the user's
+// that shares the programming file's name is never saved over unasked.
+TEST_F(PgmwqChainFile, AProgrammingFileOpenedAsTheDocumentIsARowOfAnUntitledChain)
 {
     const std::string sof = make_file("ZT1A", "opened.sof", "--seed 4");
+    std::ofstream(path("opened.cdf")) << "the user's own chain";
     ASSERT_TRUE(m_frame->open_file(QString::fromStdString(sof)));
     ASSERT_EQ(m_model->rowCount(), 1);
     EXPECT_EQ(m_model->get_device_chain()[0]->get_filename(), sof);
-    EXPECT_EQ(m_frame->get_manager()->m_cdf_path.fullpath(), path("opened.cdf"));
-    EXPECT_EQ(m_frame->get_document().toStdString(), path("opened.cdf"));
+    EXPECT_TRUE(m_frame->get_manager()->m_cdf_path.fullpath().empty());
+    EXPECT_TRUE(m_frame->get_document().isEmpty());
+    EXPECT_EQ(m_frame->windowTitle(), "Programmer");
     EXPECT_EQ(m_frame->get_manager()->m_device_chain, m_model->get_device_chain());
+
+    // Save asks for the name: none given writes nothing, the one given is
+    // the document.
+    zui_set_test_mode(true);
+    {
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_frame->save_document());
+        EXPECT_FALSE(capture.texts(MSG_KIND_ERROR).empty());
+    }
+    std::stringstream kept;
+    kept << std::ifstream(path("opened.cdf")).rdbuf();
+    EXPECT_EQ(kept.str(), "the user's own chain");
+    zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+    vfcq_test_on_next_modal([this](QWidget* modal) {
+        auto* chooser = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(chooser, nullptr);
+        chooser->selectFile(QString::fromStdString(path("named.cdf")));
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    EXPECT_TRUE(m_frame->save_document());
+    zui_set_test_mode(false);
+    EXPECT_EQ(m_frame->get_document().toStdString(), path("named.cdf"));
+    EXPECT_EQ(m_frame->windowTitle(), "named.cdf - Programmer") << "the title names the document";
+    EXPECT_TRUE(exists(path("named.cdf")));
 }
 
 }  // namespace
@@ -210,8 +240,8 @@ TEST_F(PgmwqChainFile, AProgrammingFileThatCannotBeReadIsAFailedOpen)
         EXPECT_FALSE(m_frame->open_file(QString::fromStdString(file)));
         EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT).size(), 1u);
         EXPECT_EQ(m_model->rowCount(), 1);
-        EXPECT_EQ(m_frame->get_document().toStdString(), path("opened.cdf"));
-        EXPECT_EQ(m_frame->get_manager()->m_cdf_path.fullpath(), path("opened.cdf"));
+        EXPECT_TRUE(m_frame->get_document().isEmpty());
+        EXPECT_TRUE(m_frame->get_manager()->m_cdf_path.fullpath().empty());
     }
 }
 

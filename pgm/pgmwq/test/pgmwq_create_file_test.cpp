@@ -489,7 +489,7 @@ TEST_F(PgmwqCreateFile, ALoaderDeviceIsWrittenWithItsHelperImageForTheRunOnly)
     // FPGA's file.
     PGM_CHAIN_ELEMENT image;
     image.set_filename(helper.fullpath());
-    ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(&image, PGMIO_PS_X1, true, true, true));
+    ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(&image, PGMIO_PS_X1, PGME_LOOKUP_FITTING_FILE));
     image.set_operation_mask(PGM_OP_PROGRAM);
     PGM_CHAIN_ELEMENT second(device("ZC2B"));
     PGM_CHAIN_ELEMENT third(device("ZS3C"));

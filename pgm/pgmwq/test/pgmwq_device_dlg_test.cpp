@@ -507,7 +507,7 @@ TEST_F(PgmwqDeviceDlg, TheExportsRunTheDialogWhenLoadedByName)
         QString title;
         QString current_family;
         bool ok_enabled;
-    } openings[] = {{"", "Select Devices", "Dravel V", false},
+    } openings[] = {{"", "Select Devices", "Corvane", false},  // the first flash-loader family
                     {"ZD5A20", "Select New Device", "Dravel V", true},
                     {"NOT-A-DEVICE", "Select New Device", "", false}};
     for (const auto& c : openings)

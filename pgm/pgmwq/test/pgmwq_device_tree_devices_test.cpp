@@ -288,7 +288,7 @@ TEST_F(PgmwqDeviceTreeDevices, ANewFileOnAFlashRowTakesOnlyWhatTheFlashCanHold)
     // A serial flash takes a .jic, and nothing else.
     auto* fpga = new PGM_CHAIN_ELEMENT;
     fpga->set_filename(make_file("ZN1F40", "first.jic", "--flash ZS16 --seed 2 --size 65536"));
-    ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(fpga, PGMIO_PS_X1, true, true, true));
+    ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(fpga, PGMIO_PS_X1, PGME_LOOKUP_FITTING_FILE));
     add({fpga});
     ASSERT_GT(m_model->rowCount(row(0)), 0);
     MSG_CAPTURE capture;
@@ -314,7 +314,7 @@ TEST_F(PgmwqDeviceTreeDevices, AFlashPofOnAFlashRowBecomesThatFlashsDataAndStays
     const uint64_t second_start = 512ull << 17;  // 512 Mbit
     auto* fpga = new PGM_CHAIN_ELEMENT;
     fpga->set_filename(pages);
-    ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(fpga, PGMIO_PS_X1, true, true, true));
+    ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(fpga, PGMIO_PS_X1, PGME_LOOKUP_FITTING_FILE));
     add({fpga});
     ASSERT_EQ(m_model->rowCount(row(0)), 2);
     fpga->set_child_operation_mask(2, 1);

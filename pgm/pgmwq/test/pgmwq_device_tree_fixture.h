@@ -126,7 +126,7 @@ protected:
         const std::string path = make_file(device_name, file_name);
         auto* made = new PGM_CHAIN_ELEMENT;
         made->set_filename(path);
-        EXPECT_TRUE(PGME_PROGRAMMER::lookup_device(made, PGMIO_PS_X1, true, true, true)) << path;
+        EXPECT_TRUE(PGME_PROGRAMMER::lookup_device(made, PGMIO_PS_X1, PGME_LOOKUP_FITTING_FILE)) << path;
         return made;
     }
     // A parallel flash loader's FPGA without file, with its blank data as a
@@ -134,7 +134,7 @@ protected:
     PGM_CHAIN_ELEMENT* loader(unsigned flashes, const std::string& flash = "CFI_512Mb")
     {
         PGM_CHAIN_ELEMENT* made = element("ZT1A");
-        EXPECT_TRUE(PGME_PROGRAMMER::lookup_device(made, PGMIO_PS_X1, true, true, true));
+        EXPECT_TRUE(PGME_PROGRAMMER::lookup_device(made, PGMIO_PS_X1, PGME_LOOKUP_FITTING_FILE));
         for (unsigned f = 0; f < flashes; ++f)
             EXPECT_TRUE(made->setup_cfi_child_device(flash, 0, f == 0));
         return made;

@@ -102,7 +102,7 @@ using namespace pgmwq_tree_test;
 // An SRAM FPGA that takes the loader design over JTAG; its hub's parallel
 // flash loader holds an erased 2-Mbit x16 CFI flash.
 const char* const k_loader_board = R"({"name": "cdfflash", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63},
- "devices": [{"name": "ZT4A016", "model": "sram_fpga", "config_bits": 1920, "boundary_length": 864,
+ "devices": [{"name": "ZT4A016", "model": "sram_fpga", "config_bits": 7648, "boundary_length": 864,
    "conf_done_cell": 123, "prepad_bits": 0, "chain_pad_bits": 0, "startup_clocks": 200, "init_wait_us": 1000,
    "instructions": {"USER0": {"code": "0x00C", "length": 32}, "USER1": {"code": "0x00E", "length": 32}},
    "hub": {"nodes": [{"kind": "pfl", "version": 6, "flashes": [{"width": 16, "size": 262144, "block_size": 65536,

@@ -334,7 +334,7 @@ TEST_F(PgmwqDeviceTree, RowTexts)
     PGM_SAMPLE_DATABASE::install({{"MULTIPLE", DEV_FAMILY_GENERIC, {}}});
     auto* read = new PGM_CHAIN_ELEMENT;
     read->set_filename(make_file("ZB7256B", "cpld.pof", "--seed 3 --usercode 2748"));
-    ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(read, PGMIO_PS_X1, true, true, true));
+    ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(read, PGMIO_PS_X1, PGME_LOOKUP_FITTING_FILE));
     PGM_CHAIN_ELEMENT* empty = element("ZB7256B");
     PGM_CHAIN_ELEMENT* examined = element("ZB7256B");
     examined->set_bitfield(new PGMIO_BITFIELD);
@@ -391,7 +391,7 @@ TEST_F(PgmwqDeviceTree, LoaderHelperImagesOfTheDeviceDatabaseShowInBlue)
         PGM_CHAIN_ELEMENT::get_helper_filename(device(c.device), image, true, &exists, PGM_HELPER_TYPE_FACTORY);
         ASSERT_EQ(exists, c.has_image) << image.fullpath();
         PGM_CHAIN_ELEMENT* made = element(c.device);
-        ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(made, PGMIO_PS_X1, true, true, true));
+        ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(made, PGMIO_PS_X1, PGME_LOOKUP_FITTING_FILE));
         ASSERT_TRUE(made->setup_cfi_child_device("CFI_512Mb", 0, true));
         ASSERT_TRUE(made->has_pfl_child && !made->pfl_loaded);
         made->set_child_filename(0, "pages.pof");

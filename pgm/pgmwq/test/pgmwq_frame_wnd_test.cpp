@@ -17,6 +17,7 @@
 #include "tova2_flash_programmer_engine.h"
 
 #include <vfcq_gui_test.h>
+#include <vfcq_readable.h>
 #include <zui_gui_test.h>
 
 #include <gtest/gtest.h>
@@ -280,6 +281,19 @@ TEST_F(PgmwqFrameWnd, EngineCallbacksWithoutARunWindowAreInternalErrors)
         EXPECT_EQ(reports[0].text, "pgmwq_frame_wnd != NULL");
         EXPECT_EQ(reports[0].file, "pgmwq_engine_callbacks");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Opened as a user opens it, at its default size: every column title,
+// button and progress text can be read.
+TEST_F(PgmwqFrameWnd, TheDefaultSizeShowsEveryControlWhole)
+{
+    PGMWQ_FRAME_WND* frame = open_window(true);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(vfcq_test_unreadable_at_default_size(frame), std::vector<std::string>{});
 }
 
 }  // namespace

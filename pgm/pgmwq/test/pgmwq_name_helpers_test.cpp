@@ -106,8 +106,9 @@ TEST(PgmwqNameHelpers, SiliconIdSuitsDeviceName)
         {"ZB2C80", siid("ZENTRL", "04"), true, true},
         {"ZB2C80Z", siid("ZENTRL", "04"), true, false},
         {"ZBV80", siid("ZENTRL", "04"), true, false},
-        // The tag compares without regard to case.
-        {"ZB2C240", siid("zentrl", "04"), true, true},
+        // The signature compares exactly, as the silicon-id reader reads it.
+        {"ZB2C240", siid("zentrl", "04"), false, false},
+        {"ZB2C240", siid("ZENTRL", "04"), true, true},
         // Kind 07: only 794 and 797.
         {"ZB2C80Z", siid("ZENTRL", "07"), true, true},
         {"ZB2C80", siid("ZENTRL", "07"), true, false},

@@ -183,14 +183,26 @@ TEST_F(PgmwqTclFrame, StartRunsOnTheWorkerAndTheWaitCostsOnlyVirtualTime)
     EXPECT_TRUE(m_frame->is_programming() || !done.isEmpty());
     // A second Start while the run goes on does nothing.
     run("pgmwq_frame_trigger_start");
-    run("pgmwq_frame_wait_until_finished_timeout -timeout 5");
-    EXPECT_GE(gen_get_tick_count() - started, 5000u);
-    ASSERT_TRUE(!done.isEmpty() || done.wait(20000));
+    // The wait serves the window until the run has ended and says how.
+    EXPECT_EQ(eval("pgmwq_frame_wait_until_finished_timeout -timeout 60"), "ok");
+    EXPECT_LT(gen_get_tick_count() - started, 60000u);
+    ASSERT_EQ(done.count(), 1);
+    EXPECT_FALSE(m_frame->is_programming());
     EXPECT_TRUE(done.takeFirst().at(0).toBool());
     EXPECT_EQ(done.count(), 0);
     const std::string board = output_of(std::string(ZENTREL_BINARY_DIR) + "/bin/simboard show sample ZT1A 2>&1");
     EXPECT_NE(board.find("CRC-32 0x" + checksum), std::string::npos) << board;
     vfcq_test_screenshot(m_frame, QStringLiteral("tcl_frame_run_done"));
+}
+
+// A Start that begins no run fails, so a script does not wait for nothing.
+TEST_F(PgmwqTclFrame, AStartThatBeginsNoRunFails)
+{
+    clear_chain();
+    int status = TCL_OK;
+    EXPECT_EQ(eval("pgmwq_frame_trigger_start", &status), "failed: no run started");
+    EXPECT_EQ(status, TCL_ERROR);
+    EXPECT_FALSE(m_frame->is_programming());
 }
 
 TEST_F(PgmwqTclFrame, WaitsLastTheirSecondsOnTheVirtualClock)

@@ -104,7 +104,7 @@ TEST_F(PgmwqVirtualDevice, CandidatesFromTheNameOrTheScan)
         SCOPED_TRACE(std::string(c.name) + (c.compute_only ? " compute-only" : ""));
         PGMWQ_VIRTUAL_DEVICE_DLG dialog(c.name, c.id, 2, c.check_marrele, c.compute_only, c.include_unlisted, nullptr);
         EXPECT_EQ(dialog.m_candidates_ok, c.ok);
-        EXPECT_EQ(dialog.m_candidates, c.candidates);
+        EXPECT_EQ(dialog.candidates(), c.candidates);
         EXPECT_EQ(radio_texts(dialog), c.buttons);
         EXPECT_EQ(dialog.m_found_devices, c.found);
         EXPECT_EQ(dialog.m_marrele_set, c.marrele_set);

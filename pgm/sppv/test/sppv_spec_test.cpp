@@ -123,10 +123,15 @@ TEST_F(SppvSpec, MissingOrUnreadableFile)
     EXPECT_EXIT(spec().read_spec_file("absent.spec"), ExitedWithCode(255),
                 "Error \\(9\\): SPPV Safety Certification Spec file \"" + (m_dir / "absent.spec").string() +
                     "\" cannot be found");
-    // A folder opens for reading but fails the first read: the read error
-    // ends the run when the file is closed.
+    // A folder is refused before it is opened, by name.
     std::filesystem::create_directory("dir.spec");
-    EXPECT_EXIT(spec().read_spec_file("dir.spec"), ExitedWithCode(255), "Error: Error reading file: \"dir.spec\"");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(spec().read_spec_file("dir.spec"));
+    const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Error: dir.spec is a folder, not a regular file"), std::string::npos) << said;
+    EXPECT_NE(said.find("\"" + (m_dir / "dir.spec").string() + "\" cannot be opened for reading"), std::string::npos)
+        << said;
     EXPECT_EXIT(spec().write_spec_file("no/such/dir/x.spec"), ExitedWithCode(255),
                 "Could not open \"no/such/dir/x.spec\" for writing");
 }

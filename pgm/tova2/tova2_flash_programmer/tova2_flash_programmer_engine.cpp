@@ -174,6 +174,8 @@ void TOVA2_PROGRAMMER_ENGINE::process_override_file()
     }
 }
 
+// Digits beyond 32 bits, or a K/M suffix that pushes the number past them,
+// refuse the text: a wrapped number would be another value than the user's.
 bool TOVA2_PROGRAMMER_ENGINE::decode_int_option(int& value, const char* text, int lowest, int highest,
                                                 const char** end) const
 {
@@ -182,21 +184,22 @@ bool TOVA2_PROGRAMMER_ENGINE::decode_int_option(int& value, const char* text, in
     const char* p = text;
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
         ++p;
-    uint32_t number = 0;
+    constexpr uint64_t LIMIT = 0xFFFFFFFFu;
+    uint64_t number = 0;
     auto hex_digit = [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
     };
     if (p[0] == '0' && p[1] == 'x' && hex_digit(p[2]))
     {
-        for (p += 2; hex_digit(*p); ++p)
-            number = number * 16 + static_cast<uint32_t>(*p <= '9' ? *p - '0' : (*p | 0x20) - 'a' + 10);
+        for (p += 2; hex_digit(*p) && number <= LIMIT; ++p)
+            number = number * 16 + static_cast<uint64_t>(*p <= '9' ? *p - '0' : (*p | 0x20) - 'a' + 10);
     }
     else
     {
         if (*p < '0' || *p > '9')
             return false;
-        for (; *p >= '0' && *p <= '9'; ++p)
-            number = number * 10 + static_cast<uint32_t>(*p - '0');
+        for (; *p >= '0' && *p <= '9' && number <= LIMIT; ++p)
+            number = number * 10 + static_cast<uint64_t>(*p - '0');
         if (*p == 'K' || *p == 'k')
         {
             number <<= 10;
@@ -210,7 +213,9 @@ bool TOVA2_PROGRAMMER_ENGINE::decode_int_option(int& value, const char* text, in
         if (*p == 'u')
             ++p;
     }
-    const int signed_number = static_cast<int>(number);
+    if (number > LIMIT)
+        return false;
+    const int signed_number = static_cast<int>(static_cast<uint32_t>(number));
     if (signed_number < lowest || signed_number > highest)
         return false;
     if (end != nullptr)

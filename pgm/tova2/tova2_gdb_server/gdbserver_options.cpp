@@ -258,11 +258,16 @@ bool take_option(int code, const char* name, const char* argument, GDBSERVER_SET
             s.tcpport = 0;
         else if (same_word(argument, "none"))
             s.tcpport = -1;
-        else
-            return decode_int_option(s.tcpport, argument, 1, 65535);
+        else if (!decode_int_option(s.tcpport, argument, 1, 65535))
+        {
+            std::fprintf(stderr, "Error: You must pass a port number between 1 and 65535, auto or none as an argument "
+                                 "to --tcpport (not \"%s\")\n\n",
+                         argument);
+            return false;
+        }
         return true;
     case OPT_TCPDEBUG: s.tcpdebug = true; return true;
-    case OPT_TCPTIMEOUT: return decode_int_option(s.tcptimeout, argument, 1, INT_MAX);
+    case OPT_TCPTIMEOUT: return positive(s.tcptimeout, argument, "tcptimeout");
     case OPT_TCPPERSIST: s.tcptimeout = -1; return true;
     case OPT_THREAD_VARS: s.thread_vars = argument; return true;
     case 's': return whole_number("sidp", argument, 16, s.sidp);
@@ -271,8 +276,16 @@ bool take_option(int code, const char* name, const char* argument, GDBSERVER_SET
     case OPT_ACCEPT_BAD_SYSID: s.accept_bad_sysid = true; return true;
     case OPT_CONNECT_RESET:
         std::fprintf(stderr, "Warning: option --connect-reset is deprecated\n");
-        s.reset_target = std::strtol(argument, nullptr, 10) == 1;
+    {
+        int reset = 0;
+        if (!decode_int_option(reset, argument, 0, INT_MAX))
+        {
+            std::fprintf(stderr, "Error: You must pass a number as an argument to --connect-reset\n\n");
+            return false;
+        }
+        s.reset_target = reset == 1;
         return true;
+    }
     case OPT_OBSOLETE:
         std::fprintf(stderr, "Warning: option --%s is obsolete and has been ignored\n", name);
         return true;

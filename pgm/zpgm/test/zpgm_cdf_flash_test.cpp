@@ -16,7 +16,7 @@ namespace {
 // A family-14 SRAM FPGA that takes the loader design over JTAG; its hub's
 // parallel flash loader (node 0) holds an erased 2-Mbit x16 CFI flash.
 const char* const LOADER_BOARD = R"({"name": "cdfflash", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63},
- "devices": [{"name": "ZT4A016", "model": "sram_fpga", "config_bits": 1920, "boundary_length": 864,
+ "devices": [{"name": "ZT4A016", "model": "sram_fpga", "config_bits": 7648, "boundary_length": 864,
    "conf_done_cell": 123, "prepad_bits": 0, "chain_pad_bits": 0, "startup_clocks": 200, "init_wait_us": 1000,
    "instructions": {"USER0": {"code": "0x00C", "length": 32}, "USER1": {"code": "0x00E", "length": 32}},
    "hub": {"nodes": [{"kind": "pfl", "version": 6, "flashes": [{"width": 16, "size": 262144, "block_size": 65536,
@@ -79,15 +79,8 @@ protected:
             const PGMIO_SECTION* block = data.get_section(0);
             std::copy(block->data.get_data(), block->data.get_data() + block->data.n_bytes(), flash.begin());
         }
-        uint32_t crc = 0xFFFFFFFF;
-        for (uint8_t byte : flash)
-        {
-            crc ^= byte;
-            for (int k = 0; k < 8; ++k)
-                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
         char line[80];
-        std::snprintf(line, sizeof line, "flash 1 %zu bytes, CRC-32 0x%08X", FLASH_BYTES, ~crc);
+        std::snprintf(line, sizeof line, "flash 1 %zu bytes, CRC-32 0x%08X", FLASH_BYTES, zentrel_crc32(flash));
         return line;
     }
 

@@ -305,6 +305,11 @@ TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
         std::vector<std::string> arguments;
         std::string error;
     };
+    const auto refused_position = [&sof](const std::string& position) {
+        const std::string operation = "p;" + sof + "@" + position;
+        return CASE{{"-c", "1", "-m", "JTAG", "-o", operation},
+                    "Error (213008): Programming option string \"" + operation + "\" is illegal."};
+    };
     const CASE cases[] = {
         {{"-c", "nosuch", "-m", "JTAG", "-o", "p;" + sof}, "Error (213013): Programming hardware cable not detected"},
         {{"-c", "1", "-m", "JTAG", "-o", "p;" + sof + "@3"},
@@ -325,12 +330,9 @@ TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
         {{"-c", "1", "-m", "JTAG", "-o", "p;folder.sof"},
          "Error (213009): File name \"folder.sof\" does not exist or can't be read"},
         // A position that atoi would wrap onto device 1, and one '@' too many.
-        {{"-c", "1", "-m", "JTAG", "-o", "p;" + sof + "@4294967297"},
-         "Error (213008): Programming option string \"p;" + sof + "@4294967297\" is illegal."},
-        {{"-c", "1", "-m", "JTAG", "-o", "p;" + sof + "@99999999999999999999"},
-         "Error (213008): Programming option string \"p;" + sof + "@99999999999999999999\" is illegal."},
-        {{"-c", "1", "-m", "JTAG", "-o", "p;" + sof + "@1@1"},
-         "Error (213008): Programming option string \"p;" + sof + "@1@1\" is illegal."},
+        refused_position("4294967297"),
+        refused_position("99999999999999999999"),
+        refused_position("1@1"),
         {{"-c", "1", "-m", "JTAG", "-o", "p" + sof}, "Error (213008): Programming option string \"p" + sof},
         {{"-c", "1", "-m", "JTAG", "-o", "e;out.sof"}, "Error (213008): Programming option string \"out.sof\""},
         {{"-c", "1", "-m", "JTAG", "-o", "e;out.sof;ZQ99"}, "Error (213001): Device name ZQ99 is illegal"},
@@ -347,7 +349,21 @@ TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
          "Error (18492): Illegal programming mode specified for Partial Reconfiguration."},
         {{"-c", "1", "-m", "JTAG", "--trace=log.txt@2"},
          "Error (19946): Target device at device index 2 does not support trace log."},
+        // A position is read whole: trailing text, blanks or a sign name no device.
+        refused_position("1x"),
+        refused_position(" 1"),
+        refused_position("+1"),
+        {{"-c", "1", "-m", "JTAG", "--pr=" + sof + "@1junk"},
+         "Error (213008): Programming option string \"" + sof + "@1junk\" is illegal."},
+        {{"-c", "1", "-m", "JTAG", "--device=1x", "-o", "p;" + sof}, "Error (290003): Option --device=1x is illegal"},
+        // A STAPL file is the whole chain's, whatever position is written.
+        {{"-c", "1", "-m", "JTAG", "-o", "p;chain.jbc@1"},
+         "Error (213064): A STAPL file stands for the whole chain and takes no device position"},
+        {{"-c", "1", "-m", "JTAG", "-o", "p;chain.jam@3"},
+         "Error (213064): A STAPL file stands for the whole chain and takes no device position"},
     };
+    std::ofstream(m_dir / "chain.jbc") << "not read";
+    std::ofstream(m_dir / "chain.jam") << "not read";
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -662,6 +678,12 @@ TEST_F(ZpgmCli, SerialFlashBehindTheLoaderIsProgrammed)
         const RUN result = run({"-c", "1", "-m", "JTAG", "-o", row.operation});
         EXPECT_EQ(result.status, row.status) << result.out << result.err;
         const bool configures = row.operation.rfind("pi;", 0) == 0;
+        // Only a run that left the loader design out is told of letter I.
+        const bool no_loader = row.error.find("Error (209062)") != std::string::npos;
+        EXPECT_EQ(result.out.find("Info (209095): The flash loader is configured by the operation letter I, e.g. -o "
+                                  "\"pvi;boot.jic@1\"") != std::string::npos,
+                  no_loader && !configures)
+            << result.out;
         EXPECT_EQ(result.out.find("Configuration succeeded -- 1 device(s) configured") != std::string::npos,
                   configures)
             << result.out;
@@ -690,21 +712,9 @@ TEST_F(ZpgmCli, SerialFlashBehindTheLoaderIsProgrammed)
     std::vector<uint8_t> flash(0x200000, 0xFF);
     const uint8_t* bytes = data.get_sec_base_address(0);
     for (size_t i = 0; i < 4096; ++i)
-    {
-        uint8_t reversed = 0;
-        for (int k = 0; k < 8; ++k)
-            reversed = uint8_t(reversed | (((bytes[i] >> k) & 1) << (7 - k)));
-        flash[i] = reversed;
-    }
+        flash[i] = zentrel_reversed(bytes[i]);
     char crc[32];
-    uint32_t sum = 0xFFFFFFFF;
-    for (uint8_t byte : flash)
-    {
-        sum ^= byte;
-        for (int k = 0; k < 8; ++k)
-            sum = (sum >> 1) ^ (0xEDB88320u & (0u - (sum & 1u)));
-    }
-    std::snprintf(crc, sizeof(crc), "CRC-32 0x%08X", unsigned(~sum));
+    std::snprintf(crc, sizeof(crc), "CRC-32 0x%08X", unsigned(zentrel_crc32(flash)));
     for (const char* board : {"sfl", "sfl_loaded"})
         EXPECT_NE(board_state(board).find(crc), std::string::npos) << board_state(board);
     // The examined .jic holds the whole flash in file order.
@@ -869,7 +879,7 @@ TEST_F(ZpgmCli, SoftCpuFlashRunsRefuseAddressesAndDevicesThatWouldWrap)
         {{"--base=200000", "--csr=100380000", "-P", "a.srec"},
          "Error: You must pass a hexadecimal address of 32 bits to --csr"},
         {{"--base=200000", "--device=4294967297", "--read_bytes=0+16", "--read=wrapped.srec"},
-         "Error (18927): There are no Tova II processors available which match the values specified."},
+         "Error: You must pass a positive integer as an argument to --device"},
     };
     for (const auto& c : cases)
     {

@@ -69,13 +69,18 @@ protected:
             make({"--device", "ZC10A", "--flash", flash, "--seed", "3", "--size", "4096", "-o", kind + "_other.pof"});
         }
         make({"--device", "ZM1C4", "--seed", "2", "-o", "ZM1C4_2.pof"});
+        make({"--device", "ZB2C240", "--seed", "2", "-o", "ZB2C240_2.pof"});
         make({"--device", "ZC10A", "--seed", "1", "-o", "ZC10A.sof"});
         make({"--device", "ZT1A", "--flash", "QSPI_512Mb", "--seed", "3", "--size", "65536", "-o", "qspi_512.pof"});
-        for (const char* device : {"ZM1C4", "ZM2P32", "ZT4", "ZT8", "ZTS16", "ZQ02SA", "ZQ04SA", "ZB2C240", "ZBV570", "ZB7128AE", "ZB7256B"})
+        for (const char* device : {"ZM1C4", "ZM2P32", "ZT4", "ZT8", "ZTS16", "ZQ02SA", "ZQ04SA", "ZQ08SA", "ZB2C240",
+                                   "ZBV570", "ZB7128AE", "ZB7256B", "ZK7064S", "KELSO128"})
             make({"--device", device, "--seed", "1", "-o", std::string(device) + ".pof"});
+        make({"--device", "ZQ08SA", "--seed", "2", "-o", "ZQ08SA_2.pof"});
     }
 
     bool m_in_socket = false;
+    bool m_active_serial = false;
+    ZENTREL_PROGRAM_RUN m_last;  // the failing run of the last row
 
     void raw(const std::string& name, const std::vector<uint8_t>& bytes) const
     {
@@ -93,12 +98,13 @@ protected:
     {
         return std::string(row.board) == "sfl_v2" ? (m_dir / "sfl_v2.json").string() : row.board;
     }
-    // The in-socket unit's device runs in its own mode on its own cable.
+    // The in-socket unit's device runs in its own mode on its own cable,
+    // the serial configuration flash of the cable in active-serial mode.
     ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const
     {
         if (m_in_socket)
             return tool("zentrel_pgm", {"-c", "MasterLancer [COM1]", "-m", "SD", "-o", operation});
-        return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", operation});
+        return tool("zentrel_pgm", {"-c", "1", "-m", m_active_serial ? "AS" : "JTAG", "-o", operation});
     }
     // What the board's memories hold, as simboard shows them.
     std::string memories(const ROW& row) const
@@ -109,8 +115,10 @@ protected:
         std::istringstream lines(tool("simboard", show).out);
         std::string line, kept;
         while (std::getline(lines, line))
-            if (line.find("bytes, crc32c") != std::string::npos || line.find("bytes, CRC-32") != std::string::npos ||
-                line.rfind("  block ", 0) == 0)
+            if (line.find("bytes, crc32") != std::string::npos || line.find("bytes, CRC-32") != std::string::npos ||
+                line.rfind("  block ", 0) == 0 || line.rfind("  done entries ", 0) == 0 ||
+                line.rfind("  row ", 0) == 0 || line.rfind("  jtag steps ", 0) == 0 ||
+                line.rfind("  erase pulses ", 0) == 0 || line.rfind("  word lines ", 0) == 0)
                 kept += line + "\n";
         return kept;
     }
@@ -118,7 +126,8 @@ protected:
     {
         SCOPED_TRACE(row.name);
         const std::string board = board_name(row);
-        m_in_socket = board == "socket_unit";
+        m_in_socket = board.rfind("socket_unit", 0) == 0;
+        m_active_serial = board == "asc";
         ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
         std::filesystem::remove_all(m_dir / "state");
         user_settings(row.user);
@@ -134,7 +143,7 @@ protected:
             ASSERT_EQ(tool("simboard", words).status, 0);
         }
         const std::string held = memories(row);
-        const ZENTREL_PROGRAM_RUN r = pgm(row.operation);
+        const ZENTREL_PROGRAM_RUN r = m_last = pgm(row.operation);
         EXPECT_EQ(r.status, 3) << r.out << r.err;
         EXPECT_EQ(r.out.find("Successfully performed"), std::string::npos) << r.out;
         const size_t at = r.err.find(row.cause);
@@ -206,8 +215,12 @@ TEST_F(ZpgmFailureRows, QuadSpiNandAndParallelFlashLoaders)
         {"quad-SPI: other FPGA", "qpfl", {}, {}, "", "pv;qspi_other.pof@1", OTHER_FPGA.c_str(), true},
         {"quad-SPI: a file for a larger group", "qpfl", {}, {}, "", "pv;qspi_512.pof@1",
          "Error (209079): Programmer Object File (512Mb) is larger than the Quad SPI Flash device QSPI_128Mb", true},
+        // The flash's first write is the loader's set-up of its registers.
         {"quad-SPI: busy flash", "qpfl", {}, {"1", "qpfl_flash_busy", "1"}, "", "p;qspi.pof@1",
-         "Error (209083): Device 1 did not finish the erase of its quad-SPI flash in time", false},
+         "Error (209083): Device 1 did not finish a register write of its quad-SPI flash in time", false},
+        {"quad-SPI: the second flash of a pair busy", "qpfl_pair", {}, {"1", "qpfl_flash_busy", "2"}, "",
+         "p;qspi_512.pof@1", "Error (209083): Device 1 did not finish a register write of its quad-SPI flash in time",
+         false},
         {"NAND: other FPGA", "npfl", {}, {}, "", "pv;nand_other.pof@1", OTHER_FPGA.c_str(), true},
         {"NAND: never ready", "npfl", {}, {"1", "nand_never_ready", "1"}, "", "p;nand.pof@1",
          "Error (209083): Device 1 did not finish a write or erase of its NAND flash in time", false},
@@ -230,6 +243,8 @@ TEST_F(ZpgmFailureRows, QuadSpiNandAndParallelFlashLoaders)
 TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
 {
     const std::string other = "Error (209015): Can't configure device. Expected JTAG ID code 0x";
+    const char* const ERASE_NEVER_ENDS = "Error (209091): Device 1 does not read erased after the erase of its user "
+                                         "flash (second sector) -- the erase did not complete in its time";
     const ROW rows[] = {
         {"secure FPGA: a design for another device", "sample", {}, {}, "", "p;ZC10A.sof@1",
          "Error (209089): Can't complete the operation on device 1: Expected JTAG ID code 0x02A07EFD, but found "
@@ -258,13 +273,104 @@ TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
          "code 0x0100A0DD.",
          true},
         {"Quenby: other device", "quenby", {}, {}, "", "p;ZQ04SA.pof@1", other.c_str(), true},
+        {"BrelkII: an erase that never ends on a blank part", "brelkii", {}, {"1", "busy_forever", "1"}, "",
+         "p;ZB2C240.pof@1", ERASE_NEVER_ENDS, true},
+        {"BrelkII: an erase that never ends on a programmed part", "brelkii", {"p;ZB2C240.pof@1"},
+         {"1", "busy_forever", "1"}, "", "p;ZB2C240_2.pof@1", ERASE_NEVER_ENDS, true},
+        {"Rendal: a cell that won't program", "rendal", {}, {"1", "stuck_cell", "131072"}, "", "p;ZB7128AE.pof@1",
+         "Error (209027): Verification failed for device number 1", false},
+        {"Rendal: an erase that never ends", "rendal", {"p;ZB7128AE.pof@1"}, {"1", "erase_stuck", "1"}, "",
+         "r;ZB7128AE.pof@1", "Error (209026): Blank-Check failed on device 1", true},
+        {"Rendal: no silicon id", "rendal", {}, {"1", "no_silicon_id", "1"}, "", "p;ZB7128AE.pof@1",
+         "Error (209025): Can't recognize silicon ID for device 1", true},
         {"BrelkII: a bit that won't program", "brelkii", {}, {"1", "stuck_bit", "5"}, "", "pv;ZB2C240.pof@1",
          "Error (209048): Verify failure on device number 1", false},
         {"BrelkII: other device", "brelkii", {}, {}, "", "p;ZBV570.pof@1", other.c_str(), true},
         {"Rendal: other device", "rendal", {}, {}, "", "p;ZB7256B.pof@1", other.c_str(), true},
+        {"active serial: a flash that stays busy", "asc", {}, {"active_serial", "as_busy_forever", "1"}, "",
+         "pv;KELSO128.pof",
+         "Error (209083): Device 1 did not finish the erase of its serial flash in time -- its status still showed "
+         "it busy",
+         false},
+        {"active serial: protected sectors", "asc", {}, {"active_serial", "as_protected", "1"}, "", "pv;KELSO128.pof",
+         "Error (209077): Can't erase or program protected sectors in the Kelso/Kelsq device", true},
+        {"Sorvik in the socket: a file for another device", "socket_unit_sorvik", {}, {}, "", "pv;ZK7064S.pof",
+         "Error (209089): Can't complete the operation on device 1: the file is for ZK7064S, but the device in the "
+         "socket answers with silicon ID ABCDEFGH (A), that of ZK7032S",
+         true},
+        {"Sorvik in a chain: a file for another device", "sorvik_chain", {}, {}, "", "pv;ZK7064S.pof@2",
+         "Error (209089): Can't complete the operation on device 2: the file is for ZK7064S (JTAG ID code "
+         "0x02B51EFD), but the chain holds ZK7032S (JTAG ID code 0x02B50EFD) there",
+         true},
     };
     for (const ROW& row : rows)
         run_row(row);
+}
+
+// A chain scan can't tell devices of one JTAG ID code apart: the listing
+// names each of them and what decides, never one of them as the device.
+TEST_F(ZpgmFailureRows, AutoDetectNamesEveryDeviceOfASharedIdCode)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "tallow", 1);
+    const ZENTREL_PROGRAM_RUN listed = tool("zentrel_pgm", {"-c", "1", "-a"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const std::string shared =
+        "  0100A0DD   ZT16, ZT4 or ZT8 (they share this JTAG ID code: the silicon ID tells them apart)\n";
+    const size_t first = listed.out.find(shared);
+    ASSERT_NE(first, std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find(shared, first + shared.size()), first + shared.size()) << "the ZT4 and the ZT8 alike";
+    EXPECT_EQ(listed.out.find("   ZT4\n"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("  020B1EFD   ZT1A\n"), std::string::npos) << "a code of one device keeps its name";
+}
+
+// Quenby flash FPGAs over JTAG (board quenby: device 2 a ZQ04SA) and in
+// the fast mode through the flash-access IP of their helper images (board
+// quenby_fast: device 2 a ZQ08SA), device 2 programmed before the fault:
+// the helper image's configuration within a run says nothing of its own
+// outcome, and a failed step names itself.
+TEST_F(ZpgmFailureRows, QuenbyOverJtagAndThroughTheHelperImage)
+{
+    const std::vector<std::string> jtag = {"p;ZQ04SA.pof@2"}, fast = {"p;ZQ08SA.pof@2"};
+    const char* const ERASE_CHECK =
+        "Error (209084): Device 2 reported status 0x0 after the erase -- its configuration check reads 0";
+    const char* const PROGRAM = "Error (209048): Program failure on device number 2";
+    const char* const VERIFY = "Error (209048): Verify failure on device number 2";
+    const char* const DONE_ENTRIES = "Error (209048): ICB done bit programing failure on device number 2";
+    const ROW rows[] = {
+        {"JTAG: the configuration check reads 0", "quenby", jtag, {"2", "check_bit_zero", "1"}, "", "pv;ZQ04SA.pof@2",
+         ERASE_CHECK, false},
+        {"JTAG: a word that reads 0 after the erase", "quenby", jtag, {"2", "unerasable_word", "20000"}, "",
+         "pv;ZQ04SA.pof@2", VERIFY, false},
+        {"JTAG: done entries that do not take", "quenby", jtag, {"2", "no_done_words", "1"}, "", "pv;ZQ04SA.pof@2",
+         DONE_ENTRIES, false},
+        {"fast: a memory of the IP fails a program", "quenby_fast", fast, {"2", "ip_memory_fails", "1"}, "",
+         "pv;ZQ08SA.pof@2", PROGRAM, false},
+        {"fast: a memory of the IP fails a verify", "quenby_fast", fast, {"2", "ip_memory_fails", "1"}, "",
+         "v;ZQ08SA.pof@2", VERIFY, true},
+        {"fast: the IP's counter runs ahead", "quenby_fast", fast, {"2", "ip_counter_ahead", "3"}, "",
+         "pv;ZQ08SA.pof@2", PROGRAM, false},
+        {"fast: background entry is refused", "quenby_fast", fast, {"2", "bgp_refused", "1"}, "", "pv;ZQ08SA.pof@2",
+         ERASE_CHECK, false},
+        {"fast: the configuration check reads 0", "quenby_fast", fast, {"2", "check_bit_zero", "1"}, "",
+         "pv;ZQ08SA.pof@2", ERASE_CHECK, false},
+        {"fast: done entries that do not take", "quenby_fast", fast, {"2", "no_done_words", "1"}, "",
+         "pv;ZQ08SA.pof@2", DONE_ENTRIES, false},
+        {"fast: a file the flash does not hold", "quenby_fast", fast, {}, "", "v;ZQ08SA_2.pof@2", VERIFY, true},
+        {"fast: a programmed device is not blank", "quenby_fast", fast, {}, "", "b;ZQ08SA.pof@2",
+         "Error (209048): Blank-Check failure on device number 2", true},
+        {"fast: a file for another device", "quenby_fast", fast, {}, "", "pv;ZQ02SA.pof@2",
+         "Error (209015): Can't configure device. Expected JTAG ID code 0x03100EFD for device 2, but found JTAG ID "
+         "code 0x0310DEFD.",
+         true},
+    };
+    for (const ROW& row : rows)
+    {
+        run_row(row);
+        EXPECT_FALSE(m_last.out.find("Info (209011)") != std::string::npos ||
+                     m_last.out.find("Info (209060)") != m_last.out.rfind("Info (209060)"))
+            << "the helper image's configuration posted outcome lines of its own:\n"
+            << m_last.out;
+    }
 }
 
 // The reverted Tallow algorithm fails with the same causes.

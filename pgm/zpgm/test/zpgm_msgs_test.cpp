@@ -59,7 +59,7 @@ const CATALOG_ROW catalog[] = {
     {MSG_KIND_ERROR, 213027, "EZPGM_OPTION_MISSING", [] { return as_base(MSG_ZPGM::E::OPTION_MISSING(std::string("alpha"))); }, "Command-line arguments missing alpha option"},
     {MSG_KIND_ERROR, 213028, "EZPGM_FILE_MISSING", [] { return as_base(MSG_ZPGM::E::FILE_MISSING(std::string("alpha"))); }, "The alpha file is missing from the command-line arguments"},
     {MSG_KIND_ERROR, 213029, "EZPGM_INVALID_VOLTAGE", [] { return as_base(MSG_ZPGM::E::INVALID_VOLTAGE()); }, "Voltage value specified to create Serial Vector Format File is illegal -- change the voltage value"},
-    {MSG_KIND_ERROR, 213030, "EZPGM_MISSING_TCK", [] { return as_base(MSG_ZPGM::E::MISSING_TCK()); }, "TCK frequency value missing from command-line arguments -- specify TCK frequency value using --freq option"},
+    {MSG_KIND_ERROR, 213030, "EZPGM_MISSING_TCK", [] { return as_base(MSG_ZPGM::E::MISSING_TCK()); }, "TCK frequency value missing from command-line arguments -- specify TCK frequency value using -q/--frequency option"},
     {MSG_KIND_ERROR, 213031, "EZPGM_PGM_OPTION_MISSING", [] { return as_base(MSG_ZPGM::E::PGM_OPTION_MISSING()); }, "Programming option to create Serial Vector Format File is missing -- specify programming option value using --operation option"},
     {MSG_KIND_ERROR, 213032, "EZPGM_CANT_USE_TOGETHER", [] { return as_base(MSG_ZPGM::E::CANT_USE_TOGETHER(std::string("alpha"), std::string("beta"))); }, "Can't use option alpha and beta together -- options are mutually exclusive"},
     {MSG_KIND_ERROR, 213033, "EZPGM_INVALID_HEX_ADDR", [] { return as_base(MSG_ZPGM::E::INVALID_HEX_ADDR(std::string("alpha"))); }, "Illegal hexadecimal address alpha in option file"},
@@ -118,6 +118,7 @@ const CATALOG_ROW catalog[] = {
     {MSG_KIND_ERROR, 20416, "EZPGM_FAIL_TO_PARSE_FILE", [] { return as_base(MSG_ZPGM::E::FAIL_TO_PARSE_FILE(std::string("alpha"), std::string("beta"), std::string("gamma"))); }, "Failed to parse alpha file beta. gamma"},
     {MSG_KIND_ERROR, 20432, "EZPGM_FAIL_TO_ADD_SOF_CONTAINS_ZKY", [] { return as_base(MSG_ZPGM::E::FAIL_TO_ADD_SOF_CONTAINS_ZKY(std::string("alpha"))); }, "The SRAM Object File alpha contains root key information (.zky). However, Programmer does not support bitstream signing feature. You can use Vavarivurir Ivuz Edavivizi to convert the SOF to the signed Raw Binary File (.rbf) for configuration."},
     {MSG_KIND_ERROR, 20528, "EZPGM_DEVICE_DOES_NOT_SUPPORT_FUSE_EXAM", [] { return as_base(MSG_ZPGM::E::DEVICE_DOES_NOT_SUPPORT_FUSE_EXAM(std::string("alpha"), 17)); }, "Target device alpha at index 17 does not support fuse examination"},
+    {MSG_KIND_ERROR, 213064, "EZPGM_STAPL_FILE_TAKES_NO_POSITION", [] { return as_base(MSG_ZPGM::E::STAPL_FILE_TAKES_NO_POSITION()); }, "A STAPL file stands for the whole chain and takes no device position"},
     {MSG_KIND_ERROR, 20612, "EZPGM_FEATURE_NOT_ENABLED", [] { return as_base(MSG_ZPGM::E::FEATURE_NOT_ENABLED(std::string("alpha"))); }, "alpha is not enabled."},
     {MSG_KIND_ERROR, 20644, "EZPGM_UNRECOGNIZED_CONFIGURATION_DEVICE", [] { return as_base(MSG_ZPGM::E::UNRECOGNIZED_CONFIGURATION_DEVICE(std::string("alpha"))); }, "Unrecognized configuration device alpha. If this is a custom-defined configuration device, ensure that you have set the correct custom database directory."},
     {MSG_KIND_INFO, 213011, "IZPGM_FILE_CHECKSUM", [] { return as_base(MSG_ZPGM::I::FILE_CHECKSUM(std::string("alpha"), std::string("beta"), std::string("gamma"), 5)); }, "Using programming file alpha with checksum 0xbeta for device gamma@5"},
@@ -137,7 +138,7 @@ const CATALOG_ROW catalog[] = {
 
 TEST(ZpgmMsgs, EveryMessageHasItsKindIdKeyAndText)
 {
-    ASSERT_EQ(std::size(catalog), 106u);
+    ASSERT_EQ(std::size(catalog), 107u);
     for (const CATALOG_ROW& row : catalog)
     {
         SCOPED_TRACE(row.key);

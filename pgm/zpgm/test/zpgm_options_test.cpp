@@ -134,7 +134,15 @@ const OPTION_CASE option_cases[] = {
          EXPECT_EQ(f.m_device_index, 3);
          EXPECT_EQ(f.m_ufp_device_index, 3);
      }},
-    {"device", "x", no_preparation, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_device_index, 0); }},
+    // A position is digits only: a soft-CPU flash run says so and lets its
+    // engine refuse the run, any other run refuses the option.
+    {"device", "1x", [](FRAMEWORK& f) { f.m_ufp = true; f.m_ufp_bad_argument = false; },
+     [](const FRAMEWORK& f) {
+         EXPECT_EQ(f.m_device_index, 3);
+         EXPECT_TRUE(f.m_ufp_bad_argument);
+     }, true, 0, "Error: You must pass a positive integer as an argument to --device\n\n"},
+    {"device", "x", [](FRAMEWORK& f) { f.m_ufp = false; },
+     [](const FRAMEWORK& f) { EXPECT_EQ(f.m_device_index, 3); }, false},
     {"instance", "2", no_preparation, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_ufp_instance_id, 2); }},
     {"base", "1000", no_preparation, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_ufp_base_address, 0x1000u); }},
     {"base", "0x2000", no_preparation, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_ufp_base_address, 0x2000u); }},

@@ -20,6 +20,9 @@
 
 namespace {
 
+// Far above any file of conversion options.
+constexpr uint64_t MAX_OPTION_FILE_BYTES = 1u << 20;
+
 constexpr const char* BLANKS = " \t";
 constexpr size_t LINE_BUFFER = 1024;
 
@@ -449,8 +452,12 @@ bool ZCPG_FRAMEWORK::parse_option_file(PGMIO_CCF* ccf)
     if (std::string(m_option_file).empty())
         return true;
     const std::string path = m_option_file.fullpath();
+    // Only a regular file of settings' size: a FIFO would be waited on for
+    // ever, a device read without end.
+    uint64_t size = 0;
+    FIO_READ_ERROR not_regular;
     std::ifstream file;
-    if (FIO_FILE_SYSTEM::exists(path))
+    if (fio_check_input_file(path, size, not_regular) && size <= MAX_OPTION_FILE_BYTES)
         file.open(path, std::ios::binary);
     if (!file.is_open())
     {

@@ -50,11 +50,6 @@ uint64_t stream_offset(const PGM_DEVICE& device)
     }
 }
 
-bool is_flash_cpld(const PGM_DEVICE& device)
-{
-    const int user_family = int(device.get_user_family_type());
-    return user_family == DEV_FAMILY_SOLLEN || user_family == DEV_FAMILY_BRELKV;
-}
 
 bool writes_configuration_device(const PGM_DEVICE& device)
 {
@@ -151,7 +146,7 @@ bool ZCPG_FRAMEWORK::create_pof_file()
     // A flash CPLD's SRAM object file is read by its own writer: the
     // setup's elements are configuration data of SRAM devices.
     const PGM_DEVICE* named = PGM_DEVICE_INDEX::lookup_device(m_device_name);
-    const bool flash_cpld = !jic && named != nullptr && is_flash_cpld(*named);
+    const bool flash_cpld = !jic && named != nullptr && named->is_flash_cpld();
     ok = ok && (flash_cpld || ccf.add_sof_file(&m_input_file, 0, 0, 0, nullptr));
     ok = ok && parse_option_file(&ccf);
     if (ok && m_device_name.empty())

@@ -558,17 +558,19 @@ private:
 
 bool ZCPG_UPDATE_FILE::read_amif_file()
 {
+    // Only a regular file: a FIFO would be waited on for ever, a device read
+    // without end.
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
     std::ifstream file;
-    if (FIO_FILE_SYSTEM::exists(m_amif_path.fullpath()))
+    if (fio_check_input_file(m_amif_path.fullpath(), size, refused))
         file.open(m_amif_path.fullpath());
     if (!file.is_open())
     {
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(m_amif_path.fullpath()));
         return false;
     }
-    struct stat status = {};
-    AMIF_READER reader(*this, FIO_FILE_SYSTEM::status(m_amif_path.fullpath(), &status) ? uint64_t(status.st_size)
-                                                                                        : UINT64_MAX - 1);
+    AMIF_READER reader(*this, size);
     std::string text;
     int number = 0;
     while (!reader.failed() && read_amif_line(file, text))

@@ -4,6 +4,7 @@
 #include <appframe.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <tcl.h>
 
@@ -13,3 +14,17 @@ ZUI_FRAME_WND* zui_test_open(bool as_main, const VFC_CLSID* clsid = nullptr);
 int zui_test_eval(const QString& script, QString* result = nullptr);
 // Closes every frame and forgets answers, unanswered dialogs and the main window.
 void zui_test_reset();
+
+// What walking a window's menus found: every item walked, and those that
+// neither changed the window, opened a window or dialog, nor posted a
+// message.
+struct ZUI_MENU_WALK
+{
+    QStringList walked;
+    QStringList silent;
+};
+// Triggers, as a user clicks them, every enabled item of the window's menu
+// bar and visible toolbars ("Menu > Item", "Name toolbar > Item"), except
+// Close and Exit; between items the windows it opened are closed and a
+// checkable item is set back. Runs in test mode.
+ZUI_MENU_WALK zui_test_walk_menus(ZUI_FRAME_WND* frame);

@@ -103,6 +103,28 @@ TEST_F(ChainFiles, WrittenFilesReadBackToTheSameChain)
     EXPECT_EQ(mode, PGM_JTAG);
 }
 
+// Statements end at ';', '{' or '}', not at the line's end: the whole file
+// on one line (comments left out) is the same chain.
+TEST_F(ChainFiles, StatementsAndBlocksMayShareALine)
+{
+    std::ifstream in(progdata_test_data() + "/every_field.cdf");
+    std::string one_line;
+    for (std::string line; std::getline(in, line);)
+        one_line += line.substr(0, line.find('#')) + " ";
+    const std::string joined = write_text("joined.cdf", one_line + "\n");
+    ASSERT_TRUE(PGMIO_CDF::read(joined, m_mode, m_chain));
+    const std::string from_joined = (m_folder / "from_joined.cdf").string();
+    ASSERT_TRUE(PGMIO_CDF::write(from_joined, m_mode, m_chain));
+    std::vector<PGM_CHAIN_ELEMENT*> lines;
+    PGM_PROGRAMMING_MODE mode = PGM_MODE_NOT_GIVEN;
+    ASSERT_TRUE(PGMIO_CDF::read(progdata_test_data() + "/every_field.cdf", mode, lines));
+    const std::string from_lines = (m_folder / "from_lines.cdf").string();
+    ASSERT_TRUE(PGMIO_CDF::write(from_lines, mode, lines));
+    for (PGM_CHAIN_ELEMENT* e : lines)
+        delete e;
+    EXPECT_EQ(read_bytes(from_joined), read_bytes(from_lines));
+}
+
 TEST_F(ChainFiles, ElementsReadTheirProgrammingFilesWhenAsked)
 {
     const std::string sof = (m_folder / "d.sof").string();
@@ -158,6 +180,8 @@ TEST_F(ChainFiles, MalformedFilesGiveLineNumberedErrors)
         {"ChainDescriptionFile 1;\nDevice \"ZC10A\" {\n  Operation 0xZZ;\n}\n", 3, "32-bit number"},
         {"ChainDescriptionFile 1;\nDevice \"ZC10A\" {\n  Colour \"red\";\n}\n", 3, "unexpected statement Colour"},
         {"ChainDescriptionFile 1;\nDevice \"ZC10A\" {\n  Flags fast;\n}\n", 3, "unknown flag fast"},
+        {"ChainDescriptionFile 1;\nDevice \"ZC10A\" { File \"a.sof\" }\n", 2, "expected File and a quoted text"},
+        {"ChainDescriptionFile 1;\nDevice \"ZC10A\" { }; \n", 2, "unexpected statement ;"},
         {"ChainDescriptionFile 1;\nDevice \"ZC10A\" {\n  File \"a.sof\";\n", 3, "is not closed by '}'"},
         {"ChainDescriptionFile 1;\nDevice \"NO_SUCH\" {\n}\n", 2, "device NO_SUCH is not in the device database"},
         {"ChainDescriptionFile 1;\nDevice \"ZC10A\" {\n  Child \"NOPE\" {\n  }\n}\n", 3, "device NOPE"},

@@ -284,6 +284,122 @@ TEST_F(ChainElementFiles, FilesForAnotherDeviceOrSizeAreRefused)
 
 // A .jic the flash loader could not take: a flash image of no whole number
 // of bytes, or a loader design not of the FPGA's size.
+// The reader takes the largest data packet's bytes over from the file image
+// instead of copying them: every section reads back as written, whichever
+// packet that is and wherever it lies among the others.
+TEST_F(ChainElementFiles, LargeDataPacketsReadBackAsWritten)
+{
+    const auto bytes = [](size_t count, uint8_t seed) {
+        std::vector<uint8_t> data(count);
+        for (size_t i = 0; i < count; ++i)
+            data[i] = uint8_t(seed + i * 131 + (i >> 9));
+        return data;
+    };
+    struct SECTION
+    {
+        uint32_t kind;
+        uint32_t address;
+        std::vector<uint8_t> data;
+        unsigned bits;
+    };
+    struct CASE
+    {
+        const char* file;
+        const char* flash;
+        std::vector<SECTION> sections;
+    };
+    const size_t big = (1u << 20) + 3;
+    const CASE cases[] = {
+        {"pages.pof", "NAND_512Mb",
+         {{PGM_POF_BLOCK_FLASH, 0x10, bytes(40, 1), 320},
+          {PGM_POF_BLOCK_FLASH, 0x200000, bytes(big, 2), unsigned(big * 8 - 5)},
+          {PGM_POF_BLOCK_FLASH, 0x100, bytes(big - 7, 3), unsigned((big - 7) * 8)}}},
+        {"design.sof", nullptr, {{PGM_POF_BLOCK_CONFIG, 0, bytes(big, 4), unsigned(big * 8)}}},
+        {"design.rbf", nullptr, {{PGM_POF_BLOCK_CONFIG, 0, bytes(big, 5), unsigned(big * 8)}}},
+    };
+    for (const CASE& c : cases)
+    {
+        PGMIO_BITFIELD data;
+        data.set_file_kind(PGMIO_CONTAINER::kind_of_path(c.file));
+        data.set_device_name("ZT1A");
+        if (c.flash != nullptr)
+            data.set_flash_device_name(c.flash);
+        for (const SECTION& section : c.sections)
+            data.add_section(section.kind, section.address, PGM_BIT_ARRAY(section.data.data(), section.bits));
+        const std::string file = (m_folder / c.file).string();
+        ASSERT_TRUE(PGMIO_CONTAINER::write_file(file, data)) << c.file;
+        PGMIO_BITFIELD read;
+        ASSERT_TRUE(PGMIO_CONTAINER::read_file(file, read)) << c.file;
+        ASSERT_EQ(read.get_n_sections(), c.sections.size()) << c.file;
+        for (unsigned i = 0; i < c.sections.size(); ++i)
+        {
+            const PGMIO_SECTION& got = *read.get_section(i);
+            EXPECT_EQ(got.kind, c.sections[i].kind) << c.file << " " << i;
+            EXPECT_EQ(got.address, c.sections[i].address) << c.file << " " << i;
+            EXPECT_EQ(got.data, data.get_section(i)->data) << c.file << " " << i;
+        }
+    }
+}
+
+// A flash group's pages are laid into one image, erased between them; a
+// single page from byte 0 is that image as it was. The children name each
+// page where the file put it.
+TEST_F(ChainElementFiles, FlashGroupPagesBecomeOneImage)
+{
+    struct PAGE
+    {
+        uint32_t address;
+        std::vector<uint8_t> bytes;
+        unsigned bits;
+    };
+    struct CASE
+    {
+        const char* group;
+        std::vector<PAGE> pages;
+        std::vector<uint8_t> image;  // the merged bytes
+        unsigned image_bits;
+    };
+    const CASE cases[] = {
+        {"NAND_512Mb", {{0, {0x12, 0x34, 0x1F}, 24}}, {0x12, 0x34, 0x1F}, 24},
+        {"QSPI_128Mb",
+         {{4, {0xA1, 0xA2}, 16}, {0, {0x01, 0x02}, 16}, {9, {0x0C}, 8}},
+         {0x01, 0x02, 0xFF, 0xFF, 0xA1, 0xA2, 0xFF, 0xFF, 0xFF, 0x0C},
+         80},
+    };
+    for (const CASE& c : cases)
+    {
+        PGMIO_BITFIELD data;
+        data.set_file_kind(PGMIO_FILE_POF);
+        data.set_device_name("ZT1A");
+        data.set_flash_device_name(c.group);
+        for (const PAGE& page : c.pages)
+            data.add_section(PGM_POF_BLOCK_FLASH, page.address, PGM_BIT_ARRAY(page.bytes.data(), page.bits));
+        const std::string file = (m_folder / (std::string(c.group) + ".pof")).string();
+        ASSERT_TRUE(PGMIO_CONTAINER::write_file(file, data));
+        PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+        ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, &file, true, PGMIO_PS_X1, false, false))
+            << c.group;
+        ASSERT_EQ(element.get_n_children(PGM_POF_BLOCK_FLASH), c.pages.size() + 1) << c.group;
+        for (unsigned i = 0; i < c.pages.size(); ++i)
+        {
+            EXPECT_EQ(element.get_child_user_display_name(i + 1), "Page_" + std::to_string(i)) << c.group;
+            EXPECT_EQ(element.get_child_start_addr(i + 1, PGM_POF_BLOCK_FLASH), c.pages[i].address) << c.group;
+            EXPECT_EQ(element.get_child_bitstream_size(i + 1, PGM_POF_BLOCK_FLASH), c.pages[i].bits) << c.group;
+        }
+        const PGMIO_BITFIELD& loaded = *element.get_bitfield();
+        unsigned flash_sections = 0;
+        for (unsigned i = 0; i < loaded.get_n_sections(); ++i)
+            flash_sections += loaded.get_section(i)->kind == PGM_POF_BLOCK_FLASH;
+        EXPECT_EQ(flash_sections, 1u) << c.group;
+        const PGMIO_SECTION* image = loaded.find_section(PGM_POF_BLOCK_FLASH);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->address, 0u);
+        EXPECT_EQ(image->data.n_bits(), c.image_bits) << c.group;
+        EXPECT_EQ(std::vector<uint8_t>(image->data.get_data(), image->data.get_data() + image->data.n_bytes()), c.image)
+            << c.group;
+    }
+}
+
 TEST_F(ChainElementFiles, JicsTheLoaderCantTakeAreRefused)
 {
     const PGM_DEVICE* fpga = PGM_DEVICE_INDEX::lookup_device("ZT1A");

@@ -1,4 +1,5 @@
 #include "progdata.h"
+#include "pgm_device_table.h"
 
 #include <gtest/gtest.h>
 
@@ -240,9 +241,27 @@ TEST_F(DeviceIndex, SramFpgaDiesCarryConfigurationConstantsAndTheirOptionRegiste
     const PGMIO_PCF_FILE_INFO& info = device->get_pcf_info()->get_pcf_file_info("zt4p16")->front();
     const PGMIO_F2P_CONSTANTS* constants = info.get_f2p_constants();
     ASSERT_NE(constants, nullptr);
-    EXPECT_EQ(uint64_t(constants->get_n_frames()) * constants->get_frame_length() * constants->get_cb_data_width(),
-              device->get_configuration_bit_count())
-        << "the core is the configuration data";
+    // An offered device's configuration data is its part-verification
+    // bitstream, framed; a kept one's, and that of a family the database
+    // cannot describe, is the die's core.
+    const struct
+    {
+        const char* name;
+        bool laid_out;
+    } rows[] = {{"ZT4A016", true}, {"ZT4B016", true}, {"ZT4A025", true}, {"ZT5S020", true},
+                {"ZT5S040", true}, {"ZT4X099", false}, {"ZT2S010", false}, {"HV1SGXA", false}};
+    for (const auto& row : rows)
+    {
+        const PGM_DEVICE* fpga = PGM_DEVICE_INDEX::lookup_device(row.name);
+        const PGMIO_F2P_CONSTANTS* core = fpga->get_pcf_info()->get_pcf_file_info(fpga->get_pcf())->front()
+                                              .get_f2p_constants();
+        const uint64_t laid_out = PGMIO_CONFIG_STREAM::part_verification_bits(*fpga);
+        EXPECT_EQ(laid_out != 0, row.laid_out) << row.name;
+        EXPECT_EQ(fpga->get_configuration_bit_count(),
+                  row.laid_out ? laid_out
+                               : uint64_t(core->get_n_frames()) * core->get_frame_length() * core->get_cb_data_width())
+            << row.name;
+    }
     unsigned longest = 0;
     for (unsigned line = 0; line < constants->get_cb_data_width(); ++line)
         longest = std::max(longest, constants->get_iocsr_chain_length(line));
@@ -345,6 +364,97 @@ TEST_F(DeviceIndex, UserDevicesNeedAFreshName)
     EXPECT_TRUE(mine->is_user_device());
     EXPECT_EQ(mine->get_pcf_info(), nullptr);
     EXPECT_FALSE(mine->is_hidden());
+}
+
+}  // namespace
+
+namespace {
+
+// The silicon IDs the engine accepts for a device: a configuration
+// device's (its programming constants, "T" and the id) and a flash CPLD's
+// identification-sector entries ("B" and the entry's bytes). Empty: it has
+// none to read.
+std::set<std::string> silicon_ids_of(const char* name)
+{
+    std::set<std::string> ids;
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(name);
+    const std::vector<PGMIO_PCF_FILE_INFO>* files =
+        device != nullptr ? PGM_PCF_CONTAINER::get_pcf_file_info(device->get_pcf()) : nullptr;
+    if (files == nullptr || files->empty())
+        return ids;
+    for (const PGMIO_TALLOW_CONSTANTS& constants : files->front().get_tallow_constants_list())
+        ids.insert("T" + std::to_string(constants.silicon_id));
+    const PGMIO_FLASH_CONSTANTS* flash = files->front().get_flash_constants();
+    if (flash != nullptr && flash->n_siid != 0)
+    {
+        const size_t entry = flash->siid_bits / flash->n_siid / 8;
+        for (size_t k = 0; k < flash->n_siid && (k + 1) * entry <= flash->siid_table.size(); ++k)
+            ids.insert("B" + std::string(flash->siid_table.begin() + long(k * entry),
+                                         flash->siid_table.begin() + long((k + 1) * entry)));
+    }
+    return ids;
+}
+
+// A flash memory behind an FPGA has no TAP: its group ("CFI", "NAND",
+// "QSPI") names the loader kind the engine matches before it writes.
+std::string flash_group(const PGM_DEVICE_TABLE_ROW& row)
+{
+    const std::string name = row.name;
+    return row.idcode == 0 && name.find('_') != std::string::npos ? name.substr(0, name.find('_')) : "";
+}
+
+// A row whose device takes a programming file with data of its own.
+bool takes_data(const PGM_DEVICE_TABLE_ROW& row)
+{
+    return !row.no_pof && (row.config_bits != 0 || row.memory_bytes != 0 || row.flash_cpld.cfm_bits != 0);
+}
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+bool same_idcode(const PGM_DEVICE_TABLE_ROW& a, const PGM_DEVICE_TABLE_ROW& b)
+{
+    return a.idcode != 0 && b.idcode != 0 && ((a.idcode ^ b.idcode) & a.idcode_mask & b.idcode_mask) == 0;
+}
+
+// Two devices whose files could be taken for each other (one JTAG ID code,
+// or one data size) are told apart by what the engine checks before it
+// writes: the JTAG ID code, else the silicon ID. Every pair of rows of the
+// whole table is checked, so a new row that looks like another fails here.
+TEST(DeviceTable, RowsThatLookAlikeAreToldApartByTheIdCodeOrTheSiliconId)
+{
+    size_t count = 0;
+    const PGM_DEVICE_TABLE_ROW* rows = pgm_device_table(&count);
+    std::vector<std::string> alike;
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j = i + 1; j < count; ++j)
+        {
+            const PGM_DEVICE_TABLE_ROW& a = rows[i];
+            const PGM_DEVICE_TABLE_ROW& b = rows[j];
+            if (a.hidden || b.hidden || a.record_type != PGM_DEVICE_RECORD_TYPE_DEVICE ||
+                b.record_type != PGM_DEVICE_RECORD_TYPE_DEVICE || std::string(a.name) == b.name)
+                continue;
+            const bool one_size = a.memory_bytes != 0 && a.memory_bytes == b.memory_bytes && a.family == b.family;
+            if (!same_idcode(a, b) && !(one_size && (a.idcode == 0 || b.idcode == 0)))
+                continue;
+            // A device without data of its own has no file to mistake; an
+            // engineering-sample record of a part is the part itself.
+            if (!takes_data(a) || !takes_data(b) || lower(a.name) == lower(b.name) ||
+                flash_group(a) != flash_group(b))
+                continue;
+            const std::set<std::string> ids_a = silicon_ids_of(a.name), ids_b = silicon_ids_of(b.name);
+            std::vector<std::string> shared;
+            std::set_intersection(ids_a.begin(), ids_a.end(), ids_b.begin(), ids_b.end(), std::back_inserter(shared));
+            // One die under two records (the same silicon IDs and data) takes
+            // either's file.
+            const bool one_die = ids_a == ids_b && a.memory_bytes == b.memory_bytes && a.config_bits == b.config_bits;
+            if (ids_a.empty() || ids_b.empty() || (!shared.empty() && !one_die))
+                alike.push_back(std::string(a.name) + " / " + b.name);
+        }
+    EXPECT_EQ(alike, std::vector<std::string>{});
 }
 
 }  // namespace

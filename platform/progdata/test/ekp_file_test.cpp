@@ -1,6 +1,7 @@
 // Key-programming files (.ekp): what the writer and the file maker put in
 // reads back whole, what the reader refuses, and the devices that take one.
 #include "progdata.h"
+#include "zentrel_test_oracles.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -47,14 +48,7 @@ PACKET bits(uint16_t tag, uint32_t count, size_t bytes)
 // CRC-16/X-25 as the layout documents it.
 uint16_t crc16_x25(const std::vector<uint8_t>& bytes)
 {
-    uint16_t crc = 0xFFFF;
-    for (uint8_t byte : bytes)
-    {
-        crc ^= byte;
-        for (int k = 0; k < 8; ++k)
-            crc = crc & 1 ? uint16_t((crc >> 1) ^ 0x8408) : uint16_t(crc >> 1);
-    }
-    return uint16_t(~crc);
+    return uint16_t(~zentrel_crc16_reflected(bytes.data(), bytes.size(), 0xFFFF, 0x8408));
 }
 
 // A file of the packets with the magic, the count and a correct CRC.

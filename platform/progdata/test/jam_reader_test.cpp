@@ -132,7 +132,7 @@ TEST(StaplFile, ChainElementsHoldTheImageAndItsDeviceType)
     for (const char* action : {"KEY_PROGRAM", "ERASE"})
         image.action(action, image.procedure(std::string("DO_") + action, 0, 0));
     image.procedure("DO_KEY_SECURE", 1, 0);
-    image.emit(0x11);
+    image.add_op(0x11);
     const std::vector<uint8_t> bytes = image.build();
     std::ofstream(dir / "k.JBC", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     PGM_CHAIN_ELEMENT element(nullptr);

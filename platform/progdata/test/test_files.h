@@ -1,6 +1,8 @@
 // Helpers of the layer's tests: a scratch folder and the file maker tool.
 #pragma once
 
+#include "zentrel_test_oracles.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,14 +47,7 @@ inline void write_bytes(const std::filesystem::path& path, const std::vector<uin
 // The CRC-16/X-25 of the container, written anew over a changed image.
 inline void refresh_crc(std::vector<uint8_t>& image)
 {
-    uint16_t crc = 0xFFFF;
-    for (size_t i = 0; i + 2 < image.size(); ++i)
-    {
-        crc ^= image[i];
-        for (int b = 0; b < 8; ++b)
-            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0x8408) : static_cast<uint16_t>(crc >> 1);
-    }
-    crc = static_cast<uint16_t>(~crc);
+    const uint16_t crc = uint16_t(~zentrel_crc16_reflected(image.data(), image.size() - 2, 0xFFFF, 0x8408));
     image[image.size() - 2] = static_cast<uint8_t>(crc);
     image[image.size() - 1] = static_cast<uint8_t>(crc >> 8);
 }

@@ -100,7 +100,8 @@ std::vector<SIM_FAULT_SWITCH> SIM_ASC_PORT_FLASH::fault_switches() const
     return {{"as_busy_forever", "a write never ends: the status shows the flash busy"},
             {"as_protected", "the block-protection bits are set at power-up"},
             {"as_unknown_signature", "the flash answers the electronic signature with 0x00, which no flash has"},
-            {"as_flipped_bit", "reads show bit N of the array flipped (value: byte * 8 + bit)"}};
+            {"as_flipped_bit", "reads show bit N of the array flipped (value: byte * 8 + bit)",
+             sim_fault_number_up_to(UINT64_MAX)}};
 }
 
 void SIM_ASC_PORT_FLASH::set_faults(const SIM_FAULTS& faults)
@@ -112,6 +113,6 @@ void SIM_ASC_PORT_FLASH::set_faults(const SIM_FAULTS& faults)
     if (faults.count("as_unknown_signature"))
         flash_faults.signature = 0x00;
     if (auto found = faults.find("as_flipped_bit"); found != faults.end())
-        flash_faults.flipped_bit = std::strtoull(found->second.c_str(), nullptr, 0);
+        flash_faults.flipped_bit = sim_fault_value_number(found->second);
     set_flash_faults(flash_faults);
 }

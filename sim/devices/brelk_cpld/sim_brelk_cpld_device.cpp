@@ -387,11 +387,14 @@ std::vector<SIM_FAULT_SWITCH> SIM_BRELK_CPLD_DEVICE::fault_switches() const
 {
     std::vector<SIM_FAULT_SWITCH> switches = SIM_GENERIC_DEVICE::fault_switches();
     switches.push_back({"busy_forever", "an erase never ends"});
-    switches.push_back({"stuck_bit", "this configuration-flash bit (word * 16 + bit) will not program"});
-    switches.push_back({"margin_word", "this configuration-flash word reads wrong at low and high margin"});
+    switches.push_back({"stuck_bit", "this configuration-flash bit (word * 16 + bit) will not program",
+                        sim_fault_number_up_to(UINT64_MAX)});
+    switches.push_back({"margin_word", "this configuration-flash word reads wrong at low and high margin",
+                        sim_fault_number_up_to(UINT64_MAX)});
     if (m_tallow != nullptr)
     {
-        switches.push_back({"hub_word", "the hub information word a Marrele device answers with"});
+        switches.push_back({"hub_word", "the hub information word a Marrele device answers with",
+                            sim_fault_number_up_to(UINT64_MAX)});
         SIM_TALLOW_CORE::add_fault_switches(switches);
     }
     return switches;
@@ -481,8 +484,9 @@ SIM_BRELK_CPLD_DEVICE::SECTOR SIM_BRELK_CPLD_DEVICE::sector_of(uint32_t address)
 
 void SIM_BRELK_CPLD_DEVICE::on_instruction(uint64_t code)
 {
-    // An erase that has not run its time is cut off by the next instruction.
-    if (m_erasing != NO_SECTOR)
+    // An erase that has not run its time is cut off by the next instruction,
+    // unless the part hangs in it.
+    if (m_erasing != NO_SECTOR && fault("busy_forever") == nullptr)
     {
         m_erasing = NO_SECTOR;
         m_busy_us = 0;
@@ -619,7 +623,10 @@ void SIM_BRELK_CPLD_DEVICE::program_word(const SIM_BIT_BUFFER& bits)
 
 void SIM_BRELK_CPLD_DEVICE::capture_word(SIM_BIT_BUFFER& bits, bool margin) const
 {
+    // The array can't be read while an erase runs: the sense lines read low.
     uint16_t word = in_isp() && !read_protected(m_address) ? flash_word(m_address) : 0xFFFF;
+    if (m_erasing != NO_SECTOR && in_isp())
+        word = 0;
     if (std::optional<uint64_t> weak = fault_number("margin_word"); margin && in_isp() && weak && *weak == m_address)
         word ^= 1;
     for (unsigned i = 0; i < 16; ++i)

@@ -37,7 +37,8 @@
 //   13 [0x215], 14 [0x225], 15 [0x205] read at low, high and normal margin:
 //      a 16-bit register that captures the word at the address (most
 //      significant bit first) and counts the address on at Update-DR.
-//      Outside ISP mode it captures all ones.
+//      Outside ISP mode it captures all ones; while an erase runs, zeros
+//      (the array can't be read then).
 //   24 [0x00E] controller address: an 11-bit register, least significant
 //      bit first (the last 11 bits shifted count); Update-DR sets the
 //      controller's address.
@@ -73,8 +74,9 @@
 // X, and counted). Real-time ISP (25) leaves the pins to the design.
 // `simboard show` gives the clamped pins, cell 0 first, and both counts.
 //
-// Fault switches: "busy_forever" (an erase never ends; on a Marrele device
-// also the Tallow node's status), "stuck_bit" (the
+// Fault switches: "busy_forever" (an erase never ends, and no instruction
+// ends it: the part hangs in it; on a Marrele device also the Tallow node's
+// status), "stuck_bit" (the
 // configuration-flash bit, word * 16 + bit, that will not program),
 // "margin_word" (the configuration-flash word that reads with bit 0 turned
 // at low or high margin); a Marrele device adds "hub_word" (the hub

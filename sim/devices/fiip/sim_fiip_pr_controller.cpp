@@ -1,4 +1,5 @@
 #include "sim_fiip_pr_controller.h"
+#include "sim_crc.h"
 
 #include <algorithm>
 #include <array>
@@ -21,22 +22,6 @@ enum : uint32_t
     CHECK_POLYNOMIAL = 0x88010000
 };
 
-const std::array<uint16_t, 256>& crc_table()
-{
-    static const std::array<uint16_t, 256> table = [] {
-        std::array<uint16_t, 256> t{};
-        for (unsigned byte = 0; byte < 256; ++byte)
-        {
-            uint16_t value = uint16_t(byte);
-            for (int bit = 0; bit < 8; ++bit)
-                value = (value & 1) ? uint16_t((value >> 1) ^ 0xA001) : uint16_t(value >> 1);
-            t[byte] = value;
-        }
-        return t;
-    }();
-    return table;
-}
-
 }  // namespace
 
 bool SIM_FIIP_GEOMETRY::phantom(unsigned bit) const
@@ -58,17 +43,16 @@ uint64_t SIM_FIIP_GEOMETRY::image_bit(unsigned frame, unsigned bit) const
 
 uint16_t SIM_FIIP_PR_CONTROLLER::crc16(const uint32_t* words, uint64_t bits, uint16_t value)
 {
-    const std::array<uint16_t, 256>& table = crc_table();
     uint64_t bit = 0;
     for (; bit + 8 <= bits; bit += 8)
     {
         const uint8_t byte = uint8_t(words[bit / 32] >> (bit % 32));
-        value = uint16_t((value >> 8) ^ table[(value ^ byte) & 0xFF]);
+        value = sim_crc16_arc_byte(value, byte);
     }
     for (; bit < bits; ++bit)
     {
         const unsigned in = (words[bit / 32] >> (bit % 32)) & 1;
-        value = ((value ^ in) & 1) ? uint16_t((value >> 1) ^ 0xA001) : uint16_t(value >> 1);
+        value = sim_crc16_arc_bit(value, in);
     }
     return value;
 }

@@ -44,9 +44,9 @@ void CFI_FLASH::build_query()
     put16(0x19, 0);
     for (uint32_t at = 0x1B; at <= 0x1E; ++at)
         m_query[at] = 0;
-    m_query[0x1F] = 4;   // 16 us word program
-    m_query[0x20] = m_config.log2_buffer ? 7 : 0;
-    m_query[0x21] = 9;   // 512 ms block erase
+    m_query[0x1F] = m_config.word_program_log2_us;
+    m_query[0x20] = m_config.log2_buffer ? m_config.buffer_program_log2_us : 0;
+    m_query[0x21] = m_config.block_erase_log2_ms;
     m_query[0x22] = 0;
     m_query[0x23] = 2;
     m_query[0x24] = m_config.log2_buffer ? 2 : 0;
@@ -502,10 +502,34 @@ void CFI_FLASH::start_busy(CHIP& chip, uint64_t microseconds, uint32_t address, 
 {
     if (!m_config.timed)
         return;
-    chip.busy_until = *m_clock + microseconds;
+    chip.busy_until = now_us() + microseconds;
     chip.busy_forever = m_faults.never_ready;
     chip.busy_address = address;
     chip.erasing = erase;
+}
+
+bool CFI_FLASH::erase_block(uint32_t offset)
+{
+    const bool erased = SOFTCPU_FLASH::erase_block(offset);
+    for (uint32_t c = 0; c < m_config.chips; ++c)
+        if (fitted(c))
+            start_busy(m_chips[c], block_erase_us(), offset / m_bus, true);
+    return erased;
+}
+
+bool CFI_FLASH::program(uint32_t offset, const unsigned char* bytes, uint32_t length, uint32_t& failed)
+{
+    const bool programmed = SOFTCPU_FLASH::program(offset, bytes, length, failed);
+    // Each chip takes its share of the bus words, a write buffer at a time
+    // where it has one.
+    const uint64_t words = (uint64_t(length) + m_bus - 1) / m_bus;
+    const uint64_t per_buffer = buffer_words();
+    const uint64_t microseconds =
+        per_buffer != 0 ? (words + per_buffer - 1) / per_buffer * buffer_program_us() : words * word_program_us();
+    for (uint32_t c = 0; c < m_config.chips && length > 0; ++c)
+        if (fitted(c))
+            start_busy(m_chips[c], microseconds, offset / m_bus, false);
+    return programmed;
 }
 
 bool CFI_FLASH::busy() const

@@ -39,6 +39,11 @@ struct CFI_FLASH_CONFIG
     bool upper_fitted = true;
     uint16_t upper_device = 0;
     bool timed = false;
+    // Typical times of the query (2^n): word and buffer program in µs,
+    // block erase in ms; a timed chip stays busy that long.
+    uint8_t word_program_log2_us = 4;
+    uint8_t buffer_program_log2_us = 7;
+    uint8_t block_erase_log2_ms = 9;
 };
 
 // Faults a host may lay over the model (block numbers and bus words of the
@@ -62,6 +67,10 @@ public:
 
     bool read(uint32_t offset, unsigned char* bytes, uint32_t length) override;
     bool write(uint32_t offset, const unsigned char* bytes, uint32_t length) override;
+    // A monitor's erase and program: done at once, but a timed flash is
+    // then busy for the operation's time, as after the cycles.
+    bool erase_block(uint32_t offset) override;
+    bool program(uint32_t offset, const unsigned char* bytes, uint32_t length, uint32_t& failed) override;
     // write() of the whole bus word `word` (a loader's cycles), its value
     // as a number, lowest byte first.
     void write_word(uint32_t word, uint32_t value);
@@ -75,7 +84,7 @@ public:
     uint32_t chip_bytes() const { return m_config.chip_bytes; }
     uint32_t chips() const { return m_config.chips; }
     // A chip is still programming or erasing.
-    bool busy() const;
+    bool busy() const override;
     // A chip's last program or erase failed (status error bits, or command
     // set 2's failed state) and was not cleared yet.
     bool failed() const;
@@ -83,7 +92,13 @@ public:
     void advance_time(uint64_t microseconds) { m_own_us += microseconds; }
     // Busy times end at a time of this clock (a host's, in microseconds; null:
     // the flash's own again), compared when a cycle or a read comes.
-    void follow_clock(const uint64_t* microseconds) { m_clock = microseconds != nullptr ? microseconds : &m_own_us; }
+    void follow_clock(const uint64_t* microseconds)
+    {
+        m_clock = microseconds != nullptr ? microseconds : &m_own_us;
+        m_now = nullptr;
+    }
+    // A clock read through a function (a soft-CPU system's board time).
+    void follow_clock(CLOCK now_us) override { m_now = std::move(now_us); }
     void set_faults(const CFI_FLASH_FAULTS& faults) { m_faults = faults; }
     // Clear-status commands (0x50) the chips took, for a host's checks.
     uint32_t status_clears() const { return m_status_clears; }
@@ -151,7 +166,8 @@ private:
     uint32_t block_of(uint32_t address) const;
     uint16_t device_of(uint32_t c) const;
     bool fitted(uint32_t c) const { return c == 0 || m_config.upper_fitted; }
-    bool busy(const CHIP& chip) const { return *m_clock < chip.busy_until || chip.busy_forever; }
+    uint64_t now_us() const { return m_now ? m_now() : *m_clock; }
+    bool busy(const CHIP& chip) const { return chip.busy_forever || (chip.busy_until != 0 && now_us() < chip.busy_until); }
     void start_busy(CHIP& chip, uint64_t microseconds, uint32_t address, bool erase);
     bool erase_block_now(uint32_t c, uint32_t address);
     bool program_now(uint32_t c, uint32_t address, uint32_t value);
@@ -173,4 +189,5 @@ private:
     uint32_t m_status_clears = 0;
     uint64_t m_own_us = 0;
     const uint64_t* m_clock = &m_own_us;
+    CLOCK m_now;
 };

@@ -68,6 +68,12 @@ bool add_cfi(SOFTCPU_SYSTEM& system, const nlohmann::json& item, uint32_t base, 
     config.manufacturer = uint16_t(manufacturer);
     config.device = uint16_t(device);
     config.interface_code = chip_bytes == 1 ? 0 : chip_bytes == 2 ? 2 : 3;
+    // Busy on the board's time, for times scaled down from silicon's as the
+    // serial flashes' are: 2 us a word, 16 us a write buffer, 1 ms a block.
+    config.timed = true;
+    config.word_program_log2_us = 1;
+    config.buffer_program_log2_us = 4;
+    config.block_erase_log2_ms = 0;
     system.add_flash(base, std::make_shared<CFI_FLASH>(config));
     return true;
 }

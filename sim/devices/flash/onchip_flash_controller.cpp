@@ -9,6 +9,9 @@ constexpr uint32_t PAGE_ERASE_MASK = 0x000FFFFF;
 constexpr uint32_t WRITE_OK = 0x08;
 constexpr uint32_t ERASE_OK = 0x10;
 constexpr uint32_t SECTORS = 5;
+constexpr uint32_t BUSY_ERASE = 1;
+constexpr uint32_t BUSY_WRITE = 2;
+constexpr uint32_t NO_WORD = 0xFFFFFFFF;
 }  // namespace
 
 uint32_t ONCHIP_FLASH_CONTROLLER::total_pages(const ONCHIP_FLASH_CONFIG& config)
@@ -36,12 +39,30 @@ uint32_t ONCHIP_FLASH_CONTROLLER::status() const
 {
     if (m_status_written)
         return *m_status_written;
-    return STATUS_ONES | ((m_config.read_only_sectors & 0x1F) << 5) | m_result_bits;
+    return STATUS_ONES | ((m_config.read_only_sectors & 0x1F) << 5) | m_result_bits | busy_bits();
 }
 
 uint32_t ONCHIP_FLASH_CONTROLLER::control() const
 {
     return m_control | CONTROL_ONES;
+}
+
+uint32_t ONCHIP_FLASH_CONTROLLER::busy_bits() const
+{
+    return m_busy_bits != 0 && m_now && m_now() < m_busy_until ? m_busy_bits : 0;
+}
+
+bool ONCHIP_FLASH_CONTROLLER::busy() const
+{
+    return busy_bits() != 0;
+}
+
+void ONCHIP_FLASH_CONTROLLER::start_busy(uint32_t bits, uint64_t microseconds)
+{
+    if (!m_now)
+        return;
+    m_busy_bits = bits;
+    m_busy_until = m_now() + microseconds;
 }
 
 void ONCHIP_FLASH_CONTROLLER::write_status(uint32_t value)
@@ -68,21 +89,28 @@ void ONCHIP_FLASH_CONTROLLER::write_control(uint32_t value)
     const uint32_t page_word = value & PAGE_ERASE_MASK;
     if (page_word == PAGE_ERASE_MASK)
         return;
-    const bool erased = sector_writable(page_word * 4, true) && SOFTCPU_FLASH::erase_block(page_word * 4);
+    const bool erased = !busy() && sector_writable(page_word * 4, true) && erase_block(page_word * 4);
     m_result_bits = (m_result_bits & ~ERASE_OK) | (erased ? ERASE_OK : 0);
 }
 
 bool ONCHIP_FLASH_CONTROLLER::write(uint32_t offset, const unsigned char* bytes, uint32_t length)
 {
     uint32_t failed = 0;
-    const bool ok = sector_writable(offset, true) && program(offset, bytes, length, failed);
+    // The debug core's bus register may bring a word's bytes one by one:
+    // they belong to the word being written.
+    const bool same_word = length > 0 && offset / 4 == m_busy_word && (offset + length - 1) / 4 == m_busy_word;
+    const bool ok = (!busy() || same_word) && sector_writable(offset, true) && program(offset, bytes, length, failed);
     m_result_bits = (m_result_bits & ~WRITE_OK) | (ok ? WRITE_OK : 0);
     return true;
 }
 
 bool ONCHIP_FLASH_CONTROLLER::erase_block(uint32_t offset)
 {
-    return sector_writable(offset, false) && SOFTCPU_FLASH::erase_block(offset);
+    if (!sector_writable(offset, false) || !SOFTCPU_FLASH::erase_block(offset))
+        return false;
+    start_busy(BUSY_ERASE, m_config.page_erase_us);
+    m_busy_word = NO_WORD;
+    return true;
 }
 
 bool ONCHIP_FLASH_CONTROLLER::program(uint32_t offset, const unsigned char* bytes, uint32_t length, uint32_t& failed)
@@ -93,5 +121,11 @@ bool ONCHIP_FLASH_CONTROLLER::program(uint32_t offset, const unsigned char* byte
             failed = offset + i;
             return false;
         }
-    return SOFTCPU_FLASH::program(offset, bytes, length, failed);
+    const bool programmed = SOFTCPU_FLASH::program(offset, bytes, length, failed);
+    if (length > 0)
+    {
+        start_busy(BUSY_WRITE, uint64_t(m_config.word_program_us) * ((length + 3) / 4));
+        m_busy_word = (offset + length - 1) / 4;
+    }
+    return programmed;
 }

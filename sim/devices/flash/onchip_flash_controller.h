@@ -3,7 +3,8 @@
 // page-sized erase blocks, the sectors UFM1, UFM0, CFM2, CFM1, CFM0 back to
 // back) reads the flash; bus writes program one word. Its register block
 // (csr_block(), at the CSR address):
-//   0 status   read-only. Bits 0-1 busy (idle reads 0), bit 3 the last
+//   0 status   read-only. Bits 0-1 busy (idle reads 0, an erase 1, a
+//              write 2), bit 3 the last
 //              write succeeded, bit 4 the last erase succeeded, bits 5-9
 //              the sectors UFM1, UFM0, CFM2, CFM1, CFM0 are read-only or
 //              hidden, bits 10-31 read as ones.
@@ -12,7 +13,10 @@
 //              sectors, bits 28-29 read as ones.
 // A page erase starts when the page erase address is written with
 // something else than all ones; writes and erases of a protected sector
-// fail. The monitor's native erase and program reach the same pages.
+// fail. The monitor's native erase and program reach the same pages. A
+// page erase or a word write keeps the flash busy for its time on the clock
+// it follows (none: at once); a write or erase that comes meanwhile is lost
+// and clears its success bit.
 #pragma once
 
 #include "softcpu_slave.h"
@@ -27,6 +31,8 @@ struct ONCHIP_FLASH_CONFIG
     std::vector<uint32_t> sector_pages = {2, 2, 5, 5, 10};  // UFM1, UFM0, CFM2, CFM1, CFM0
     uint32_t read_only_sectors = 0;  // bit k: sector k is read-only or hidden (status bit 5 + k)
     bool writable_status = false;    // a faulty block: the status register holds what is written
+    uint32_t word_program_us = 2;    // busy times, scaled down from silicon's as the serial flashes' are
+    uint32_t page_erase_us = 1000;
 };
 
 class ONCHIP_FLASH_CONTROLLER : public SOFTCPU_FLASH
@@ -40,6 +46,9 @@ public:
     bool erase_block(uint32_t offset) override;
     bool program(uint32_t offset, const unsigned char* bytes, uint32_t length, uint32_t& failed) override;
 
+    bool busy() const override;
+    void follow_clock(CLOCK now_us) override { m_now = std::move(now_us); }
+
     std::shared_ptr<SOFTCPU_SLAVE> csr_block();
     uint32_t status() const;
     uint32_t control() const;
@@ -51,10 +60,17 @@ private:
     void write_control(uint32_t value);
     void write_status(uint32_t value);
     static uint32_t total_pages(const ONCHIP_FLASH_CONFIG& config);
+    // The busy bits of the operation under way (0: none).
+    uint32_t busy_bits() const;
+    void start_busy(uint32_t bits, uint64_t microseconds);
 
     ONCHIP_FLASH_CONFIG m_config;
     std::optional<uint32_t> m_status_written;  // what the faulty status register holds
     uint32_t m_result_bits = 0;     // bits 3 and 4
     uint32_t m_control = 0xFFFFFFFF;
     std::shared_ptr<SOFTCPU_SLAVE> m_csr;
+    CLOCK m_now;  // none: operations end at once
+    uint64_t m_busy_until = 0;
+    uint32_t m_busy_bits = 0;
+    uint32_t m_busy_word = 0xFFFFFFFF;  // the data word a write is busy with
 };

@@ -206,9 +206,10 @@ void SPI_NOR_FLASH::program(uint32_t address, const uint8_t* data, size_t count)
         m_status &= ~0x02;
         return;
     }
-    // The address wraps inside its page, as the device does.
+    // The address wraps inside its page, as the device does; of more bytes
+    // than a page, the page buffer keeps only the last page's worth.
     const uint32_t page = address - address % m_config.page_size;
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = count > m_config.page_size ? count - m_config.page_size : 0; i < count; ++i)
         m_bytes[page + (address - page + i) % m_config.page_size] &= data[i];
     start_write(m_config.times.page_program_us);
     m_flag_unread = m_config.needs_flag_read;

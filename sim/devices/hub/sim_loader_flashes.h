@@ -3,8 +3,8 @@
 // those flashes (size and CRC-32 of each).
 #pragma once
 
-#include "deflatewrap.h"
 #include "sim_state_store.h"
+#include "sim_crc.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,8 +33,8 @@ void sim_describe_loader_flashes(const FLASHES& flashes, SIM_STATE_LINES& lines)
     {
         SIM_PERSISTENT_BYTES& bytes = flashes[k]->contents();
         char text[64];
-        std::snprintf(text, sizeof(text), "%zu bytes, CRC-32 0x%08lX", bytes.size(),
-                      zlib_crc32(0, bytes.data(), bytes.size()));
+        std::snprintf(text, sizeof(text), "%zu bytes, CRC-32 0x%08X", bytes.size(),
+                      unsigned(sim_crc32(0, bytes.data(), bytes.size())));
         lines.emplace_back("flash " + std::to_string(k + 1), text);
     }
 }

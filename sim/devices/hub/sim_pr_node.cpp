@@ -2,6 +2,7 @@
 
 #include "sim_json.h"
 #include "sim_state_store.h"
+#include "sim_crc.h"
 
 #include <algorithm>
 #include <array>
@@ -18,24 +19,6 @@ SIM_HUB_NODE_REGISTRATION registration("pr",
 constexpr uint16_t PLAIN_PR_DONE[14] = {0xFBAE, 0, 0, 0, 0, 0x4460, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr uint16_t COMPRESSED_PR_DONE[7] = {0xB43C, 0xBAEF, 0x000F, 0x46E0, 0x0004, 0x0000, 0x000E};
 constexpr unsigned HISTORY_WORDS = 14;
-
-// CRC-32 as zlib computes it (reflected polynomial 0xEDB88320), so a test
-// can compare with any CRC-32 tool.
-uint32_t crc32_update(uint32_t crc, uint8_t byte)
-{
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n)
-        {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    return table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
-}
 
 // A fault switch or flag of the node's entry: true, a number other than 0,
 // or a text other than "0", "off", "false", "no" and "".
@@ -218,7 +201,9 @@ void SIM_PR_NODE::take_word(uint16_t word)
     const unsigned slot = index % HISTORY_WORDS;
     uint32_t& entry = m_kept[HISTORY + slot / 2];
     entry = slot % 2 ? (entry & 0xFFFF) | uint32_t(word) << 16 : (entry & 0xFFFF0000) | word;
-    m_kept[CRC] = crc32_update(crc32_update(m_kept[CRC], uint8_t(word)), uint8_t(word >> 8));
+    // The register runs uninverted; the zlib form inverts on entry and exit.
+    const uint8_t bytes[2] = {uint8_t(word), uint8_t(word >> 8)};
+    m_kept[CRC] = ~sim_crc32(~m_kept[CRC], bytes, sizeof bytes);
     m_kept[POLLS_WORD] = 0;
     ++m_kept[FIFO];
     if (index == 0 && m_setup.incompatible)

@@ -166,7 +166,8 @@ std::vector<SIM_FAULT_SWITCH> SIM_MARREL2_DEVICE::fault_switches() const
     std::vector<SIM_FAULT_SWITCH> switches = SIM_GENERIC_DEVICE::fault_switches();
     switches.push_back({"busy_forever", "the status stays busy"});
     switches.push_back({"error_status", "the status shows an error"});
-    switches.push_back({"stuck_bit", "this flash bit (from bit 0 of word 0) will not program"});
+    switches.push_back({"stuck_bit", "this flash bit (from bit 0 of word 0) will not program",
+                        sim_fault_number_up_to(UINT64_MAX)});
     return switches;
 }
 

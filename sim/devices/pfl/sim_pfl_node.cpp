@@ -1,10 +1,10 @@
 #include "sim_pfl_node.h"
 
-#include "deflatewrap.h"
 #include "sim_bits.h"
 #include "sim_json.h"
 #include "sim_loader_flashes.h"
 #include "sim_state_store.h"
+#include "sim_crc.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -266,14 +266,7 @@ void SIM_PFL_NODE::on_instruction(uint64_t instruction)
 
 uint16_t SIM_PFL_NODE::crc16_xmodem(const uint8_t* bytes, size_t n)
 {
-    uint16_t crc = 0;
-    for (size_t i = 0; i < n; ++i)
-    {
-        crc = uint16_t(crc ^ (uint16_t(bytes[i]) << 8));
-        for (int bit = 0; bit < 8; ++bit)
-            crc = uint16_t((crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1);
-    }
-    return crc;
+    return sim_crc16_xmodem(bytes, n);
 }
 
 // The 2048 bytes the flash reads from the address register's word on.
@@ -309,7 +302,8 @@ std::vector<SIM_FAULT_SWITCH> SIM_PFL_NODE::fault_switches() const
             {"pfl_never_erases", "block VALUE (1: the first) behind the parallel loader never erases"},
             {"pfl_program_error", "programming bus word VALUE (1: the first) behind the parallel loader fails"},
             {"pfl_never_ready", "a program or erase of the flash behind the parallel loader never ends"},
-            {"pfl_fifo_full", "the first VALUE status phases of the parallel loader's state machine show FULL"},
+            {"pfl_fifo_full", "the first VALUE status phases of the parallel loader's state machine show FULL",
+             sim_fault_number_up_to(UINT64_MAX)},
             {"pfl_buffer_overflow", "the write buffer of the flash behind the parallel loader holds half its query's"}};
 }
 

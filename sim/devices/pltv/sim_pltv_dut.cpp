@@ -4,6 +4,7 @@
 #include "sim_bits.h"
 #include "sim_model_registry.h"
 #include "sim_state_store.h"
+#include "sim_crc.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,14 +47,6 @@ unsigned width_of_msel(unsigned msel)
 const unsigned passive_serial_msel = 17;
 const unsigned max_hub_nodes = 16;
 const unsigned jtag_ir_length = 10;
-
-uint8_t reversed(uint8_t byte)
-{
-    uint8_t turned = 0;
-    for (unsigned k = 0; k < 8; ++k)
-        turned = uint8_t(turned | ((byte >> k & 1) << (7 - k)));
-    return turned;
-}
 
 uint64_t text_word(const char* text)
 {
@@ -138,7 +131,7 @@ void SIM_PLTV_DUT::power_up_from_serial_flash()
     if (!read_serial_flash(bytes))
         return;
     for (uint8_t& byte : bytes)
-        byte = reversed(byte);
+        byte = sim_reverse_bits(byte);
     reconfigure();
     take(bytes.data(), bytes.size() * 8, 1, passive_serial_msel, 0);
 }

@@ -285,15 +285,6 @@ void SIM_PLTV_NODE::on_reset()
 
 namespace {
 
-// A switch whose value is a number up to most.
-std::function<bool(const std::string&)> fits(uint64_t most)
-{
-    return [most](const std::string& value) {
-        uint64_t number = 0;
-        return sim_json_to_number(nlohmann::json(value), number) && number <= most;
-    };
-}
-
 }  // namespace
 
 std::vector<SIM_FAULT_SWITCH> SIM_PLTV_NODE::fault_switches() const
@@ -302,15 +293,18 @@ std::vector<SIM_FAULT_SWITCH> SIM_PLTV_NODE::fault_switches() const
              "the rig's remote update finds no application image: POF_ERROR reads 1 (VALUE \"silent\": 0)"},
             {"foreign_image", "the rig's remote update starts an image whose rig IP has version 18"},
             {"rig_ip_after_powercycle", "after a remote update the rig IP answers only once the board's power cycled"},
-            {"fail_from_update", "from the VALUE-th remote update (from 0) on the rig IP is missing for good"},
+            {"fail_from_update", "from the VALUE-th remote update (from 0) on the rig IP is missing for good",
+             sim_fault_number_up_to(UINT64_MAX)},
             {"nstatus", "the DUT's nSTATUS as the rig reads it: stuck_high, stuck_low (or pulse, as configured)",
              [](const std::string& value) { return value == "stuck_high" || value == "stuck_low" || value == "pulse"; }},
             {"conf_done", "never: the DUT's CONF_DONE never rises", [](const std::string& value) { return value == "never"; }},
-            {"design_idcode", "the IDCODE the DUT's test design reports instead of its own", fits(0xFFFFFFFF)},
-            {"conf_done_at_read", "CONF_DONE reads high from the VALUE-th status read on", fits(UINT64_MAX)},
+            {"design_idcode", "the IDCODE the DUT's test design reports instead of its own",
+             sim_fault_number_up_to(UINT32_MAX)},
+            {"conf_done_at_read", "CONF_DONE reads high from the VALUE-th status read on",
+             sim_fault_number_up_to(UINT64_MAX)},
             {"nstatus_low_at_clock", "the DUT refuses its configuration stream (nSTATUS low) at clock VALUE, plain or "
                                      "compressed",
-             fits(UINT64_MAX)}};
+             sim_fault_number_up_to(UINT64_MAX)}};
 }
 
 // The board file's behaviour with the fault switches laid over it, so each

@@ -136,7 +136,8 @@ bool SIM_PSFPGA_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix
 std::vector<SIM_FAULT_SWITCH> SIM_PSFPGA_DEVICE::fault_switches() const
 {
     std::vector<SIM_FAULT_SWITCH> switches = SIM_TAP_DEVICE::fault_switches();
-    switches.push_back({"refuse_at", "nSTATUS falls once the device took this many bits of its stream"});
+    switches.push_back({"refuse_at", "nSTATUS falls once the device took this many bits of its stream",
+                        sim_fault_number_up_to(UINT64_MAX)});
     return switches;
 }
 

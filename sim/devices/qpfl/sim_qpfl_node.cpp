@@ -1,10 +1,10 @@
 #include "sim_qpfl_node.h"
 
-#include "deflatewrap.h"
 #include "sim_json.h"
 #include "sim_loader_flashes.h"
 #include "sim_state_store.h"
 #include "spi_nor_board_config.h"
+#include "sim_crc.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,13 +19,6 @@ constexpr uint64_t INITIATE_CONFIGURATION = 0, READ_PATH = 1, LOAD_COMMAND = 2, 
                    EXECUTE_ADDRESS_32 = 5, PAGE_START = 8, COMPARE_START = 9, REQUEST = 16, EXECUTE_8 = 19,
                    EXECUTE_ADDRESS_24 = 20, IDENTIFY = 21, PAGE_CONTINUE = 24, COMPARE_STATUS = 25, PIN_LEVEL = 250,
                    RELEASE = 255;
-
-uint8_t reversed(uint8_t b)
-{
-    b = uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
-    b = uint8_t((b & 0xCC) >> 2 | (b & 0x33) << 2);
-    return uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
-}
 
 // Value bits after the opcode and answer bits of an execute code.
 void execute_widths(uint64_t code, size_t& value_bits, size_t& answer_bits)
@@ -118,8 +111,10 @@ SIM_QPFL_NODE::SIM_QPFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, const SETUP&
 std::vector<SIM_FAULT_SWITCH> SIM_QPFL_NODE::fault_switches() const
 {
     return {{"qpfl_never_granted", "the quad-SPI flash loader never grants the flash interface"},
-            {"qpfl_flash_busy", "a write never ends in this flash behind the quad-SPI loader (1: the first)"},
-            {"qpfl_flipped_bit", "reads of the quad-SPI loader's first flash show this bit flipped (byte * 8 + bit)"}};
+            {"qpfl_flash_busy", "a write never ends in this flash behind the quad-SPI loader (1: the first)",
+             sim_fault_number_up_to(UINT64_MAX)},
+            {"qpfl_flipped_bit", "reads of the quad-SPI loader's first flash show this bit flipped (byte * 8 + bit)",
+             sim_fault_number_up_to(UINT64_MAX)}};
 }
 
 // The switches over the board file's values, read afresh at every
@@ -198,7 +193,7 @@ void SIM_QPFL_NODE::execute(uint64_t code, SIM_BIT_BUFFER& capture)
     const uint64_t word = uint64_t(m_kept->word_low) | uint64_t(m_kept->word_high) << 32;
     std::vector<uint8_t> send;
     for (size_t b = 0; b < 1 + value_bits / 8; ++b)
-        send.push_back(reversed(uint8_t(word >> (8 * b))));
+        send.push_back(sim_reverse_bits(uint8_t(word >> (8 * b))));
     const bool read = is_read_opcode(send[0]);
     if (!read)
         answer_bits = 0;
@@ -230,7 +225,7 @@ void SIM_QPFL_NODE::take_chunk(const SIM_BIT_BUFFER& bits)
     const size_t first = m_transfer.size();
     for (size_t b = 0; b < CHUNK_BYTES; ++b)
         m_transfer.push_back(uint8_t(sim_bits::to_value(bits.data(), 8 * b, 8)));
-    const uint8_t opcode = reversed(m_transfer[0]);
+    const uint8_t opcode = sim_reverse_bits(m_transfer[0]);
     const size_t head = 1 + address_bytes(opcode);
     const size_t total = head + PAGE_BYTES * m_flashes.size();
     if (opcode == 0x03 || opcode == 0x13)
@@ -258,11 +253,11 @@ void SIM_QPFL_NODE::give_chunk(SIM_BIT_BUFFER& bits)
 
 void SIM_QPFL_NODE::read_page()
 {
-    const uint8_t opcode = reversed(m_transfer[0]);
+    const uint8_t opcode = sim_reverse_bits(m_transfer[0]);
     const size_t head = 1 + address_bytes(opcode);
     std::vector<uint8_t> command;
     for (size_t b = 0; b < head; ++b)
-        command.push_back(reversed(m_transfer[b]));
+        command.push_back(sim_reverse_bits(m_transfer[b]));
     m_read_back.assign(m_transfer.begin(), m_transfer.begin() + head);
     m_read_back.resize(head + PAGE_BYTES * m_flashes.size());
     for (size_t f = 0; f < m_flashes.size(); ++f)
@@ -270,22 +265,22 @@ void SIM_QPFL_NODE::read_page()
         std::vector<uint8_t> page;
         m_flashes[f]->transfer(command, page, PAGE_BYTES);
         for (size_t i = 0; i < PAGE_BYTES; ++i)
-            m_read_back[head + i * m_flashes.size() + f] = reversed(page[i]);
+            m_read_back[head + i * m_flashes.size() + f] = sim_reverse_bits(page[i]);
     }
 }
 
 void SIM_QPFL_NODE::program_page()
 {
     m_programmed = true;
-    const uint8_t opcode = reversed(m_transfer[0]);
+    const uint8_t opcode = sim_reverse_bits(m_transfer[0]);
     const size_t head = 1 + address_bytes(opcode);
     for (size_t f = 0; f < m_flashes.size(); ++f)
     {
         std::vector<uint8_t> send;
         for (size_t b = 0; b < head; ++b)
-            send.push_back(reversed(m_transfer[b]));
+            send.push_back(sim_reverse_bits(m_transfer[b]));
         for (size_t i = 0; i < PAGE_BYTES; ++i)
-            send.push_back(reversed(m_transfer[head + i * m_flashes.size() + f]));
+            send.push_back(sim_reverse_bits(m_transfer[head + i * m_flashes.size() + f]));
         std::vector<uint8_t> none;
         m_flashes[f]->transfer(send, none, 0);
     }

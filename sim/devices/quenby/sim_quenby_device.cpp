@@ -1,10 +1,10 @@
 #include "sim_quenby_device.h"
 
-#include "deflatewrap.h"
 #include "sim_quenby_flash_ip.h"
 #include "sim_bits.h"
 #include "sim_json.h"
 #include "sim_state_store.h"
+#include "sim_crc.h"
 
 #include <algorithm>
 #include <array>
@@ -181,8 +181,10 @@ std::vector<SIM_FAULT_SWITCH> SIM_QUENBY_DEVICE::fault_switches() const
     switches.push_back({"bgp_refused", "background programming entry is ignored"});
     switches.push_back({"check_bit_zero", "the configuration check reads 0"});
     switches.push_back({"no_done_words", "writes to the done page are lost"});
-    switches.push_back({"margin_word", "this word address reads with bit 0 turned at low and high margin"});
-    switches.push_back({"unerasable_word", "this word address reads 0 after an erase"});
+    switches.push_back({"margin_word", "this word address reads with bit 0 turned at low and high margin",
+                        sim_fault_number_up_to(UINT64_MAX)});
+    switches.push_back({"unerasable_word", "this word address reads 0 after an erase",
+                        sim_fault_number_up_to(UINT64_MAX)});
     switches.push_back({"key_reads_wrong", "the key area reads with bit 31 of each word turned"});
     return switches;
 }
@@ -215,16 +217,16 @@ void SIM_QUENBY_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("running", in_user_mode() ? "SRAM image" : m_running ? "CFM0" : "nothing");
     char line[64];
     std::snprintf(line, sizeof line, "%llu bytes, crc32 %08X", static_cast<unsigned long long>(m_page),
-                  unsigned(zlib_crc32(0, m_flash, (unsigned long)m_page)));
+                  unsigned(sim_crc32(0, m_flash, m_page)));
     lines.emplace_back("icb", line);
     const uint64_t first = m_sectors[0].start;
     std::snprintf(line, sizeof line, "%llu bytes, crc32 %08X", static_cast<unsigned long long>(image_size() - first),
-                  unsigned(zlib_crc32(0, m_flash + first, (unsigned long)(image_size() - first))));
+                  unsigned(sim_crc32(0, m_flash + first, image_size() - first)));
     lines.emplace_back("sectors", line);
     std::snprintf(line, sizeof line, "%08X %08X", image_word(m_page), image_word(m_page + m_width / 8));
     lines.emplace_back("done entries", line);
     // The key itself is never shown, only that it is there and its CRC-32.
-    std::snprintf(line, sizeof line, "programmed, crc32 %08X", unsigned(zlib_crc32(0, m_key, sizeof m_local_key)));
+    std::snprintf(line, sizeof line, "programmed, crc32 %08X", unsigned(sim_crc32(0, m_key, sizeof m_local_key)));
     lines.emplace_back("key", key_programmed() ? line : "none");
     for (unsigned k = 0; k < COUNT_SLOTS; ++k)
         lines.emplace_back(COUNT_NAMES[k], std::to_string(m_counts[k]));

@@ -1,9 +1,9 @@
 #include "sim_rendal_device.h"
 
-#include "deflatewrap.h"
 #include "sim_bits.h"
 #include "sim_json.h"
 #include "sim_state_store.h"
+#include "sim_crc.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -197,9 +197,11 @@ bool SIM_RENDAL_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix
 std::vector<SIM_FAULT_SWITCH> SIM_RENDAL_DEVICE::fault_switches() const
 {
     std::vector<SIM_FAULT_SWITCH> switches = SIM_GENERIC_DEVICE::fault_switches();
-    switches.push_back({"silicon_code", "the silicon id carries this 32-bit code"});
+    switches.push_back({"silicon_code", "the silicon id carries this 32-bit code",
+                        sim_fault_number_up_to(UINT32_MAX)});
     switches.push_back({"no_silicon_id", "the MSR word line reads erased"});
-    switches.push_back({"stuck_cell", "this cell ((word line << 16) | (column << 8) | word) will not program"});
+    switches.push_back({"stuck_cell", "this cell ((word line << 16) | (column << 8) | word) will not program",
+                        sim_fault_number_up_to(UINT64_MAX)});
     switches.push_back({"erase_stuck", "a bulk erase never completes"});
     return switches;
 }
@@ -372,8 +374,7 @@ void SIM_RENDAL_DEVICE::describe_state(SIM_STATE_LINES& lines) const
                 words.push_back(uint8_t(word >> (8 * b)));
         }
     char text[64];
-    std::snprintf(text, sizeof text, "crc32 %08lX",
-                  zlib_crc32(0, words.data(), static_cast<unsigned long>(words.size())));
+    std::snprintf(text, sizeof text, "crc32 %08X", unsigned(sim_crc32(0, words.data(), words.size())));
     lines.emplace_back("word lines", text);
     unsigned done = 0, secured_cells = 0;
     for (unsigned k = 0; k < WORDS; ++k)

@@ -4,6 +4,7 @@
 // block written comes with the CRC-16 of its data, which the card checks
 // before it takes the block.
 #include "sim_sdm_commands.h"
+#include "sim_crc.h"
 
 #include <algorithm>
 
@@ -43,14 +44,7 @@ std::vector<uint32_t> reply(uint32_t error, const std::vector<uint32_t>& data = 
 uint16_t SIM_SDM_COMMANDS::sdmmc_crc16(const uint8_t* bytes, size_t size)
 {
     // The CRC of an SD data line: x^16 + x^12 + x^5 + 1, from 0.
-    uint16_t crc = 0;
-    for (size_t i = 0; i < size; ++i)
-    {
-        crc = uint16_t(crc ^ (uint16_t(bytes[i]) << 8));
-        for (int k = 0; k < 8; ++k)
-            crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
-    }
-    return crc;
+    return sim_crc16_xmodem(bytes, size);
 }
 
 bool SIM_SDM_COMMANDS::is_sdmmc_array_command(uint32_t code)

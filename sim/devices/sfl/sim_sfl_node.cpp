@@ -3,6 +3,7 @@
 #include "sim_json.h"
 #include "sim_state_store.h"
 #include "spi_nor_board_config.h"
+#include "sim_crc.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,26 +60,6 @@ size_t read_header_bits(uint8_t opcode, bool four_byte)
     case 0x0C: return 48;
     default: return 0;
     }
-}
-
-uint8_t reversed(uint8_t byte)
-{
-    uint8_t value = 0;
-    for (int k = 0; k < 8; ++k)
-        value = uint8_t(value | (((byte >> k) & 1) << (7 - k)));
-    return value;
-}
-
-uint32_t crc32_of(const uint8_t* bytes, size_t count)
-{
-    uint32_t crc = 0xFFFFFFFF;
-    for (size_t i = 0; i < count; ++i)
-    {
-        crc ^= bytes[i];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
 }
 
 }  // namespace
@@ -354,11 +335,11 @@ void SIM_SFL_NODE::shift(const uint8_t* in, uint8_t* out, size_t n)
         {
             const uint8_t leaving = arming && m_frame_bits >= length ? m_frame[(m_frame_bits - length) / 8] : 0;
             if (arming)
-                m_frame.push_back(reversed(in[i / 8]));
+                m_frame.push_back(sim_reverse_bits(in[i / 8]));
             m_frame_bits += 8;
             m_next_out = false;
             if (out)
-                out[i / 8] = reversed(leaving);
+                out[i / 8] = sim_reverse_bits(leaving);
             i += 7;
             continue;
         }
@@ -578,7 +559,7 @@ void SIM_SFL_NODE::describe_state(SIM_STATE_LINES& lines) const
     {
         SIM_PERSISTENT_BYTES& bytes = m_flashes[k]->contents();
         char text[64];
-        std::snprintf(text, sizeof(text), "%zu bytes, CRC-32 0x%08X", bytes.size(), crc32_of(bytes.data(), bytes.size()));
+        std::snprintf(text, sizeof(text), "%zu bytes, CRC-32 0x%08X", bytes.size(), sim_crc32(0, bytes.data(), bytes.size()));
         lines.emplace_back("flash " + std::to_string(k + 1), text);
         const SPI_NOR_FLASH& flash = *m_flashes[k];
         std::snprintf(text, sizeof(text), "status 0x%02X, configuration 0x%02X, non-volatile 0x%04X",

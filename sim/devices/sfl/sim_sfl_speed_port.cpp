@@ -1,6 +1,7 @@
 #include "sim_sfl_speed_port.h"
 
 #include "sim_bits.h"
+#include "sim_crc.h"
 
 #include <algorithm>
 #include <array>
@@ -8,22 +9,6 @@
 namespace {
 
 constexpr size_t PAGE_BYTES = 256;
-
-const std::array<uint16_t, 256>& crc_table()
-{
-    static const std::array<uint16_t, 256> table = [] {
-        std::array<uint16_t, 256> t{};
-        for (unsigned i = 0; i < 256; ++i)
-        {
-            uint16_t crc = uint16_t(i << 8);
-            for (int k = 0; k < 8; ++k)
-                crc = uint16_t((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
-            t[i] = crc;
-        }
-        return t;
-    }();
-    return table;
-}
 
 bool bit_msb_first(const std::vector<uint8_t>& bytes, size_t j)
 {
@@ -56,10 +41,7 @@ bool SIM_SFL_SPEED_PORT::serves(uint64_t code)
 // each bit-reversed, since the flash holds them so.
 uint16_t SIM_SFL_SPEED_PORT::page_crc(const uint8_t* bytes, size_t count)
 {
-    uint16_t crc = 0;
-    for (size_t i = 0; i < count; ++i)
-        crc = uint16_t((crc << 8) ^ crc_table()[((crc >> 8) ^ bytes[i]) & 0xFF]);
-    return crc;
+    return sim_crc16_xmodem(bytes, count);
 }
 
 void SIM_SFL_SPEED_PORT::capture()

@@ -155,13 +155,13 @@ void SIM_SOCKET_UNIT::transaction(const uint8_t*, size_t, uint8_t* read, size_t 
 
 std::vector<SIM_FAULT_SWITCH> SIM_SOCKET_UNIT::fault_switches() const
 {
-    return {{"adapter_id", "the adapter id the unit answers instead"},
-            {"failing_param", "a parameter number the unit refuses"},
+    return {{"adapter_id", "the adapter id the unit answers instead", sim_fault_number_up_to(UINT64_MAX)},
+            {"failing_param", "a parameter number the unit refuses", sim_fault_number_up_to(UINT64_MAX)},
             {"socket_empty", "no device in the socket"},
-            {"open_pin", "a channel that does not reach the device"},
+            {"open_pin", "a channel that does not reach the device", sim_fault_number_up_to(UINT64_MAX)},
             {"two_devices", "a second device in the adapter (channels 16 and 17)"},
             {"backwards", "the device sits in the socket turned round"},
-            {"stuck_block", "a block that will not program"},
+            {"stuck_block", "a block that will not program", sim_fault_number_up_to(UINT64_MAX)},
             {"unknown_siid", "the device answers a silicon ID nobody knows"},
             {"stuck_cell", "Sorvik: a cell that will not program (row:position:bit)"}};
 }

@@ -80,6 +80,7 @@ public:
     static std::unique_ptr<SIM_SPI_TARGET> create(const nlohmann::json& entry, std::string& error);
     SIM_SOCKET_UNIT();
     ~SIM_SOCKET_UNIT() override;
+    SIM_SOCKET_UNIT* socket_unit() override { return this; }
 
     SIM_SOCKET_ANSWER set_parameter(unsigned number, uint32_t value);
     SIM_SOCKET_ANSWER set_parameter(unsigned number, const uint8_t* bytes, size_t length);

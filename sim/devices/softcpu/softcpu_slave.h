@@ -58,11 +58,17 @@ private:
 // one to zero); erase sets a block to ones. It counts what was done to each
 // block, and a block can be told to refuse programming. A flash whose bytes
 // live elsewhere (a serial flash behind its controller) is built with no
-// blocks and overrides the access.
+// blocks and overrides the access. A flash with busy times reports busy()
+// until its last program or erase has had its time on the clock it follows
+// (the system's), so the monitor that drives it waits as a real one polls.
 class SOFTCPU_FLASH : public SOFTCPU_RAM
 {
 public:
+    using CLOCK = std::function<uint64_t()>;  // microseconds
+
     SOFTCPU_FLASH(uint32_t block_size, uint32_t block_count);
+    virtual bool busy() const { return false; }
+    virtual void follow_clock(CLOCK now_us) { (void)now_us; }
     bool write(uint32_t offset, const unsigned char* bytes, uint32_t length) override;
     virtual bool erase_block(uint32_t offset);
     // False at the first byte that did not take its value (failed = offset).

@@ -1,9 +1,9 @@
 // The soft-CPU system's debug core and its native monitors.
 #include "softcpu_system.h"
 
-#include "deflatewrap.h"
 #include "genutil.h"
 #include "sim_state_store.h"
+#include "sim_crc.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,7 +59,7 @@ namespace {
 std::string size_and_crc(const unsigned char* bytes, size_t size)
 {
     char text[96];
-    std::snprintf(text, sizeof(text), "0x%zX bytes, CRC-32 0x%08lX", size, zlib_crc32(0, bytes, size));
+    std::snprintf(text, sizeof(text), "0x%zX bytes, CRC-32 0x%08X", size, unsigned(sim_crc32(0, bytes, size)));
     return text;
 }
 
@@ -93,6 +93,7 @@ void SOFTCPU_SYSTEM::describe_memories(SIM_STATE_LINES& lines)
 
 void SOFTCPU_SYSTEM::add_flash(uint32_t base, std::shared_ptr<SOFTCPU_FLASH> flash, uint32_t csr_base)
 {
+    flash->follow_clock([this] { return now_us(); });
     add_slave(base, flash->size(), flash);
     m_flashes.push_back({base, csr_base, std::move(flash)});
 }
@@ -127,6 +128,7 @@ bool SOFTCPU_SYSTEM::dm_read(uint32_t first, uint32_t count, uint32_t* words)
     }
     if (uint64_t(first) + count > m_dm.size())
         return false;
+    monitor_polling();
     std::copy_n(m_dm.begin() + first, count, words);
     return true;
 }
@@ -165,12 +167,14 @@ bool SOFTCPU_SYSTEM::pause()
     set_run_bit(RUN_GOING, false);
     set_run_bit(RUN_WEDGED, false);
     m_monitor = SOFTCPU_MONITOR_NONE;
+    m_polled_flash = nullptr;
     return true;
 }
 
 bool SOFTCPU_SYSTEM::go()
 {
     m_monitor = SOFTCPU_MONITOR_NONE;
+    m_polled_flash = nullptr;
     set_run_bit(RUN_GOING, true);
     set_run_bit(RUN_WEDGED, false);
     m_first = true;
@@ -261,6 +265,7 @@ bool SOFTCPU_SYSTEM::reset_and_pause()
     reg(STOP_WORD) = softcpu_isa::STOP_PAUSED;
     set_run_bit(RUN_WEDGED, false);
     m_monitor = SOFTCPU_MONITOR_NONE;
+    m_polled_flash = nullptr;
     m_monitor_dead = false;
     m_hung = false;
     set_run_bit(RUN_GOING, false);
@@ -274,6 +279,7 @@ bool SOFTCPU_SYSTEM::run_dm_program()
     const uint32_t magic = m_dm[PROGRAM_WORD];
     const uint32_t kind = magic & ~SOFTCPU_MONITOR_MAGIC_MASK;
     m_monitor = SOFTCPU_MONITOR_NONE;
+    m_polled_flash = nullptr;
     m_hung = false;
     m_monitor_dead = false;
     // An image we do not know runs off into the weeds: it never gets ready.
@@ -379,6 +385,8 @@ void SOFTCPU_SYSTEM::take_command()
         set_ready(false);
         return;
     }
+    if (monitor_polling())
+        return;  // the monitor still polls its flash: it does not see the command
     set_ready(false);
     const bool final_command = (code & 0xFF) == 2 && m_dm[254] == 0 &&
                                (m_monitor == SOFTCPU_MONITOR_KELSO || (is_three_word(m_monitor) && m_dm[253] == 0));
@@ -394,7 +402,21 @@ void SOFTCPU_SYSTEM::take_command()
         run_spi_command(m_dm[254], code);
     else
         run_flash_command(m_dm[253], m_dm[254], code);
+    if (!monitor_polling())
+        set_ready(true);
+}
+
+// A monitor that erased or programmed polls the flash until it is ready
+// before it says it waits for the next command.
+bool SOFTCPU_SYSTEM::monitor_polling()
+{
+    if (m_polled_flash == nullptr)
+        return false;
+    if (m_polled_flash->busy())
+        return true;
+    m_polled_flash = nullptr;
     set_ready(true);
+    return false;
 }
 
 void SOFTCPU_SYSTEM::run_flash_command(uint32_t first, uint32_t second, uint32_t code)
@@ -437,6 +459,7 @@ void SOFTCPU_SYSTEM::run_flash_command(uint32_t first, uint32_t second, uint32_t
     if (op == 8)
     {
         m_dm[RESULT_WORD] = slot->flash->erase_block(offset) ? 0 : (fail_bits | offset);
+        m_polled_flash = slot->flash.get();
         return;
     }
     if (op == 0x0C)
@@ -447,6 +470,7 @@ void SOFTCPU_SYSTEM::run_flash_command(uint32_t first, uint32_t second, uint32_t
             data[i] = static_cast<unsigned char>(m_dm[FLASH_BUFFER + i / 4] >> (8 * (i % 4)));
         uint32_t failed = 0;
         m_dm[RESULT_WORD] = slot->flash->program(offset, data, bytes, failed) ? 0 : (fail_bits | failed);
+        m_polled_flash = slot->flash.get();
         return;
     }
     m_dm[RESULT_WORD] = 0xFFFFFFFF;

@@ -128,6 +128,8 @@ private:
     void run_spi_command(uint32_t controller, uint32_t control);
     uint32_t bus_word(uint32_t address, bool& ok);
     void set_ready(bool ready);
+    // True while the monitor still waits for the flash of its last command.
+    bool monitor_polling();
 
     uint32_t& reg(int n) { return reinterpret_cast<uint32_t*>(m_regs.data())[n]; }
     uint32_t reg(int n) const { return reinterpret_cast<const uint32_t*>(m_regs.data())[n]; }
@@ -156,6 +158,7 @@ private:
     uint32_t m_log2_dwidth;
     uint32_t m_reset_vector = 0;
     SOFTCPU_MONITOR_KIND m_monitor = SOFTCPU_MONITOR_NONE;
+    SOFTCPU_FLASH* m_polled_flash = nullptr;  // the flash the monitor polls
     bool m_monitor_dead = false;
     bool m_hung = false;
     SOFTCPU_FAULT m_fault = SOFTCPU_FAULT_NONE;

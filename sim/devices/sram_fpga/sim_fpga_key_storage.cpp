@@ -3,6 +3,7 @@
 #include "sim_bits.h"
 #include "sim_json.h"
 #include "sim_state_store.h"
+#include "sim_crc.h"
 
 #include <openssl/evp.h>
 
@@ -129,18 +130,12 @@ std::string hex32(uint32_t value)
 
 uint32_t sim_fpga_crc32(const uint8_t* bytes, uint64_t bits)
 {
-    uint32_t crc = 0xFFFFFFFF;
-    const uint64_t whole = bits / 8;
-    auto add = [&crc](uint8_t byte) {
-        crc ^= byte;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    };
-    for (uint64_t i = 0; i < whole; ++i)
-        add(bytes[i]);
-    if (bits % 8)
-        add(uint8_t(bytes[whole] & ((1u << (bits % 8)) - 1)));
-    return ~crc;
+    const size_t whole = size_t(bits / 8);
+    const uint32_t crc = sim_crc32(0, bytes, whole);
+    if (bits % 8 == 0)
+        return crc;
+    const uint8_t last = uint8_t(bytes[whole] & ((1u << (bits % 8)) - 1));
+    return sim_crc32(crc, &last, 1);
 }
 
 // What the device holds (the state region).

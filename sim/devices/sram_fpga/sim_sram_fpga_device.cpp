@@ -528,8 +528,10 @@ std::vector<SIM_FAULT_SWITCH> SIM_SRAM_FPGA_DEVICE::fault_switches() const
 {
     std::vector<SIM_FAULT_SWITCH> switches = SIM_GENERIC_DEVICE::fault_switches();
     switches.push_back({"conf_done_low", "CONF_DONE never rises"});
-    switches.push_back({"idcode_after_startup", "the IDCODE the device answers with once started up"});
-    switches.push_back({"stream_cut", "the device takes only this many bits of its configuration stream"});
+    switches.push_back({"idcode_after_startup", "the IDCODE the device answers with once started up",
+                        sim_fault_number_up_to(UINT32_MAX)});
+    switches.push_back({"stream_cut", "the device takes only this many bits of its configuration stream",
+                        sim_fault_number_up_to(UINT64_MAX)});
     switches.push_back({"pof_id_invalid", "the programming-file id reads without its valid bit"});
     if (m_key)
         for (const SIM_FAULT_SWITCH& key_switch : SIM_FPGA_KEY_STORAGE::fault_switches())

@@ -172,6 +172,10 @@ TEST(SimBoard, BoardFilesThatDoNotFitAreRefusedWithTheReason)
          "server_told: "},
         {R"({"cable": {"name": "X", "port": "P"}, "devices": [], "server_told": [{"name": "D", "ir_length": 256}]})",
          "above 255"},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 4,
+            "faults": {"wrong_idcode": "lots"}}]})", "device 1: the fault \"wrong_idcode\" does not take \"lots\""},
+        {R"({"cable": {"name": "X", "port": "P", "faults": {"as_command_fails": 256}}, "devices": []})",
+         "the cable: the fault \"as_command_fails\" does not take \"256\""},
     };
     for (const auto& c : cases)
     {

@@ -3,9 +3,12 @@
 // both writes; the same run with the poll skipped loses the second write,
 // as silicon would. One row per flash kind and path, one per kind of write.
 #include "cfi_flash.h"
+#include "genutil.h"
 #include "nand_flash.h"
 #include "sim_asc_port_flash.h"
+#include "softcpu_memory_types.h"
 #include "spi_nor_flash.h"
+#include "tova2_core_link.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +167,106 @@ private:
     NAND_FLASH m_flash;
 };
 
+// The soft CPU's flashes as the board file builds them, on the virtual
+// clock that a host's scans move on.
+class SOFTCPU_HOST : public HOST
+{
+public:
+    static constexpr uint32_t BASE = 0x100000;
+    static constexpr uint32_t CSR = 0x200000;
+
+    explicit SOFTCPU_HOST(const char* memory) : m_was_virtual(gen_clock_is_virtual())
+    {
+        gen_clock_use_virtual(true);
+        nlohmann::json item = nlohmann::json::parse(memory);
+        std::string error;
+        EXPECT_TRUE(softcpu_memory_builder(item["type"])(m_system, item, BASE, error)) << error;
+        m_system.reset_and_pause();
+    }
+    ~SOFTCPU_HOST() override { gen_clock_use_virtual(m_was_virtual); }
+    bool second_took() override
+    {
+        poll_until_ready();
+        unsigned char byte = 0;
+        return m_system.bus_read(BASE, &byte, 1) && byte == 0x5A;
+    }
+
+protected:
+    uint32_t read_word(uint32_t address)
+    {
+        gen_clock_advance_us(100);  // a scan's time
+        unsigned char bytes[4] = {};
+        m_system.bus_read(address, bytes, 4);
+        return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    }
+    void write_word(uint32_t address, uint32_t value)
+    {
+        const unsigned char bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+        m_system.bus_write(address, bytes, 4);
+    }
+    bool m_was_virtual;
+    SOFTCPU_SYSTEM m_system;
+};
+
+// The flash programmer's monitor, carried out by the model: each command
+// is taken once the host sees the monitor ready again.
+class MONITOR_HOST : public SOFTCPU_HOST
+{
+public:
+    MONITOR_HOST(const char* memory, SOFTCPU_MONITOR_KIND kind, uint32_t erase_first, uint32_t erase_second)
+        : SOFTCPU_HOST(memory), m_erase{erase_first, erase_second}
+    {
+        const uint32_t program[2] = {SOFTCPU_MONITOR_MAGIC | kind, 4};
+        m_system.dm_write(TOVA2_DM_PROGRAM_START, 2, program);
+        m_system.run_dm_program();
+        poll_until_ready();
+    }
+    void first_write() override { command(m_erase[0], m_erase[1], 8); }
+    void poll_until_ready() override
+    {
+        uint32_t ready = 0;
+        for (int poll = 0; poll < 100000 && (m_system.dm_read(TOVA2_DM_READY_WORD, 1, &ready), ready != 1); ++poll)
+            gen_clock_advance_us(100);
+    }
+    void program_second() override
+    {
+        const uint32_t data[4] = {0xFFFFFF5A, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+        m_system.dm_write(FLASH_BUFFER_WORD, 4, data);
+        command(BASE, BASE, 0x0C | (16u << 16));
+    }
+
+private:
+    static constexpr uint32_t FLASH_BUFFER_WORD = 125;  // where a program command's bytes start
+    void command(uint32_t first, uint32_t second, uint32_t code)
+    {
+        const uint32_t busy = 0;
+        const uint32_t words[3] = {first, second, code};
+        m_system.dm_write(TOVA2_DM_READY_WORD, 1, &busy);
+        m_system.dm_write(TOVA2_DM_COMMAND_END - 3, 3, words);
+    }
+    uint32_t m_erase[2];
+};
+
+// The on-chip flash driven by bus accesses, as the programmer's host mode
+// does: a page erase by the control register, then a word written.
+class ONCHIP_BUS_HOST : public SOFTCPU_HOST
+{
+public:
+    ONCHIP_BUS_HOST() : SOFTCPU_HOST(ONCHIP) {}
+    void first_write() override { write_word(CSR + 4, 0x00700000 | (2048 / 4)); }
+    void poll_until_ready() override
+    {
+        for (int poll = 0; poll < 100000 && (read_word(CSR) & 3) != 0; ++poll)
+            ;
+    }
+    void program_second() override { write_word(BASE, 0xFFFFFF5A); }
+
+    static constexpr const char* ONCHIP = R"({"type": "onchip", "csr": "0x200000", "page_size": 2048,
+                                             "sector_pages": [2, 2, 5, 5, 10]})";
+};
+
+constexpr const char* SOFTCPU_CFI = R"({"type": "cfi", "chip_bytes": 2, "block_size": "0x10000", "blocks": 4})";
+
 std::unique_ptr<SPI_NOR_FLASH> serial_flash()
 {
     return std::make_unique<SPI_NOR_FLASH>(SPI_NOR_CONFIG{});
@@ -185,6 +288,14 @@ const ROW rows[] = {
     {"active-serial sector erase", [] { return std::make_unique<ASC_HOST>(std::vector<uint8_t>{0xD8, 0x02, 0, 0}); }},
     {"parallel word program", [] { return std::make_unique<CFI_HOST>(); }},
     {"NAND page program", [] { return std::make_unique<NAND_HOST>(); }},
+    {"soft-CPU monitor, parallel flash", [] {
+         return std::make_unique<MONITOR_HOST>(SOFTCPU_CFI, SOFTCPU_MONITOR_AMD_16_MW, SOFTCPU_HOST::BASE,
+                                               SOFTCPU_HOST::BASE + 0x10000);
+     }},
+    {"soft-CPU monitor, on-chip flash", [] {
+         return std::make_unique<MONITOR_HOST>(ONCHIP_BUS_HOST::ONCHIP, SOFTCPU_MONITOR_ONCHIP, SOFTCPU_HOST::CSR, 2048);
+     }},
+    {"soft-CPU bus, on-chip flash", [] { return std::make_unique<ONCHIP_BUS_HOST>(); }},
 };
 
 TEST(SimFlashBusy, TheNextWriteTakesOnlyAfterAPoll)

@@ -1,4 +1,5 @@
 #include "sim_board_lock.h"
+#include "sim_persistent_bytes.h"
 #include "sim_state_store.h"
 #include "sim_tap_device.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 #include <vector>
 
@@ -80,6 +82,41 @@ TEST_F(SimStateFolder, ARegionIsReadWithoutMappingIt)
     EXPECT_FALSE(reader.read_region("fifo", 0, 1, bytes));
     std::filesystem::create_directory(m_folder / "folder.bin");
     EXPECT_FALSE(reader.read_region("folder", 0, 1, bytes));
+}
+
+// A memory's power-up contents, whether the model marked it before
+// attaching it or left it as its fill: a fresh region starts from them, a
+// second process finds what the first wrote, and a board reset brings the
+// power-up contents back.
+TEST_F(SimStateFolder, PersistentBytesKeepTheirPowerUpContents)
+{
+    for (const bool marked : {false, true})
+    {
+        SCOPED_TRACE(marked ? "marked before attach" : "untouched before attach");
+        std::filesystem::remove_all(m_folder);
+        std::vector<uint8_t> power_up(4096, 0xFF);
+        if (marked)
+            power_up[7] = 0x00;
+        // A model's memory as one process run makes it.
+        auto attached = [&](SIM_STATE_STORE& store) {
+            auto bytes = std::make_unique<SIM_PERSISTENT_BYTES>(4096, 0xFF);
+            if (marked)
+                (*bytes)[7] = 0x00;
+            EXPECT_TRUE(bytes->attach(store, "flash"));
+            return bytes;
+        };
+        {
+            SIM_STATE_STORE store(m_folder.string());
+            auto bytes = attached(store);
+            EXPECT_TRUE(*bytes == power_up);
+            (*bytes)[100] = 0x5A;
+        }
+        SIM_STATE_STORE store(m_folder.string());
+        auto bytes = attached(store);
+        EXPECT_EQ((*bytes)[100], 0x5A);
+        store.reinit_regions();
+        EXPECT_TRUE(*bytes == power_up);
+    }
 }
 
 TEST_F(SimStateFolder, DeviceStateIsKeptInTheRegion)

@@ -209,6 +209,19 @@ TEST_F(SimboardTool, AFlashProgrammedByOneRunIsVerifiedAndReadByTheNext)
     EXPECT_NE(output.find("serial flash 0x300200 0x200000 bytes, CRC-32 0x9A4109E5"), std::string::npos) << output;
 }
 
+// A list with an entry that gives no board shows the others, names the
+// entry and fails.
+TEST_F(SimboardTool, AListWithAnEntryThatIsNoBoardFails)
+{
+    setenv("ZENTREL_SIM_BOARDS", "sample:/dev/zero", 1);
+    std::string output;
+    EXPECT_EQ(run("list", output), 3);
+    EXPECT_NE(output.find("sample"), std::string::npos) << output;
+    EXPECT_NE(output.find("/dev/zero: not a board: /dev/zero is a device"), std::string::npos) << output;
+    setenv("ZENTREL_SIM_BOARDS", "sample", 1);
+    EXPECT_EQ(run("list", output), 0) << output;
+}
+
 TEST_F(SimboardTool, RefusesWhatItCannotDo)
 {
     const struct
@@ -225,6 +238,19 @@ TEST_F(SimboardTool, RefusesWhatItCannotDo)
         {"fault sample ZT1A melt", 3, "no fault switch \"melt\""},
         {"fault sample 9 tdo_stuck", 3, "no 9 on sample"},
         {"clear sample active_serial", 0, ""},
+        {"clear sample ZT1A melt", 3, "no fault switch \"melt\""},
+        // A value the model cannot read would leave the fault off while show says it is on.
+        {"fault sample ZT1A wrong_idcode banana", 3, "\"wrong_idcode\" does not take \"banana\""},
+        {"fault sample ZT1A wrong_idcode 0x1FFFFFFFF", 3, "does not take \"0x1FFFFFFFF\""},
+        {"fault sample ZT1A stream_cut 12abc", 3, "\"stream_cut\" does not take \"12abc\""},
+        {"fault sample ZT1A tdo_stuck sideways", 3, "\"tdo_stuck\" does not take \"sideways\""},
+        {"fault sample ZT1A idcode_flip 99999999999999999999999", 3, "does not take"},
+        {"fault sample active_serial as_flipped_bit -1", 3, "\"as_flipped_bit\" does not take \"-1\""},
+        {"fault sample ZT1A tdo_stuck off", 0, ""},
+        {"fault rendal 1 silicon_code 0x107128AE1", 3, "\"silicon_code\" does not take \"0x107128AE1\""},
+        {"fault brelkii 1 stuck_bit bit5", 3, "\"stuck_bit\" does not take \"bit5\""},
+        {"fault socket_unit active_serial stuck_block third", 3, "\"stuck_block\" does not take \"third\""},
+        {"fault sample cable as_command_fails 0x1FF", 3, "\"as_command_fails\" does not take \"0x1FF\""},
         {"fault softcpu active_serial melt", 3, "no active_serial on softcpu"},
         {"dump sample", 2, "Usage: simboard"},
         {"dump sfl /nonexistent/flash.bin", 3, "cannot write /nonexistent/flash.bin"},
@@ -235,6 +261,10 @@ TEST_F(SimboardTool, RefusesWhatItCannotDo)
         {"power pltv_rig +1 2.5", 3, "no rail +1 at 2.5 V (rails 1 to 7)"},
         {"power pltv_rig board", 3, "power BOARD board takes \"off\" or \"on\""},
         {"power pltv_rig board sideways", 3, "power BOARD board takes \"off\" or \"on\""},
+        // A count past 64 bits would be the largest one: a fault that never comes.
+        {"fault pltv_rig 1 nstatus_low_at_clock 99999999999999999999999", 3,
+         "\"nstatus_low_at_clock\" does not take \"99999999999999999999999\""},
+        {"fault pltv_rig 1 nstatus_low_at_clock +1000", 3, "does not take \"+1000\""},
     };
     for (const auto& c : cases)
     {

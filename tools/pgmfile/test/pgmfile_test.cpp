@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -141,7 +142,8 @@ TEST_F(Pgmfile, RefusesWhatItCannotMake)
         {{"make", "--device", "ZT16", "--seed", "1", "--size", "99999999", "-o", path("x.pof")}, 2, "larger than"},
         {{"make", "--device", "ZT1A", "--seed", "1", "--size", "4096", "-o", path("x.sof")}, 2, "--size gives"},
         {{"make", "--device", "ZT1A", "--input", path("short.rbf"), "-o", path("x.sof")}, 3, "holds 100 bytes"},
-        {{"make", "--device", "ZT1A", "--input", path("missing.rbf"), "-o", path("x.sof")}, 3, "can't read"},
+        {{"make", "--device", "ZT1A", "--input", path("missing.rbf"), "-o", path("x.sof")}, 3,
+         "Can't open " + path("missing.rbf")},
         {{"make", "--device", "NOSUCH", "--seed", "1", "-o", path("x.sof")}, 2, "not in the device database"},
         {{"make", "--device", "ZT1A", "--seed", "1", "--hub", "0x10000", "-o", path("x.sof")}, 2, "bad value"},
         {{"make", "--device", "ZT1A", "--seed", "1", "--size", "0", "-o", path("x.sof")}, 2, "bad value"},
@@ -194,6 +196,30 @@ TEST_F(Pgmfile, RefusesWhatItCannotMake)
     EXPECT_FALSE(fs::exists(path("x.smh")));
     EXPECT_FALSE(fs::exists(path("x.rbf")));
     EXPECT_FALSE(fs::exists(path("x.ekp")));
+}
+
+// A key-programming file holds key material: whoever writes it, pgmfile or
+// the converter, it is the owner's alone, even over a readable older file
+// and under a permissive umask.
+TEST_F(Pgmfile, KeyProgrammingFilesAreTheOwnersAlone)
+{
+    const std::string key(64, 'a');
+    std::ofstream(path("k.txt")) << "key1 " << key << "\nkey2 " << key << "\n";
+    ASSERT_EQ(pgmfile({"make", "--device", "ZT1A", "--seed", "9", "-o", path("two.sof")}).status, 0);
+    const mode_t before = ::umask(022);
+    for (const char* name : {"made.ekp", "converted.ekp"})
+    {
+        std::ofstream(path(name)) << "older\n";
+        fs::permissions(path(name), fs::perms(0644));
+    }
+    const RUN made = pgmfile({"make", "--kind", "ekp", "--device", "ZG7P12", "--seed", "1", "-o", path("made.ekp")});
+    const RUN converted = run("zentrel_cpf", {"-e", "-k", path("k.txt") + ":key1:key2", path("two.sof"),
+                                              path("converted.ekp")});
+    ::umask(before);
+    EXPECT_EQ(made.status, 0) << made.out;
+    EXPECT_EQ(converted.status, 0) << converted.out;
+    for (const char* name : {"made.ekp", "converted.ekp"})
+        EXPECT_EQ(fs::status(path(name)).permissions() & fs::perms::all, fs::perms(0600)) << name;
 }
 
 TEST_F(Pgmfile, TheFpgaTakesItsStreamAndRefusesZerosAndAFlippedBit)

@@ -49,14 +49,6 @@ std::vector<uint8_t> file_bytes(const fs::path& path)
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-uint8_t reversed(uint8_t byte)
-{
-    uint8_t out = 0;
-    for (int k = 0; k < 8; ++k)
-        out = uint8_t(out | (((byte >> k) & 1) << (7 - k)));
-    return out;
-}
-
 // What the flash holds once the file's flash data is programmed.
 std::vector<uint8_t> expected_flash(const std::string& jic, size_t flash_bytes = FLASH_BYTES)
 {
@@ -65,7 +57,7 @@ std::vector<uint8_t> expected_flash(const std::string& jic, size_t flash_bytes =
     EXPECT_TRUE(PGMIO_CONTAINER::read_file(jic, data));
     const uint8_t* bytes = data.get_sec_base_address(0);
     for (size_t i = 0; i < data.get_section(0)->data.n_bits() / 8 && i < flash.size(); ++i)
-        flash[i] = reversed(bytes[i]);
+        flash[i] = zentrel_reversed(bytes[i]);
     return flash;
 }
 
@@ -200,7 +192,7 @@ TEST_F(SimserprogPeer, ZentrelPgmExaminesWhatFlashromReads)
         const uint8_t* bytes = data.get_sec_base_address(0);
         size_t differ = 0;
         for (size_t i = 0; i < FLASH_BYTES; ++i)
-            differ += reversed(bytes[i]) != peer[i] ? 1 : 0;
+            differ += zentrel_reversed(bytes[i]) != peer[i] ? 1 : 0;
         EXPECT_EQ(differ, 0u);
     }
 }
@@ -216,8 +208,12 @@ TEST_F(SimserprogPeer, RefusesWhatItCannotServe)
         const char* says;
     } rows[] = {
         {{"--board", fpga, "--flash", "2"}, 3, "has 1 serial flash(es), no flash 2"},
-        {{"--board", fpga, "--flash", "0"}, 2, "Usage: simserprog"},
-        {{"--board", fpga, "--port", "70000"}, 2, "Usage: simserprog"},
+        {{"--board", fpga, "--flash", "0"}, 2, "simserprog: --flash takes a whole number from 1 to 64, not \"0\""},
+        {{"--board", fpga, "--port", "70000"}, 2, "simserprog: --port takes a whole number from 0 to 65535, not \"70000\""},
+        {{"--board", fpga, "--port", "-1"}, 2, "simserprog: --port takes a whole number from 0 to 65535, not \"-1\""},
+        {{"--board", fpga, "--port", " 5"}, 2, "--port takes a whole number"},
+        {{"--board", fpga, "--idle-timeout", "5s"}, 2,
+         "simserprog: --idle-timeout takes a whole number from 0 to 65535, not \"5s\""},
         {{"--board", (m_dir / "missing.json").string()}, 3, "simserprog: no board"},
         {{"--bogus"}, 2, "Usage: simserprog"},
     };

@@ -145,8 +145,8 @@ TEST(SoftcpuAs, ProgramWritesRecordsAndSymbols)
         int status;
         const char* message;
     } failures[] = {
-        {{"missing.s", "x.srec"}, 1, "softcpu-as: cannot read missing.s\n"},
-        {{".", "x.srec"}, 1, "softcpu-as: cannot read .\n"},
+        {{"missing.s", "x.srec"}, 1, "softcpu-as: Can't open missing.s: No such file or directory\n"},
+        {{".", "x.srec"}, 1, "softcpu-as: . is a folder, not a regular file\n"},
         {{"bad.s", "x.srec"}, 1, "bad.s: line 1: unknown instruction \"frob\"\n"},
         {{"p.s"}, 2, "usage: softcpu-as SOURCE OUTPUT.srec [SYMBOLS]\n"},
         {{"p.s", "no/such/folder/x.srec"}, 1, "Error: Unable to write file \"no/such/folder/x.srec\"\n"},

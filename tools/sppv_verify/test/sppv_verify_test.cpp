@@ -2,6 +2,8 @@
 // with a flipped bit, and the report files it leaves.
 
 #include "cfg_stream.h"
+#include "progdata.h"
+#include "zentrel_program_test.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -174,6 +177,40 @@ TEST_F(SppvVerifyDriver, RefusalsAndMissingFiles)
     EXPECT_THAT(unknown.output, HasSubstr("Error (6): Device ZT9Z999 is not supported by current SPPV version"));
 }
 
+// Neither bitstream may be a file that is never done: a FIFO waits for a
+// writer, a device reads without end, a folder or a huge file is no
+// bitstream. Each is refused by name, at once, on either side.
+TEST_F(SppvVerifyDriver, FilesThatAreNoBitstreamAreRefusedByName)
+{
+    const std::filesystem::path odd = s_dir / "odd";
+    std::filesystem::create_directories(odd / "folder.rbf");
+    ASSERT_EQ(::mkfifo((odd / "fifo.rbf").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", odd / "zero.rbf");
+    std::ofstream(odd / "huge.rbf").close();
+    std::filesystem::resize_file(odd / "huge.rbf", uint64_t{5} << 30);  // sparse: it takes no room
+    struct CASE {
+        const char* file;
+        const char* reason;
+    };
+    const CASE cases[] = {
+        {"fifo.rbf", "is a FIFO, not a regular file"},
+        {"zero.rbf", "is a device, not a regular file"},
+        {"folder.rbf", "is a folder, not a regular file"},
+        {"huge.rbf", "holds 5368709120 bytes, more than the 1073741824 of any file it could be"},
+    };
+    for (const CASE& c : cases) {
+        const std::string path = (odd / c.file).string();
+        const std::string sample = "'" + (s_dir / "sample").string() + "/";
+        for (const std::string& files : {path + " " + sample + "reference.rbf'", sample + "partial.rbf' " + path}) {
+            const RESULT result = run_driver(s_dir / "work", "--spec-dir ../sample --device ZT4A016C7 " + files,
+                                             "timeout 10 ");
+            EXPECT_EQ(result.status, 255) << files << "\n" << result.output;
+            EXPECT_THAT(result.output, HasSubstr("Error: " + path + " " + c.reason)) << files;
+        }
+    }
+    std::filesystem::remove_all(odd);
+}
+
 TEST_F(SppvVerifyDriver, BuildsAFamilyDatabaseWithItsReport)
 {
     std::filesystem::create_directories(s_dir / "build");
@@ -185,6 +222,73 @@ TEST_F(SppvVerifyDriver, BuildsAFamilyDatabaseWithItsReport)
     EXPECT_THAT(report, HasSubstr("Info: Running Orbisk FPGA Safe POF Part Verification Tool (Engineering's Version)\n"));
     EXPECT_THAT(report, HasSubstr("Info: Generate Certification Spec file\n"));
     EXPECT_EQ(run_driver(s_dir / "build", "--build-family Nope --spec-dir .").status, 255);
+}
+
+// The suite's own raw bitstreams, as a user makes them: a design of the
+// file maker converted to .rbf verifies against itself, a copy with one
+// configuration bit changed (laid out anew by the writer, so its frame CRCs
+// hold) is named by the bit, and the design and the same .rbf configure
+// their simulated device.
+class SppvSuiteBitstreams : public ZENTREL_BOARD_TEST {
+protected:
+    SppvSuiteBitstreams() : ZENTREL_BOARD_TEST("sppv_suite_", "") {}
+
+    ZENTREL_PROGRAM_RUN checked(const std::string& name, const std::vector<std::string>& arguments) const
+    {
+        ZENTREL_PROGRAM_RUN run = tool(name, arguments);
+        EXPECT_EQ(run.status, 0) << name << "\n" << run.out << run.err;
+        return run;
+    }
+    RESULT verify(const std::string& partial, const std::string& reference) const
+    {
+        return run_driver(m_dir, "--spec-dir sample --device ZT4A016C7 " + partial + " " + reference);
+    }
+};
+
+TEST_F(SppvSuiteBitstreams, AConvertedDesignVerifiesNamesAFlippedBitAndConfiguresItsDevice)
+{
+    ASSERT_EQ(run_driver(m_dir, "--make-sample sample").status, 0);
+    checked("pgmfile", {"make", "--device", "ZT4A016", "--seed", "1", "-o", "a.sof"});
+    checked("zentrel_cpf", {"-c", "a.sof", "a.rbf"});
+    const RESULT same = verify("a.rbf", "a.rbf");
+    EXPECT_EQ(same.status, 0) << same.output;
+    EXPECT_THAT(read_text(m_dir / "a.rbf.rpt"), HasSubstr("Info:     Core bits check PASSED\n"
+                                                          "Info:     Periphery bits check PASSED\n"));
+
+    // Bit 2 of payload byte 700: data byte 35 of core frame 0 (after the
+    // header and preamble, the option frame of 50 bytes and three
+    // periphery frames of 4 x 51), core bit 8 x 36 + 2 with its start byte.
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device("ZT4A016");
+    std::string bytes = read_text(m_dir / "a.rbf");
+    ASSERT_EQ(bytes.size() * 8, device->get_configuration_bit_count());
+    bytes[CFG_STREAM::HEADER_BYTES + 700] ^= 0x04;
+    PGM_BIT_ARRAY stream(reinterpret_cast<const uint8_t*>(bytes.data()), unsigned(bytes.size() * 8));
+    std::string error;
+    ASSERT_TRUE(PGMIO_CONFIG_STREAM::frame(*device, stream, 0, error)) << error;
+    std::ofstream(m_dir / "flipped.rbf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream.get_data()), std::streamsize(bytes.size()));
+    const RESULT flipped = verify("flipped.rbf", "a.rbf");
+    EXPECT_EQ(flipped.status, 255) << flipped.output;
+    EXPECT_THAT(read_text(m_dir / "flipped.rbf.rpt"),
+                ::testing::ContainsRegex("Error \\(32\\): Core bit 290 \\([01]\\) is different from the reference Core "
+                                         "bit \\([01]\\)\n"));
+
+    const std::string board = (m_dir / "board.json").string();
+    std::ofstream(board) << R"({"name": "pv", "cable": {"name": "ByteLancer II", "port": "USB-7", "id": 7},
+ "devices": [{"name": "ZT4A016", "model": "sram_fpga", "config_bits": 7648, "boundary_length": 864,
+   "conf_done_cell": 123, "prepad_bits": 0, "chain_pad_bits": 0, "startup_clocks": 200, "init_wait_us": 1000}]})";
+    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    // A raw file names no device: the programmer takes it when told to.
+    const std::vector<std::vector<std::string>> runs = {{"-o", "p;a.sof"}, {"--force", "-o", "p;a.rbf"}};
+    for (const std::vector<std::string>& run : runs) {
+        checked("simboard", {"reset", board});
+        std::vector<std::string> arguments = {"-c", "1", "-m", "jtag"};
+        arguments.insert(arguments.end(), run.begin(), run.end());
+        checked("zentrel_pgm", arguments);
+        const std::string shown = checked("simboard", {"show", board}).out;
+        EXPECT_THAT(shown, HasSubstr("configuration  user mode\n")) << run.back();
+        EXPECT_THAT(shown, HasSubstr("configured image 7648 of 7648 bits")) << run.back();
+    }
 }
 
 } // namespace
@@ -223,7 +327,7 @@ TEST_F(SppvVerifyDriver, FramedConfigurationStreamsAreReadForTheirPayload)
     EXPECT_THAT(read_text(s_dir / "framed_flipped.rbf.rpt"),
                 HasSubstr("Error (32): Core bit 868 (0) is different from the reference Core bit (1)\n"));
 
-    // A stream of seeded data, as pgmfile writes one for a device.
+    // A stream of seeded data: no bitstream the verification reads.
     std::vector<uint8_t> seeded(240);
     for (size_t k = 0; k < seeded.size(); ++k)
         seeded[k] = uint8_t(k * 37 + 11);
@@ -236,4 +340,32 @@ TEST_F(SppvVerifyDriver, FramedConfigurationStreamsAreReadForTheirPayload)
     EXPECT_THAT(refused.output, HasSubstr("Configuration stream \"seeded.rbf\" holds no bitstream the part "
                                           "verification reads: its payload has 0x"));
     EXPECT_THAT(refused.output, Not(HasSubstr("Unexpected CB preamble")));
+}
+
+// Each device the database describes, of the 8-bit family (one whose
+// layout needs more header words to make whole words) and of a 32-bit one,
+// verifies the raw file of its seeded design; a larger device of such a
+// family, whose configuration data is its die's core alone, is named as
+// holding no such bitstream.
+TEST_F(SppvSuiteBitstreams, EachDescribedDeviceVerifiesTheRawFileOfItsDesign)
+{
+    ASSERT_EQ(run_driver(m_dir, "--make-sample sample").status, 0);
+    ASSERT_EQ(run_driver(m_dir / "sample", "--build-family 'Ombrel V' --spec-dir .").status, 0);
+    const struct {
+        const char* device;
+        const char* part;
+        bool laid_out;
+    } rows[] = {{"ZT4B016", "ZT4B016C7", true}, {"ZT4A025", "ZT4A025C7", true}, {"ZT5S040", "ZT5S040C7", true},
+                {"ZO5E80", "ZO5E80C7", false}};
+    for (const auto& row : rows) {
+        const std::string rbf = std::string(row.device) + ".rbf";
+        checked("pgmfile", {"make", "--device", row.device, "--seed", "7", "-o", rbf});
+        const RESULT result =
+            run_driver(m_dir, "--spec-dir sample --device " + std::string(row.part) + " " + rbf + " " + rbf);
+        EXPECT_EQ(result.status, row.laid_out ? 0 : 255) << row.device << "\n" << result.output;
+        if (!row.laid_out) {
+            EXPECT_THAT(result.output, HasSubstr("Configuration stream \"" + rbf +
+                                                 "\" holds no bitstream the part verification reads"));
+        }
+    }
 }

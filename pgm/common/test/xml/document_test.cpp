@@ -8,6 +8,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -353,6 +354,38 @@ TEST_F(XmlDocument, ConditionsPruneTheTreeBeforeCountsAndSchema)
     ASSERT_EQ(project(skip_only)->raw_files[0]->raw_file.size(), 1u);
     EXPECT_EQ(project(skip_only)->raw_files[0]->raw_file[0]->value, "b");
     EXPECT_EQ(load_error(document, "", " | ", ""), "conditions.size() > 0");
+}
+
+// The load's schema check reports what the document loader with the schema
+// reports for the kept tree's written form: the same ids, lines, columns
+// and texts, and the same verdict.
+TEST_F(XmlDocument, SchemaCheckOfTheLoadReportsWhatTheDocumentLoaderReports)
+{
+    struct CASE
+    {
+        const char* document;
+        bool valid;
+    };
+    const CASE cases[] = {
+        {"<pfg version=\"1\"><settings size=\"1&lt;&lt;4\"/></pfg>", false},  // read, but no unsigned number
+        {"<pfg version=\"1\">\n\n<settings offset=\"0x10\"/></pfg>", false},        // the tree's hex, no xs:int
+        {"<pfg version=\"1\"><settings flag=\"ON\" size=\"1&lt;&lt;2\"/></pfg>", false},  // two faults
+        {"<pfg version=\"1\"><settings size=\"4\" __if_skip__=\"X\"/><settings size=\"5\"/></pfg>", true},
+    };
+    std::filesystem::create_directories(path("kept"));
+    for (const CASE& c : cases)
+    {
+        const std::string error = load_error(c.document, schema(), "", "X");
+        const std::string reported = m_stderr;
+        TREE kept = parse(c.document, "", "", "X");
+        const std::string written = write("kept/doc.xml", render(kept.get(), true));
+        std::string errors;
+        std::string warnings;
+        PGM_COMMON_XML::check_xsd(written, schema(), errors, warnings);
+        EXPECT_EQ(errors.empty(), c.valid) << c.document;
+        EXPECT_EQ(reported, errors) << c.document;
+        EXPECT_EQ(error, c.valid ? NO_INTERNAL_ERROR : "Error during XML parsing") << c.document;
+    }
 }
 
 TEST_F(XmlDocument, TheSchemaSeesTheTreeAsBuilt)

@@ -3,6 +3,7 @@
 // window's dialogs, programming and injection on the real worker threads,
 // and what reached the board as the board tool shows it.
 #include "fidq_frame_fixture.h"
+#include "vfcq_readable.h"
 
 #include "fidq_engine_thread.h"
 #include "fidq_programming_thread.h"
@@ -612,8 +613,12 @@ TEST_F(FidqFrameTcl, InjectionPutsTheUserFaultsIntoDeviceOneOnly)
     for (const char* name : {"-u", "-us", "-use", "-user"})
     {
         const char* faults[] = {"@1=301 339", "@1=835 95 @2=1 1", "@2=1 1 @1=835 95", "@1=301 339"};
+        MSG_CAPTURE capture(MSG_CAPTURE::ALSO_PRINT);
         EXPECT_EQ(eval(QString("injection %1 {%2}").arg(name, faults[number++]), &result), TCL_OK)
             << name << " " << result.toStdString();
+        // The result names the window's final word on the injection.
+        ASSERT_FALSE(capture.messages().empty()) << name;
+        EXPECT_EQ(result, QString("ok %1").arg(capture.messages().back().id));
         // Read at the first call only: turning it off later changes nothing.
         settings.set("FID_ALLOW_USER_SPECIFIED_FAULTS", "off");
     }
@@ -657,13 +662,19 @@ TEST_F(FidqFrameTcl, InjectionTellsWhyItInjectedNothing)
         {"@1=three hundred", "injection: a device of the list is given no complete fault"},
         {"@1=#2 301 339", "injection: a device of the list is given no complete fault"},
         {"@1=4294967295 4294967295", "injection: a device of the list is given no complete fault"},
-        {"@1=0x12 0x34", "injection: an injection run failed"},
+        {"@1=0x12 0x34", "failed"},
         {"@2=1 1 @4=1 1", "injection: no device of the list takes fault injection"},
     };
     for (const auto& row : rows)
     {
+        MSG_CAPTURE capture(MSG_CAPTURE::ALSO_PRINT);
         EXPECT_EQ(eval(QString("injection -user {%1}").arg(row.faults), &result), TCL_ERROR) << row.faults;
-        EXPECT_EQ(result, row.result) << row.faults;
+        // A run that failed is answered with the window's final word on it.
+        const bool ran = std::string(row.result) == "failed";
+        const QString expected = ran && !capture.messages().empty()
+                                     ? QString("failed %1").arg(capture.messages().back().id)
+                                     : QString(row.result);
+        EXPECT_EQ(result, expected) << row.faults;
     }
     EXPECT_EQ(line_of(board_show(frame, "ZT1A"), "node 1 errors"), "node 1 errors (frame:bit/type) none")
         << "no fault of the engine's own choosing";
@@ -872,3 +883,23 @@ TEST_F(FidqFrame, AWorkersInternalErrorIsShownAndEndsItsJob)
 }
 
 }  // namespace
+
+// Opened as a user opens it, at its default size: every column title,
+// button and progress text can be read.
+TEST_F(FidqFrame, TheDefaultSizeShowsEveryControlWhole)
+{
+    FIDQ_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(vfcq_test_unreadable_at_default_size(frame), std::vector<std::string>{});
+}
+
+// Every enabled item of the window's menus and toolbars, clicked as a user
+// clicks it, changes the window, opens a window or dialog, or says something.
+TEST_F(FidqFrame, EveryEnabledItemDoesSomethingAUserCanSee)
+{
+    FIDQ_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    const ZUI_MENU_WALK walk = zui_test_walk_menus(frame);
+    EXPECT_TRUE(walk.silent.isEmpty()) << "did nothing a user could see: " << walk.silent.join(", ").toStdString();
+    EXPECT_TRUE(walk.walked.contains("Tools > Programmer")) << walk.walked.join(", ").toStdString();
+}

@@ -18,14 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint8_t reversed(uint8_t byte)
-{
-    uint8_t out = 0;
-    for (int k = 0; k < 8; ++k)
-        out = uint8_t(out | (((byte >> k) & 1) << (7 - k)));
-    return out;
-}
-
 std::vector<uint8_t> file_bytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -47,7 +39,7 @@ std::vector<uint8_t> flash_of(const std::vector<uint8_t>& data, size_t flash_byt
 {
     std::vector<uint8_t> flash(flash_bytes, 0xFF);
     for (size_t i = 0; i < data.size() && i < flash_bytes; ++i)
-        flash[i] = reversed(data[i]);
+        flash[i] = zentrel_reversed(data[i]);
     return flash;
 }
 

@@ -148,6 +148,19 @@ TEST_F(PgmeBrelkiiCli, ASmallAndALargeDeviceAreProgrammedInOnePass)
     EXPECT_EQ(blocks("only2.pof"), blocks("large.pof"));
 }
 
+// The shipped board's CPLD holds the configuration flash its device row
+// describes, so a design programs and verifies on it.
+TEST_F(PgmeBrelkiiCli, TheShippedBoardsCpldProgramsAndVerifies)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "brelk", 1);
+    tool("pgmfile", {"make", "--device", "ZB2C570", "--seed", "1", "-o", "c.pof"});
+    const ZENTREL_PROGRAM_RUN run = pgm({"-o", "pv;c.pof@1"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "Info (209011): Successfully performed operation(s)")) << run.out;
+    const std::string shown = tool("simboard", {"show", "brelk", "1"}).out;
+    EXPECT_TRUE(has(shown, "cfm            7680 bytes")) << shown;
+}
+
 // A faulty device fails the run with its message and exit status 3; the
 // devices leave ISP mode and are free for the next run.
 TEST_F(PgmeBrelkiiCli, FaultyDevicesFailTheRun)
@@ -231,13 +244,15 @@ TEST_F(PgmeBrelkiiCli, BoardEntriesThatDoNotFitAreRefused)
 
 // An erase that never ends leaves a programmed device as it was: the blank
 // check after it fails.
-TEST_F(PgmeBrelkiiCli, AnEraseThatNeverEndsFailsTheBlankCheck)
+TEST_F(PgmeBrelkiiCli, AnEraseThatNeverEndsFailsNamingTheSector)
 {
     ASSERT_EQ(both("pv").status, 0);
     fault(1, "busy_forever", "1");
     const ZENTREL_PROGRAM_RUN run = both("pvb");
     EXPECT_EQ(run.status, 3);
-    EXPECT_TRUE(has(run.err, "Error (209048): Blank-Check failure on device number 1")) << run.err;
+    EXPECT_TRUE(has(run.err, "Error (209091): Device 1 does not read erased after the erase of its user flash "
+                             "(second sector)"))
+        << run.err;
     EXPECT_FALSE(has(run.out, "Programming device(s)")) << run.out;
 }
 

@@ -21,14 +21,6 @@ namespace {
 
 // Registers take their most significant bit first; SVF shifts the lowest
 // bit of a value first.
-unsigned reversed(unsigned value, unsigned bits)
-{
-    unsigned result = 0;
-    for (unsigned i = 0; i < bits; ++i)
-        result |= ((value >> i) & 1u) << (bits - 1 - i);
-    return result;
-}
-
 std::string hex(unsigned value)
 {
     char text[16];
@@ -46,15 +38,15 @@ std::string svf_reading(const std::string& silicon_id, unsigned word0)
                       "TRST ABSENT;\nENDIR IDLE;\nENDDR IDLE;\nSTATE RESET;\nSTATE IDLE;\n"
                       "SIR 10 TDI (2CC);\nRUNTEST 16 TCK;\n"
                       "SIR 10 TDI (203);\nSDR 12 TDI (" +
-                      hex(reversed(2048 + 512 + 32, 12)) + ");\nSIR 10 TDI (205);\n";
+                      hex(zentrel_reversed(2048 + 512 + 32, 12)) + ");\nSIR 10 TDI (205);\n";
     for (size_t k = 0; k + 1 < silicon_id.size(); k += 2)
     {
         const unsigned word = uint8_t(silicon_id[k]) | uint8_t(silicon_id[k + 1]) << 8;
-        svf += "SDR 16 TDI (0000) TDO (" + hex(reversed(word, 16)) + ") MASK (FFFF);\n";
+        svf += "SDR 16 TDI (0000) TDO (" + hex(zentrel_reversed(word, 16)) + ") MASK (FFFF);\n";
     }
     svf += "SIR 10 TDI (203);\nSDR 12 TDI (000);\nSIR 10 TDI (205);\n"
            "SDR 16 TDI (0000) TDO (" +
-           hex(reversed(word0, 16)) + ") MASK (FFFF);\nSIR 10 TDI (201);\nRUNTEST 16 TCK;\n";
+           hex(zentrel_reversed(word0, 16)) + ") MASK (FFFF);\nSIR 10 TDI (201);\nRUNTEST 16 TCK;\n";
     return svf;
 }
 

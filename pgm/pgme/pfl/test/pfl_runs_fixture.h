@@ -29,7 +29,7 @@ inline std::string flash(unsigned seed, const std::string& extra = R"("command_s
 // device database gives them), which counts its loads of instruction 28.
 const char* const RUNNING_FPGA =
     R"("name": "ZT1A", "model": "hub", "instructions": {"USER0": "0x00C", "USER1": "0x00E"})";
-const char* const FAMILY_14_FPGA = R"("name": "ZT4A016", "model": "sram_fpga", "config_bits": 1920,
+const char* const FAMILY_14_FPGA = R"("name": "ZT4A016", "model": "sram_fpga", "config_bits": 7648,
     "boundary_length": 864, "conf_done_cell": 123, "prepad_bits": 0, "chain_pad_bits": 0, "startup_clocks": 200,
     "init_wait_us": 1000, "instructions": {"USER0": {"code": "0x00C", "length": 32}, "USER1": {"code": "0x00E", "length": 32}},
     "sram_instructions": {"12": "0x002", "16": "0x004", "19": "0x003", "22": "0x00D", "28": "0x1D0", "38": "0x0A8",

@@ -1,6 +1,7 @@
 // The byte-array helpers of programming and verification, and the host's
 // CRC-16/XMODEM against python3-crcmod's "xmodem".
 #include "pgme_pfl_compare.h"
+#include "gen_crc.h"
 
 #include "zentrel_program_test.h"
 
@@ -40,8 +41,8 @@ TEST(PflCompare, BlankTailsAndFirstDifferences)
 TEST(PflCompare, Crc16XmodemCheckValue)
 {
     const char* text = "123456789";
-    EXPECT_EQ(pgme_pfl_crc16_xmodem(reinterpret_cast<const uint8_t*>(text), 9), 0x31C3);
-    EXPECT_EQ(pgme_pfl_crc16_xmodem(nullptr, 0), 0);
+    EXPECT_EQ(gen_crc16_xmodem(reinterpret_cast<const uint8_t*>(text), 9), 0x31C3);
+    EXPECT_EQ(gen_crc16_xmodem(nullptr, 0), 0);
 }
 
 // python3-crcmod, a CRC library nobody here wrote, over an erased block and
@@ -69,7 +70,7 @@ TEST(PflCompare, Crc16AgreesWithCrcmod)
                                     path;
         const ZENTREL_PROGRAM_RUN r = zentrel_run_in(dir, {"/bin/sh", "-c", command});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(std::stoul(r.out), pgme_pfl_crc16_xmodem(blocks[k].data(), 2048)) << "block " << k;
+        EXPECT_EQ(std::stoul(r.out), gen_crc16_xmodem(blocks[k].data(), 2048)) << "block " << k;
     }
     std::filesystem::remove_all(dir);
 }

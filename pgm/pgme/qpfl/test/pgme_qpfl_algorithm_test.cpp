@@ -147,6 +147,23 @@ struct ALGORITHM
 const char* const ONE_FLASH =
     R"({"kind": "qpfl", "flash": {"size": "0x1000000", "sector_size": "0x10000", "id": "0x20BA18"}})";
 
+// A chain longer than the hub list the debug-hub layer reads is a chain
+// that can't be read, not a design without the loader: the loader is there.
+TEST(QpflWindows, AHubListThatDoesNotMatchTheChainIsNamedAsTheChain)
+{
+    PFL_TEST_BOARD board("qpfl_alg_");
+    board.write(ONE_FLASH);
+    GROUP_ELEMENT group(PGM_OP_PROGRAM | PGM_OP_VERIFY, {});
+    PGM_CHAIN_ELEMENT second(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+    second.set_position(1);
+    ALGORITHM a(&group.e);
+    a.chain.push_back(&second);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(a.init());
+    EXPECT_TRUE(capture.contains(MSG_KIND_ERROR, 209040)) << "the chain is named";
+    EXPECT_FALSE(capture.contains(MSG_KIND_ERROR, 209062)) << "the loader is there";
+}
+
 TEST(QpflWindows, SelectionOfTheWholeDeviceAndOfProgramWindows)
 {
     PFL_TEST_BOARD board("qpfl_alg_");

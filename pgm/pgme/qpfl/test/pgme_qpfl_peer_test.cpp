@@ -15,14 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint8_t reversed(uint8_t byte)
-{
-    uint8_t out = 0;
-    for (int k = 0; k < 8; ++k)
-        out = uint8_t(out | (((byte >> k) & 1) << (7 - k)));
-    return out;
-}
-
 class QpflPeer : public ZENTREL_BOARD_TEST
 {
 protected:
@@ -97,7 +89,7 @@ TEST_F(QpflPeer, FlashromReadsWhatTheLoaderProgrammedIntoEachFlash)
             for (size_t i = 0; i < read.size(); ++i)
             {
                 const size_t at = i * row.count + k;
-                wrong += read[i] != (at < data.size() ? reversed(data[at]) : 0xFF) ? 1 : 0;
+                wrong += read[i] != (at < data.size() ? zentrel_reversed(data[at]) : 0xFF) ? 1 : 0;
             }
             EXPECT_EQ(wrong, 0u) << "flash " << k + 1;
         }

@@ -20,14 +20,6 @@ constexpr const char* MICRON_128 = R"("size": "0x1000000", "sector_size": "0x100
 constexpr const char* MICRON_16 = R"("size": "0x200000", "sector_size": "0x10000", "id": "0x20BA15")";
 constexpr const char* MICRON_256 = R"("size": "0x2000000", "sector_size": "0x10000", "id": "0x20BA19")";
 
-uint8_t reversed(uint8_t byte)
-{
-    uint8_t out = 0;
-    for (int k = 0; k < 8; ++k)
-        out = uint8_t(out | (((byte >> k) & 1) << (7 - k)));
-    return out;
-}
-
 std::vector<uint8_t> random_bytes(size_t count, unsigned seed)
 {
     std::mt19937 random(seed);
@@ -111,7 +103,7 @@ protected:
             for (size_t i = 0; i < got.size(); ++i)
             {
                 const size_t at = i * count + k;
-                wrong += got[i] != (at < data.size() ? reversed(data[at]) : 0xFF) ? 1 : 0;
+                wrong += got[i] != (at < data.size() ? zentrel_reversed(data[at]) : 0xFF) ? 1 : 0;
             }
             EXPECT_EQ(wrong, 0u) << "flash " << k + 1;
         }

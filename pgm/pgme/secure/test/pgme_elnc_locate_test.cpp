@@ -144,11 +144,10 @@ TEST_F(PgmeElncLocate, CollectsDistinctRepliesNewestFirst)
 
     EXPECT_EQ(count, 2);
     EXPECT_EQ(found, (std::vector<FOUND>{{"Net Cable", "bench", long_ip.substr(0, 23), 77}, {"X", "", "", 1309}}));
-    // Sent twice, from the port it names.
+    // Sent twice, from the port it names (one the system picked).
     const std::string request = "VELMONT\nREPLYPORT=" + std::to_string(responder.reply_port()) + "\n";
     EXPECT_EQ(responder.requests(), (std::vector<std::string>{request, request}));
-    EXPECT_GE(responder.reply_port(), 4000);
-    EXPECT_LE(responder.reply_port(), 63999);
+    EXPECT_NE(responder.reply_port(), 0);
 }
 
 TEST_F(PgmeElncLocate, IgnoresRepliesThatAreNotWellFormed)

@@ -19,18 +19,6 @@ namespace {
 constexpr size_t IMAGE_BYTES = 0x30000;  // three of the flash's sectors
 constexpr size_t FLASH_BYTES = 0x200000;  // ZS16
 
-std::vector<uint8_t> reversed(std::vector<uint8_t> bytes)
-{
-    for (uint8_t& b : bytes)
-    {
-        uint8_t r = 0;
-        for (int k = 0; k < 8; ++k)
-            r = uint8_t(r | (((b >> k) & 1) << (7 - k)));
-        b = r;
-    }
-    return bytes;
-}
-
 std::vector<uint8_t> file_bytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -87,7 +75,7 @@ protected:
     // type takes it, erased bytes after it.
     std::vector<uint8_t> programmed(bool bit_reversed) const
     {
-        std::vector<uint8_t> bytes = bit_reversed ? reversed(m_image) : m_image;
+        std::vector<uint8_t> bytes = bit_reversed ? zentrel_reversed(m_image) : m_image;
         bytes.resize(FLASH_BYTES, 0xFF);
         return bytes;
     }

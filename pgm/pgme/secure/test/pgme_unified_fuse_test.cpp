@@ -134,14 +134,7 @@ namespace {
 
 uint32_t crc32_of(const std::vector<uint8_t>& bytes)
 {
-    uint32_t crc = 0xFFFFFFFF;
-    for (uint8_t byte : bytes)
-    {
-        crc ^= byte;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+    return zentrel_crc32(bytes);
 }
 
 class PgmeUnifiedRootKeys : public PgmeUnifiedFuses

@@ -20,18 +20,6 @@ namespace {
 constexpr size_t IMAGE_BYTES = 0x2300;  // seventeen and a half blocks
 constexpr size_t CARD_BYTES = 0x40000;
 
-std::vector<uint8_t> reversed(std::vector<uint8_t> bytes)
-{
-    for (uint8_t& b : bytes)
-    {
-        uint8_t r = 0;
-        for (int k = 0; k < 8; ++k)
-            r = uint8_t(r | (((b >> k) & 1) << (7 - k)));
-        b = r;
-    }
-    return bytes;
-}
-
 bool has(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -97,11 +85,11 @@ TEST_F(PgmeUnifiedSdmmc, AJicImageReachesTheCardBitReversedAndExamineReadsItBack
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(has(run.out, "Successfully performed operation(s)")) << run.out;
     // The last block is filled up with erased bytes.
-    EXPECT_EQ(card_line(), card_holding(reversed(m_image), 18));
+    EXPECT_EQ(card_line(), card_holding(zentrel_reversed(m_image), 18));
 
     // A second program erases the blocks before it writes them again.
     EXPECT_EQ(program("p;card.jic@1").status, 0);
-    EXPECT_EQ(card_line(), card_holding(reversed(m_image), 18));
+    EXPECT_EQ(card_line(), card_holding(zentrel_reversed(m_image), 18));
 
     const ZENTREL_PROGRAM_RUN examined = program("e;read.jic;ZSD8G@1");
     EXPECT_EQ(examined.status, 0) << examined.out << examined.err;

@@ -163,15 +163,8 @@ protected:
     }
     static std::string crc_text(const std::vector<uint8_t>& bytes)
     {
-        uint32_t sum = 0xFFFFFFFF;
-        for (uint8_t byte : bytes)
-        {
-            sum ^= byte;
-            for (int k = 0; k < 8; ++k)
-                sum = (sum >> 1) ^ (0xEDB88320u & (0u - (sum & 1u)));
-        }
         char text[32];
-        std::snprintf(text, sizeof(text), "CRC-32 0x%08X\n", unsigned(~sum));
+        std::snprintf(text, sizeof(text), "CRC-32 0x%08X\n", unsigned(zentrel_crc32(bytes)));
         return text;
     }
     // The flash array holding the file's flash image from byte 0 on, each

@@ -80,6 +80,16 @@ TEST_F(PgmeHwAlgorithm, EveryVoltageKindSetsItsFourEntries)
 }
 
 // Names are the low 8 bits of the number; pins go by the adapter's channels.
+// A package index past the device's packages is the engine's own fault: an
+// internal error that ends the run, not an exception that ends the program.
+TEST_F(PgmeHwAlgorithm, APackageIndexPastThePackagesIsAnInternalError)
+{
+    PGMIO_PCF_INFO* info = m_chain[0]->get_pcf_tree();
+    info->set_current_index(info->get_n_packages());
+    EXPECT_FALSE(msg_run_guarded([&] { PGME_CPLD_HW_ALGORITHM unused(m_chain[0], nullptr, m_vji); }));
+    info->set_current_index(0);
+}
+
 TEST_F(PgmeHwAlgorithm, ParametersAndPinsReachTheUnitUnderTheirNames)
 {
     EXPECT_EQ(PGME_HW_ALGORITHM::set_parameter(m_vji, 321, 5), VJI_NO_ERROR);

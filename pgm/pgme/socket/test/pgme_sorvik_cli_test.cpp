@@ -219,14 +219,27 @@ TEST_F(PgmeSorvikCli, FaultsFailTheRun)
     }
 }
 
-// A file for another Sorvik device of the adapter: the silicon id tells.
+// A file for another Sorvik device of the adapter: the silicon id tells,
+// and the refusal names both devices; a silicon id of no device of the
+// family is not recognized.
 TEST_F(PgmeSorvikCli, AFileForAnotherDeviceIsRefusedByItsSiliconId)
 {
     make_pof(std::vector<uint8_t>(DATA_BYTES, 0xFF), "ZK7064S", "other");
     const ZENTREL_PROGRAM_RUN run = pgm("p;other.pof");
     EXPECT_EQ(run.status, 3) << run.out;
-    EXPECT_TRUE(has(run.err, "Error (209025)")) << run.err;
+    EXPECT_EQ(occurrences(run.err, "Error (209089): Can't complete the operation on device 1: the file is for "
+                                   "ZK7064S, but the device in the socket answers with silicon ID ABCDEFGH (A), "
+                                   "that of ZK7032S\n"),
+              1u)
+        << run.err;
+    EXPECT_FALSE(has(run.err, "Error (209025)")) << run.err;
     EXPECT_EQ(shown("erase pulses"), "0 taken, 0 refused");
+
+    fault("unknown_siid", "1");
+    const ZENTREL_PROGRAM_RUN unknown = pgm("p;other.pof");
+    EXPECT_EQ(unknown.status, 3) << unknown.out;
+    EXPECT_TRUE(has(unknown.err, "Error (209025): Can't recognize silicon ID for device 1.")) << unknown.err;
+    EXPECT_FALSE(has(unknown.err, "Error (209089)")) << unknown.err;
 }
 
 // A file that holds 0 at the ignore-data cell (its read is not data): the
@@ -316,6 +329,16 @@ TEST_F(PgmeSorvikJtagCli, AFileForAnotherPositionIsRefusedByTheIdCodes)
         EXPECT_EQ(run.status, 3) << run.out << run.err;
         EXPECT_TRUE(has(run.err, "Error (209001): JTAG ID code specified in JEDEC STAPL Format File does not match"))
             << run.err;
+        // The ID codes read from the chain name the device found there.
+        const std::string named = std::string(operation) == "pv;t.pof@2"
+                                      ? "Error (209089): Can't complete the operation on device 2: the file is for "
+                                        "ZK7064S (JTAG ID code 0x02B51EFD), but the chain holds ZK7032S (JTAG ID "
+                                        "code 0x02B50EFD) there\n"
+                                      : "Error (209089): Can't complete the operation on device 1: the file is for "
+                                        "ZK7032S (JTAG ID code 0x02B50EFD), but the chain holds ZB3032A (JTAG ID "
+                                        "code 0x02B02EFD) there\n";
+        EXPECT_EQ(occurrences(run.err, named), 1u) << run.err;
+        EXPECT_EQ(occurrences(run.err, "Error (209089)"), 1u) << "the other positions hold what the chain says";
         EXPECT_FALSE(has(run.out, "ID codes match")) << run.out;
         for (const char* device : {"2", "3"})
             EXPECT_EQ(shown("jtag steps", device), "0 erases, 0 rows programmed, 0 refused") << device;

@@ -44,7 +44,7 @@ protected:
         m_owned.clear();
         m_owned.push_back(std::make_unique<PGM_CHAIN_ELEMENT>(nullptr));
         m_owned[0]->set_filename(path);
-        ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(m_owned[0].get(), PGMIO_CONFIG_SCHEME(0), true, true, true));
+        ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(m_owned[0].get(), PGMIO_CONFIG_SCHEME(0), PGME_LOOKUP_FITTING_FILE));
         m_owned[0]->set_operation_mask(mask);
         m_chain = {m_owned[0].get()};
     }

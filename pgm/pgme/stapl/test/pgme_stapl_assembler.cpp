@@ -163,7 +163,7 @@ bool ASSEMBLER::run(const std::vector<LINE>& lines, std::vector<uint8_t>& image)
             error = "opcode " + first + " takes " + std::to_string(opcode >> 6) + " operands";
             return false;
         }
-        m_image.emit(opcode, operands);
+        m_image.add_op(opcode, operands);
     }
     for (const std::vector<std::string>& action : m_actions)
     {

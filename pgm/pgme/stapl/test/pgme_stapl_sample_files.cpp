@@ -28,7 +28,8 @@ std::string pgme_stapl_write_sample_files(const std::filesystem::path& dir, cons
     chain[0]->set_filename((dir / "design.sof").string());
     chain[0]->set_operation_mask(PGM_OP_PROGRAM);
     const bool ok =
-        made.status == 0 && PGME_PROGRAMMER::lookup_device(chain[0], PGMIO_CONFIG_SCHEME(0), true, true, true) &&
+        made.status == 0 &&
+        PGME_PROGRAMMER::lookup_device(chain[0], PGMIO_CONFIG_SCHEME(0), PGME_LOOKUP_FITTING_FILE) &&
         PGME_PROGRAMMER::generate_jam_files(&chain, (dir / stapl).string()) &&
         (!svf || PGME_PROGRAMMER::generate_svf_files(&chain, (dir / "design.svf").string(), SVFE_PROGRAM, false, "",
                                                      3));

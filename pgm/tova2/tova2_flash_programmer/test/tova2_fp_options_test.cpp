@@ -128,6 +128,12 @@ TEST(Tova2FpOptions, RefusalsPrintTheirMessageAndMarkTheCommandLine)
         {{"--instance=256"}, "Error: You must pass an integer between 0 and 255 as an argument to --instance\n\n"},
         {{"--device=0"}, "Error: You must pass a positive integer as an argument to --device\n\n"},
         {{"--erase", "5-3"}, "Error: You must pass a valid byte range to --erase\n\n"},
+        // Numbers past 32 bits once wrapped onto device 1, instance 0, width 8
+        // and an erase from 0.
+        {{"--device=4294967297"}, "Error: You must pass a positive integer as an argument to --device\n\n"},
+        {{"--instance=4294967296"}, "Error: You must pass an integer between 0 and 255 as an argument to --instance\n\n"},
+        {{"--width=4294967304"}, "Error: Valid widths are 8, 16 and 32\n\n"},
+        {{"--erase", "4194304K+1"}, "Error: You must pass a valid byte range to --erase\n\n"},
         {{"-B", "x"}, "Error: You must pass a valid byte range to --read-bytes\n\n"},
         {{"--sof=x.sof"}, updated},
         {{"--input", "a"}, updated},

@@ -227,8 +227,15 @@ TEST_F(GdbServerCli, CommandLineRowsAndConflicts)
         {{"--device=0"}, 16, "", "Error: You must pass a positive integer as an argument to --device\n\nusage:"},
         {{"-i", "256"}, 16, "", "Error: You must pass an integer between 0 and 255 as an argument to --instance\n"},
         {{"--wait=1x"}, 16, "", "Error: You must pass a positive integer as an argument to --wait\n"},
-        {{"--tcpport=65536"}, 16, "", "usage: tova2-gdb-server"},
-        {{"--tcptimeout=0"}, 16, "", "usage: tova2-gdb-server"},
+        // A number is read whole and a refusal names its option.
+        {{"--tcpport=65536"}, 16, "",
+         "Error: You must pass a port number between 1 and 65535, auto or none as an argument to --tcpport (not "
+         "\"65536\")\n\nusage: tova2-gdb-server"},
+        {{"--tcpport=80x"}, 16, "", "as an argument to --tcpport (not \"80x\")\n"},
+        {{"--tcpport=-1"}, 16, "", "as an argument to --tcpport (not \"-1\")\n"},
+        {{"--tcptimeout=0"}, 16, "", "Error: You must pass a positive integer as an argument to --tcptimeout\n"},
+        {{"--tcptimeout=5s"}, 16, "", "Error: You must pass a positive integer as an argument to --tcptimeout\n"},
+        {{"--connect-reset=1x"}, 16, "", "Error: You must pass a number as an argument to --connect-reset\n"},
         {{"--no-such-option"}, 16, "", "usage: tova2-gdb-server"},
         {{"--go", "--stop"}, 0, "Starting target processor\n", "Ignoring --stop option because --go also specified\n"},
         {{"--pm=instr", "--stop"}, 0, "Leaving target processor paused\n",

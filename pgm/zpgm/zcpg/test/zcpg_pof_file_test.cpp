@@ -22,14 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint8_t reversed(uint8_t byte)
-{
-    uint8_t out = 0;
-    for (int i = 0; i < 8; ++i)
-        out = uint8_t(out | ((byte >> i) & 1) << (7 - i));
-    return out;
-}
-
 class ZcpgPofFile : public ZENTREL_BOARD_TEST
 {
 protected:
@@ -56,7 +48,7 @@ protected:
         ASSERT_FALSE(stream.empty());
         std::string expected;
         for (const char c : stream)
-            expected += char(reversed(uint8_t(c)));
+            expected += char(zentrel_reversed(uint8_t(c)));
         EXPECT_TRUE(flash.compare(0, expected.size(), expected) == 0);
         EXPECT_EQ(flash.find_first_not_of('\xFF', expected.size()), std::string::npos);
     }
@@ -115,12 +107,12 @@ std::string stream_in_flash(const std::string& flash)
     const auto word = [&](size_t at) {
         uint32_t value = 0;
         for (size_t i = 0; i < 4 && at + i < flash.size(); ++i)
-            value |= uint32_t(reversed(uint8_t(flash[at + i]))) << (8 * i);
+            value |= uint32_t(zentrel_reversed(uint8_t(flash[at + i]))) << (8 * i);
         return value;
     };
     std::string stream;
     for (const char c : flash.substr(0, 32))
-        stream += char(reversed(uint8_t(c)));
+        stream += char(zentrel_reversed(uint8_t(c)));
     size_t length = flash.size();
     if (stream.compare(0, 4, "ZCMP") == 0)
         length = 12 + word(8);
@@ -128,7 +120,7 @@ std::string stream_in_flash(const std::string& flash)
         length = 28 + (word(8) / 16 + 1) * 16;
     stream.clear();
     for (const char c : flash.substr(0, std::min(length, flash.size())))
-        stream += char(reversed(uint8_t(c)));
+        stream += char(zentrel_reversed(uint8_t(c)));
     return stream;
 }
 

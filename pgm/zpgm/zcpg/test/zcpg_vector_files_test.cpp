@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -38,6 +39,17 @@ const char* const LONE_FPGA_BOARD = R"({
   "devices": [
     {"name": "ZT1A", "model": "sram_fpga", "boundary_length": 64, "config_bits": 1048576, "prepad_bits": 32,
      "conf_done_cell": 37, "chain_pad_bits": 0, "startup_clocks": 200, "init_wait_us": 1000}
+  ]
+})";
+
+// A board of one Brelk II flash CPLD, programmed in system.
+const char* const LONE_CPLD_BOARD = R"({
+  "name": "lone_zb2c240",
+  "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61, "jtag_clock": 6000000, "clocks": [6000000]},
+  "devices": [
+    {"name": "ZB2C240", "model": "brelk_cpld", "idcode": "0x02B0BEFD", "ir_length": 10, "boundary_length": 120,
+     "cfm_words": 1536, "ufm_start": 2048, "ufm_bits": 8192, "address_bits": 12,
+     "silicon_id": "ZENTRL2B\u0000\u0001", "isp_clamp": true}
   ]
 })";
 
@@ -171,6 +183,78 @@ TEST_F(ZcpgVectorFiles, AnIocsrSvfLoadsTheIoConfigurationAfterTheConfiguration)
     EXPECT_NE(fpga.find("CRC-32 0x" + checksum), std::string::npos) << fpga;
 }
 
+// A flash CPLD's .pof as SVF and STAPL files: Program erases, programs and
+// verifies both flashes and sets the done bit, so that zentrel_pgm then
+// verifies the device; Verify passes on the programmed device only; with
+// a blank check, Program checks its erase, as zentrel_pgm's does.
+TEST_F(ZcpgVectorFiles, TheVectorFilesOfACpldPofProgramAndVerifyIt)
+{
+    write("cpld.json", LONE_CPLD_BOARD);
+    const std::string board = (m_dir / "cpld.json").string();
+    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZB2C240", "--seed", "3", "-o", "c.pof"}).status, 0);
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZB2C240", "--seed", "4", "-o", "other.pof"}).status, 0);
+    for (const auto& [input, operation, output] : {std::tuple{"c.pof", "p", "p.svf"}, {"c.pof", "v", "v.svf"},
+                                                   {"c.pof", "pb", "pb.svf"}, {"other.pof", "v", "other.svf"}})
+    {
+        const ZENTREL_PROGRAM_RUN run = cpf({"-c", input, output, "-n", operation, "-g", "3.3", "-q", "1MHz"});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    const auto plays = [&](const char* svf) {
+        std::string played;
+        return simbitbang_svf_plays(board, (m_dir / svf).string(), &played);
+    };
+    const auto verified = [&] {
+        return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;c.pof"}).status == 0;
+    };
+    EXPECT_FALSE(plays("v.svf"));  // an erased device
+    EXPECT_TRUE(plays("pb.svf"));
+    EXPECT_TRUE(verified());
+    // ISP entry held the pins as preloaded, not from stale latches.
+    const std::string shown = tool("simboard", {"show", board}).out;
+    EXPECT_NE(shown.find("unloaded clamps 0\n"), std::string::npos) << shown;
+    EXPECT_TRUE(plays("v.svf"));
+    EXPECT_FALSE(plays("other.svf"));
+    EXPECT_TRUE(plays("pb.svf"));
+    EXPECT_TRUE(plays("p.svf"));
+    EXPECT_TRUE(verified());
+
+    // The STAPL file of the same .pof, played by zentrel_pgm on a new board.
+    fs::remove_all(m_dir / "state");
+    ASSERT_EQ(cpf({"-c", "c.pof", "c.jbc"}).status, 0);
+    EXPECT_FALSE(verified());
+    const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;c.jbc"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(verified());
+}
+
+// A chain description of two flash CPLDs of different sizes: the SVF
+// programs both, each between the other's bypass bit, and a Verify of the
+// second alone passes it while the first stays in BYPASS.
+TEST_F(ZcpgVectorFiles, TheSvfOfACpldChainProgramsEachDeviceBetweenTheOthersBypass)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "brelkii", 1);
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZB2C240", "--seed", "3", "-o", "small.pof"}).status, 0);
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZBV570", "--seed", "4", "-o", "large.pof"}).status, 0);
+    const auto chain = [](const char* first_operation, const char* second_operation) {
+        return std::string("ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZB2C240\" {\n    File \"small.pof\";\n"
+                           "    Operation ") +
+               first_operation + ";\n}\nDevice \"ZBV570\" {\n    File \"large.pof\";\n    Operation " +
+               second_operation + ";\n}\n";
+    };
+    write("both.cdf", chain("0x00000001", "0x00000001"));
+    write("second.cdf", chain("0x00000000", "0x00000002"));
+    ASSERT_EQ(cpf({"-c", "both.cdf", "both.svf", "-n", "p", "-g", "3.3", "-q", "1MHz"}).status, 0);
+    ASSERT_EQ(cpf({"-c", "second.cdf", "second.svf", "-n", "v", "-g", "3.3", "-q", "1MHz"}).status, 0);
+    std::string played;
+    EXPECT_FALSE(simbitbang_svf_plays("brelkii", (m_dir / "second.svf").string(), &played));
+    EXPECT_TRUE(simbitbang_svf_plays("brelkii", (m_dir / "both.svf").string(), &played)) << played;
+    const ZENTREL_PROGRAM_RUN verified =
+        tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;small.pof@1", "-o", "v;large.pof@2"});
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+    EXPECT_TRUE(simbitbang_svf_plays("brelkii", (m_dir / "second.svf").string(), &played)) << played;
+}
+
 // The operation, voltage and frequency of an SVF run: what the file says,
 // or the refusal with its messages and no file.
 TEST_F(ZcpgVectorFiles, SvfOptionCases)
@@ -190,13 +274,17 @@ TEST_F(ZcpgVectorFiles, SvfOptionCases)
          {"FREQUENCY 1.00E+07 HZ;", "! Voltage: 3.3 V", "! Operation: Program with blank check, I/O configuration"}},
         {{"-n", "p", "-g", "2.5", "-q", "100KHz", "in.sof"}, 0, {"FREQUENCY 1.00E+05 HZ;", "RUNTEST 100 TCK"}},
         {{"-n", "p", "--iocsr", "-q", "10MHz", "in.pof"}, 3, {"Error (213029)"}, "Error (213030)"},
-        {{"-n", "p", "in.sof"}, 3, {"Error (213029)", "Error (213030)"}},
+        // The message names the option the converter takes.
+        {{"-n", "p", "in.sof"}, 3, {"Error (213029)", "Error (213030): TCK frequency value missing from command-line "
+                                                      "arguments -- specify TCK frequency value using -q/--frequency option"}},
         {{"-n", "p", "-g", "1.8", "in.sof"}, 3, {"Error (213030)"}, "Error (213029)"},
         {{"in.sof"}, 3, {"Error (213031)"}},
         {{"-n", "p", "-g", "3.3", "-q", "fast", "in.sof"}, 3,
          {"TCK frequency fast of an SVF file is not a frequency", "Error (213026)"}},
         {{"-n", "v", "--iocsr", "-g", "3.3", "-q", "10MHz", "in.sof"}, 3,
-         {"An SVF file can't carry out the operations asked of device ZT1A", "Error (213026)"}},
+         {"Error (19444): Can't generate programming file " + (m_dir / "out.svf").string() +
+          " - an SRAM FPGA's configuration is not read back, so an SVF file verifies (-n v) only a flash CPLD's "
+          ".pof."}},
         {{"-n", "p", "-g", "3.3", "-q", "10MHz", "-o", "bad_option.txt", "in.sof"}, 3, {"no_such_option"}},
         // Not written in the clear when keys were given.
         {{"-n", "p", "-g", "3.3", "-q", "10MHz", "-k", "k.txt:key1:key2", "in.sof"}, 3,
@@ -285,6 +373,10 @@ TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
     make_sof("ZT1A", "in.sof");
     ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--flash", "ZS16", "--seed", "2", "-o", "flash.jic"}).status,
               0);
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZS16", "--seed", "2", "-o", "serial.pof"}).status, 0);
+    make_sof("ZG7P12", "g7.sof");
+    write("k.txt", "key1 " + std::string(64, 'A') + "\nkey2 " + std::string(64, 'B') + "\n");
+    ASSERT_EQ(cpf({"-e", "-k", "k.txt:key1:key2", "g7.sof", "g7.ekp"}).status, 0);
     write("chain.cdf", SAMPLE_CDF);
     write("bad_option.txt", "no_such_option=on\n");
     const struct
@@ -295,7 +387,15 @@ TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
     } cases[] = {
         {{"-c", "chain.cdf"}, "out.isc", "the STAPL outputs are .jam and .jbc"},
         // The .jic's configuration data is its loader design: the flash would stay as it was.
-        {{"-c", "flash.jic"}, "out.jam", "A STAPL file can't program the flash behind device ZT1A"},
+        {{"-c", "flash.jic"}, "out.jam", "the flash behind a JTAG indirect configuration file's loader is not programmed"},
+        {{"-c", "flash.jic", "-n", "p", "-g", "3.3", "-q", "1MHz"}, "out.svf",
+         "the flash behind a JTAG indirect configuration file's loader is not programmed"},
+        // A serial configuration device is not in the JTAG chain at all.
+        {{"-c", "serial.pof"}, "out.jbc", "only a Brelk II or V flash CPLD's is written as an SVF or STAPL file; "
+                                          "program the .pof of ZS16 with zentrel_pgm"},
+        {{"-c", "g7.ekp", "-n", "p", "-g", "3.3", "-q", "1MHz"}, "out.svf",
+         "a key-programming file is not written as an SVF or STAPL file"},
+        {{"-c", "g7.ekp"}, "out.jam", "a key-programming file is not written as an SVF or STAPL file"},
         {{"-c", "--cvp", "in.sof"}, "out.jam", "Error (213"},
         {{"-c", "-o", "bad_option.txt", "in.sof"}, "out.jbc", "no_such_option"},
     };

@@ -54,6 +54,25 @@ TEST(SpiNorFlash, WriteEnableProgramEraseAndStatus)
     EXPECT_EQ(host.send({0x70}, 1)[0], 0x80);
 }
 
+// Past a page, the bytes sent first are dropped from the page buffer, not
+// laid over the ones that follow them.
+TEST(SpiNorFlash, AProgramLongerThanAPageKeepsItsLastPage)
+{
+    SPI_NOR_FLASH flash(SPI_NOR_CONFIG{});
+    HOST host{flash};
+    std::vector<uint8_t> program = {0x02, 0x00, 0x00, 0x10};
+    program.insert(program.end(), 16, 0x00);
+    program.insert(program.end(), 256, 0xA5);
+    host.send({0x06});
+    host.send(program);
+    host.wait();
+    std::vector<uint8_t> page;
+    for (size_t at = 0; at < 256; ++at)
+        page.push_back(flash.contents()[at]);
+    EXPECT_EQ(page, std::vector<uint8_t>(256, 0xA5));
+    EXPECT_EQ(flash.contents()[256], 0xFF);
+}
+
 TEST(SpiNorFlash, ProtectedSectorsRefuseEraseAndFlagTheError)
 {
     SPI_NOR_FLASH flash(SPI_NOR_CONFIG{});

@@ -7,21 +7,36 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+// What a child is started with beyond its command: variables set in its
+// environment, its standard input from /dev/null, and a cap on its address
+// space (0: none), so a program that grows without end fails in itself
+// instead of taking the machine.
+struct PROGRAM_CHILD_SETUP
+{
+    std::vector<std::pair<std::string, std::string>> environment;
+    bool no_input = false;
+    uint64_t address_space_bytes = 0;
+};
+
 // A program started in the background with its output streams on a pipe.
 class PROGRAM_CHILD
 {
 public:
-    PROGRAM_CHILD(const std::filesystem::path& folder, const std::vector<std::string>& command)
+    PROGRAM_CHILD(const std::filesystem::path& folder, const std::vector<std::string>& command,
+                  const PROGRAM_CHILD_SETUP& setup = {})
     {
         int pipe_ends[2];
         EXPECT_EQ(::pipe(pipe_ends), 0);
@@ -31,6 +46,15 @@ public:
             ::dup2(pipe_ends[1], STDOUT_FILENO);
             ::dup2(pipe_ends[1], STDERR_FILENO);
             ::close(pipe_ends[0]);
+            if (setup.no_input)
+                ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+            if (setup.address_space_bytes != 0)
+            {
+                const rlimit limit{rlim_t(setup.address_space_bytes), rlim_t(setup.address_space_bytes)};
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
+            for (const auto& [name, value] : setup.environment)
+                ::setenv(name.c_str(), value.c_str(), 1);
             if (::chdir(folder.c_str()) != 0)
                 ::_exit(125);
             std::vector<char*> argv;
@@ -83,26 +107,58 @@ public:
         if (m_output >= 0)
             ::close(m_output);
         m_output = -1;
+        m_signalled = WIFSIGNALED(status);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
+    // Reads to the end as finish does, but kills the program once the
+    // deadline passes; false when it had to.
+    bool finish_within(std::chrono::milliseconds deadline)
+    {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        bool ended = false;
+        while (!ended)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !fill(int(left.count()), ended))
+                break;
+        }
+        if (!ended)
+            ::kill(m_pid, SIGKILL);
+        m_status = finish();
+        return ended;
+    }
+    // The exit status finish_within saw; 128 + N when signal N ended it.
+    int status() const { return m_status; }
+    // Whether a signal ended the program (a crash, an abort, the deadline).
+    bool signalled() const { return m_signalled; }
     void signal(int number) { ::kill(m_pid, number); }
     const std::string& seen() const { return m_seen; }
 
 private:
     bool fill()
     {
+        bool ended = false;
+        return fill(30000, ended);
+    }
+    // One read within timeout_ms; false at the end of the output (ended
+    // set) or when nothing came in time.
+    bool fill(int timeout_ms, bool& ended)
+    {
         if (m_output < 0)
             return false;
         pollfd wait{m_output, POLLIN, 0};
-        if (::poll(&wait, 1, 30000) <= 0)
+        if (::poll(&wait, 1, timeout_ms) <= 0)
             return false;
         char bytes[4096];
         const ssize_t got = ::read(m_output, bytes, sizeof(bytes));
+        ended = got <= 0;
         if (got <= 0)
             return false;
         m_seen.append(bytes, size_t(got));
         return true;
     }
+    int m_status = -1;
+    bool m_signalled = false;
     pid_t m_pid = -1;
     int m_output = -1;
     std::string m_seen;
