@@ -1,5 +1,6 @@
 // Serial Vector Format output for a chain: the JTAG scans that check the
-// chain's ID codes and configure its SRAM FPGAs, for any SVF player (a
+// chain's ID codes, configure its SRAM FPGAs and program its flash CPLDs
+// and Tallow configuration devices, for any SVF player (a
 // test rig, a boundary-scan tool, OpenOCD's "svf" command).
 //
 // The file begins with comment lines (a caller's note, the chain, and the

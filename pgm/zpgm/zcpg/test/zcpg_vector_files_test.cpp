@@ -228,6 +228,98 @@ TEST_F(ZcpgVectorFiles, TheVectorFilesOfACpldPofProgramAndVerifyIt)
     EXPECT_TRUE(verified());
 }
 
+// A board of one Tallow configuration device, clocked so that the file's
+// waits pass on the virtual clock at its frequency.
+const char* const LONE_TALLOW_BOARD = R"({
+  "name": "lone_zt4",
+  "cable": {"name": "ByteLancer II", "port": "USB-8", "id": 81, "jtag_clock": 1000000, "clocks": [1000000]},
+  "devices": [
+    {"name": "ZT4", "model": "tallow", "mbit": 4, "boundary_length": 32}
+  ]
+})";
+
+// A Tallow device's .pof as SVF and STAPL files: Program erases every
+// block, programs the image, reads it back and programs the done bit, so
+// that zentrel_pgm then verifies the device; Verify passes on the
+// programmed device only, and a word that won't program fails the file.
+TEST_F(ZcpgVectorFiles, TheVectorFilesOfATallowPofProgramAndVerifyIt)
+{
+    write("tallow.json", LONE_TALLOW_BOARD);
+    const std::string board = (m_dir / "tallow.json").string();
+    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    for (const auto& [seed, name] : {std::pair{"3", "t.pof"}, {"4", "other.pof"}})
+        ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT4", "--seed", seed, "--size", "0x2000", "-o", name}).status,
+                  0);
+    for (const auto& [input, operation, output] :
+         {std::tuple{"t.pof", "p", "p.svf"}, {"t.pof", "v", "v.svf"}, {"other.pof", "v", "other.svf"}})
+    {
+        const ZENTREL_PROGRAM_RUN run = cpf({"-c", input, output, "-n", operation, "-g", "3.3", "-q", "1MHz"});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    const auto plays = [&](const char* svf) {
+        std::string played;
+        return simbitbang_svf_plays(board, (m_dir / svf).string(), &played);
+    };
+    const auto verified = [&] {
+        return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;t.pof"}).status == 0;
+    };
+    const auto control_word = [&] {
+        const std::string shown = tool("simboard", {"show", board}).out;
+        const size_t at = shown.find("control word");
+        return at == std::string::npos ? std::string() : shown.substr(at, shown.find('\n', at) - at);
+    };
+    EXPECT_FALSE(plays("v.svf"));  // an erased device
+    EXPECT_TRUE(plays("p.svf"));
+    EXPECT_NE(control_word().find("DFFF"), std::string::npos) << control_word();  // done bit programmed
+    EXPECT_TRUE(verified());
+    EXPECT_TRUE(plays("v.svf"));
+    EXPECT_FALSE(plays("other.svf"));
+
+    // The STAPL file of the other .pof, played by zentrel_pgm: it replaces
+    // the first image; a word that won't program fails it with the verify's exit.
+    ASSERT_EQ(cpf({"-c", "other.pof", "other.jbc"}).status, 0);
+    ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;other.jbc"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_FALSE(verified());
+    EXPECT_EQ(tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;other.pof"}).status, 0);
+    ASSERT_EQ(tool("simboard", {"fault", board, "ZT4", "stuck_word", "0x100"}).status, 0);
+    run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;other.jbc"});
+    EXPECT_NE(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("Error (209000): Can't verify device"), std::string::npos) << run.err;
+}
+
+// A board of one Marrele device: the Tallow core behind a Sollen CPLD's hub.
+const char* const LONE_MARRELE_BOARD = R"({
+  "name": "lone_zts16",
+  "cable": {"name": "ByteLancer II", "port": "USB-8", "id": 81, "jtag_clock": 6000000, "clocks": [6000000]},
+  "devices": [
+    {"name": "ZTS16", "model": "brelk_cpld", "boundary_length": 228, "ufm_start": 8192, "ufm_bits": 16384,
+     "address_bits": 14, "marrele": true, "tallow": {"mbit": 16, "silicon_id": "0x1611"}}
+  ]
+})";
+
+// A Marrele device's STAPL file reaches its core through the hub's virtual
+// instructions: played by zentrel_pgm, it leaves the image that zentrel_pgm
+// then verifies, the done bit programmed.
+TEST_F(ZcpgVectorFiles, TheStaplFileOfAMarrelePofProgramsItsCoreThroughTheHub)
+{
+    write("marrele.json", LONE_MARRELE_BOARD);
+    const std::string board = (m_dir / "marrele.json").string();
+    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZTS16", "--seed", "5", "--size", "0x2000", "-o", "m.pof"}).status,
+              0);
+    const ZENTREL_PROGRAM_RUN made = cpf({"-c", "m.pof", "m.jbc"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;m.pof"}).status, 0);
+    const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;m.jbc"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const ZENTREL_PROGRAM_RUN verified = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;m.pof"});
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+    const std::string shown = tool("simboard", {"show", board}).out;
+    EXPECT_NE(shown.find("tallow control word"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("DFFF"), std::string::npos) << shown;
+}
+
 // A chain description of two flash CPLDs of different sizes: the SVF
 // programs both, each between the other's bypass bit, and a Verify of the
 // second alone passes it while the first stays in BYPASS.
@@ -284,7 +376,7 @@ TEST_F(ZcpgVectorFiles, SvfOptionCases)
         {{"-n", "v", "--iocsr", "-g", "3.3", "-q", "10MHz", "in.sof"}, 3,
          {"Error (19444): Can't generate programming file " + (m_dir / "out.svf").string() +
           " - an SRAM FPGA's configuration is not read back, so an SVF file verifies (-n v) only a flash CPLD's "
-          ".pof."}},
+          "or a Tallow configuration device's .pof."}},
         {{"-n", "p", "-g", "3.3", "-q", "10MHz", "-o", "bad_option.txt", "in.sof"}, 3, {"no_such_option"}},
         // Not written in the clear when keys were given.
         {{"-n", "p", "-g", "3.3", "-q", "10MHz", "-k", "k.txt:key1:key2", "in.sof"}, 3,
@@ -391,8 +483,9 @@ TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
         {{"-c", "flash.jic", "-n", "p", "-g", "3.3", "-q", "1MHz"}, "out.svf",
          "the flash behind a JTAG indirect configuration file's loader is not programmed"},
         // A serial configuration device is not in the JTAG chain at all.
-        {{"-c", "serial.pof"}, "out.jbc", "only a Brelk II or V flash CPLD's is written as an SVF or STAPL file; "
-                                          "program the .pof of ZS16 with zentrel_pgm"},
+        {{"-c", "serial.pof"}, "out.jbc", "only a Brelk II or V flash CPLD's and a Tallow configuration "
+                                          "device's are written as SVF or STAPL files; program the .pof of ZS16 "
+                                          "with zentrel_pgm"},
         {{"-c", "g7.ekp", "-n", "p", "-g", "3.3", "-q", "1MHz"}, "out.svf",
          "a key-programming file is not written as an SVF or STAPL file"},
         {{"-c", "g7.ekp"}, "out.jam", "a key-programming file is not written as an SVF or STAPL file"},
