@@ -18,7 +18,7 @@ constexpr size_t HEX_DIGITS_PER_LINE = 64;
 // JESD71's exit codes for a device whose ID code is not the expected one
 // and for a configuration that did not take (CONF_DONE low).
 constexpr int EXIT_UNRECOGNIZED_DEVICE = 6;
-constexpr int EXIT_PROGRAMMING_FAILURE = 10;
+constexpr int EXIT_PROGRAMMING_FAILURE = PGMIO_EXIT_PROGRAMMING_FAILURE;
 
 // Text as a STAPL string literal: the language has no escape for its
 // quote, so a quote in a user's device name becomes an apostrophe rather
@@ -256,7 +256,7 @@ void write_section(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN
 
 constexpr unsigned SORVIK_ADDRESS_BITS = 8;
 constexpr uint64_t SORVIK_ENABLE_US = 1000;
-constexpr int EXIT_BLANK_CHECK_FAILURE = 9;  // JESD71: device not blank
+constexpr int EXIT_BLANK_CHECK_FAILURE = PGMIO_EXIT_BLANK_CHECK_FAILURE;
 constexpr int EXIT_VERIFY_FAILURE = PGMIO_EXIT_VERIFY_FAILURE;
 constexpr uint32_t SORVIK_WORD = 0xFFFF;
 

@@ -655,8 +655,6 @@ constexpr unsigned TALLOW_MODE_ERASE = 1;
 constexpr unsigned TALLOW_MODE_PROGRAM = 2;
 // The status of a device that is ready and not busy: bit 1 set, bit 0 clear.
 constexpr uint32_t TALLOW_READY = 0x2;
-constexpr int EXIT_BLANK_CHECK_FAILURE = 9;
-constexpr int EXIT_PROGRAMMING_FAILURE = 10;
 
 const PGMIO_PCF_FILE_INFO* tallow_info(const PGM_CHAIN_ELEMENT* element)
 {
@@ -665,7 +663,8 @@ const PGMIO_PCF_FILE_INFO* tallow_info(const PGM_CHAIN_ELEMENT* element)
                                                                                                      : nullptr;
 }
 
-// The word ranges of the device's blocks, [start, end).
+// The word ranges of the device's blocks, [start, end), as the file's
+// first record lays them out.
 std::vector<std::pair<uint32_t, uint32_t>> tallow_blocks(const PGM_CHAIN_ELEMENT* element)
 {
     const PGMIO_PCF_FILE_INFO& info = *tallow_info(element);
@@ -698,7 +697,6 @@ public:
         m_image = tallow_image(m_element, m_image_bytes);
     }
 
-    bool hosted() const { return m_hosted; }
     // A hosted core's instructions travel as virtual instructions: the
     // code with the node bit through USER1, then USER0 for its register.
     void instruction(PGM_INSTR_NAME name)
@@ -725,7 +723,7 @@ public:
         mode = m_hosted ? TALLOW_MODE_PROGRAM : mode;
         instruction(PGM_INSTR_ISC_ENABLE);
         if (mode == TALLOW_MODE_ERASE || mode == TALLOW_MODE_PROGRAM)
-            data(mode, 2, TALLOW_READY, 0x2, EXIT_PROGRAMMING_FAILURE);
+            data(mode, 2, TALLOW_READY, 0x2, PGMIO_EXIT_PROGRAMMING_FAILURE);
         wait(TALLOW_ENTER_US, 2);
     }
     void leave_isp()
@@ -737,7 +735,7 @@ public:
     void address(uint32_t word_address)
     {
         instruction(PGM_INSTR_ISC_ADDRESS_SHIFT);
-        data(word_address, TALLOW_ADDRESS_BITS, TALLOW_READY, 0x2, EXIT_PROGRAMMING_FAILURE);
+        data(word_address, TALLOW_ADDRESS_BITS, TALLOW_READY, 0x2, PGMIO_EXIT_PROGRAMMING_FAILURE);
     }
     // The block erased, then its status read: ready, not busy and no error.
     // The read leaves an erase of word 0 latched, which the next
@@ -755,7 +753,7 @@ public:
         instruction(PGM_INSTR_ERASE);
         data(start, TALLOW_ADDRESS_BITS);
         wait(TALLOW_ERASE_US, TALLOW_START_CLOCKS);
-        data(0, TALLOW_ADDRESS_BITS, TALLOW_READY, 0x3, EXIT_PROGRAMMING_FAILURE);
+        data(0, TALLOW_ADDRESS_BITS, TALLOW_READY, 0x3, PGMIO_EXIT_PROGRAMMING_FAILURE);
         if (m_hosted)
         {
             leave_isp();
@@ -794,7 +792,7 @@ public:
         open_block(block_start);
         address(start);
         instruction(PGM_INSTR_ISC_PROGRAM);
-        PGMIO_SCAN_STEP step = words_step(end - start, 16, EXIT_PROGRAMMING_FAILURE);
+        PGMIO_SCAN_STEP step = words_step(end - start, 16, PGMIO_EXIT_PROGRAMMING_FAILURE);
         step.tdi.append_bytes(m_image + size_t(start) * 2, uint64_t(end - start) * 16);
         step.clocks = TALLOW_START_CLOCKS;
         step.microseconds = TALLOW_WORD_US;
@@ -895,7 +893,7 @@ PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::tallow_section(const std::vector<PGM_CHAIN_E
     {
         scans.enter_isp(0);
         for (const auto& [start, end] : blocks)
-            scans.read(start, end, EXIT_BLANK_CHECK_FAILURE, [](uint32_t) { return 0xFFFF; });
+            scans.read(start, end, PGMIO_EXIT_BLANK_CHECK_FAILURE, [](uint32_t) { return 0xFFFF; });
         scans.leave_isp();
     }
     if (program)

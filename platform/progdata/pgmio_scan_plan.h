@@ -156,7 +156,10 @@ struct PGMIO_SCAN_STEP
 // The bits of scan n of a DR_WORDS step, as one DR step would hold them.
 PGMIO_SCAN_STEP pgmio_word_scan(const PGMIO_SCAN_STEP& step, uint64_t n);
 
-// JESD71's exit code of a failed verify.
+// JESD71's exit codes of a device that is not blank, a programming step
+// that failed and a failed verify.
+constexpr int PGMIO_EXIT_BLANK_CHECK_FAILURE = 9;
+constexpr int PGMIO_EXIT_PROGRAMMING_FAILURE = 10;
 constexpr int PGMIO_EXIT_VERIFY_FAILURE = 11;
 
 struct PGMIO_SCAN_SECTION

@@ -320,6 +320,29 @@ TEST_F(ZcpgVectorFiles, TheStaplFileOfAMarrelePofProgramsItsCoreThroughTheHub)
     EXPECT_NE(shown.find("DFFF"), std::string::npos) << shown;
 }
 
+// On the Tallow sample board (ZT4, ZT8, the Marrele ZTS16, ZT1A) a STAPL
+// file of a chain description programs the two devices it ticks, each
+// between the other devices' bypass bits, and leaves ZT4 as it was.
+TEST_F(ZcpgVectorFiles, TheStaplFileOfATallowChainProgramsTheTickedDevicesBetweenTheOthersBypass)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "tallow", 1);
+    for (const auto& [device, name] : {std::pair{"ZT8", "t8.pof"}, {"ZTS16", "m.pof"}, {"ZT4", "t4.pof"}})
+        ASSERT_EQ(tool("pgmfile", {"make", "--device", device, "--seed", "6", "--size", "0x1000", "-o", name}).status,
+                  0);
+    write("chain.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT4\" {\n}\n"
+                       "Device \"ZT8\" {\n    File \"t8.pof\";\n    Operation 0x00000001;\n}\n"
+                       "Device \"ZTS16\" {\n    File \"m.pof\";\n    Operation 0x00000001;\n}\n"
+                       "Device \"ZT1A\" {\n}\n");
+    const ZENTREL_PROGRAM_RUN made = cpf({"-c", "chain.cdf", "chain.jbc"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;chain.jbc"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const ZENTREL_PROGRAM_RUN verified =
+        tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;t8.pof@2", "-o", "v;m.pof@3"});
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+    EXPECT_NE(tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;t4.pof@1"}).status, 0);
+}
+
 // A chain description of two flash CPLDs of different sizes: the SVF
 // programs both, each between the other's bypass bit, and a Verify of the
 // second alone passes it while the first stays in BYPASS.
