@@ -281,6 +281,16 @@ bool PGMIO_SCAN_PLAN::check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, 
             return status.fail(PROGDATA_MSG_UNSUPPORTED, "Device " + element->get_device_name() +
                                                              " has no JTAG information for " + file_kind);
         const uint32_t asked = element->get_operation_mask() & m_operations;
+        if (element->is_ekp(false))
+        {
+            const std::string refusal = key_refusal(element);
+            if (!refusal.empty() || (asked & ~PGM_OP_PROGRAM) != 0)
+                return status.fail(PROGDATA_MSG_UNSUPPORTED,
+                                   sentence(file_kind) + " can't program the key of device " +
+                                       element->get_device_name() +
+                                       ": " + (refusal.empty() ? std::string("a key is programmed, not verified or blank-checked") : refusal));
+            continue;
+        }
         if (is_flash_cpld(element) || is_tallow(element))
         {
             if ((asked & ~CPLD_OPERATIONS) != 0 || ((asked & CPLD_WRITES) != 0 && element->get_bitfield() == nullptr))
@@ -927,6 +937,148 @@ PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::tallow_section(const std::vector<PGM_CHAIN_E
     return section;
 }
 
+// ------------------------------------------------------- key programming
+
+namespace {
+
+// Instruction numbers of the key steps.
+constexpr PGM_INSTR_NAME KEY_PROGRAM_ENABLE = PGM_INSTR_NAME(12);
+constexpr PGM_INSTR_NAME KEY_ACCESS_PREPARE = PGM_INSTR_NAME(28);
+constexpr PGM_INSTR_NAME KEY_PREPARE = PGM_INSTR_NAME(30);
+constexpr PGM_INSTR_NAME KEY_NON_VOLATILE = PGM_INSTR_NAME(31);
+constexpr PGM_INSTR_NAME KEY_VOLATILE = PGM_INSTR_NAME(32);
+constexpr PGM_INSTR_NAME KEY_STATE = PGM_INSTR_NAME(33);
+constexpr PGM_INSTR_NAME KEY_MODE = PGM_INSTR_NAME(37);
+// The file's device type asks for the exclusive-secure fuse as well.
+constexpr uint32_t DEVICE_TYPE_EXCLUSIVE = 0x80;
+// The waits and idle clocks of the key steps: the device's programming
+// timing, as the programmer keeps it.
+constexpr uint64_t KEY_ACCESS_WAIT_US = 100000;
+constexpr uint64_t KEY_ACCESS_WAIT_KIND_4_US = 500;
+constexpr uint64_t KEY_IO_WAIT_US = 2500;
+constexpr uint64_t KEY_ENABLE_WAIT_US = 500;
+constexpr uint64_t KEY_SHIFT_IDLE = 100;
+constexpr uint64_t KEY_AFTER_IDLE = 1024;
+// Key-state register values: a fuse key, a volatile key.
+constexpr uint32_t STATE_FUSE_KEY = 10;
+constexpr uint32_t STATE_VOLATILE_KEY = 1;
+
+struct KEY_KIND
+{
+    unsigned kind = 0;
+    unsigned state_bits = 0;
+};
+
+KEY_KIND key_kind(const PGM_CHAIN_ELEMENT* element)
+{
+    KEY_KIND kind;
+    PGM_DEVICE_INDEX::get_key_programming_kind(unsigned(element->get_device()->get_user_family_type()), kind.kind,
+                                               kind.state_bits);
+    return kind;
+}
+
+bool volatile_key(const PGM_CHAIN_ELEMENT* element, unsigned kind)
+{
+    return kind == 3 || element->get_volatile_key();
+}
+
+// The key-state bits compared, and their value, for the key just kept:
+// the bits the programmer's decoding ignores are left out (the volatile
+// key's and, of kind 4, the second key's bit; and bit 0 of a kind-4 fuse
+// key, which it clears when a fuse key shows).
+void key_state(unsigned kind, unsigned bits, bool volatile_one, uint64_t& expected, uint64_t& mask)
+{
+    mask = ((uint64_t(1) << bits) - 1) & ~uint64_t(volatile_one ? 0x30 : 0x20);
+    if (kind == 4)
+        mask &= ~uint64_t(volatile_one ? 0x100 : 0x101);
+    expected = volatile_one ? STATE_VOLATILE_KEY : STATE_FUSE_KEY;
+}
+
+}  // namespace
+
+std::string PGMIO_SCAN_PLAN::key_refusal(const PGM_CHAIN_ELEMENT* element)
+{
+    const PGMIO_BITFIELD* data = element->get_bitfield();
+    unsigned kind = 0, bits = 0;
+    if (element->get_device() == nullptr ||
+        !PGM_DEVICE_INDEX::get_key_programming_kind(unsigned(element->get_device()->get_user_family_type()), kind,
+                                                    bits))
+        return "its family takes no key";
+    if (data == nullptr || data->get_n_key_bits() == 0 || data->get_key_data_base_address() == nullptr)
+        return "the file holds no key";
+    if (kind == 0)
+        return "its key steps drive the auxiliary pins, which a vector file does not";
+    if (kind == 5)
+        return "its keys take passes a vector file does not write";
+    if ((data->get_jam_device_type() & DEVICE_TYPE_EXCLUSIVE) != 0)
+        return "the file also asks for the exclusive-secure fuse, which a vector file does not program";
+    return "";
+}
+
+// Key access prepared, the I/O configuration and key mode instructions,
+// the key shifted between its idle clocks, then the key state read back.
+PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::key_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const
+{
+    const PGM_CHAIN_ELEMENT* element = chain[target];
+    const KEY_KIND kind = key_kind(element);
+    const bool volatile_one = volatile_key(element, kind.kind);
+    PGMIO_SCAN_SECTION section{std::string("Program the ") + (volatile_one ? "volatile" : "non-volatile") +
+                                   " key of device " + std::to_string(target + 1) + ": " + element->get_device_name(),
+                               unsigned(target + 1),
+                               {}};
+    section.failure_exit = PGMIO_EXIT_VERIFY_FAILURE;
+    auto& steps = section.steps;
+    const auto instruction = [&](PGM_INSTR_NAME name) { steps.push_back(instruction_into(chain, element, name)); };
+    const auto wait = [&](uint64_t microseconds) {
+        PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::WAIT, {}, {}, {}, 0};
+        step.microseconds = microseconds;
+        steps.push_back(step);
+    };
+    instruction(KEY_ACCESS_PREPARE);
+    wait(kind.kind == 4 ? KEY_ACCESS_WAIT_KIND_4_US : KEY_ACCESS_WAIT_US);
+    instruction(PGM_INSTR_CONFIG_IO);
+    wait(KEY_IO_WAIT_US);
+    if (kind.kind <= 3)
+    {
+        instruction(KEY_PROGRAM_ENABLE);
+        wait(KEY_ENABLE_WAIT_US);
+    }
+    instruction(KEY_MODE);
+    steps.push_back(idle_clocks(KEY_SHIFT_IDLE));
+    if (volatile_one)
+        instruction(KEY_VOLATILE);
+    else
+    {
+        instruction(KEY_PREPARE);
+        instruction(KEY_NON_VOLATILE);
+    }
+    steps.push_back(idle_clocks(KEY_SHIFT_IDLE));
+    const PGMIO_BITFIELD* data = element->get_bitfield();
+    PGMIO_SCAN_STEP key{PGMIO_SCAN_STEP_KIND::DR, {}, {}, {}, 0};
+    key.tdi.append(chain.size() - 1 - target, false);
+    key.tdi.append_bytes(data->get_key_data_base_address(), data->get_n_key_bits());
+    key.tdi.append(target, false);
+    steps.push_back(std::move(key));
+    steps.push_back(idle_clocks(KEY_AFTER_IDLE));
+    instruction(KEY_ACCESS_PREPARE);
+    wait(KEY_ACCESS_WAIT_US);
+    instruction(KEY_STATE);
+    uint64_t expected = 0, mask = 0;
+    key_state(kind.kind, kind.state_bits, volatile_one, expected, mask);
+    PGMIO_SCAN_STEP state{PGMIO_SCAN_STEP_KIND::DR, {}, {}, {}, 0};
+    for (PGMIO_SCAN_BITS* bits : {&state.tdi, &state.tdo, &state.mask})
+    {
+        bits->append(chain.size() - 1 - target, false);
+        bits->append_word(bits == &state.tdo ? expected : bits == &state.mask ? mask : 0, kind.state_bits);
+        bits->append(target, false);
+    }
+    steps.push_back(std::move(state));
+    instruction(KEY_ACCESS_PREPARE);
+    wait(KEY_ACCESS_WAIT_US);
+    steps.push_back(instruction_into(chain, nullptr, PGM_INSTR_BYPASS));
+    return section;
+}
+
 bool PGMIO_SCAN_PLAN::build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const std::string& file_kind, bool quiet)
 {
     m_sections.clear();
@@ -935,7 +1087,12 @@ bool PGMIO_SCAN_PLAN::build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const 
     if (m_check_idcode)
         m_sections.push_back(idcode_check(chain));
     for (size_t i = 0; i < chain.size(); ++i)
-        if (is_flash_cpld(chain[i]) || is_tallow(chain[i]))
+        if (chain[i]->is_ekp(false))
+        {
+            if (configures(chain[i]))
+                m_sections.push_back(key_section(chain, i));
+        }
+        else if (is_flash_cpld(chain[i]) || is_tallow(chain[i]))
         {
             if ((chain[i]->get_operation_mask() & m_operations) != 0)
                 m_sections.push_back(is_flash_cpld(chain[i]) ? cpld_section(chain, i) : tallow_section(chain, i));

@@ -32,6 +32,13 @@
 // erase set-up before each erase and each block opened before it is
 // programmed.
 //
+// A key-programming file's element (a .ekp) gets its key programmed
+// (key_section) as the device's key-programming kind takes it, then the
+// key-state register read and compared with the key kept (a fuse key, or
+// a volatile key when the element asks for one); kinds whose steps drive
+// the auxiliary pins (0), take the key in many passes (5), and files that
+// also ask for the exclusive-secure fuse are refused.
+//
 // A Brelk II or V flash CPLD is programmed in system instead: Program,
 // Verify and Blank Check are carried out on its configuration and user
 // flash from its .pof's data (cpld_section), each compare failing with
@@ -202,6 +209,9 @@ private:
     bool configures(const PGM_CHAIN_ELEMENT* element) const;
     PGMIO_SCAN_SECTION cpld_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
     PGMIO_SCAN_SECTION tallow_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
+    PGMIO_SCAN_SECTION key_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
+    // The refusal of a key file's element, empty when its key is written.
+    static std::string key_refusal(const PGM_CHAIN_ELEMENT* element);
     // The element has flashes behind it and its data or their ticks ask for
     // flash work, which a vector file can't do.
     static bool asks_flash_work(const PGM_CHAIN_ELEMENT* element);

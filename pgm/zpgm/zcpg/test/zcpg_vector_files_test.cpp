@@ -343,6 +343,84 @@ TEST_F(ZcpgVectorFiles, TheStaplFileOfATallowChainProgramsTheTickedDevicesBetwee
     EXPECT_NE(tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;t4.pof@1"}).status, 0);
 }
 
+// A board of one FPGA of key-programming kind 2 with its key storage.
+const char* const LONE_KEY_BOARD = R"({
+  "name": "lone_zg7p12",
+  "cable": {"name": "ByteLancer II", "port": "USB-10", "id": 101, "jtag_clock": 1000000, "clocks": [1000000]},
+  "devices": [
+    {"name": "ZG7P12", "model": "sram_fpga", "boundary_length": 864, "config_bits": 4194304, "conf_done_cell": 123,
+     "chain_pad_bits": 3, "startup_clocks": 200, "init_wait_us": 1000, "key": {"kind": 2}}
+  ]
+})";
+
+// A key-programming file's SVF, played by OpenOCD, leaves the device
+// holding the volatile key that zentrel_pgm programs from the same file,
+// and its STAPL file of the non-volatile key (the option file's
+// non_volatile_key), played by zentrel_pgm, the non-volatile one; a key
+// the device does not keep fails the file at its key-state compare. Kinds
+// a vector file can't express are refused naming the device, and so is
+// Verify.
+TEST_F(ZcpgVectorFiles, TheVectorFilesOfAKeyFileProgramTheKeyZentrelPgmProgramsFromIt)
+{
+    write("key.json", LONE_KEY_BOARD);
+    write("nv.txt", "non_volatile_key=ON\n");
+    const std::string board = (m_dir / "key.json").string();
+    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    for (const char* device : {"ZG7P12", "ZN1F40"})
+        ASSERT_EQ(tool("pgmfile", {"make", "--kind", "ekp", "--device", device, "--seed", "2", "-o",
+                                   std::string(device) + ".ekp"})
+                      .status,
+                  0);
+    // The board's line of the key, as a CRC of its bits.
+    const auto key_held = [&](const std::string& which) {
+        const std::string shown = tool("simboard", {"show", board}).out;
+        const size_t at = shown.find("\n  " + which + " ");
+        return at == std::string::npos ? std::string() : shown.substr(at + 1, shown.find('\n', at + 1) - at - 1);
+    };
+    const auto programmed_by_zentrel_pgm = [&](const std::string& which, std::vector<std::string> arguments) {
+        fs::remove_all(m_dir / "state");
+        const std::string erased = key_held(which);
+        arguments.insert(arguments.end(), {"-o", "p;ZG7P12.ekp"});
+        EXPECT_EQ(tool("zentrel_pgm", arguments).status, 0);
+        EXPECT_NE(key_held(which), erased);
+        const std::string held = key_held(which);
+        fs::remove_all(m_dir / "state");
+        return held;
+    };
+    const std::string volatile_key = programmed_by_zentrel_pgm("volatile key", {"-c", "1", "-m", "JTAG"});
+    const std::string fuse_key =
+        programmed_by_zentrel_pgm("non-volatile key", {"-c", "1", "-m", "JTAG", "--non_volatile_key"});
+
+    ASSERT_EQ(cpf({"-c", "ZG7P12.ekp", "key.svf", "-n", "p", "-g", "3.3", "-q", "1MHz"}).status, 0);
+    ASSERT_EQ(cpf({"-c", "-o", "nv.txt", "ZG7P12.ekp", "key.jbc"}).status, 0);
+    std::string played;
+    EXPECT_TRUE(simbitbang_svf_plays(board, (m_dir / "key.svf").string(), &played)) << played;
+    EXPECT_EQ(key_held("volatile key"), volatile_key);
+    fs::remove_all(m_dir / "state");
+    const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;key.jbc"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(key_held("non-volatile key"), fuse_key);
+
+    ASSERT_EQ(tool("simboard", {"fault", board, "ZG7P12", "key_not_kept", "1"}).status, 0);
+    EXPECT_FALSE(simbitbang_svf_plays(board, (m_dir / "key.svf").string(), &played));
+    const std::string svf = zcpg_test::read_text(m_dir / "key.svf");
+    ASSERT_FALSE(lines_with(svf, "MASK").empty());
+    EXPECT_NE(played.find(tdo_error_at(lines_with(svf, "MASK").back())), std::string::npos) << played;
+
+    for (const auto& [arguments, message] :
+         {std::pair<std::vector<std::string>, std::string>{
+              {"-c", "ZN1F40.ekp", "refused.jam"},
+              "can't program the key of device ZN1F40: its key steps drive the auxiliary pins"},
+          {{"-c", "ZG7P12.ekp", "-n", "v", "-g", "3.3", "-q", "1MHz", "refused.svf"},
+           "a key is programmed, not verified"}})
+    {
+        const ZENTREL_PROGRAM_RUN refused = cpf(arguments);
+        EXPECT_EQ(refused.status, 3);
+        EXPECT_NE(refused.err.find(message), std::string::npos) << refused.err;
+        EXPECT_FALSE(fs::exists(m_dir / arguments.back()));
+    }
+}
+
 // A chain description of two flash CPLDs of different sizes: the SVF
 // programs both, each between the other's bypass bit, and a Verify of the
 // second alone passes it while the first stays in BYPASS.
@@ -489,9 +567,6 @@ TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
     ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--flash", "ZS16", "--seed", "2", "-o", "flash.jic"}).status,
               0);
     ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZS16", "--seed", "2", "-o", "serial.pof"}).status, 0);
-    make_sof("ZG7P12", "g7.sof");
-    write("k.txt", "key1 " + std::string(64, 'A') + "\nkey2 " + std::string(64, 'B') + "\n");
-    ASSERT_EQ(cpf({"-e", "-k", "k.txt:key1:key2", "g7.sof", "g7.ekp"}).status, 0);
     write("chain.cdf", SAMPLE_CDF);
     write("bad_option.txt", "no_such_option=on\n");
     const struct
@@ -509,9 +584,6 @@ TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
         {{"-c", "serial.pof"}, "out.jbc", "only a Brelk II or V flash CPLD's and a Tallow configuration "
                                           "device's are written as SVF or STAPL files; program the .pof of ZS16 "
                                           "with zentrel_pgm"},
-        {{"-c", "g7.ekp", "-n", "p", "-g", "3.3", "-q", "1MHz"}, "out.svf",
-         "a key-programming file is not written as an SVF or STAPL file"},
-        {{"-c", "g7.ekp"}, "out.jam", "a key-programming file is not written as an SVF or STAPL file"},
         {{"-c", "--cvp", "in.sof"}, "out.jam", "Error (213"},
         {{"-c", "-o", "bad_option.txt", "in.sof"}, "out.jbc", "no_such_option"},
     };
