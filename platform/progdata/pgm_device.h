@@ -579,6 +579,10 @@ public:
     // Every record: built-in ones in table order, then user-defined ones.
     static std::vector<const PGM_DEVICE*> get_device_list();
     static bool is_soln_tallow_device(const std::string& name);
+    // The key-programming kind (0 to 5) of a device family, which decides
+    // the steps its keys take, and the bits of its key-state register;
+    // false for a family whose devices take no key.
+    static bool get_key_programming_kind(unsigned family, unsigned& kind, unsigned& state_bits);
     // Removes every user-defined device (tests and file imports start clean).
     static void clear_user_devices();
 

@@ -3,6 +3,8 @@
 #include "pgm_device_table.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <iterator>
 #include <mutex>
 
 namespace {
@@ -205,6 +207,32 @@ std::vector<const PGM_DEVICE*> PGM_DEVICE_INDEX::get_device_list()
     for (const USER_ENTRY& entry : ix.users)
         list.push_back(entry.device.get());
     return list;
+}
+
+bool PGM_DEVICE_INDEX::get_key_programming_kind(unsigned family, unsigned& kind, unsigned& state_bits)
+{
+    struct KIND
+    {
+        std::initializer_list<unsigned> families;
+        unsigned state_bits;
+    };
+    static const KIND kinds[] = {
+        {{DEV_FAMILY_NIMBREL, DEV_FAMILY_HALCORIIGX, DEV_FAMILY_HALCORIIGXLITE}, 4},
+        {{DEV_FAMILY_OMBRELIIGZ, DEV_FAMILY_VEXLO, DEV_FAMILY_LUNSTER}, 4},
+        {{DEV_FAMILY_GORSEL}, 6},
+        {{DEV_FAMILY_KIRROW}, 4},
+        {{DEV_FAMILY_OMBRELV, DEV_FAMILY_OMBRELVGZ, DEV_FAMILY_DRAVELV, DEV_FAMILY_HALCORV}, 9},
+        {{DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_SARNET}, 21},
+    };
+    for (unsigned k = 0; k < std::size(kinds); ++k)
+        for (const unsigned served : kinds[k].families)
+            if (served == family)
+            {
+                kind = k;
+                state_bits = kinds[k].state_bits;
+                return true;
+            }
+    return false;
 }
 
 bool PGM_DEVICE_INDEX::is_soln_tallow_device(const std::string& name)

@@ -11,12 +11,14 @@
 
 namespace {
 
+// The loop variable of the procedures that scan word by word.
+constexpr const char* WORD_INDEX = "WORD_INDEX";
 // Hex digits of an array initialiser per line.
 constexpr size_t HEX_DIGITS_PER_LINE = 64;
 // JESD71's exit codes for a device whose ID code is not the expected one
 // and for a configuration that did not take (CONF_DONE low).
 constexpr int EXIT_UNRECOGNIZED_DEVICE = 6;
-constexpr int EXIT_PROGRAMMING_FAILURE = 10;
+constexpr int EXIT_PROGRAMMING_FAILURE = PGMIO_EXIT_PROGRAMMING_FAILURE;
 
 // Text as a STAPL string literal: the language has no escape for its
 // quote, so a quote in a user's device name becomes an apostrophe rather
@@ -126,7 +128,14 @@ void write_data(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN_SE
         const PGMIO_SCAN_STEP& step = section.steps[i];
         if (step.kind == PGMIO_SCAN_STEP_KIND::IDLE_CLOCKS || step.kind == PGMIO_SCAN_STEP_KIND::WAIT)
             continue;
-        jam.array(array_name(procedure, i), step.tdi);
+        if (step.kind == PGMIO_SCAN_STEP_KIND::DR_WORDS && step.tdi.empty())
+        {
+            PGMIO_SCAN_BITS zeros;
+            zeros.append(step.width, false);
+            jam.array(array_name(procedure, i), zeros);
+        }
+        else
+            jam.array(array_name(procedure, i), step.tdi);
         if (!step.tdo.empty())
         {
             jam.array(array_name(procedure, i, "_EXPECTED"), step.tdo);
@@ -136,6 +145,37 @@ void write_data(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN_SE
     jam.line("ENDDATA;");
 }
 
+// One word's scan a turn of a loop over the step's arrays, the bypass bits
+// of the other devices as the scan's padding.
+void write_words_step(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN_STEP& step, size_t i,
+                      int failure_exit)
+{
+    const std::string width = std::to_string(step.width);
+    const auto slice = [&](const char* suffix) {
+        return array_name(procedure, i, suffix) + "[" + WORD_INDEX + " * " + width + " + " +
+               std::to_string(step.width - 1) + ".." + WORD_INDEX + " * " + width + "]";
+    };
+    jam.statement("PREDR " + std::to_string(step.ahead));
+    jam.statement("POSTDR " + std::to_string(step.behind));
+    jam.statement(std::string("FOR ") + WORD_INDEX + " = 0 TO " + std::to_string(step.words - 1));
+    const std::string data = step.tdi.empty() ? array_name(procedure, i) : slice("");
+    if (step.tdo.empty())
+        jam.statement("DRSCAN " + width + ", " + data);
+    else
+    {
+        jam.statement("DRSCAN " + width + ", " + data + ", COMPARE " + slice("_EXPECTED") + ", " + slice("_MASK") +
+                      ", MATCHED");
+        jam.statement("IF !MATCHED THEN EXIT " + std::to_string(failure_exit));
+    }
+    if (step.clocks > 0)
+        jam.statement("WAIT " + std::to_string(step.clocks) + " CYCLES");
+    if (step.microseconds > 0)
+        jam.statement("WAIT " + std::to_string(step.microseconds) + " USEC");
+    jam.statement(std::string("NEXT ") + WORD_INDEX);
+    jam.statement("PREDR 0");
+    jam.statement("POSTDR 0");
+}
+
 // A compare that fails exits with failure_exit, or (0) with the code of
 // the configuration sections: a wrong ID code or CONF_DONE low.
 void write_step(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN_SECTION& section, size_t i,
@@ -143,8 +183,13 @@ void write_step(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN_SE
 {
     const PGMIO_SCAN_STEP& step = section.steps[i];
     const std::string length = std::to_string(step.tdi.size());
+    if (step.failure_exit != 0)
+        failure_exit = step.failure_exit;
     switch (step.kind)
     {
+    case PGMIO_SCAN_STEP_KIND::DR_WORDS:
+        write_words_step(jam, procedure, step, i, failure_exit);
+        break;
     case PGMIO_SCAN_STEP_KIND::IR:
         jam.statement("IRSCAN " + length + ", " + array_name(procedure, i));
         break;
@@ -192,6 +237,12 @@ void write_section(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN
             jam.statement("BOOLEAN MATCHED");
             break;
         }
+    for (const PGMIO_SCAN_STEP& step : section.steps)
+        if (step.kind == PGMIO_SCAN_STEP_KIND::DR_WORDS)
+        {
+            jam.statement(std::string("INTEGER ") + WORD_INDEX);
+            break;
+        }
     if (progress)
         jam.statement("PRINT " + quoted(progress->devices + ": " + section.title));
     for (size_t i = 0; i < section.steps.size(); ++i)
@@ -205,7 +256,7 @@ void write_section(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN
 
 constexpr unsigned SORVIK_ADDRESS_BITS = 8;
 constexpr uint64_t SORVIK_ENABLE_US = 1000;
-constexpr int EXIT_BLANK_CHECK_FAILURE = 9;  // JESD71: device not blank
+constexpr int EXIT_BLANK_CHECK_FAILURE = PGMIO_EXIT_BLANK_CHECK_FAILURE;
 constexpr int EXIT_VERIFY_FAILURE = PGMIO_EXIT_VERIFY_FAILURE;
 constexpr uint32_t SORVIK_WORD = 0xFFFF;
 

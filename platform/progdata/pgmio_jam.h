@@ -11,7 +11,11 @@
 // declared in one DATA block per section that its procedure USES. Every
 // scan spans the whole chain. A wrong ID code ends the action with the
 // standard exit code 6 (unrecognized device), a configuration whose
-// CONF_DONE stays low with exit code 10 (device programming failure).
+// CONF_DONE stays low with exit code 10 (device programming failure). A
+// device programmed word by word (a Tallow device) gets a FOR loop over
+// its words' arrays, the other devices' bypass bits as PREDR and POSTDR
+// padding; a failed ISP entry, address or erase status exits with 10, a
+// blank check with 9 and a verify with 11.
 #pragma once
 
 #include "filepaths.h"

@@ -140,6 +140,25 @@ uint64_t PGMIO_SCAN_BITS::word_from(uint64_t index, size_t& piece) const
     return word;
 }
 
+PGMIO_SCAN_STEP pgmio_word_scan(const PGMIO_SCAN_STEP& step, uint64_t n)
+{
+    PGMIO_SCAN_STEP scan{PGMIO_SCAN_STEP_KIND::DR, {}, {}, {}, 0};
+    const uint64_t at = n * step.width;
+    scan.tdi.append(step.ahead, false);
+    scan.tdi.append_word(step.tdi.empty() ? 0 : step.tdi.word_at(at), step.width);
+    scan.tdi.append(step.behind, false);
+    if (step.tdo.empty())
+        return scan;
+    for (PGMIO_SCAN_BITS* bits : {&scan.tdo, &scan.mask})
+    {
+        const PGMIO_SCAN_BITS& from = bits == &scan.tdo ? step.tdo : step.mask;
+        bits->append(step.ahead, false);
+        bits->append_word(from.word_at(at), step.width);
+        bits->append(step.behind, false);
+    }
+    return scan;
+}
+
 namespace {
 
 unsigned ir_length(const PGM_CHAIN_ELEMENT* element)
@@ -262,7 +281,17 @@ bool PGMIO_SCAN_PLAN::check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, 
             return status.fail(PROGDATA_MSG_UNSUPPORTED, "Device " + element->get_device_name() +
                                                              " has no JTAG information for " + file_kind);
         const uint32_t asked = element->get_operation_mask() & m_operations;
-        if (is_flash_cpld(element))
+        if (element->is_ekp(false))
+        {
+            const std::string refusal = key_refusal(element);
+            if (!refusal.empty() || (asked & ~PGM_OP_PROGRAM) != 0)
+                return status.fail(PROGDATA_MSG_UNSUPPORTED,
+                                   sentence(file_kind) + " can't program the key of device " +
+                                       element->get_device_name() +
+                                       ": " + (refusal.empty() ? std::string("a key is programmed, not verified or blank-checked") : refusal));
+            continue;
+        }
+        if (is_flash_cpld(element) || is_tallow(element))
         {
             if ((asked & ~CPLD_OPERATIONS) != 0 || ((asked & CPLD_WRITES) != 0 && element->get_bitfield() == nullptr))
                 return status.fail(PROGDATA_MSG_UNSUPPORTED, sentence(file_kind) +
@@ -611,6 +640,445 @@ PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::cpld_section(const std::vector<PGM_CHAIN_ELE
     return section;
 }
 
+// ------------------------------------------------------- Tallow devices
+
+namespace {
+
+// The times the in-system programming of a Tallow device keeps: after ISP
+// entry and exit, a block erase (twice what the part takes; the status
+// read after it fails the file when the erase still runs) and each word.
+constexpr uint64_t TALLOW_ENTER_US = 1000;
+constexpr uint64_t TALLOW_LEAVE_US = 100000;
+constexpr uint64_t TALLOW_ERASE_US = 1000000;
+constexpr uint64_t TALLOW_WORD_US = 200;
+// An erase or a word starts after three idle clocks following its update.
+constexpr uint64_t TALLOW_START_CLOCKS = 3;
+constexpr unsigned TALLOW_ADDRESS_BITS = 23;
+constexpr unsigned TALLOW_READ_BITS = 18;  // busy, ready, then the word
+constexpr uint32_t TALLOW_CONTROL_WORD = 0x8000;
+constexpr unsigned TALLOW_DONE_BIT = 13;
+// A hosted core's virtual instructions: node 1's bit over the code.
+constexpr unsigned TALLOW_VIRTUAL_BITS = 11;
+constexpr uint32_t TALLOW_NODE_INSTRUCTION = 0x400;
+// ISP modes of the enter-ISP register's update.
+constexpr unsigned TALLOW_MODE_ERASE = 1;
+constexpr unsigned TALLOW_MODE_PROGRAM = 2;
+// The status of a device that is ready and not busy: bit 1 set, bit 0 clear.
+constexpr uint32_t TALLOW_READY = 0x2;
+
+const PGMIO_PCF_FILE_INFO* tallow_info(const PGM_CHAIN_ELEMENT* element)
+{
+    const auto* list = PGM_PCF_CONTAINER::get_pcf_file_info(element->get_device()->get_pcf());
+    return list != nullptr && !list->empty() && !list->front().get_tallow_constants_list().empty() ? &list->front()
+                                                                                                     : nullptr;
+}
+
+// The word ranges of the device's blocks, [start, end), as the file's
+// first record lays them out.
+std::vector<std::pair<uint32_t, uint32_t>> tallow_blocks(const PGM_CHAIN_ELEMENT* element)
+{
+    const PGMIO_PCF_FILE_INFO& info = *tallow_info(element);
+    const std::vector<uint32_t>& starts = info.get_tallow_constants_list().front().block_start;
+    const uint32_t words = uint32_t(info.get_device_bit_count() / 16);
+    std::vector<std::pair<uint32_t, uint32_t>> blocks;
+    for (size_t b = 0; b < starts.size() && starts[b] < words; ++b)
+        blocks.emplace_back(starts[b], b + 1 < starts.size() ? std::min(starts[b + 1], words) : words);
+    return blocks;
+}
+
+// The image's bytes and their count (an erased device's past them).
+const uint8_t* tallow_image(const PGM_CHAIN_ELEMENT* element, uint64_t& bytes)
+{
+    const PGMIO_BITFIELD* image = element->get_bitfield();
+    const PGMIO_SECTION* section = image != nullptr ? image->get_section(0) : nullptr;
+    bytes = section != nullptr ? section->data.n_bytes() : 0;
+    return section != nullptr ? section->data.get_data() : nullptr;
+}
+
+// The scans of one Tallow device between the bypass bits of the others.
+// Its registers take and give bit 0 first.
+class TALLOW_SCANS
+{
+public:
+    TALLOW_SCANS(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target, PGMIO_SCAN_SECTION& section)
+        : m_chain(chain), m_target(target), m_element(chain[target]), m_steps(section.steps),
+          m_hosted(chain[target]->get_device()->is_soln_tallow())
+    {
+        m_image = tallow_image(m_element, m_image_bytes);
+    }
+
+    // A hosted core's instructions travel as virtual instructions: the
+    // code with the node bit through USER1, then USER0 for its register.
+    void instruction(PGM_INSTR_NAME name)
+    {
+        if (!m_hosted || name == PGM_INSTR_BYPASS)
+            return m_steps.push_back(instruction_into(m_chain, m_element, name));
+        m_steps.push_back(instruction_into(m_chain, m_element, PGM_INSTR_USER1));
+        data(m_element->get_device()->get_instruction_code(name) | TALLOW_NODE_INSTRUCTION, TALLOW_VIRTUAL_BITS);
+        m_steps.push_back(instruction_into(m_chain, m_element, PGM_INSTR_USER0));
+    }
+    void wait(uint64_t microseconds, uint64_t clocks = 0)
+    {
+        if (clocks != 0)
+            m_steps.push_back(idle_clocks(clocks));
+        PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::WAIT, {}, {}, {}, 0};
+        step.microseconds = microseconds;
+        m_steps.push_back(step);
+    }
+    // Mode 3 (reading) is what the instruction alone sets; the others are
+    // shifted in and must show the ready bit. A hosted core works in mode
+    // 2 throughout.
+    void enter_isp(unsigned mode)
+    {
+        mode = m_hosted ? TALLOW_MODE_PROGRAM : mode;
+        instruction(PGM_INSTR_ISC_ENABLE);
+        if (mode == TALLOW_MODE_ERASE || mode == TALLOW_MODE_PROGRAM)
+            data(mode, 2, TALLOW_READY, 0x2, PGMIO_EXIT_PROGRAMMING_FAILURE);
+        wait(TALLOW_ENTER_US, 2);
+    }
+    void leave_isp()
+    {
+        instruction(PGM_INSTR_ISC_DISABLE);
+        wait(TALLOW_LEAVE_US);
+        m_steps.push_back(instruction_into(m_chain, nullptr, PGM_INSTR_BYPASS));
+    }
+    void address(uint32_t word_address)
+    {
+        instruction(PGM_INSTR_ISC_ADDRESS_SHIFT);
+        data(word_address, TALLOW_ADDRESS_BITS, TALLOW_READY, 0x2, PGMIO_EXIT_PROGRAMMING_FAILURE);
+    }
+    // The block erased, then its status read: ready, not busy and no error.
+    // The read leaves an erase of word 0 latched, which the next
+    // instruction drops before any idle clock starts it.
+    // A hosted core takes an erase only after the erase set-up, which ISP
+    // entry clears: each of its erases is set up, and ISP mode left and
+    // entered again after it.
+    void erase(uint32_t start)
+    {
+        if (m_hosted)
+        {
+            instruction(PGM_INSTR_ERASE_SETUP);
+            data(1, 2);
+        }
+        instruction(PGM_INSTR_ERASE);
+        data(start, TALLOW_ADDRESS_BITS);
+        wait(TALLOW_ERASE_US, TALLOW_START_CLOCKS);
+        data(0, TALLOW_ADDRESS_BITS, TALLOW_READY, 0x3, PGMIO_EXIT_PROGRAMMING_FAILURE);
+        if (m_hosted)
+        {
+            leave_isp();
+            enter_isp(TALLOW_MODE_PROGRAM);
+        }
+    }
+    // A hosted core programs only a block opened for it: ISP entered again
+    // and the block's start shifted under the erase instruction without
+    // the idle clocks that would erase it.
+    void open_block(uint32_t start)
+    {
+        if (!m_hosted)
+            return;
+        enter_isp(TALLOW_MODE_PROGRAM);
+        instruction(PGM_INSTR_ERASE);
+        data(start, TALLOW_ADDRESS_BITS);
+    }
+    // The words from start to end as the device holds them after
+    // programming (the image's; erased past its end).
+    bool holds_data(uint32_t start, uint32_t end) const
+    {
+        for (uint64_t byte = uint64_t(start) * 2; byte < uint64_t(end) * 2 && byte < m_image_bytes; ++byte)
+            if (m_image[byte] != 0xFF)
+                return true;
+        return false;
+    }
+    uint32_t image_end(uint32_t end) const { return uint32_t(std::min<uint64_t>(end, m_image_bytes / 2)); }
+    uint16_t word(uint32_t address) const
+    {
+        const uint64_t at = uint64_t(address) * 2;
+        return at + 1 < m_image_bytes ? uint16_t(m_image[at] | m_image[at + 1] << 8) : 0xFFFF;
+    }
+    // The image's words from start to end programmed, the address stepping.
+    void program(uint32_t start, uint32_t end, uint32_t block_start)
+    {
+        open_block(block_start);
+        address(start);
+        instruction(PGM_INSTR_ISC_PROGRAM);
+        PGMIO_SCAN_STEP step = words_step(end - start, 16, PGMIO_EXIT_PROGRAMMING_FAILURE);
+        step.tdi.append_bytes(m_image + size_t(start) * 2, uint64_t(end - start) * 16);
+        step.clocks = TALLOW_START_CLOCKS;
+        step.microseconds = TALLOW_WORD_US;
+        m_steps.push_back(std::move(step));
+    }
+    // The words from start to end read and compared with value(address).
+    template <class VALUE>
+    void read(uint32_t start, uint32_t end, int failure_exit, VALUE value)
+    {
+        address(start);
+        instruction(PGM_INSTR_ISC_READ);
+        PGMIO_SCAN_STEP step = words_step(end - start, TALLOW_READ_BITS, failure_exit);
+        for (uint32_t a = start; a < end; ++a)
+        {
+            step.tdo.append_word(uint64_t(value(a)) << 2 | TALLOW_READY, TALLOW_READ_BITS);
+            step.mask.append_word((uint64_t(1) << TALLOW_READ_BITS) - 1, TALLOW_READ_BITS);
+        }
+        m_steps.push_back(std::move(step));
+    }
+    // The control word programmed with its done bit cleared.
+    void program_done_bit(uint32_t block_start)
+    {
+        open_block(block_start);
+        address(TALLOW_CONTROL_WORD);
+        instruction(PGM_INSTR_ISC_PROGRAM);
+        data(word(TALLOW_CONTROL_WORD) & ~(1u << TALLOW_DONE_BIT), 16);
+        wait(TALLOW_WORD_US, TALLOW_START_CLOCKS);
+    }
+
+private:
+    // value's low width bits, bit 0 first; the captured bits under mask
+    // compared with expected's when the mask is not 0.
+    void data(uint64_t value, unsigned width, uint64_t expected = 0, uint64_t mask = 0, int failure_exit = 0)
+    {
+        PGMIO_SCAN_STEP step = words_step(1, width, failure_exit);
+        step.tdi.append_word(value, width);
+        if (mask != 0)
+        {
+            step.tdo.append_word(expected, width);
+            step.mask.append_word(mask, width);
+        }
+        m_steps.push_back(pgmio_word_scan(step, 0));
+        m_steps.back().failure_exit = failure_exit;
+    }
+    PGMIO_SCAN_STEP words_step(uint64_t words, unsigned width, int failure_exit) const
+    {
+        PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::DR_WORDS, {}, {}, {}, 0};
+        step.words = words;
+        step.width = width;
+        step.ahead = m_chain.size() - 1 - m_target;
+        step.behind = m_target;
+        step.failure_exit = failure_exit;
+        return step;
+    }
+
+    const std::vector<PGM_CHAIN_ELEMENT*>& m_chain;
+    size_t m_target;
+    const PGM_CHAIN_ELEMENT* m_element;
+    std::vector<PGMIO_SCAN_STEP>& m_steps;
+    bool m_hosted;
+    const uint8_t* m_image = nullptr;
+    uint64_t m_image_bytes = 0;
+};
+
+}  // namespace
+
+bool PGMIO_SCAN_PLAN::is_tallow(const PGM_CHAIN_ELEMENT* element)
+{
+    const PGM_DEVICE* device = element->get_device();
+    return device != nullptr && device->get_user_family_type() == DEV_FAMILY_TALLOW && tallow_info(element) != nullptr;
+}
+
+// Program: every block erased (mode 1), a blank check of every word when
+// asked, the blocks the image holds data in programmed (mode 2) and read
+// back (the done bit as the image holds it), then the done bit programmed
+// (in the image's control word, or in an erased one past the image's end).
+// Verify alone reads those blocks expecting the done bit programmed.
+PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::tallow_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const
+{
+    const PGM_CHAIN_ELEMENT* element = chain[target];
+    const uint32_t asked = element->get_operation_mask() & m_operations;
+    const bool program = (asked & PGM_OP_PROGRAM) != 0;
+    PGMIO_SCAN_SECTION section{std::string(program ? "Program" : (asked & PGM_OP_VERIFY) != 0 ? "Verify" : "Blank-check") +
+                                   " device " + std::to_string(target + 1) + ": " + element->get_device_name(),
+                               unsigned(target + 1),
+                               {}};
+    section.failure_exit = PGMIO_EXIT_VERIFY_FAILURE;
+    TALLOW_SCANS scans(chain, target, section);
+    const auto blocks = tallow_blocks(element);
+    if (program)
+    {
+        scans.enter_isp(TALLOW_MODE_ERASE);
+        for (const auto& [start, end] : blocks)
+            scans.erase(start);
+        scans.leave_isp();
+    }
+    if ((asked & PGM_OP_BLANK_CHECK) != 0)
+    {
+        scans.enter_isp(0);
+        for (const auto& [start, end] : blocks)
+            scans.read(start, end, PGMIO_EXIT_BLANK_CHECK_FAILURE, [](uint32_t) { return 0xFFFF; });
+        scans.leave_isp();
+    }
+    if (program)
+    {
+        scans.enter_isp(TALLOW_MODE_PROGRAM);
+        for (const auto& [start, end] : blocks)
+            if (scans.holds_data(start, end))
+                scans.program(start, scans.image_end(end), start);
+        scans.leave_isp();
+    }
+    if ((asked & (PGM_OP_PROGRAM | PGM_OP_VERIFY)) != 0)
+    {
+        scans.enter_isp(0);
+        const auto expected = [&scans, program](uint32_t address) {
+            const uint16_t word = scans.word(address);
+            return !program && address == TALLOW_CONTROL_WORD ? uint16_t(word & ~(1u << TALLOW_DONE_BIT)) : word;
+        };
+        for (const auto& [start, end] : blocks)
+            if (scans.holds_data(start, end))
+                scans.read(start, end, PGMIO_EXIT_VERIFY_FAILURE, expected);
+        scans.leave_isp();
+    }
+    if (program && !blocks.empty() && blocks.back().second > TALLOW_CONTROL_WORD)
+    {
+        scans.enter_isp(TALLOW_MODE_PROGRAM);
+        for (const auto& [start, end] : blocks)
+            if (start <= TALLOW_CONTROL_WORD && TALLOW_CONTROL_WORD < end)
+                scans.program_done_bit(start);
+        scans.leave_isp();
+    }
+    return section;
+}
+
+// ------------------------------------------------------- key programming
+
+namespace {
+
+// Instruction numbers of the key steps.
+constexpr PGM_INSTR_NAME KEY_PROGRAM_ENABLE = PGM_INSTR_NAME(12);
+constexpr PGM_INSTR_NAME KEY_ACCESS_PREPARE = PGM_INSTR_NAME(28);
+constexpr PGM_INSTR_NAME KEY_PREPARE = PGM_INSTR_NAME(30);
+constexpr PGM_INSTR_NAME KEY_NON_VOLATILE = PGM_INSTR_NAME(31);
+constexpr PGM_INSTR_NAME KEY_VOLATILE = PGM_INSTR_NAME(32);
+constexpr PGM_INSTR_NAME KEY_STATE = PGM_INSTR_NAME(33);
+constexpr PGM_INSTR_NAME KEY_MODE = PGM_INSTR_NAME(37);
+// The file's device type asks for the exclusive-secure fuse as well.
+constexpr uint32_t DEVICE_TYPE_EXCLUSIVE = 0x80;
+// The waits and idle clocks of the key steps: the device's programming
+// timing, as the programmer keeps it.
+constexpr uint64_t KEY_ACCESS_WAIT_US = 100000;
+constexpr uint64_t KEY_ACCESS_WAIT_KIND_4_US = 500;
+constexpr uint64_t KEY_IO_WAIT_US = 2500;
+constexpr uint64_t KEY_ENABLE_WAIT_US = 500;
+constexpr uint64_t KEY_SHIFT_IDLE = 100;
+constexpr uint64_t KEY_AFTER_IDLE = 1024;
+// Key-state register values: a fuse key, a volatile key.
+constexpr uint32_t STATE_FUSE_KEY = 10;
+constexpr uint32_t STATE_VOLATILE_KEY = 1;
+
+struct KEY_KIND
+{
+    unsigned kind = 0;
+    unsigned state_bits = 0;
+};
+
+KEY_KIND key_kind(const PGM_CHAIN_ELEMENT* element)
+{
+    KEY_KIND kind;
+    PGM_DEVICE_INDEX::get_key_programming_kind(unsigned(element->get_device()->get_user_family_type()), kind.kind,
+                                               kind.state_bits);
+    return kind;
+}
+
+bool volatile_key(const PGM_CHAIN_ELEMENT* element, unsigned kind)
+{
+    return kind == 3 || element->get_volatile_key();
+}
+
+// The key-state bits compared, and their value, for the key just kept:
+// the bits the programmer's decoding ignores are left out (the volatile
+// key's and, of kind 4, the second key's bit; and bit 0 of a kind-4 fuse
+// key, which it clears when a fuse key shows).
+void key_state(unsigned kind, unsigned bits, bool volatile_one, uint64_t& expected, uint64_t& mask)
+{
+    mask = ((uint64_t(1) << bits) - 1) & ~uint64_t(volatile_one ? 0x30 : 0x20);
+    if (kind == 4)
+        mask &= ~uint64_t(volatile_one ? 0x100 : 0x101);
+    expected = volatile_one ? STATE_VOLATILE_KEY : STATE_FUSE_KEY;
+}
+
+}  // namespace
+
+std::string PGMIO_SCAN_PLAN::key_refusal(const PGM_CHAIN_ELEMENT* element)
+{
+    const PGMIO_BITFIELD* data = element->get_bitfield();
+    unsigned kind = 0, bits = 0;
+    if (element->get_device() == nullptr ||
+        !PGM_DEVICE_INDEX::get_key_programming_kind(unsigned(element->get_device()->get_user_family_type()), kind,
+                                                    bits))
+        return "its family takes no key";
+    if (data == nullptr || data->get_n_key_bits() == 0 || data->get_key_data_base_address() == nullptr)
+        return "the file holds no key";
+    if (kind == 0)
+        return "its key steps drive the auxiliary pins, which a vector file does not";
+    if (kind == 5)
+        return "its keys take passes a vector file does not write";
+    if ((data->get_jam_device_type() & DEVICE_TYPE_EXCLUSIVE) != 0)
+        return "the file also asks for the exclusive-secure fuse, which a vector file does not program";
+    return "";
+}
+
+// Key access prepared, the I/O configuration and key mode instructions,
+// the key shifted between its idle clocks, then the key state read back.
+PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::key_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const
+{
+    const PGM_CHAIN_ELEMENT* element = chain[target];
+    const KEY_KIND kind = key_kind(element);
+    const bool volatile_one = volatile_key(element, kind.kind);
+    PGMIO_SCAN_SECTION section{std::string("Program the ") + (volatile_one ? "volatile" : "non-volatile") +
+                                   " key of device " + std::to_string(target + 1) + ": " + element->get_device_name(),
+                               unsigned(target + 1),
+                               {}};
+    section.failure_exit = PGMIO_EXIT_VERIFY_FAILURE;
+    auto& steps = section.steps;
+    const auto instruction = [&](PGM_INSTR_NAME name) { steps.push_back(instruction_into(chain, element, name)); };
+    const auto wait = [&](uint64_t microseconds) {
+        PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::WAIT, {}, {}, {}, 0};
+        step.microseconds = microseconds;
+        steps.push_back(step);
+    };
+    instruction(KEY_ACCESS_PREPARE);
+    wait(kind.kind == 4 ? KEY_ACCESS_WAIT_KIND_4_US : KEY_ACCESS_WAIT_US);
+    instruction(PGM_INSTR_CONFIG_IO);
+    wait(KEY_IO_WAIT_US);
+    if (kind.kind <= 3)
+    {
+        instruction(KEY_PROGRAM_ENABLE);
+        wait(KEY_ENABLE_WAIT_US);
+    }
+    instruction(KEY_MODE);
+    steps.push_back(idle_clocks(KEY_SHIFT_IDLE));
+    if (volatile_one)
+        instruction(KEY_VOLATILE);
+    else
+    {
+        instruction(KEY_PREPARE);
+        instruction(KEY_NON_VOLATILE);
+    }
+    steps.push_back(idle_clocks(KEY_SHIFT_IDLE));
+    const PGMIO_BITFIELD* data = element->get_bitfield();
+    PGMIO_SCAN_STEP key{PGMIO_SCAN_STEP_KIND::DR, {}, {}, {}, 0};
+    key.tdi.append(chain.size() - 1 - target, false);
+    key.tdi.append_bytes(data->get_key_data_base_address(), data->get_n_key_bits());
+    key.tdi.append(target, false);
+    steps.push_back(std::move(key));
+    steps.push_back(idle_clocks(KEY_AFTER_IDLE));
+    instruction(KEY_ACCESS_PREPARE);
+    wait(KEY_ACCESS_WAIT_US);
+    instruction(KEY_STATE);
+    uint64_t expected = 0, mask = 0;
+    key_state(kind.kind, kind.state_bits, volatile_one, expected, mask);
+    PGMIO_SCAN_STEP state{PGMIO_SCAN_STEP_KIND::DR, {}, {}, {}, 0};
+    for (PGMIO_SCAN_BITS* bits : {&state.tdi, &state.tdo, &state.mask})
+    {
+        bits->append(chain.size() - 1 - target, false);
+        bits->append_word(bits == &state.tdo ? expected : bits == &state.mask ? mask : 0, kind.state_bits);
+        bits->append(target, false);
+    }
+    steps.push_back(std::move(state));
+    instruction(KEY_ACCESS_PREPARE);
+    wait(KEY_ACCESS_WAIT_US);
+    steps.push_back(instruction_into(chain, nullptr, PGM_INSTR_BYPASS));
+    return section;
+}
+
 bool PGMIO_SCAN_PLAN::build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const std::string& file_kind, bool quiet)
 {
     m_sections.clear();
@@ -619,10 +1087,15 @@ bool PGMIO_SCAN_PLAN::build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const 
     if (m_check_idcode)
         m_sections.push_back(idcode_check(chain));
     for (size_t i = 0; i < chain.size(); ++i)
-        if (is_flash_cpld(chain[i]))
+        if (chain[i]->is_ekp(false))
+        {
+            if (configures(chain[i]))
+                m_sections.push_back(key_section(chain, i));
+        }
+        else if (is_flash_cpld(chain[i]) || is_tallow(chain[i]))
         {
             if ((chain[i]->get_operation_mask() & m_operations) != 0)
-                m_sections.push_back(cpld_section(chain, i));
+                m_sections.push_back(is_flash_cpld(chain[i]) ? cpld_section(chain, i) : tallow_section(chain, i));
         }
         else if (configures(chain[i]))
         {

@@ -23,6 +23,22 @@
 // 4096 idle clocks, a data scan of the register's length from the
 // configuration bits' start, BYPASS everywhere and 1024 idle clocks.
 //
+// A Tallow configuration device is programmed in system from its .pof
+// (tallow_section): Program erases every block, checks it blank when
+// asked, programs the image's words, reads them back and then programs the
+// done bit; Verify reads the image's blocks back expecting the done bit
+// programmed. A Marrele device's Tallow core, behind its Sollen CPLD's hub,
+// takes the same steps as virtual instructions (USER1, USER0), with the
+// erase set-up before each erase and each block opened before it is
+// programmed.
+//
+// A key-programming file's element (a .ekp) gets its key programmed
+// (key_section) as the device's key-programming kind takes it, then the
+// key-state register read and compared with the key kept (a fuse key, or
+// a volatile key when the element asks for one); kinds whose steps drive
+// the auxiliary pins (0), take the key in many passes (5), and files that
+// also ask for the exclusive-secure fuse are refused.
+//
 // A Brelk II or V flash CPLD is programmed in system instead: Program,
 // Verify and Blank Check are carried out on its configuration and user
 // flash from its .pof's data (cpld_section), each compare failing with
@@ -119,7 +135,8 @@ enum class PGMIO_SCAN_STEP_KIND
     IR,          // instruction scan of tdi
     DR,          // data scan of tdi; tdo and mask, when not empty, are compared
     IDLE_CLOCKS,  // clocks in Run-Test/Idle
-    WAIT          // microseconds in Run-Test/Idle
+    WAIT,         // microseconds in Run-Test/Idle
+    DR_WORDS      // words data scans of width bits each, one device's, between bypass bits
 };
 
 struct PGMIO_SCAN_STEP
@@ -131,9 +148,25 @@ struct PGMIO_SCAN_STEP
     uint64_t clocks = 0;
     uint64_t microseconds = 0;
     bool conf_done_check = false;  // the compare is the CONF_DONE check, not the ID codes'
+    int failure_exit = 0;          // the exit code of a failed compare; 0: the section's
+    // DR_WORDS: scan n takes bits n * width on of tdi (zeros when tdi is
+    // empty) and compares bits n * width on of tdo under mask (when not
+    // empty), after ahead bypass bits (the devices nearer TDO) and before
+    // behind ones; each scan is followed by clocks idle clocks and a wait
+    // of microseconds.
+    uint64_t words = 0;
+    unsigned width = 0;
+    uint64_t ahead = 0;
+    uint64_t behind = 0;
 };
 
-// JESD71's exit code of a failed verify.
+// The bits of scan n of a DR_WORDS step, as one DR step would hold them.
+PGMIO_SCAN_STEP pgmio_word_scan(const PGMIO_SCAN_STEP& step, uint64_t n);
+
+// JESD71's exit codes of a device that is not blank, a programming step
+// that failed and a failed verify.
+constexpr int PGMIO_EXIT_BLANK_CHECK_FAILURE = 9;
+constexpr int PGMIO_EXIT_PROGRAMMING_FAILURE = 10;
 constexpr int PGMIO_EXIT_VERIFY_FAILURE = 11;
 
 struct PGMIO_SCAN_SECTION
@@ -166,6 +199,8 @@ public:
     static std::string hex_of(const PGMIO_SCAN_BITS& bits);
     // A Brelk II or V flash CPLD, programmed in system (cpld_section).
     static bool is_flash_cpld(const PGM_CHAIN_ELEMENT* element);
+    // A Tallow configuration device, plain or Marrele (tallow_section).
+    static bool is_tallow(const PGM_CHAIN_ELEMENT* element);
     // IDCODE in every device that has it, compared with the device's.
     static PGMIO_SCAN_SECTION idcode_check(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
 
@@ -173,6 +208,10 @@ private:
     bool check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const std::string& file_kind, bool quiet) const;
     bool configures(const PGM_CHAIN_ELEMENT* element) const;
     PGMIO_SCAN_SECTION cpld_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
+    PGMIO_SCAN_SECTION tallow_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
+    PGMIO_SCAN_SECTION key_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
+    // The refusal of a key file's element, empty when its key is written.
+    static std::string key_refusal(const PGM_CHAIN_ELEMENT* element);
     // The element has flashes behind it and its data or their ticks ask for
     // flash work, which a vector file can't do.
     static bool asks_flash_work(const PGM_CHAIN_ELEMENT* element);

@@ -15,11 +15,11 @@ namespace {
 // A wait as clocks of the file's TCK frequency with its time as the least:
 // a player that only clocks (or one whose clocks are all that pass for the
 // device) still keeps it. Without a frequency, the time alone.
-std::string wait_text(uint64_t microseconds, uint32_t tck_hz)
+std::string wait_text(uint64_t microseconds, uint32_t tck_hz, uint64_t least_clocks = 0)
 {
     char text[96];
-    const uint64_t clocks = (microseconds * tck_hz + 999999) / 1000000;
-    if (tck_hz == 0)
+    const uint64_t clocks = std::max((microseconds * tck_hz + 999999) / 1000000, least_clocks);
+    if (clocks == 0)
         std::snprintf(text, sizeof(text), "RUNTEST %.2E SEC", double(microseconds) / 1e6);
     else
         std::snprintf(text, sizeof(text), "RUNTEST %llu TCK %.2E SEC", static_cast<unsigned long long>(clocks),
@@ -61,6 +61,17 @@ public:
             statement("SIR " + std::to_string(step.tdi.size()) + " TDI ");
             value(step.tdi);
             end();
+            break;
+        case PGMIO_SCAN_STEP_KIND::DR_WORDS:
+            // One scan a word, each with its idle clocks and wait.
+            for (uint64_t n = 0; n < step.words; ++n)
+            {
+                this->step(pgmio_word_scan(step, n));
+                if (step.microseconds != 0)
+                    line(wait_text(step.microseconds, m_tck_hz, step.clocks));
+                else if (step.clocks != 0)
+                    line("RUNTEST " + std::to_string(step.clocks) + " TCK");
+            }
             break;
         case PGMIO_SCAN_STEP_KIND::DR:
             statement("SDR " + std::to_string(step.tdi.size()) + " TDI ");

@@ -33,20 +33,6 @@ constexpr unsigned SERVED_FAMILIES[] = {
     DEV_FAMILY_KIRROW,    DEV_FAMILY_GORSEL,     DEV_FAMILY_SARNET,         DEV_FAMILY_DRAVEL10GX,
 };
 
-// Key-programming families: the devices' families, and what each reads.
-struct KIND
-{
-    std::initializer_list<unsigned> families;
-    unsigned verify_bits;
-};
-const KIND KINDS[] = {
-    {{DEV_FAMILY_NIMBREL, DEV_FAMILY_HALCORIIGX, DEV_FAMILY_HALCORIIGXLITE}, 4},
-    {{DEV_FAMILY_OMBRELIIGZ, DEV_FAMILY_VEXLO, DEV_FAMILY_LUNSTER}, 4},
-    {{DEV_FAMILY_GORSEL}, 6},
-    {{DEV_FAMILY_KIRROW}, 4},
-    {{DEV_FAMILY_OMBRELV, DEV_FAMILY_OMBRELVGZ, DEV_FAMILY_DRAVELV, DEV_FAMILY_HALCORV}, 9},
-    {{DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_SARNET}, 21},
-};
 
 // What init does with a key state found on the device.
 enum GOES_ON
@@ -211,18 +197,15 @@ bool PGME_JTAG_EKP_ALGORITHM::select(unsigned position)
 bool PGME_JTAG_EKP_ALGORITHM::choose_family()
 {
     const unsigned family = family_of(m_element);
-    for (unsigned kind = 0; kind < std::size(KINDS); ++kind)
-        for (unsigned served : KINDS[kind].families)
-            if (served == family)
-            {
-                m_ekp_alg_family = kind;
-                m_n_verify_bits = KINDS[kind].verify_bits;
-                m_key_rti_count = kind == 0 ? 256 : 1024;
-                m_volatile_key = kind == 3 || (kind != 0 && m_element->get_volatile_key());
-                m_status_lead_bit = kind == 4 && !(family == DEV_FAMILY_HALCORV && m_element->get_second_key_flag());
-                return true;
-            }
-    PGME_INTERNAL_ERROR("Family is unsupported for EKP programming");
+    unsigned kind = 0, state_bits = 0;
+    if (!PGM_DEVICE_INDEX::get_key_programming_kind(family, kind, state_bits))
+        PGME_INTERNAL_ERROR("Family is unsupported for EKP programming");
+    m_ekp_alg_family = kind;
+    m_n_verify_bits = state_bits;
+    m_key_rti_count = kind == 0 ? 256 : 1024;
+    m_volatile_key = kind == 3 || (kind != 0 && m_element->get_volatile_key());
+    m_status_lead_bit = kind == 4 && !(family == DEV_FAMILY_HALCORV && m_element->get_second_key_flag());
+    return true;
 }
 
 // A volatile key keeps the cable's clock, except that the file's device type

@@ -228,6 +228,199 @@ TEST_F(ZcpgVectorFiles, TheVectorFilesOfACpldPofProgramAndVerifyIt)
     EXPECT_TRUE(verified());
 }
 
+// A board of one Tallow configuration device, clocked so that the file's
+// waits pass on the virtual clock at its frequency.
+const char* const LONE_TALLOW_BOARD = R"({
+  "name": "lone_zt4",
+  "cable": {"name": "ByteLancer II", "port": "USB-8", "id": 81, "jtag_clock": 1000000, "clocks": [1000000]},
+  "devices": [
+    {"name": "ZT4", "model": "tallow", "mbit": 4, "boundary_length": 32}
+  ]
+})";
+
+// A Tallow device's .pof as SVF and STAPL files: Program erases every
+// block, programs the image, reads it back and programs the done bit, so
+// that zentrel_pgm then verifies the device; Verify passes on the
+// programmed device only, and a word that won't program fails the file.
+TEST_F(ZcpgVectorFiles, TheVectorFilesOfATallowPofProgramAndVerifyIt)
+{
+    write("tallow.json", LONE_TALLOW_BOARD);
+    const std::string board = (m_dir / "tallow.json").string();
+    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    for (const auto& [seed, name] : {std::pair{"3", "t.pof"}, {"4", "other.pof"}})
+        ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT4", "--seed", seed, "--size", "0x2000", "-o", name}).status,
+                  0);
+    for (const auto& [input, operation, output] :
+         {std::tuple{"t.pof", "p", "p.svf"}, {"t.pof", "v", "v.svf"}, {"other.pof", "v", "other.svf"}})
+    {
+        const ZENTREL_PROGRAM_RUN run = cpf({"-c", input, output, "-n", operation, "-g", "3.3", "-q", "1MHz"});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    const auto plays = [&](const char* svf) {
+        std::string played;
+        return simbitbang_svf_plays(board, (m_dir / svf).string(), &played);
+    };
+    const auto verified = [&] {
+        return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;t.pof"}).status == 0;
+    };
+    const auto control_word = [&] {
+        const std::string shown = tool("simboard", {"show", board}).out;
+        const size_t at = shown.find("control word");
+        return at == std::string::npos ? std::string() : shown.substr(at, shown.find('\n', at) - at);
+    };
+    EXPECT_FALSE(plays("v.svf"));  // an erased device
+    EXPECT_TRUE(plays("p.svf"));
+    EXPECT_NE(control_word().find("DFFF"), std::string::npos) << control_word();  // done bit programmed
+    EXPECT_TRUE(verified());
+    EXPECT_TRUE(plays("v.svf"));
+    EXPECT_FALSE(plays("other.svf"));
+
+    // The STAPL file of the other .pof, played by zentrel_pgm: it replaces
+    // the first image; a word that won't program fails it with the verify's exit.
+    ASSERT_EQ(cpf({"-c", "other.pof", "other.jbc"}).status, 0);
+    ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;other.jbc"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_FALSE(verified());
+    EXPECT_EQ(tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;other.pof"}).status, 0);
+    ASSERT_EQ(tool("simboard", {"fault", board, "ZT4", "stuck_word", "0x100"}).status, 0);
+    run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;other.jbc"});
+    EXPECT_NE(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("Error (209000): Can't verify device"), std::string::npos) << run.err;
+}
+
+// A board of one Marrele device: the Tallow core behind a Sollen CPLD's hub.
+const char* const LONE_MARRELE_BOARD = R"({
+  "name": "lone_zts16",
+  "cable": {"name": "ByteLancer II", "port": "USB-8", "id": 81, "jtag_clock": 6000000, "clocks": [6000000]},
+  "devices": [
+    {"name": "ZTS16", "model": "brelk_cpld", "boundary_length": 228, "ufm_start": 8192, "ufm_bits": 16384,
+     "address_bits": 14, "marrele": true, "tallow": {"mbit": 16, "silicon_id": "0x1611"}}
+  ]
+})";
+
+// A Marrele device's STAPL file reaches its core through the hub's virtual
+// instructions: played by zentrel_pgm, it leaves the image that zentrel_pgm
+// then verifies, the done bit programmed.
+TEST_F(ZcpgVectorFiles, TheStaplFileOfAMarrelePofProgramsItsCoreThroughTheHub)
+{
+    write("marrele.json", LONE_MARRELE_BOARD);
+    const std::string board = (m_dir / "marrele.json").string();
+    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZTS16", "--seed", "5", "--size", "0x2000", "-o", "m.pof"}).status,
+              0);
+    const ZENTREL_PROGRAM_RUN made = cpf({"-c", "m.pof", "m.jbc"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;m.pof"}).status, 0);
+    const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;m.jbc"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const ZENTREL_PROGRAM_RUN verified = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;m.pof"});
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+    const std::string shown = tool("simboard", {"show", board}).out;
+    EXPECT_NE(shown.find("tallow control word"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("DFFF"), std::string::npos) << shown;
+}
+
+// On the Tallow sample board (ZT4, ZT8, the Marrele ZTS16, ZT1A) a STAPL
+// file of a chain description programs the two devices it ticks, each
+// between the other devices' bypass bits, and leaves ZT4 as it was.
+TEST_F(ZcpgVectorFiles, TheStaplFileOfATallowChainProgramsTheTickedDevicesBetweenTheOthersBypass)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "tallow", 1);
+    for (const auto& [device, name] : {std::pair{"ZT8", "t8.pof"}, {"ZTS16", "m.pof"}, {"ZT4", "t4.pof"}})
+        ASSERT_EQ(tool("pgmfile", {"make", "--device", device, "--seed", "6", "--size", "0x1000", "-o", name}).status,
+                  0);
+    write("chain.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT4\" {\n}\n"
+                       "Device \"ZT8\" {\n    File \"t8.pof\";\n    Operation 0x00000001;\n}\n"
+                       "Device \"ZTS16\" {\n    File \"m.pof\";\n    Operation 0x00000001;\n}\n"
+                       "Device \"ZT1A\" {\n}\n");
+    const ZENTREL_PROGRAM_RUN made = cpf({"-c", "chain.cdf", "chain.jbc"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;chain.jbc"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const ZENTREL_PROGRAM_RUN verified =
+        tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;t8.pof@2", "-o", "v;m.pof@3"});
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+    EXPECT_NE(tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;t4.pof@1"}).status, 0);
+}
+
+// A board of one FPGA of key-programming kind 2 with its key storage.
+const char* const LONE_KEY_BOARD = R"({
+  "name": "lone_zg7p12",
+  "cable": {"name": "ByteLancer II", "port": "USB-10", "id": 101, "jtag_clock": 1000000, "clocks": [1000000]},
+  "devices": [
+    {"name": "ZG7P12", "model": "sram_fpga", "boundary_length": 864, "config_bits": 4194304, "conf_done_cell": 123,
+     "chain_pad_bits": 3, "startup_clocks": 200, "init_wait_us": 1000, "key": {"kind": 2}}
+  ]
+})";
+
+// A key-programming file's SVF, played by OpenOCD, leaves the device
+// holding the volatile key that zentrel_pgm programs from the same file,
+// and its STAPL file of the non-volatile key (the option file's
+// non_volatile_key), played by zentrel_pgm, the non-volatile one; a key
+// the device does not keep fails the file at its key-state compare. Kinds
+// a vector file can't express are refused naming the device, and so is
+// Verify.
+TEST_F(ZcpgVectorFiles, TheVectorFilesOfAKeyFileProgramTheKeyZentrelPgmProgramsFromIt)
+{
+    write("key.json", LONE_KEY_BOARD);
+    write("nv.txt", "non_volatile_key=ON\n");
+    const std::string board = (m_dir / "key.json").string();
+    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    for (const char* device : {"ZG7P12", "ZN1F40"})
+        ASSERT_EQ(tool("pgmfile", {"make", "--kind", "ekp", "--device", device, "--seed", "2", "-o",
+                                   std::string(device) + ".ekp"})
+                      .status,
+                  0);
+    // The board's line of the key, as a CRC of its bits.
+    const auto key_held = [&](const std::string& which) {
+        const std::string shown = tool("simboard", {"show", board}).out;
+        const size_t at = shown.find("\n  " + which + " ");
+        return at == std::string::npos ? std::string() : shown.substr(at + 1, shown.find('\n', at + 1) - at - 1);
+    };
+    const auto programmed_by_zentrel_pgm = [&](const std::string& which, std::vector<std::string> arguments) {
+        fs::remove_all(m_dir / "state");
+        const std::string erased = key_held(which);
+        arguments.insert(arguments.end(), {"-o", "p;ZG7P12.ekp"});
+        EXPECT_EQ(tool("zentrel_pgm", arguments).status, 0);
+        EXPECT_NE(key_held(which), erased);
+        const std::string held = key_held(which);
+        fs::remove_all(m_dir / "state");
+        return held;
+    };
+    const std::string volatile_key = programmed_by_zentrel_pgm("volatile key", {"-c", "1", "-m", "JTAG"});
+    const std::string fuse_key =
+        programmed_by_zentrel_pgm("non-volatile key", {"-c", "1", "-m", "JTAG", "--non_volatile_key"});
+
+    ASSERT_EQ(cpf({"-c", "ZG7P12.ekp", "key.svf", "-n", "p", "-g", "3.3", "-q", "1MHz"}).status, 0);
+    ASSERT_EQ(cpf({"-c", "-o", "nv.txt", "ZG7P12.ekp", "key.jbc"}).status, 0);
+    std::string played;
+    EXPECT_TRUE(simbitbang_svf_plays(board, (m_dir / "key.svf").string(), &played)) << played;
+    EXPECT_EQ(key_held("volatile key"), volatile_key);
+    fs::remove_all(m_dir / "state");
+    const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;key.jbc"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(key_held("non-volatile key"), fuse_key);
+
+    ASSERT_EQ(tool("simboard", {"fault", board, "ZG7P12", "key_not_kept", "1"}).status, 0);
+    EXPECT_FALSE(simbitbang_svf_plays(board, (m_dir / "key.svf").string(), &played));
+    const std::string svf = zcpg_test::read_text(m_dir / "key.svf");
+    ASSERT_FALSE(lines_with(svf, "MASK").empty());
+    EXPECT_NE(played.find(tdo_error_at(lines_with(svf, "MASK").back())), std::string::npos) << played;
+
+    for (const auto& [arguments, message] :
+         {std::pair<std::vector<std::string>, std::string>{
+              {"-c", "ZN1F40.ekp", "refused.jam"},
+              "can't program the key of device ZN1F40: its key steps drive the auxiliary pins"},
+          {{"-c", "ZG7P12.ekp", "-n", "v", "-g", "3.3", "-q", "1MHz", "refused.svf"},
+           "a key is programmed, not verified"}})
+    {
+        const ZENTREL_PROGRAM_RUN refused = cpf(arguments);
+        EXPECT_EQ(refused.status, 3);
+        EXPECT_NE(refused.err.find(message), std::string::npos) << refused.err;
+        EXPECT_FALSE(fs::exists(m_dir / arguments.back()));
+    }
+}
+
 // A chain description of two flash CPLDs of different sizes: the SVF
 // programs both, each between the other's bypass bit, and a Verify of the
 // second alone passes it while the first stays in BYPASS.
@@ -284,7 +477,7 @@ TEST_F(ZcpgVectorFiles, SvfOptionCases)
         {{"-n", "v", "--iocsr", "-g", "3.3", "-q", "10MHz", "in.sof"}, 3,
          {"Error (19444): Can't generate programming file " + (m_dir / "out.svf").string() +
           " - an SRAM FPGA's configuration is not read back, so an SVF file verifies (-n v) only a flash CPLD's "
-          ".pof."}},
+          "or a Tallow configuration device's .pof."}},
         {{"-n", "p", "-g", "3.3", "-q", "10MHz", "-o", "bad_option.txt", "in.sof"}, 3, {"no_such_option"}},
         // Not written in the clear when keys were given.
         {{"-n", "p", "-g", "3.3", "-q", "10MHz", "-k", "k.txt:key1:key2", "in.sof"}, 3,
@@ -374,9 +567,6 @@ TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
     ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--flash", "ZS16", "--seed", "2", "-o", "flash.jic"}).status,
               0);
     ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZS16", "--seed", "2", "-o", "serial.pof"}).status, 0);
-    make_sof("ZG7P12", "g7.sof");
-    write("k.txt", "key1 " + std::string(64, 'A') + "\nkey2 " + std::string(64, 'B') + "\n");
-    ASSERT_EQ(cpf({"-e", "-k", "k.txt:key1:key2", "g7.sof", "g7.ekp"}).status, 0);
     write("chain.cdf", SAMPLE_CDF);
     write("bad_option.txt", "no_such_option=on\n");
     const struct
@@ -391,11 +581,9 @@ TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
         {{"-c", "flash.jic", "-n", "p", "-g", "3.3", "-q", "1MHz"}, "out.svf",
          "the flash behind a JTAG indirect configuration file's loader is not programmed"},
         // A serial configuration device is not in the JTAG chain at all.
-        {{"-c", "serial.pof"}, "out.jbc", "only a Brelk II or V flash CPLD's is written as an SVF or STAPL file; "
-                                          "program the .pof of ZS16 with zentrel_pgm"},
-        {{"-c", "g7.ekp", "-n", "p", "-g", "3.3", "-q", "1MHz"}, "out.svf",
-         "a key-programming file is not written as an SVF or STAPL file"},
-        {{"-c", "g7.ekp"}, "out.jam", "a key-programming file is not written as an SVF or STAPL file"},
+        {{"-c", "serial.pof"}, "out.jbc", "only a Brelk II or V flash CPLD's and a Tallow configuration "
+                                          "device's are written as SVF or STAPL files; program the .pof of ZS16 "
+                                          "with zentrel_pgm"},
         {{"-c", "--cvp", "in.sof"}, "out.jam", "Error (213"},
         {{"-c", "-o", "bad_option.txt", "in.sof"}, "out.jbc", "no_such_option"},
     };
