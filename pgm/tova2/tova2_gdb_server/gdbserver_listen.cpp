@@ -51,6 +51,10 @@ int gdbserver_prepare(int port)
         ::close(listening);
         return -1;
     }
+    // Loopback is 127.0.0.0/8; anything else lets other hosts reach the target.
+    if ((ntohl(address.sin_addr.s_addr) >> 24) != 127)
+        std::fprintf(stderr, "Info: GDB is served on %s (setting %s), which other hosts can reach\n", host.c_str(),
+                     GDBSERVER_LISTEN_SETTING);
     return listening;
 }
 

@@ -527,11 +527,12 @@ TEST_F(GdbServerCli, ListensOnLoopbackUnlessTheSettingSaysOtherwise)
         const char* setting;  // null: none
         const char* refused;
         const char* taken;
+        bool announced;  // beyond loopback: said with its address
     };
     const CASE cases[] = {
-        {nullptr, "127.0.0.2", "127.0.0.1"},
-        {"127.0.0.2", "127.0.0.1", "127.0.0.2"},
-        {"0.0.0.0", nullptr, "127.0.0.3"},
+        {nullptr, "127.0.0.2", "127.0.0.1", false},
+        {"127.0.0.2", "127.0.0.1", "127.0.0.2", false},
+        {"0.0.0.0", nullptr, "127.0.0.3", true},
     };
     for (const CASE& c : cases)
     {
@@ -549,6 +550,10 @@ TEST_F(GdbServerCli, ListensOnLoopbackUnlessTheSettingSaysOtherwise)
         EXPECT_TRUE(connects(c.taken, port)) << c.taken;
         EXPECT_EQ(child.finish(), 0) << child.seen();
         EXPECT_TRUE(shows(child.seen(), "accepted\nConnection from GDB closed\n")) << child.seen();
+        EXPECT_EQ(shows(child.seen(), "Info: GDB is served on 0.0.0.0 (setting tova2_gdb_server_listen_address), "
+                                      "which other hosts can reach\n"),
+                  c.announced)
+            << child.seen();
     }
     std::ofstream(m_dir / "listen.ini") << "tova2_gdb_server_listen_address=every\n";
     const ZENTREL_PROGRAM_RUN bad = server({"--tcpport=auto"});
