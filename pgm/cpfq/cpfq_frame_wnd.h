@@ -19,6 +19,8 @@
 
 #include "appframe.h"
 #include "cpfq_bse_dlg.h"
+#include "cpfq_button_rules.h"
+#include "cpfq_choice_types.h"
 #include "cpfq_sof_file_prop_dlg.h"
 #include "cpfq_standard_item.h"
 #include "cpfq_tree_item.h"
@@ -50,29 +52,12 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class CPFQ_FRAME_WND : public ZUI_FRAME_WND, public CPFQ_TREE_TYPES
+class CPFQ_FRAME_WND : public ZUI_FRAME_WND, public CPFQ_TREE_TYPES, public CPFQ_CHOICE_TYPES
 {
     Q_OBJECT
 public:
     using TREE_ITEM = CPFQ_TREE_ITEM;
 
-    enum PROG_FILE_TYPE
-    {
-        HEXOUT_PFT = 0,
-        POF_PFT = 1,
-        RBF_PFT = 2,
-        TTF_PFT = 3,
-        RUPOF_PFT = 4,
-        LUPOF_PFT = 5,
-        RPD_PFT = 6,
-        SFL_PFT = 7,
-        PMSF_PFT = 8,
-        PRRBF_PFT = 9,
-        MERGE_MSF_PFT = 10,
-        MERGE_PMSF_PFT = 11,
-        HIOF_PFT = 12,
-        HEXPOF_PFT = 13,
-    };
     enum DEVICE_LIST_TYPE
     {
         ALL_DEVICES_DLT = 0,
@@ -80,27 +65,6 @@ public:
         FLASH_DEVICES_DLT = 2,
         ALL_DEVICES_AND_NONE_DLT = 3,
         SFL_DEVICE_DLT = 5,
-    };
-    // Modes: the index into m_mode_lookup.
-    enum MODE_TYPE
-    {
-        PS_X1_MODE = 0,
-        PS_X2_MODE = 1,
-        PS_X4_MODE = 2,
-        PS_X8_MODE = 3,
-        PPA_MODE = 4,
-        PPS_MODE = 5,
-        PP_X8_MODE = 6,
-        PP_X16_MODE = 7,
-        PP_X32_MODE = 8,
-        AS_MODE = 9,
-        AS_X4_MODE = 10,
-        AP_MODE = 11,
-        INT_CONF_MODE = 12,
-        AVST_X8_MODE = 13,
-        AVST_X16_MODE = 14,
-        AVST_X32_MODE = 15,
-        MODE_COUNT = 16,
     };
     enum MODE_LIST_TYPE
     {
@@ -205,6 +169,8 @@ public:
     // The mode of a scheme; MODE_COUNT for a scheme the window has no mode for.
     static MODE_TYPE mode_of_scheme(PGMIO_CONFIG_SCHEME scheme);
     static void set_cvp_mode(int& mask, int bit, bool on);
+    // The CvP mask of a file for which every condition holds.
+    static constexpr int CVP_ALL_CONDITIONS = 63;
     void init_supported_asc_device_families();
     void add_mode_bits();
 
@@ -311,6 +277,9 @@ public:
     bool add_sof_data_button_is_enable();
     void enable_data_buttons(bool sof_page, bool hex_data);
     void disable_action_buttons();
+    // The selected row's facts for the button rules, and the buttons shown.
+    CPFQ_ROW_FACTS selected_row_facts(const QModelIndex& index, const TREE_ITEM* item);
+    void show_buttons(const CPFQ_BUTTONS& buttons);
 
     // ------------------------------------------------ settings of a conversion setup
     void update_options(const PGMIO_FILE_OPTIONS& options);

@@ -44,6 +44,11 @@ DEV_FAMILY_ENUM family_of_name(const std::string& name)
     return device ? device->get_user_family_type() : DEV_FAMILY_INVALID;
 }
 
+bool family_has(const std::string& device_name, PGM_FAMILY_FEATURE feature)
+{
+    return pgm_family_has(family_of_name(device_name), feature);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ after a change
@@ -219,185 +224,86 @@ void CPFQ_FRAME_WND::on_selchange_file_tree()
 {
     const QModelIndex index = check_index(m_file_tree->currentIndex());
     TREE_ITEM* item = get_file_tree_item(index);
-    QStandardItem* cell = m_file_tree_model->itemFromIndex(index);
-    const int position = get_tree_abs_position(index);
-    const QModelIndex parent = index.parent();
-    const DEV_FAMILY_ENUM device_family = get_selected_device_family_enum();
-    const MODE_TYPE mode = current_mode();
-    const int pft = m_pft_combo->currentIndex();
+    disable_action_buttons();
+    CPFQ_ROW_FACTS facts = selected_row_facts(index, item);
+    // A file row's record is brought up to date before its options count.
     PGM_CHAIN_ELEMENT element(item->file_device_name.empty() ? nullptr
                                                              : PGM_DEVICE_INDEX::lookup_device(item->file_device_name));
-    disable_action_buttons();
-    const bool no_children = cell->rowCount() == 0;
-    const QString add_file = QString::fromStdString(CPFQ_ADD_FILE_STR);
-
-    bool allowance = true;
-    if (item->tree_item_type == SOF_DATA_TT)
-    {
-        if (cell->rowCount() == 1)
-        {
-            const TREE_ITEM* child = get_tree_item_from_standard_item(cell->child(0));
-            allowance = mode != INT_CONF_MODE && !(child && child->is_cvp_mode);
-        }
-        if (mode == AS_MODE)
-            for (int child = 0; child < cell->rowCount(); ++child)
-            {
-                const TREE_ITEM* record = get_tree_item_from_standard_item(cell->child(child));
-                if (record && family_of_name(record->file_device_name) == DEV_FAMILY_QUENBY)
-                    allowance = false;
-            }
-    }
+    if (item->tree_item_type == PMSF_FILE_TT)
+        update_item_pr(&element, item, false);
     else if (item->tree_item_type == SOF_FILE_TT)
     {
-        allowance = !item->is_cvp_mode && mode != INT_CONF_MODE;
-        if (allowance && family_of_name(item->file_device_name) == DEV_FAMILY_QUENBY && mode == AS_MODE)
-            allowance = cfg_is_on("pgm_allow_brelk10_as_multi_device_configuration", false);
-    }
-
-    switch (item->tree_item_type)
-    {
-    case MAIN_BLOCK_DATA_TT:
-    case BOTTOM_BOOT_DATA_TT:
-    case HEX_DATA_TT:
-        m_add_file_button->setEnabled(no_children);
-        m_add_file_button->setText(add_file);
-        m_remove_button->setEnabled(true);
-        m_properties_button->setEnabled(true);
-        break;
-    case SOF_DATA_TT:
-        m_add_file_button->setText(add_file);
-        switch (pft)
-        {
-        case HEXOUT_PFT:
-        case RBF_PFT:
-        case TTF_PFT:
-            m_add_file_button->setEnabled(allowance && mode != AP_MODE);
-            break;
-        case POF_PFT:
-            m_add_file_button->setEnabled(allowance);
-            if (mode == INT_CONF_MODE)
-                m_remove_button->setEnabled(item->generate_prop_string(true) != "Page_0");
-            else
-            {
-                const bool listed = device_family == DEV_FAMILY_ASC || device_family == DEV_FAMILY_ORBISK_CFI ||
-                                    device_family == DEV_FAMILY_TALLOW;
-                m_remove_button->setEnabled(listed);
-                m_properties_button->setEnabled(listed);
-            }
-            if (mode == PS_X2_MODE || mode == PS_X4_MODE || mode == PS_X8_MODE || mode == AP_MODE)
-                m_add_file_button->setEnabled(false);
-            break;
-        case RUPOF_PFT:
-        case LUPOF_PFT:
-            m_add_sof_data_button->setEnabled(false);
-            if (position == 0)
-                m_add_file_button->setEnabled(no_children);
-            else
-            {
-                m_add_file_button->setEnabled(allowance);
-                m_properties_button->setEnabled(mode != INT_CONF_MODE);
-            }
-            break;
-        case RPD_PFT:
-        case HEXPOF_PFT:
-        case PMSF_PFT:
-        case HIOF_PFT:
-            m_add_file_button->setEnabled(no_children);
-            break;
-        case SFL_PFT:
-            m_add_file_button->setEnabled(allowance);
-            m_remove_button->setEnabled(true);
-            m_properties_button->setEnabled(true);
-            break;
-        default:
-            break;
-        }
-        break;
-    case MSF_DATA_TT:
-    case PMSF_DATA_TT:
-        m_add_file_button->setEnabled(no_children || m_is_merge_msf_pft || m_is_merge_pmsf_pft);
-        break;
-    case MSF_FILE_TT:
-        m_remove_button->setEnabled(true);
-        break;
-    case PMSF_FILE_TT:
-        update_item_pr(&element, item, false);
-        m_remove_button->setEnabled(true);
-        m_properties_button->setEnabled(!m_is_merge_msf_pft && !m_is_merge_pmsf_pft);
-        break;
-    case HEX_FILE_TT:
-        m_remove_button->setEnabled(true);
-        m_add_file_button->setText(add_file);
-        break;
-    case BIT_TT:
-    case LOW_BYTE_TT:
-    case HIGH_BYTE_TT:
-        m_add_file_button->setEnabled(true);
-        break;
-    case SOF_FILE_TT:
-    {
-        m_add_file_button->setText(add_file);
         update_item(&element, item, false, false, false, false);
-        const bool requires_cmf =
-            CPFQ_FAMILY_TRAITS_TABLE::get(family_of_name(item->file_device_name)).requires_cmf;
-        if (m_is_pmsf_pft || m_pft_index == HIOF_PFT)
-            m_properties_button->setEnabled(false);
-        else
-            m_properties_button->setEnabled((( item->device_compression && item->mode_compression) ||
-                                             item->aes_supported || item->allow_cvp_mode == 63) &&
-                                            !requires_cmf);
-        const TREE_ITEM* parent_item = get_tree_item_from_index(parent);
-        switch (pft)
+        facts.has_options = (item->device_compression && item->mode_compression) || item->aes_supported ||
+                            item->allow_cvp_mode == CVP_ALL_CONDITIONS;
+    }
+    show_buttons(cpfq_button_rules(facts));
+}
+
+CPFQ_ROW_FACTS CPFQ_FRAME_WND::selected_row_facts(const QModelIndex& index, const TREE_ITEM* item)
+{
+    QStandardItem* cell = m_file_tree_model->itemFromIndex(index);
+    // Also takes the device box's text as the selected device.
+    const DEV_FAMILY_ENUM device_family = get_selected_device_family_enum();
+    CPFQ_ROW_FACTS facts;
+    facts.type = item->tree_item_type;
+    facts.file_type = m_pft_combo->currentIndex();
+    facts.mode = current_mode();
+    facts.position = get_tree_abs_position(index);
+    facts.n_children = cell->rowCount();
+    facts.merging = m_is_merge_msf_pft || m_is_merge_pmsf_pft;
+    if (facts.type == SOF_DATA_TT)
+    {
+        for (int child = 0; child < cell->rowCount(); ++child)
         {
-        case HEXOUT_PFT:
-        case POF_PFT:
-        case RBF_PFT:
-        case TTF_PFT:
-            m_add_file_button->setEnabled(allowance &&
-                                          !(parent_item && parent_item->tree_item_type == CONFIGURATION_MASTER_TT));
-            break;
-        case RUPOF_PFT:
-        case LUPOF_PFT:
-            m_add_sof_data_button->setEnabled(false);
-            m_add_file_button->setEnabled(allowance && position > 1);
-            if (mode == INT_CONF_MODE && m_properties_button->isEnabled())
-                m_properties_button->setEnabled(position > 1);
-            break;
-        case SFL_PFT:
-            m_add_file_button->setEnabled(allowance);
-            break;
-        case PMSF_PFT:
-            m_add_file_button->setEnabled(false);
-            break;
-        default:
-            break;
+            const TREE_ITEM* record = get_tree_item_from_standard_item(cell->child(child));
+            if (!record)
+                continue;
+            if (child == 0)
+                facts.first_child_cvp = record->is_cvp_mode;
+            if (family_has(record->file_device_name, PGM_FAMILY_FEATURE::NO_PASSIVE_SERIAL))
+                facts.child_without_passive_serial = true;
         }
-        m_remove_button->setEnabled(true);
+        facts.only_page_0 = item->generate_prop_string(true) == "Page_0";
+        facts.device_editable_pages = pgm_family_has(device_family, PGM_FAMILY_FEATURE::EDITABLE_PAGES);
+    }
+    else if (facts.type == SOF_FILE_TT)
+    {
+        facts.cvp = item->is_cvp_mode;
+        facts.without_passive_serial = family_has(item->file_device_name, PGM_FAMILY_FEATURE::NO_PASSIVE_SERIAL);
+        facts.passive_serial_chain_allowed =
+            facts.without_passive_serial && cfg_is_on("pgm_allow_brelk10_as_multi_device_configuration", false);
+        facts.requires_cmf = CPFQ_FAMILY_TRAITS_TABLE::get(family_of_name(item->file_device_name)).requires_cmf;
+        facts.no_file_options = m_is_pmsf_pft || m_pft_index == HIOF_PFT;
+        const TREE_ITEM* parent = get_tree_item_from_index(index.parent());
+        facts.under_master = parent && parent->tree_item_type == CONFIGURATION_MASTER_TT;
         const TREE_ITEM* above = get_tree_item_from_index(m_file_tree->indexAbove(index));
-        m_up_button->setEnabled(above && above->tree_item_type == SOF_FILE_TT);
-        if (position + 1 < m_file_tree_model->get_total_count())
+        facts.above_is_file = above && above->tree_item_type == SOF_FILE_TT;
+        if (facts.position + 1 < m_file_tree_model->get_total_count())
         {
             const TREE_ITEM* below = get_tree_item_from_index(m_file_tree->indexBelow(index));
-            const bool slave_rule = family_of_name(item->file_device_name) == DEV_FAMILY_QUENBY && mode == AS_MODE;
-            m_down_button->setEnabled(below && below->tree_item_type == SOF_FILE_TT && !slave_rule);
+            facts.below_is_file = below && below->tree_item_type == SOF_FILE_TT;
         }
-        break;
     }
-    case FLASH_LOADER_TT:
-        m_add_file_button->setEnabled(no_children);
-        m_add_file_button->setText(QString::fromStdString(CPFQ_ADD_DEVICE_STR));
-        break;
-    case FLASH_DEVICE_TT:
-        m_remove_button->setEnabled(true);
-        break;
-    case CONFIGURATION_MASTER_TT:
-        m_add_file_button->setEnabled(no_children);
-        break;
-    case NAND_RESERVED_BLOCK_TT:
-        m_properties_button->setEnabled(true);
-        break;
-    default:
+    return facts;
+}
+
+void CPFQ_FRAME_WND::show_buttons(const CPFQ_BUTTONS& buttons)
+{
+    if (!buttons.known)
+    {
         cpfq_msg_debug("No file tree update for this tree item type");
-        break;
+        return;
     }
+    m_add_file_button->setEnabled(buttons.add_file);
+    m_remove_button->setEnabled(buttons.remove);
+    m_up_button->setEnabled(buttons.up);
+    m_down_button->setEnabled(buttons.down);
+    m_properties_button->setEnabled(buttons.properties);
+    if (buttons.add_sof_data_off)
+        m_add_sof_data_button->setEnabled(false);
+    if (buttons.add_text == CPFQ_BUTTONS::ADD_FILE_TEXT)
+        m_add_file_button->setText(QString::fromStdString(CPFQ_ADD_FILE_STR));
+    else if (buttons.add_text == CPFQ_BUTTONS::ADD_DEVICE_TEXT)
+        m_add_file_button->setText(QString::fromStdString(CPFQ_ADD_DEVICE_STR));
 }

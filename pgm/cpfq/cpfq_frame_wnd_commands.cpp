@@ -39,6 +39,23 @@ QString filter_of(FIO_FILE_TYPE type)
     return QString::fromStdString(fio_get_file_type_filter(type, true));
 }
 
+FILE_CHOICE file_choice_of(CPFQ_INPUT_KIND kind)
+{
+    switch (kind)
+    {
+    case CPFQ_INPUT_KIND::HEX: return {{filter_of(FIO_FILE_TYPE_HEX)}, fio_get_extension_string(49)};
+    case CPFQ_INPUT_KIND::HEX_OR_INTEL_HEX:
+        return {{filter_of(FIO_FILE_TYPE_HEX), filter_of(FIO_FILE_TYPE_IHX)}, fio_get_extension_string(49)};
+    case CPFQ_INPUT_KIND::POF: return {{filter_of(FIO_FILE_TYPE_POF)}, fio_get_extension_string(85)};
+    case CPFQ_INPUT_KIND::SOF: return {{filter_of(FIO_FILE_TYPE_SOF)}, fio_get_extension_string(84)};
+    case CPFQ_INPUT_KIND::MSF: return {{filter_of(FIO_FILE_TYPE_MSF)}, fio_get_extension_string(92)};
+    case CPFQ_INPUT_KIND::PMSF: return {{filter_of(FIO_FILE_TYPE_PMSF)}, fio_get_extension_string(94)};
+    case CPFQ_INPUT_KIND::NONE: break;
+    }
+    cpfq_msg_debug("Unrecognized selection in tree.");
+    return {};
+}
+
 // The lowest record address of a hexadecimal file and the address past its
 // highest; false when it cannot be read.
 bool read_hex_span(const FIO_PATH& path, uint32_t& lowest, uint32_t& end)
@@ -141,40 +158,8 @@ void CPFQ_FRAME_WND::on_click_add_file()
 
     const int type = item->tree_item_type;
     const int pft = m_pft_combo->currentIndex();
-    FILE_CHOICE choice;
-    switch (type)
-    {
-    case TOP_BOOT_DATA_TT:
-    case MAIN_BLOCK_DATA_TT:
-    case BOTTOM_BOOT_DATA_TT:
-        choice = {{filter_of(FIO_FILE_TYPE_HEX)}, fio_get_extension_string(49)};
-        break;
-    case HEX_FILE_TT:
-    case HEX_DATA_TT:
-        choice = {{filter_of(FIO_FILE_TYPE_HEX), filter_of(FIO_FILE_TYPE_IHX)}, fio_get_extension_string(49)};
-        break;
-    case SOF_DATA_TT:
-    case BIT_TT:
-    case SOF_FILE_TT:
-    case CONFIGURATION_MASTER_TT:
-    case LOW_BYTE_TT:
-    case HIGH_BYTE_TT:
-        if (pft == HEXPOF_PFT || pft == RPD_PFT ||
-            ((pft == RUPOF_PFT || pft == LUPOF_PFT) && get_tree_abs_position(index) == 0))
-            choice = {{filter_of(FIO_FILE_TYPE_POF)}, fio_get_extension_string(85)};
-        else
-            choice = {{filter_of(FIO_FILE_TYPE_SOF)}, fio_get_extension_string(84)};
-        break;
-    case MSF_DATA_TT:
-        choice = {{filter_of(FIO_FILE_TYPE_MSF)}, fio_get_extension_string(92)};
-        break;
-    case PMSF_DATA_TT:
-        choice = {{filter_of(FIO_FILE_TYPE_PMSF)}, fio_get_extension_string(94)};
-        break;
-    default:
-        cpfq_msg_debug("Unrecognized selection in tree.");
-        break;
-    }
+    const FILE_CHOICE choice =
+        file_choice_of(cpfq_add_file_input(item->tree_item_type, pft, get_tree_abs_position(index)));
     VFCQ_FILE_DLG dialog(this);
     if (!choice.filters.isEmpty())
         dialog.setNameFilters(choice.filters);
@@ -258,7 +243,7 @@ void CPFQ_FRAME_WND::on_click_add_file()
         std::unique_ptr<PGM_CHAIN_ELEMENT> element = identify_file(filepath, m_mode_lookup[mode].pgmio_mode);
         if (!element)
             break;
-        if (element->get_device()->get_user_family_type() == DEV_FAMILY_QUENBY && mode == AS_MODE)
+        if (element->get_device()->has_feature(PGM_FAMILY_FEATURE::NO_PASSIVE_SERIAL) && mode == AS_MODE)
         {
             std::unique_ptr<MSG_O> message(
                 MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SLAVE(element->get_device()->get_name()));

@@ -100,7 +100,7 @@ bool CPFQ_FRAME_WND::appends_database_device(const PGM_DEVICE* device, int& n_cf
         if (!taken)
             return false;
     }
-    else if (family != DEV_FAMILY_MARREL1 && family != DEV_FAMILY_MARREL2)
+    else if (!pgm_family_has(family, PGM_FAMILY_FEATURE::SINGLE_PAGE))
         return false;
 
     if (m_n_devices >= MAX_DATABASE_DEVICES)
@@ -262,7 +262,7 @@ void CPFQ_FRAME_WND::rebuild_tree_for_device(DEV_FAMILY_ENUM family)
 {
     const bool option_register = mode_uses_option_register();
     bool data_buttons = true;
-    if (family == DEV_FAMILY_MARREL1 || family == DEV_FAMILY_MARREL2)
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::SINGLE_PAGE))
     {
         m_options_button->setEnabled(true);
         switch_mode_list(CFI_MLT, PS_X1_MODE, false);

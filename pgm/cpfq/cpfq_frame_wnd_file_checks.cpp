@@ -131,7 +131,7 @@ bool CPFQ_FRAME_WND::rupof_load_pof(const PGMIO_BITFIELD* bits, const PGM_DEVICE
     m_selected_device_name = m_device_combo->itemText(entry);
     m_options_button->setEnabled(!(scheme == PGMIO_AS || scheme == PGMIO_AS_X4 || scheme == PGMIO_INTERNAL ||
                                    get_selected_device_family_enum() == DEV_FAMILY_ORBISK_CFI));
-    if (device->get_family_type() == DEV_FAMILY_ASC || device->get_user_family_type() == DEV_FAMILY_QUENBY)
+    if (device->has_feature(PGM_FAMILY_FEATURE::NO_UPDATE_DIFFERENCE))
     {
         m_ru_lu_combo->setCurrentIndex(0);
         m_ru_lu_combo->setEnabled(false);

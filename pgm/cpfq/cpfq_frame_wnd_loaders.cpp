@@ -19,29 +19,6 @@
 
 namespace {
 
-constexpr int CVP_ALL_CONDITIONS = 63;
-
-bool is_pr_family(DEV_FAMILY_ENUM family)
-{
-    switch (family)
-    {
-    case DEV_FAMILY_OMBRELV:
-    case DEV_FAMILY_OMBRELVGZ:
-    case DEV_FAMILY_DRAVEL10GX:
-    case DEV_FAMILY_DRAVELV:
-    case DEV_FAMILY_SARNET:
-    case DEV_FAMILY_HALCORV:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool is_fault_injection_family(DEV_FAMILY_ENUM family)
-{
-    return is_pr_family(family) || family == DEV_FAMILY_CORVANE;
-}
-
 DEV_FAMILY_ENUM family_of(const PGM_CHAIN_ELEMENT* element)
 {
     return element && element->get_device() ? element->get_device()->get_user_family_type() : DEV_FAMILY_INVALID;
@@ -292,7 +269,7 @@ void CPFQ_FRAME_WND::update_item_compression(const PGM_CHAIN_ELEMENT* element, T
 
 void CPFQ_FRAME_WND::update_item_pr(const PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, bool check_image)
 {
-    if (!is_pr_family(family_of(element)))
+    if (!pgm_family_has(family_of(element), PGM_FAMILY_FEATURE::PARTIAL_RECONFIGURATION))
     {
         item->pr_capable = false;
         item->pr_image = false;
@@ -381,7 +358,7 @@ void CPFQ_FRAME_WND::update_item_fif(const PGM_CHAIN_ELEMENT* element, TREE_ITEM
 {
     if (!apply)
         return;
-    if (is_fault_injection_family(family_of(element)))
+    if (pgm_family_has(family_of(element), PGM_FAMILY_FEATURE::FAULT_INJECTION_DATA))
         m_fif_check->setEnabled(m_pft_combo->currentIndex() == RBF_PFT);
     else
     {

@@ -319,7 +319,7 @@ void CPFQ_FRAME_WND::sof_data_page_properties(TREE_ITEM* item, int row)
     CPFQ_SOF_DATA_PROP_DLG dialog(this);
     const DEV_FAMILY_ENUM family = get_selected_device_family_enum();
     dialog.m_allow_start_address = current_mode() == AS_MODE || current_mode() == AS_X4_MODE ||
-                                   family == DEV_FAMILY_ASC || family == DEV_FAMILY_ORBISK_CFI || m_ccf_capability;
+                                   pgm_family_has(family, PGM_FAMILY_FEATURE::PAGE_START_ADDRESS) || m_ccf_capability;
     dialog.m_address_mode = CPFQ_SOF_ADDRESS_MODE(item->sof_address_type);
     dialog.m_start_edit->setText(QString::number(item->start_address, 16));
     dialog.m_end_edit->setText(QString::number(item->end_address, 16));

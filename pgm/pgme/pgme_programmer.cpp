@@ -197,7 +197,7 @@ bool jtag_legal(const PGM_DEVICE* device, unsigned* legal_mask, const std::strin
         *legal_mask = OP_PROGRAM;
         return true;
     }
-    if (family == DEV_FAMILY_ASC || family == DEV_FAMILY_SDMMC)
+    if (device->has_feature(PGM_FAMILY_FEATURE::LOADER_FLASH))
     {
         if (extension_is(extension, EXT_JIC))
             *legal_mask = MASK_STANDARD;

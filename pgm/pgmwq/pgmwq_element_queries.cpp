@@ -16,10 +16,7 @@ namespace {
 // Families whose STAPL files also verify, blank-check, secure and erase.
 bool stapl_family_takes_all_operations(const PGM_DEVICE* device)
 {
-    const DEV_FAMILY_ENUM family = device->get_family_type();
-    return family == DEV_FAMILY_MARREL1 || family == DEV_FAMILY_MARREL2 || family == DEV_FAMILY_BRELK3000A ||
-           family == DEV_FAMILY_BRELK7000AE || family == DEV_FAMILY_BRELK7000B || family == DEV_FAMILY_TALLOW ||
-           device->is_flash_cpld();
+    return device->has_feature(PGM_FAMILY_FEATURE::STAPL_ALL_OPERATIONS);
 }
 
 std::string trimmed(const std::string& text)

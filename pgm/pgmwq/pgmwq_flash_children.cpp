@@ -33,8 +33,7 @@ bool is_cfi_device(const std::string& name)
 
 bool is_brelk2_device(const PGM_DEVICE* device)
 {
-    return device != nullptr && (device->get_user_family_type() == DEV_FAMILY_SOLLEN ||
-                                 device->get_user_family_type() == DEV_FAMILY_BRELKV);
+    return device != nullptr && device->is_flash_cpld();
 }
 
 bool device_support_child_device(const PGM_DEVICE* device)

@@ -220,7 +220,7 @@ void PGMWQ_VIRTUAL_DEVICE_DLG::take_candidate(const std::string& name, int famil
 
 void PGMWQ_VIRTUAL_DEVICE_DLG::set_family_flags(int family)
 {
-    m_marrele_family = m_check_marrele && (family == DEV_FAMILY_BRELKV || family == DEV_FAMILY_SOLLEN);
+    m_marrele_family = m_check_marrele && pgm_family_has(DEV_FAMILY_ENUM(family), PGM_FAMILY_FEATURE::FLASH_CPLD);
     m_marrel_family = family == DEV_FAMILY_TALLOW;
 }
 

@@ -236,8 +236,7 @@ bool PGM_DEVICE::is_dev_not_listed() const
 
 bool PGM_DEVICE::is_dev_no_pof() const
 {
-    return m_no_pof || m_family == DEV_FAMILY_PGM_DUMMY_FAMILY || m_family == DEV_FAMILY_GENERIC ||
-           m_family == DEV_FAMILY_EMBEDDED_PROCESSOR;
+    return m_no_pof || pgm_family_has(m_family, PGM_FAMILY_FEATURE::NO_POF);
 }
 
 uint16_t PGM_DEVICE::get_record_type() const

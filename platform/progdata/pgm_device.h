@@ -399,6 +399,58 @@ struct PGM_FLASH_BLOCK
 
 struct PGM_DEVICE_TABLE_ROW;
 
+// Behaviour that differs by family, asked by name ("has feature F") rather
+// than by lists of family numbers; one table (pgm_family_feature.cpp) says
+// which families have which.
+enum class PGM_FAMILY_FEATURE : uint8_t
+{
+    // A CPLD with user flash whose identification sector holds a silicon id
+    // (Brelk II, Brelk V).
+    FLASH_CPLD,
+    // Its STAPL files also verify, blank-check, secure and erase.
+    STAPL_ALL_OPERATIONS,
+    // A flash memory that an FPGA programs through its loader from a JTAG
+    // indirect configuration file (serial configuration devices, SD/MMC).
+    LOADER_FLASH,
+    // A configuration memory whose programmer object file holds pages the
+    // user removes and edits (serial configuration devices, CFI flash,
+    // Tallow).
+    EDITABLE_PAGES,
+    // ... and whose pages sit at start addresses the user may set (serial
+    // configuration devices, CFI flash).
+    PAGE_START_ADDRESS,
+    // A configuration device of one page, without hexadecimal data or a
+    // memory map (Marrel1, Marrel2).
+    SINGLE_PAGE,
+    // An FPGA without passive serial configuration, so no configuration
+    // slave of an active serial chain (the flash FPGAs).
+    NO_PASSIVE_SERIAL,
+    // Its update programmer object files take no remote/local difference
+    // file (serial configuration devices, the flash FPGAs).
+    NO_UPDATE_DIFFERENCE,
+    // Programmed in the socket from the Sorvik programming information
+    // (families 39 and 42).
+    SORVIK_PROGRAMMING,
+    // Its configuration data travels in the packets of the processor
+    // families' tag (Dravel 10 GX, Sarnet).
+    PROCESSOR_CONFIG_TAG,
+    // Takes no programmer object file (placeholders, generic records,
+    // embedded processors).
+    NO_POF,
+    // Its SRAM object files may hold partial-reconfiguration images.
+    PARTIAL_RECONFIGURATION,
+    // Its raw binary files may carry fault-injection data (the partial
+    // reconfiguration families and Corvane).
+    FAULT_INJECTION_DATA,
+    // Reconfigured over JTAG once the parallel flash loader has written the
+    // flash (families 14, 16 and 18).
+    RECONFIGURED_AFTER_FLASH_LOADER,
+};
+
+// Whether the family has the feature; false for families the table does
+// not name.
+bool pgm_family_has(DEV_FAMILY_ENUM family, PGM_FAMILY_FEATURE feature);
+
 // Record types of the device index. A device record proper is named after
 // its device; a record of another type (a part record, named after a part
 // with its package, say) stands for a device only where its name follows
@@ -486,12 +538,12 @@ public:
     // The software-id byte of a Brelk V device, which picks its silicon-id
     // entries (index 0 is the only one); 0 for other devices.
     uint8_t get_swid(unsigned index) const;
+    // A feature of the device's family. The table row's family and
+    // algorithm family are one in every record; this asks the latter.
+    bool has_feature(PGM_FAMILY_FEATURE feature) const { return pgm_family_has(m_user_family, feature); }
     // A Brelk II or Brelk V device: a CPLD with user flash whose
     // identification sector holds a silicon id.
-    bool is_flash_cpld() const
-    {
-        return m_user_family == DEV_FAMILY_SOLLEN || m_user_family == DEV_FAMILY_BRELKV;
-    }
+    bool is_flash_cpld() const { return has_feature(PGM_FAMILY_FEATURE::FLASH_CPLD); }
     // A Brelk II device whose silicon id carries the code "07" (the others
     // of its JTAG id carry "04").
     bool has_siid_code_07() const { return m_siid_code_07; }

@@ -111,8 +111,7 @@ const char* kind_text(PGMIO_FILE_KIND kind)
 uint16_t config_tag_of(const std::string& device_name)
 {
     const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(device_name);
-    if (device != nullptr && (device->get_family_type() == DEV_FAMILY_DRAVEL10GX ||
-                              device->get_family_type() == DEV_FAMILY_SARNET))
+    if (device != nullptr && pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::PROCESSOR_CONFIG_TAG))
         return TAG_CONFIG_PROCESSOR_FAMILIES;
     return TAG_CONFIG;
 }

@@ -85,8 +85,7 @@ bool pgmio_sorvik_sbi_cell(DEV_DEVICE_ENUM number, unsigned& column, unsigned& w
 
 bool PGMIO_SORVIK_INFO::is_sorvik(const PGM_DEVICE& device)
 {
-    const unsigned family = unsigned(device.get_user_family_type());
-    return family == DEV_FAMILY_BRELK7000A || family == DEV_FAMILY_BRELK7000S;
+    return device.has_feature(PGM_FAMILY_FEATURE::SORVIK_PROGRAMMING);
 }
 
 std::unique_ptr<PGMIO_SORVIK_INFO> PGMIO_SORVIK_INFO::create(const PGM_DEVICE& device, const PGMIO_BITFIELD* data)

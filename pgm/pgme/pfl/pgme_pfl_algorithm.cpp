@@ -412,8 +412,8 @@ bool PGME_PFL_ALGORITHM::end(unsigned position)
 bool PGME_PFL_ALGORITHM::reconfigures_by_jtag(const PGM_CHAIN_ELEMENT& e)
 {
     const PGM_DEVICE* device = e.get_device();
-    const DEV_FAMILY_ENUM family = device != nullptr ? device->get_family_type() : DEV_FAMILY_INVALID;
-    return family == DEV_FAMILY_ENUM(14) || family == DEV_FAMILY_ENUM(16) || family == DEV_FAMILY_ENUM(18);
+    return device != nullptr &&
+           pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::RECONFIGURED_AFTER_FLASH_LOADER);
 }
 
 // Instruction 28 into the position's device, BYPASS into the others, in one

@@ -94,7 +94,7 @@ void PGME_UNIFIED_ALGORITHM::add_flash_keys(const PGM_CHAIN_ELEMENT& element, co
     std::string name;
     if (flash == nullptr)
         name = bitfield_flash_name(element);
-    else if (flash_family == DEV_FAMILY_ASC || flash_family == DEV_FAMILY_SDMMC)
+    else if (pgm_family_has(DEV_FAMILY_ENUM(flash_family), PGM_FAMILY_FEATURE::LOADER_FLASH))
         name = flash->get_name();
     if (flash_family == DEV_FAMILY_ASC && !generic_flash_name().empty())
         name = generic_flash_name();

@@ -1,0 +1,64 @@
+// Which families have which feature: one row per feature.
+#include "pgm_device.h"
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+using FEATURE = PGM_FAMILY_FEATURE;
+
+constexpr DEV_FAMILY_ENUM k_flash_cpld[] = {DEV_FAMILY_SOLLEN, DEV_FAMILY_BRELKV};
+constexpr DEV_FAMILY_ENUM k_stapl_all_operations[] = {
+    DEV_FAMILY_MARREL1,     DEV_FAMILY_MARREL2, DEV_FAMILY_BRELK3000A, DEV_FAMILY_BRELK7000AE,
+    DEV_FAMILY_BRELK7000B,  DEV_FAMILY_TALLOW,  DEV_FAMILY_SOLLEN,     DEV_FAMILY_BRELKV};
+constexpr DEV_FAMILY_ENUM k_loader_flash[] = {DEV_FAMILY_ASC, DEV_FAMILY_SDMMC};
+constexpr DEV_FAMILY_ENUM k_editable_pages[] = {DEV_FAMILY_ASC, DEV_FAMILY_ORBISK_CFI, DEV_FAMILY_TALLOW};
+constexpr DEV_FAMILY_ENUM k_page_start_address[] = {DEV_FAMILY_ASC, DEV_FAMILY_ORBISK_CFI};
+constexpr DEV_FAMILY_ENUM k_single_page[] = {DEV_FAMILY_MARREL1, DEV_FAMILY_MARREL2};
+constexpr DEV_FAMILY_ENUM k_no_passive_serial[] = {DEV_FAMILY_QUENBY};
+constexpr DEV_FAMILY_ENUM k_no_update_difference[] = {DEV_FAMILY_ASC, DEV_FAMILY_QUENBY};
+constexpr DEV_FAMILY_ENUM k_sorvik_programming[] = {DEV_FAMILY_BRELK7000A, DEV_FAMILY_BRELK7000S};
+constexpr DEV_FAMILY_ENUM k_processor_config_tag[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_SARNET};
+constexpr DEV_FAMILY_ENUM k_no_pof[] = {DEV_FAMILY_PGM_DUMMY_FAMILY, DEV_FAMILY_GENERIC,
+                                        DEV_FAMILY_EMBEDDED_PROCESSOR};
+constexpr DEV_FAMILY_ENUM k_partial_reconfiguration[] = {DEV_FAMILY_OMBRELV,  DEV_FAMILY_OMBRELVGZ, DEV_FAMILY_DRAVEL10GX,
+                                                         DEV_FAMILY_DRAVELV,  DEV_FAMILY_SARNET,    DEV_FAMILY_HALCORV};
+constexpr DEV_FAMILY_ENUM k_fault_injection_data[] = {DEV_FAMILY_OMBRELV, DEV_FAMILY_OMBRELVGZ, DEV_FAMILY_DRAVEL10GX,
+                                                      DEV_FAMILY_DRAVELV, DEV_FAMILY_SARNET,    DEV_FAMILY_HALCORV,
+                                                      DEV_FAMILY_CORVANE};
+constexpr DEV_FAMILY_ENUM k_reconfigured_after_flash_loader[] = {DEV_FAMILY_GISMAR, DEV_FAMILY_DRAVEL10LP,
+                                                                 DEV_FAMILY_DRAVELIVE};
+
+struct FEATURE_ROW
+{
+    FEATURE feature;
+    std::span<const DEV_FAMILY_ENUM> families;
+};
+
+constexpr FEATURE_ROW k_features[] = {
+    {.feature = FEATURE::FLASH_CPLD, .families = k_flash_cpld},
+    {.feature = FEATURE::STAPL_ALL_OPERATIONS, .families = k_stapl_all_operations},
+    {.feature = FEATURE::LOADER_FLASH, .families = k_loader_flash},
+    {.feature = FEATURE::EDITABLE_PAGES, .families = k_editable_pages},
+    {.feature = FEATURE::PAGE_START_ADDRESS, .families = k_page_start_address},
+    {.feature = FEATURE::SINGLE_PAGE, .families = k_single_page},
+    {.feature = FEATURE::NO_PASSIVE_SERIAL, .families = k_no_passive_serial},
+    {.feature = FEATURE::NO_UPDATE_DIFFERENCE, .families = k_no_update_difference},
+    {.feature = FEATURE::SORVIK_PROGRAMMING, .families = k_sorvik_programming},
+    {.feature = FEATURE::PROCESSOR_CONFIG_TAG, .families = k_processor_config_tag},
+    {.feature = FEATURE::NO_POF, .families = k_no_pof},
+    {.feature = FEATURE::PARTIAL_RECONFIGURATION, .families = k_partial_reconfiguration},
+    {.feature = FEATURE::FAULT_INJECTION_DATA, .families = k_fault_injection_data},
+    {.feature = FEATURE::RECONFIGURED_AFTER_FLASH_LOADER, .families = k_reconfigured_after_flash_loader},
+};
+
+}  // namespace
+
+bool pgm_family_has(DEV_FAMILY_ENUM family, PGM_FAMILY_FEATURE feature)
+{
+    for (const FEATURE_ROW& row : k_features)
+        if (row.feature == feature)
+            return std::find(row.families.begin(), row.families.end(), family) != row.families.end();
+    return false;
+}
