@@ -313,7 +313,14 @@ CPFQ_TCL_COMMAND(frame_trigger_file_tree_selection)
 {
     CPFQ_FRAME_WND& window = CPFQ_FRAME();
     const int row = args.get_int_arg_option(CPFQ_AUTO_ARG_ROW);
-    window.m_file_tree->setCurrentIndex(row < 0 ? QModelIndex() : window.get_tree_index(row));
+    const QModelIndex index = row < 0 ? QModelIndex() : window.get_tree_index(row);
+    if (row >= 0 && !index.isValid())
+    {
+        const std::string text = "the file tree has no row " + std::to_string(row);
+        Tcl_SetResult(interp, const_cast<char*>(text.c_str()), TCL_VOLATILE);
+        return TCL_ERROR;
+    }
+    window.m_file_tree->setCurrentIndex(index);
     window.on_selchange_file_tree();
     return TCL_OK;
 }

@@ -354,6 +354,10 @@ TEST_F(CpfqTcl, TheBoxCommandsSelectOnlyWhatExists)
     EXPECT_EQ(cpfq_test_items(m_frame->m_device_combo), QStringList{"Any Text"});
     ok("cpfq_frame_trigger_file_tree_selection -row 0");
     EXPECT_EQ(m_frame->m_file_tree->currentIndex(), m_frame->get_tree_index(0));
+    std::string result;
+    EXPECT_EQ(eval("cpfq_frame_trigger_file_tree_selection -row 999", &result), TCL_ERROR);
+    EXPECT_EQ(result, "the file tree has no row 999");
+    EXPECT_EQ(m_frame->m_file_tree->currentIndex(), m_frame->get_tree_index(0)) << "the selection stays";
 }
 
 // The SOF Data page dialog: pages 1 and 3 toggled, no address mode chosen.
