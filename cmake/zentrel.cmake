@@ -176,7 +176,7 @@ endfunction()
 # compiler ignores the header), so each is compiled once a build, not once a
 # target. Only outside headers go in: a change of the tree's own headers never
 # rebuilds them. ZENTREL_PCH=OFF builds without them (to check that every
-# source includes what it uses); the clang fuzz preset builds without them.
+# source includes what it uses).
 option(ZENTREL_PCH "Precompiled standard, GoogleTest and Qt headers" ON)
 
 set(ZENTREL_PCH_STD_HEADERS

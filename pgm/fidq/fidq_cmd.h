@@ -16,6 +16,8 @@
 #include "threads.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 
 // Flags of FIDQ_FRAMEWORK::m_flags.
@@ -27,6 +29,20 @@ enum : uint8_t
     FIDQ_CMD_FLAG_PROGRAM = 8,
     FIDQ_CMD_FLAG_INJECT = 16,
     FIDQ_CMD_FLAG_RANDOM_SEQUENCE_TEST = 32,
+};
+
+class FIDQ_FRAMEWORK;
+
+// What the keyboard watcher shares with the run it watches. The watcher
+// waits on standard input, which a run that ends by itself leaves unread,
+// so it may outlive the run and the framework: it holds this by a
+// reference of its own and calls into the framework, under the lock, only
+// while owner is set (until the run has ended).
+struct FIDQ_KEYBOARD_WATCH
+{
+    std::mutex lock;
+    FIDQ_FRAMEWORK* owner = nullptr;
+    bool stop_at_end_of_input = false;
 };
 
 // Results of one command of the command-line prompt.
@@ -106,6 +122,7 @@ public:
     bool m_time_given = false;  // -t: its interval, not the per-user setting's, is the engine's
     uint32_t m_hardware_id = 0;
     THR_THREAD_STRUCT* m_keyboard_thread = nullptr;
+    std::shared_ptr<FIDQ_KEYBOARD_WATCH> m_keyboard_watch;
     std::string m_smh_test;
     uint32_t m_smh_sector = FIDQ_NEG_DWORD;
     uint32_t m_smh_frame = FIDQ_NEG_DWORD;
@@ -114,7 +131,6 @@ public:
     std::string m_sof_debug;
     bool m_allow_user_fault = false;
     bool m_has_user_fault = false;
-    bool m_stop_at_end_of_input = false;
 
 private:
     void clear_device_info();
@@ -143,19 +159,23 @@ private:
     bool inject();
     bool inject_user_faults();
     bool run_random_sequence_test();
-    // The end of standard input stops the run when stop_at_end is set (a
-    // run without end), else it only ends the watcher.
-    void start_keyboard_watcher(bool stop_at_end);
     bool engine_run_succeeded();
+    // The engine's run with the keyboard watcher beside it: the end of
+    // standard input stops the run when stop_at_end is set (a run without
+    // end), else it only ends the watcher. The watcher is cut off from the
+    // framework when the run ends, also when an internal error unwinds it.
+    bool engine_run_watched(bool stop_at_end);
     uint8_t read_operation_letters(const std::string& letters, bool& known);
     void mark_chain_elements();
 };
 
 // The engine's state callback during its own prompt (count -2).
 void fidq_engine_state(int state);
-// The keyboard watcher of unlimited runs and the random-sequence test:
-// stops the engine at q, Q or Ctrl-C typed (code 3, read in raw mode).
-int engine_thr_thread(void* framework);
+// The keyboard watcher of unlimited runs and the random-sequence test
+// (its argument a new std::shared_ptr<FIDQ_KEYBOARD_WATCH>, which it
+// deletes): stops the engine at q, Q or Ctrl-C typed (code 3, read in raw
+// mode) while the run goes on.
+int engine_thr_thread(void* watch);
 
 // The text without blanks, tabs and line ends at either end.
 std::string fidq_cmd_trim(const std::string& text);

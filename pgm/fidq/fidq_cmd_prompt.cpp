@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -145,17 +146,22 @@ void fidq_engine_state(int state)
     FIDQ_FRAMEWORK::instance().update_engine_state(unsigned(state));
 }
 
-int engine_thr_thread(void* framework)
+int engine_thr_thread(void* watch)
 {
-    FIDQ_CMD_ASSERT_TEXT(framework != NULL, "vptr != NULL");
-    FIDQ_FRAMEWORK* owner = static_cast<FIDQ_FRAMEWORK*>(framework);
+    FIDQ_CMD_ASSERT_TEXT(watch != NULL, "vptr != NULL");
+    const std::unique_ptr<std::shared_ptr<FIDQ_KEYBOARD_WATCH>> reference(
+        static_cast<std::shared_ptr<FIDQ_KEYBOARD_WATCH>*>(watch));
+    FIDQ_KEYBOARD_WATCH& shared = **reference;
     int c = 0;
     while (c != 'q' && c != 'Q' && c != 3 && c != EOF)
         c = std::getchar();
+    // A key read after the run has ended stops nothing; the lock keeps the
+    // run from ending while the stop is given.
+    const std::lock_guard<std::mutex> hold(shared.lock);
     // A run that ends by itself goes on to its end when the input ends.
-    if (c == EOF && !owner->m_stop_at_end_of_input)
+    if (shared.owner == nullptr || (c == EOF && !shared.stop_at_end_of_input))
         return 0;
     std::cout << "\nExiting...\n" << std::flush;
-    owner->engine_stop_operation();
+    shared.owner->engine_stop_operation();
     return 0;
 }

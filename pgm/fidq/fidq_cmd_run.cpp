@@ -153,9 +153,7 @@ bool FIDQ_FRAMEWORK::inject()
     m_engine.m_state_func = fidq_engine_state;
     m_engine.m_injection_interval = engine_interval();
     m_engine.m_iteration = uint32_t(m_number);
-    if (m_number == -1)
-        start_keyboard_watcher(true);
-    return engine_run_succeeded();
+    return m_number == -1 ? engine_run_watched(true) : engine_run_succeeded();
 }
 
 bool FIDQ_FRAMEWORK::inject_user_faults()
@@ -226,15 +224,52 @@ bool FIDQ_FRAMEWORK::run_random_sequence_test()
     }
     m_engine.m_injection_interval = m_injection_time;
     m_engine.set_engine_operation(true, FIDQ_ENGINE_RANDOM_SEQUENCE_TEST);
-    start_keyboard_watcher(false);
     std::cout << "Enter q to stop Random Sequence Test.\n" << std::flush;
-    return engine_run_succeeded();
+    return engine_run_watched(false);
 }
 
-void FIDQ_FRAMEWORK::start_keyboard_watcher(bool stop_at_end)
+namespace {
+
+// Cuts the keyboard watcher off from the framework when the watched run
+// ends, however it ends; a watcher that has ended (at the end of the
+// input, say) is joined.
+class KEYBOARD_WATCH_END
 {
-    m_stop_at_end_of_input = stop_at_end;
-    m_keyboard_thread = thr_thread_create(engine_thr_thread, this, 0);
+public:
+    KEYBOARD_WATCH_END(FIDQ_KEYBOARD_WATCH& watch, THR_THREAD_STRUCT*& thread) : m_watch(watch), m_thread(thread) {}
+    ~KEYBOARD_WATCH_END()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(m_watch.lock);
+            m_watch.owner = nullptr;
+        }
+        if (m_thread != nullptr && !thr_thread_is_running(m_thread))
+        {
+            thr_thread_wait(m_thread);
+            m_thread = nullptr;
+        }
+    }
+    KEYBOARD_WATCH_END(const KEYBOARD_WATCH_END&) = delete;
+    KEYBOARD_WATCH_END& operator=(const KEYBOARD_WATCH_END&) = delete;
+
+private:
+    FIDQ_KEYBOARD_WATCH& m_watch;
+    THR_THREAD_STRUCT*& m_thread;
+};
+
+}  // namespace
+
+bool FIDQ_FRAMEWORK::engine_run_watched(bool stop_at_end)
+{
+    m_keyboard_watch = std::make_shared<FIDQ_KEYBOARD_WATCH>();
+    m_keyboard_watch->owner = this;
+    m_keyboard_watch->stop_at_end_of_input = stop_at_end;
+    auto* reference = new std::shared_ptr<FIDQ_KEYBOARD_WATCH>(m_keyboard_watch);
+    m_keyboard_thread = thr_thread_create(engine_thr_thread, reference, 0);
+    if (m_keyboard_thread == nullptr)
+        delete reference;
+    const KEYBOARD_WATCH_END end(*m_keyboard_watch, m_keyboard_thread);
+    return engine_run_succeeded();
 }
 
 bool FIDQ_FRAMEWORK::create_chain()

@@ -4,7 +4,7 @@
 #include "pgme_hw_sequence.h"
 
 PGME_ASC_HW_ALGORITHM::PGME_ASC_HW_ALGORITHM(PGM_CHAIN_ELEMENT* element, VJI_OPEN* open, VJI_CHAIN* chain)
-    : PGME_HW_ALGORITHM(open, chain, element), m_chain_element(element)
+    : PGME_HW_ALGORITHM(open, chain, element)
 {
 }
 

@@ -9,7 +9,4 @@ public:
     PGME_ASC_HW_ALGORITHM(PGM_CHAIN_ELEMENT* element, VJI_OPEN* open, VJI_CHAIN* chain);
 
     bool prepare_hardware_for_programming();
-
-private:
-    PGM_CHAIN_ELEMENT* m_chain_element;
 };

@@ -5,7 +5,7 @@
 #include "pgme_msgs.h"
 
 PGME_RENDAL_HW_ALGORITHM::PGME_RENDAL_HW_ALGORITHM(PGM_CHAIN_ELEMENT* element, VJI_OPEN* open, VJI_CHAIN* chain)
-    : PGME_HW_ALGORITHM(open, chain, pgme_hw_element(element)), m_chain_element(element)
+    : PGME_HW_ALGORITHM(open, chain, pgme_hw_element(element))
 {
 }
 

@@ -11,7 +11,4 @@ public:
     bool setup_in_normop_mode();
     bool setup_in_prog_verf_mode();
     bool prepare_hardware_for_programming();
-
-private:
-    PGM_CHAIN_ELEMENT* m_chain_element;
 };
