@@ -16,6 +16,8 @@ CSEQ_FRAME_WND::CSEQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QW
                                Qt::WindowFlags flags)
     : ZUI_FRAME_WND(info, state, parent, flags), m_widget(new CSEQ_WIDGET(nullptr))
 {
+    // The window names itself: its message boxes take their title from it.
+    setWindowTitle(QStringLiteral("Pin State Editor"));
     connect(m_widget, &CSEQ_WIDGET::emit_close_widget, this, &CSEQ_FRAME_WND::reject);
     setCentralWidget(m_widget);
     create_frame();

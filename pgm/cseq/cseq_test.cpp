@@ -19,27 +19,20 @@ const char k_source[] = "cseq_test";
 // The programmer window's test hook in its device dialog.
 using SELECT_DEVICE_AND_CLOSE = bool (*)(const QString& family, const QString& device, bool* ok);
 
-// The answers a click's dialogs left queued answer no later dialog. An
-// answer running inside a dialog leaves the queue to its outermost command;
-// nothing is dropped while a dialog went unanswered, so that the
-// framework's record of it stays whole.
-void drop_leftover_answers()
-{
-    if (zui_get_unanswered_dialogs().isEmpty())
-        zui_clear_modal_answers();
-}
-
+// The answers a click's dialogs left queued answer no later dialog, even
+// where an earlier dialog went unanswered: an accept armed for a box that
+// never came would otherwise accept the next command's file dialog under
+// the name it proposes. A click run inside an answer drops nothing (the
+// scope knows it is not the outermost).
 void click(ZUI_FRAME_WND& frame, QPushButton* CSEQ_WIDGET::*button, const CSEQ_TCL_ANSWER& answer)
 {
     CSEQ_WIDGET* widget = CSEQ_TEST_FRAME_WND::cseq_get_central_widget(frame);
     if (widget == nullptr || !(widget->*button)->isEnabled())
         return;
-    const bool outermost = QApplication::activeModalWidget() == nullptr;
+    const ZUI_MODAL_ANSWER_SCOPE answers;
     if (answer)
         cseq_tcl_arm(*answer);
     (widget->*button)->click();
-    if (outermost && answer)
-        drop_leftover_answers();
 }
 
 }  // namespace
@@ -132,6 +125,10 @@ int CSEQ_TEST_FRAME_WND::test_dlg_trigger_file_dialog(const QString& text)
     QLineEdit* edit = cseq_find_file_name_edit(dialog);
     if (edit == nullptr)
         return 0;
+    // The name becomes the dialog's selection, not only its field's text: a
+    // file of its folder selected in its list (the opened file, proposed by
+    // Save As) would otherwise be what the accept takes.
+    dialog->selectFile(text);
     edit->setText(text);
     if (dialog == front)
     {

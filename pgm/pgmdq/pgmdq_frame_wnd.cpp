@@ -83,6 +83,8 @@ PGMDQ_FRAME_WND::PGMDQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
                                  Qt::WindowFlags flags)
     : ZUI_FRAME_WND(info, state, parent, flags)
 {
+    // The window names itself: its message boxes take their title from it.
+    setWindowTitle(QStringLiteral("Diagnostics"));
     create_menus();
     create_toolbars();
     create_tabs();
@@ -91,6 +93,9 @@ PGMDQ_FRAME_WND::PGMDQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
     layout->addWidget(m_tab_widget);
     central->setLayout(layout);
     setCentralWidget(central);
+    // Opened wide enough to hold each page's controls whole; the height the
+    // framework gives already does.
+    resize(size().expandedTo(QSize(sizeHint().width(), 0)));
 }
 
 PGMDQ_FRAME_WND::~PGMDQ_FRAME_WND()

@@ -16,8 +16,10 @@
 #include "pgmtq_tcl.h"
 
 #include "pgmtq_chain_debugging.h"
+#include "pgmtq_chain_integrity.h"
 #include "pgmtq_frame_wnd.h"
 #include "pgmtq_internal_error.h"
+#include "pgmtq_manager.h"
 #include "pgmtq_session_log.h"
 #include "pgmtq_test.h"
 #include "filepaths.h"
@@ -49,6 +51,17 @@ int result(Tcl_Interp* interp, const char* text)
 int failed(Tcl_Interp* interp, const char* text)
 {
     Tcl_SetResult(interp, const_cast<char*>(text), TCL_VOLATILE);
+    return TCL_ERROR;
+}
+
+// A run the window cannot start now: its parts stay disabled until a
+// hardware is set up, and its buttons while another run goes on.
+int cannot_run(Tcl_Interp* interp, PGMTQ_FRAME_WND& window, const char* what)
+{
+    const std::string text = std::string(what) + (window.get_manager()->is_hardware_set()
+                                                      ? " now: another run goes on"
+                                                      : " now: no hardware is set up (pgmtq_frame_trigger_jtag_setup)");
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(text.c_str(), -1));
     return TCL_ERROR;
 }
 
@@ -134,6 +147,9 @@ PGMTQ_TCL_COMMAND(frame_trigger_integrity_test_chain)
     PGMTQ_FRAME_WND& window = frame();
     const PGMTQ_SESSION_LOG& log = *window.get_session_log();
     const unsigned long logged = log.logged_messages();
+    PGMTQ_CHAIN_INTEGRITY* tab = PGMTQ_TEST_FRAME_WND::pgmtq_find_integrity_widget(window);
+    if (!tab || !tab->get_test_button()->isEnabled())
+        return cannot_run(interp, window, "the chain cannot be tested");
     const ZUI_FINAL_MESSAGE shown;
     const bool good = PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_test_chain(window);
     return run_result(interp, good, log.logged_messages() != logged ? log.last_verdict_id() : shown.id());
@@ -171,7 +187,7 @@ PGMTQ_TCL_COMMAND(frame_trigger_debugging_open_chain_log)
     const unsigned long logged = log.logged_messages();
     PGMTQ_CHAIN_DEBUGGING* tab = PGMTQ_TEST_FRAME_WND::pgmtq_find_debugging_widget(window);
     if (!tab || !tab->get_open_button()->isEnabled())
-        return failed(interp, "the chain log cannot be opened now");
+        return cannot_run(interp, window, "the chain log cannot be opened");
     const unsigned before = window.playbacks_started();
     answer("pgmtq_dlg_trigger_file_dialog -path " + pgmtq_tcl_quoted(text_of(args, PGMTQ_AUTO_ARG_PATH)));
     PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_open_chain_log(window);

@@ -574,6 +574,8 @@ int pgmwq_frame_wait_until_finished_timeout(ClientData, Tcl_Interp* interp, int 
             thr_msleep(1000);
         return call.status;
     }
+    // The run's final word comes while the wait serves the window.
+    const ZUI_FINAL_MESSAGE final_word;
     QEventLoop loop;
     bool ended = false;
     bool passed = false;
@@ -584,8 +586,9 @@ int pgmwq_frame_wait_until_finished_timeout(ClientData, Tcl_Interp* interp, int 
     });
     QTimer::singleShot(std::chrono::seconds(seconds), &loop, &QEventLoop::quit);
     loop.exec();
-    const char* outcome = !ended ? "failed: the run did not end in time" : passed ? "ok" : "failed";
-    Tcl_SetResult(interp, const_cast<char*>(outcome), TCL_STATIC);
+    const std::string outcome = !ended ? std::string("failed: the run did not end in time")
+                                       : std::string(passed ? "ok " : "failed ") + std::to_string(final_word.id());
+    Tcl_SetResult(interp, const_cast<char*>(outcome.c_str()), TCL_VOLATILE);
     return ended && passed ? TCL_OK : TCL_ERROR;
 }
 

@@ -10,6 +10,7 @@
 #include "progdata.h"
 
 #include <vfcq_gui_test.h>
+#include <vfcq_readable.h>
 #include <zui_gui_test.h>
 
 #include <QComboBox>
@@ -252,6 +253,18 @@ TEST_F(CseqWindow, TwoWindowsEditTwoDevicesIndependently)
 }
 
 }  // namespace
+
+// At the size it opens with, under its title, every control and column
+// title of a device's table reads whole.
+TEST_F(CseqWindow, TheDefaultSizeShowsEveryControlWholeUnderItsTitle)
+{
+    CSEQ_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle(), "Pin State Editor");
+    cseq_test_choose_device_next("ZB2C100");
+    frame->get_widget()->m_select_device_button->click();
+    EXPECT_EQ(vfcq_test_unreadable_at_default_size(frame), std::vector<std::string>{});
+}
 
 // Every enabled item of the window's menus and toolbars, clicked as a user
 // clicks it, changes the window, opens a window or dialog, or says something.

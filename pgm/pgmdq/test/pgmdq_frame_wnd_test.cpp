@@ -13,6 +13,7 @@
 #include "testhooks.h"
 
 #include <vfcq_gui_test.h>
+#include <vfcq_readable.h>
 #include <zui_gui_test.h>
 
 #include <gtest/gtest.h>
@@ -233,6 +234,15 @@ TEST_F(PgmdqFrameWnd, InitAnswersOkEvenWhenProvidingFails)
 }
 
 }  // namespace
+
+// At the size it opens with, under its title, every control reads whole.
+TEST_F(PgmdqFrameWnd, TheDefaultSizeShowsEveryControlWholeUnderItsTitle)
+{
+    PGMDQ_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle(), "Diagnostics");
+    EXPECT_EQ(vfcq_test_unreadable_at_default_size(frame), std::vector<std::string>{});
+}
 
 // Every enabled item of the window's menus and toolbars, clicked as a user
 // clicks it, changes the window, opens a window or dialog, or says something.

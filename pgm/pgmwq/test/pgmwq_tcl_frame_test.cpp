@@ -7,6 +7,8 @@
 // dialog answers and closing the window.
 #include "pgmwq_tcl_frame_fixture.h"
 
+#include <cstdlib>
+
 namespace {
 
 using namespace pgmwq_tcl_test;
@@ -183,8 +185,11 @@ TEST_F(PgmwqTclFrame, StartRunsOnTheWorkerAndTheWaitCostsOnlyVirtualTime)
     EXPECT_TRUE(m_frame->is_programming() || !done.isEmpty());
     // A second Start while the run goes on does nothing.
     run("pgmwq_frame_trigger_start");
-    // The wait serves the window until the run has ended and says how.
-    EXPECT_EQ(eval("pgmwq_frame_wait_until_finished_timeout -timeout 60"), "ok");
+    // The wait serves the window until the run has ended and says how, with
+    // the id of the run's final message.
+    const std::string waited = eval("pgmwq_frame_wait_until_finished_timeout -timeout 60");
+    EXPECT_EQ(waited.rfind("ok ", 0), 0u) << waited;
+    EXPECT_GT(std::atol(waited.c_str() + 3), 0) << waited;
     EXPECT_LT(gen_get_tick_count() - started, 60000u);
     ASSERT_EQ(done.count(), 1);
     EXPECT_FALSE(m_frame->is_programming());

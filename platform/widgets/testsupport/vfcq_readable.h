@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,15 @@ inline std::vector<std::string> vfcq_test_unreadable_widgets(QWidget* window)
         QString text;
         QSize least = widget->minimumSizeHint();
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        {
+            // The style's smallest button (80 pixels wide) is a look, not a
+            // cut: a short text ("...") reads in a narrower button whose
+            // inside, within its frame, holds the text.
             text = button->text();
+            const int margins = 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+            least.setWidth(std::min(least.width(), button->fontMetrics().horizontalAdvance(text) + icon + margins));
+        }
         else if (auto* label = qobject_cast<QLabel*>(widget))
         {
             if (label->wordWrap() || label->text().isEmpty())

@@ -1,0 +1,212 @@
+// Each window's main job as a user scripts it: the launcher runs the script
+// (`--regtest --script`), the window works on the simulated sample board,
+// and the test reads what the board or the written file holds afterwards. A
+// board that ends up holding the wrong result fails the script, so the
+// script's status alone tells the user.
+#include "zentrel_program_test.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// The sample board's chain read after Test-Logic-Reset, nearest TDO first on
+// the right: the IDCODEs of ZT1A, ZC2B and ZS3C.
+const char* const k_chain_ids = "020B1EFD1A2B3EFD0C0D4EFD";
+
+class PgmwqWindowScripts : public ZENTREL_BOARD_TEST
+{
+protected:
+    PgmwqWindowScripts() : ZENTREL_BOARD_TEST("wscript_", "sample") {}
+    void SetUp() override
+    {
+        ZENTREL_BOARD_TEST::SetUp();
+        use_own_settings();
+        ::setenv("HOME", m_dir.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Qt's offscreen plug-in and the font library free their caches only at unload.
+        std::ofstream(m_dir / "lsan.supp") << "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
+        ::setenv("LSAN_OPTIONS", ("suppressions=" + (m_dir / "lsan.supp").string()).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("ZUI_TEST_MODULE");
+        ZENTREL_BOARD_TEST::TearDown();
+    }
+    // The script run by a launcher of build/bin, or by the test launcher
+    // on a window module of its own (module not empty).
+    ZENTREL_PROGRAM_RUN script(const std::string& program, const std::string& text,
+                               const std::string& module = "") const
+    {
+        std::ofstream(m_dir / "run.tcl") << text;
+        const std::vector<std::string> words = {"--regtest", "--script", (m_dir / "run.tcl").string()};
+        if (module.empty())
+            return tool(program, words);
+        ::setenv("ZUI_TEST_MODULE", module.c_str(), 1);
+        std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/tests/zui_test_launcher"};
+        command.insert(command.end(), words.begin(), words.end());
+        const ZENTREL_PROGRAM_RUN run = zentrel_run_in(m_dir, command);
+        ::unsetenv("ZUI_TEST_MODULE");
+        return run;
+    }
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string text_of(const std::string& name) const
+    {
+        std::ifstream in(m_dir / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // A design for the board's FPGA and the checksum the board shows once it holds it.
+    std::string make_design(const std::string& name, int seed) const
+    {
+        const ZENTREL_PROGRAM_RUN made =
+            tool("pgmfile", {"make", "--device", "ZT1A", "--seed", std::to_string(seed), "-o", path(name)});
+        EXPECT_EQ(made.status, 0) << made.err;
+        const std::string printed = tool("pgmfile", {"print", path(name)}).out;
+        const size_t at = printed.find("Checksum: ");
+        EXPECT_NE(at, std::string::npos) << printed;
+        return at == std::string::npos ? "" : printed.substr(at + 10, printed.find('\n', at) - at - 10);
+    }
+    std::string board_fpga() const
+    {
+        const ZENTREL_PROGRAM_RUN shown = tool("simboard", {"show", "sample", "ZT1A"});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        return shown.out;
+    }
+    void fault(const std::string& target, const std::string& name, const std::string& value) const
+    {
+        const ZENTREL_PROGRAM_RUN set = tool("simboard", {"fault", "sample", target, name, value});
+        ASSERT_EQ(set.status, 0) << set.err;
+    }
+    static void expect_no_crash(const ZENTREL_PROGRAM_RUN& run)
+    {
+        EXPECT_EQ(run.err.find("Internal Error"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+    }
+
+    const std::string k_select_cable =
+        "pgmwq_frame_trigger_hardware_setup -script [list {pgmwq_hsdlg_trigger_select_hardware "
+        "-hardware {ByteLancer II} -server Local}]\n";
+};
+
+// Programmer: the detected chain, the FPGA's design ticked for Program,
+// Start and the wait. The board then holds the design; an FPGA whose
+// CONF_DONE never rises fails the script and holds none.
+TEST_F(PgmwqWindowScripts, TheProgrammerConfiguresTheFpgaOrFailsTheScript)
+{
+    const std::string checksum = make_design("design.sof", 5);
+    ASSERT_FALSE(checksum.empty());
+    const std::string run_script = k_select_cable +
+                                   "pgmwq_frame_trigger_auto_detect\n"
+                                   "pgmwq_frame_trigger_item_selection -position 0\n"
+                                   "pgmwq_frame_trigger_change_file -path " + path("design.sof") +
+                                   "\npgmwq_frame_trigger_operation_checkbox -operation {program} -position 0\n"
+                                   "pgmwq_frame_trigger_start\n"
+                                   "puts \"run: [pgmwq_frame_wait_until_finished_timeout -timeout 120]\"\n";
+    const ZENTREL_PROGRAM_RUN good = script("zentrel_pgmw", run_script);
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_NE(good.out.find("run: ok "), std::string::npos) << good.out;
+    EXPECT_NE(board_fpga().find("CRC-32 0x" + checksum), std::string::npos) << board_fpga();
+    EXPECT_EQ(board_fpga().find("configuration  unconfigured"), std::string::npos) << board_fpga();
+    expect_no_crash(good);
+
+    ASSERT_EQ(tool("simboard", {"reset", "sample"}).status, 0);
+    fault("ZT1A", "conf_done_low", "1");
+    const ZENTREL_PROGRAM_RUN bad = script("zentrel_pgmw", run_script);
+    EXPECT_EQ(bad.status, 1) << bad.out << bad.err;
+    EXPECT_EQ(bad.out.find("run: ok"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.err.find("failed "), std::string::npos) << bad.err;
+    EXPECT_NE(board_fpga().find("configuration  unconfigured"), std::string::npos) << board_fpga();
+    expect_no_crash(bad);
+}
+
+// Chain test, opened from the programmer's Tools menu on the cable: the
+// integrity test and an SVF file that reads the chain's IDCODEs. No cable
+// set up, a chain whose last TDO is stuck, or an FPGA that answers another
+// IDCODE fails the script.
+TEST_F(PgmwqWindowScripts, TheChainTestChecksTheChainOrFailsTheScript)
+{
+    std::ofstream(m_dir / "ids.svf") << "STATE RESET;\nSDR 96 TDI (0) TDO (" << k_chain_ids
+                                     << ") MASK (FFFFFFFFFFFFFFFFFFFFFFFF);\n";
+    const std::string window = "zui_trigger_menu_item Tools {Chain Test}\npackage require ::zentrel::pgmtq\n";
+    const std::string test = "puts \"chain: [pgmtq_frame_trigger_integrity_test_chain]\"\n";
+    const std::string open = window + "pgmtq_frame_trigger_jtag_setup -select {ByteLancer II}\n";
+    const std::string integrity = open + test;
+    const std::string playback = open + "pgmtq_frame_trigger_tab_selection -tab 1\n"
+                                        "puts \"svf: [pgmtq_frame_trigger_debugging_open_chain_log -path {" +
+                                 path("ids.svf") + "}]\"\n";
+    const struct
+    {
+        const char* device;
+        const char* fault;
+        const char* value;
+        const std::string& text;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"", "", "", window + test, 1, "", "the chain cannot be tested now: no hardware is set up"},
+        {"", "", "", integrity, 0, "chain: ok 211003", ""},
+        {"", "", "", playback, 0, "svf: ok ", ""},
+        {"ZS3C", "tdo_stuck", "high", integrity, 1, "", "failed 2110"},
+        {"ZT1A", "wrong_idcode", "0x020B2EFD", playback, 1, "", "failed 0 {Fail to verify file: "},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(tool("simboard", {"reset", "sample"}).status, 0);
+        if (*c.device)
+            fault(c.device, c.fault, c.value);
+        const ZENTREL_PROGRAM_RUN run = script("zentrel_pgmw", c.text);
+        EXPECT_EQ(run.status, c.status) << c.fault << c.text << run.out << run.err;
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << c.fault << c.text << run.out;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.fault << c.text << run.err;
+        expect_no_crash(run);
+    }
+}
+
+// Converter, opened from the programmer's File menu: a raw binary file of
+// the FPGA's design, which then configures the board's FPGA to the design
+// (a raw binary file names no device, so the programmer wants --force).
+TEST_F(PgmwqWindowScripts, TheConverterWritesAFileThatConfiguresTheFpga)
+{
+    const std::string checksum = make_design("design.sof", 9);
+    ASSERT_FALSE(checksum.empty());
+    const ZENTREL_PROGRAM_RUN run = script(
+        "zentrel_pgmw", "zui_trigger_menu_item File {Convert Programming Files...}\n"
+                        "package require ::zentrel::cpfq\n"
+                        "cpfq_frame_trigger_programming_file_type_selection -index 2\n"
+                        "cpfq_frame_trigger_file_tree_selection -row 0\n"
+                        "cpfq_frame_trigger_add_file -path {" +
+                            path("design.sof") + "}\ncpfq_frame_trigger_output_filename -path {" + path("out.rbf") +
+                            "}\nputs \"convert: [cpfq_frame_trigger_generate]\"\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("convert: ok "), std::string::npos) << run.out;
+    expect_no_crash(run);
+    ASSERT_TRUE(std::filesystem::exists(m_dir / "out.rbf"));
+
+    const ZENTREL_PROGRAM_RUN programmed = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "--force", "-o", "p;out.rbf@1"});
+    EXPECT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+    EXPECT_NE(board_fpga().find("CRC-32 0x" + checksum), std::string::npos) << board_fpga();
+}
+
+// Pin state editor, in a window of its own: a device, a file of its pin
+// states opened, one cell changed and the whole saved under a new name.
+TEST_F(PgmwqWindowScripts, ThePinStateEditorSavesTheEditedStates)
+{
+    std::ofstream(m_dir / "in.ips") << "ZENTREL_IPS 1\nDEVICE ZB2C100\nPIN IO1 0 clk\n";
+    const ZENTREL_PROGRAM_RUN run =
+        script("", "package require ::zentrel::cseq\n"
+                   "cseq_frame_trigger_select_device -family Sollen -device ZB2C100\n"
+                   "cseq_frame_trigger_open_file -path {" + path("in.ips") + "}\n"
+                   "cseq_frame_trigger_cell_changed -cell {3 2}\n"
+                   "cseq_frame_trigger_save_as -path {" + path("out") + "}\n",
+               "pinstate_gui");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    expect_no_crash(run);
+    const std::string saved = text_of("out.ips");
+    for (const char* line : {"DEVICE ZB2C100\n", "PIN IO1 0 clk\n", "PIN IO3 S test\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+    EXPECT_EQ(text_of("in.ips"), "ZENTREL_IPS 1\nDEVICE ZB2C100\nPIN IO1 0 clk\n");
+}
+
+}  // namespace
