@@ -39,9 +39,9 @@ namespace {
 
 const int exit_failed = 3;
 
-const char* const usage =
+const TOOL_USAGE usage = {
     "Usage: simbitbang [--board BOARD] [--port N] [--port-file FILE] [--idle-timeout S] [--once]\n"
-    "                  [--trace FILE]\n"
+    "                  [--trace FILE]\n",
     "Serves a simulated board's JTAG chain over OpenOCD's remote_bitbang protocol on 127.0.0.1.\n"
     "  --board BOARD       the board, as simboard names it (default: the first of the hardware list)\n"
     "  --port N            the TCP port (default 0: the system picks a free one, printed as\n"
@@ -52,7 +52,7 @@ const char* const usage =
     "  --once              ends the server when the first client leaves\n"
     "  --trace FILE        records every pin write as a \"tms tck tdi tdo\" line in FILE\n"
     "  -h, --help          this text\n"
-    "Exit status: 0 done, 2 the command line was refused, 3 the work failed.\n";
+    "Exit status: 0 done, 2 the command line was refused, 3 the work failed.\n"};
 
 struct OPTIONS
 {

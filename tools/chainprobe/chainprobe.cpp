@@ -26,16 +26,16 @@ namespace {
 const int exit_failed = 3;
 const unsigned chain_lock_timeout_ms = 10000;
 
-const char* const usage =
+const TOOL_USAGE usage = {
     "Usage: chainprobe --listhardware\n"
-    "       chainprobe --cable <cable name>\n"
+    "       chainprobe --cable <cable name>\n",
     "Lists the download cables of the hardware list, or the devices on a cable's JTAG chain.\n"
     "  --listhardware       the cables, one a line: \"1) Name [port]\"\n"
     "  -c, --cable TEXT     the cable (its printed name, type, port or place in the list), then its\n"
     "  --cable=TEXT         chain nearest TDI first, one \"IDCODE   name\" a line\n"
     "  -h, --help           this text\n"
     "Exit status: 0 done, 2 the command line was refused, 3 the cable was not found or its chain\n"
-    "could not be read.\n";
+    "could not be read.\n"};
 
 std::string printed_name(VJI_CHAIN* chain)
 {

@@ -32,9 +32,9 @@ namespace {
 
 const int exit_failed = 3;
 
-const char* const usage =
+const TOOL_USAGE usage = {
     "Usage: simserprog [--board BOARD] [--flash N] [--port N] [--port-file FILE] [--idle-timeout S]\n"
-    "                  [--once]\n"
+    "                  [--once]\n",
     "Serves one serial flash of a simulated board over flashrom's serprog protocol on 127.0.0.1\n"
     "(flashrom -p serprog:ip=127.0.0.1:PORT -r out.bin).\n"
     "  --board BOARD       the board, as simboard names it (default: the first of the hardware list)\n"
@@ -46,7 +46,7 @@ const char* const usage =
     "                      seconds (default: a client silent for 300 seconds is let go)\n"
     "  --once              ends the server when the first client leaves\n"
     "  -h, --help          this text\n"
-    "Exit status: 0 done, 2 the command line was refused, 3 the work failed.\n";
+    "Exit status: 0 done, 2 the command line was refused, 3 the work failed.\n"};
 
 struct OPTIONS
 {

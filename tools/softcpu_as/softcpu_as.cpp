@@ -15,12 +15,12 @@ namespace {
 constexpr uint64_t MAX_SOURCE_BYTES = 16u << 20;
 constexpr size_t MAX_SOURCE_LINE = 4096;
 
-const char* const usage =
-    "Usage: softcpu-as SOURCE OUTPUT.srec [SYMBOLS]\n"
+const TOOL_USAGE usage = {
+    "Usage: softcpu-as SOURCE OUTPUT.srec [SYMBOLS]\n",
     "Assembles a soft-CPU program: SOURCE (assembler text) into OUTPUT.srec (S-records), and,\n"
     "when SYMBOLS is given, the program's symbols into it, one \"name 0xVALUE\" a line in name order.\n"
     "  -h, --help    this text\n"
-    "Exit status: 0 done, 1 the source or an output was refused, 2 the command line was refused.\n";
+    "Exit status: 0 done, 1 the source or an output was refused, 2 the command line was refused.\n"};
 
 }  // namespace
 

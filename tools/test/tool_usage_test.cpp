@@ -1,6 +1,6 @@
 // The small programs of tools/ explain themselves: --help prints the usage
 // on standard output and ends with 0; a wrong option prints it on standard
-// error and ends with 2.
+// error (its "Usage:" lines) and ends with 2.
 #include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>

@@ -210,8 +210,8 @@ int eval_script(Tcl_Interp* interp, const char* path)
     return result;
 }
 
-const char* const usage =
-    "Usage: zentrel_sh -t SCRIPT [ARGS...]\n"
+const TOOL_USAGE usage = {
+    "Usage: zentrel_sh -t SCRIPT [ARGS...]\n",
     "Runs the Tcl 8.6 script SCRIPT in the working folder with the project commands (ARGS in argv):\n"
     "  project_new NAME [-overwrite]          opens the project NAME\n"
     "  set_global_assignment -name KEY VALUE  e.g. DEVICE, VERILOG_FILE\n"
@@ -222,7 +222,7 @@ const char* const usage =
     "  project_close\n"
     "  pgmfile_design DESIGN [-hub MASK]      the design the compilation makes (default loader)\n"
     "  -h, --help                             this text\n"
-    "Exit status: 0 the script ran, 1 it failed, 2 the command line was refused.\n";
+    "Exit status: 0 the script ran, 1 it failed, 2 the command line was refused.\n"};
 
 }  // namespace
 
