@@ -139,6 +139,8 @@ private:
     bool parse_device_arguments();
     bool parse_device_segment(size_t start, size_t next, FIDQ_ACTIVE_DEVICE_INFO& info, bool& missing,
                               std::string& missing_file);
+    // -n into m_number; false after saying why the text is no injection count.
+    bool read_injection_number();
     bool read_injection_options();
     bool parse_smh_arguments();
     bool parse_smh_segment(const std::string& segment, std::vector<uint32_t>& used);

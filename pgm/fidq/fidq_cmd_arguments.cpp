@@ -278,29 +278,36 @@ uint8_t FIDQ_FRAMEWORK::read_operation_letters(const std::string& letters, bool&
     return 0;
 }
 
+// -n takes a count of injections from 1 to 2147483647, 0 (the command
+// prompt), -1 (until q is typed) or -2 (the engine's own prompt).
+// Other text is refused naming the option: read as 0 it would start the
+// prompt unasked, and a count cut to 32 bits would come back as -1 or as a
+// negative count.
+bool FIDQ_FRAMEWORK::read_injection_number()
+{
+    if (m_number_string.empty())
+        return true;
+    m_number_string = fidq_cmd_trim(m_number_string);
+    uint32_t value = 0;
+    if (m_number_string == "-1" || m_number_string == "-2")
+        m_number = m_number_string == "-1" ? -1 : -2;
+    else if (read_dword(m_number_string, value) && value <= INT32_MAX)
+        m_number = int32_t(value);
+    else
+    {
+        fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+            "Option -n: injection number \"" + m_number_string +
+            "\" is not a count from 1 to 2147483647, 0 (the command prompt), -1 (until q is typed) or -2 "
+            "(the engine's prompt)"));
+        return false;
+    }
+    return true;
+}
+
 bool FIDQ_FRAMEWORK::read_injection_options()
 {
-    if (!m_number_string.empty())
-    {
-        m_number_string = fidq_cmd_trim(m_number_string);
-        uint32_t value = 0;
-        if (m_number_string == "-1")
-            m_number = -1;
-        else if (m_number_string == "-2")
-            m_number = -2;
-        else if (!check_all_digit(m_number_string, value))
-            m_number = 0;
-        else if (!read_dword(m_number_string, value) || value > INT32_MAX)
-        {
-            // Cut to 32 bits, a count this large would come back as -1
-            // (without end) or as a negative count.
-            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR("Injection number " + m_number_string +
-                                                                   " is out of range"));
-            return false;
-        }
-        else
-            m_number = int32_t(value);
-    }
+    if (!read_injection_number())
+        return false;
     if (!m_time.empty())
     {
         m_time = fidq_cmd_trim(m_time);

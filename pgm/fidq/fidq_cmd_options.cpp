@@ -206,6 +206,10 @@ bool FIDQ_FRAMEWORK::post_check_arguments()
     }
     else if (!m_sof_debug.empty())
         return true;
+    // Past the test aids (the SOF debug aid reads -n as its own), -n is the
+    // injection count: a wrong one is refused before any cable is used.
+    if (!read_injection_number())
+        return false;
     if ((m_flags & FIDQ_CMD_FLAG_LIST) != 0)
     {
         if (m_cable.empty() && (m_flags & FIDQ_CMD_FLAG_AUTO) == 0 && m_index.empty())

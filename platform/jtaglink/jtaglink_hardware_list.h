@@ -32,7 +32,9 @@ public:
     // VJI_NO_ERROR with the cable, VJI_MULTIPLE_HARDWARE or VJI_UNKNOWN_HARDWARE.
     VJI_ERROR by_name(const std::string& name, VJI_CHAIN*& found) const;
     bool contains(const VJI_CHAIN* chain) const;
-    // Entries of the list that gave no board, with the reason.
+    // Entries of the list that gave no board, with the reason. Each is said
+    // on standard error when first met, once for this program and the
+    // programs it starts.
     const std::vector<std::string>& problems() const { return m_problems; }
 
     // Where a listed cable comes from: an entry of the hardware list, a

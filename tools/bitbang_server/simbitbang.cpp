@@ -27,6 +27,7 @@
 #include "loopback_socket.h"
 #include "sim_board.h"
 #include "sim_device_database.h"
+#include "tool_usage.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -36,8 +37,22 @@
 
 namespace {
 
-const int exit_refused = 2;
 const int exit_failed = 3;
+
+const TOOL_USAGE usage = {
+    "Usage: simbitbang [--board BOARD] [--port N] [--port-file FILE] [--idle-timeout S] [--once]\n"
+    "                  [--trace FILE]\n",
+    "Serves a simulated board's JTAG chain over OpenOCD's remote_bitbang protocol on 127.0.0.1.\n"
+    "  --board BOARD       the board, as simboard names it (default: the first of the hardware list)\n"
+    "  --port N            the TCP port (default 0: the system picks a free one, printed as\n"
+    "                      \"listening on 127.0.0.1:PORT\")\n"
+    "  --port-file FILE    also writes the port to FILE\n"
+    "  --idle-timeout S    ends the server when no client comes, or a client sends nothing, for S\n"
+    "                      seconds (default: a client silent for 300 seconds is let go)\n"
+    "  --once              ends the server when the first client leaves\n"
+    "  --trace FILE        records every pin write as a \"tms tck tdi tdo\" line in FILE\n"
+    "  -h, --help          this text\n"
+    "Exit status: 0 done, 2 the command line was refused, 3 the work failed.\n"};
 
 struct OPTIONS
 {
@@ -94,15 +109,12 @@ void serve(int client, SIM_BOARD& board, unsigned idle_timeout_s, BITBANG_TRACE*
 
 int main(int argc, char** argv)
 {
+    if (tool_help_asked(argc, argv))
+        return tool_show_help(usage);
     sim_use_device_database();
     OPTIONS options;
     if (!parse(argc, argv, options))
-    {
-        std::fprintf(stderr,
-                     "Usage: simbitbang [--board BOARD] [--port N] [--port-file FILE] [--idle-timeout S] [--once] "
-                     "[--trace FILE]\n");
-        return exit_refused;
-    }
+        return tool_refuse_command_line(usage);
     std::unique_ptr<SIM_BOARD> board = loopback_find_board("simbitbang", options.board);
     if (!board)
         return exit_failed;

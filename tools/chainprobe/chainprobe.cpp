@@ -14,8 +14,8 @@
 // Exit status: 0 done, 2 the command line was refused, 3 the cable was not
 // found or its chain could not be read.
 #include "jtaglink.h"
-#include "jtaglink_client.h"
 #include "pgm_device_table.h"
+#include "tool_usage.h"
 
 #include <cstdio>
 #include <string>
@@ -23,13 +23,19 @@
 
 namespace {
 
-const int exit_refused = 2;
 const int exit_failed = 3;
 const unsigned chain_lock_timeout_ms = 10000;
 
-const char* const usage =
+const TOOL_USAGE usage = {
     "Usage: chainprobe --listhardware\n"
-    "       chainprobe --cable <cable name>\n";
+    "       chainprobe --cable <cable name>\n",
+    "Lists the download cables of the hardware list, or the devices on a cable's JTAG chain.\n"
+    "  --listhardware       the cables, one a line: \"1) Name [port]\"\n"
+    "  -c, --cable TEXT     the cable (its printed name, type, port or place in the list), then its\n"
+    "  --cable=TEXT         chain nearest TDI first, one \"IDCODE   name\" a line\n"
+    "  -h, --help           this text\n"
+    "Exit status: 0 done, 2 the command line was refused, 3 the cable was not found or its chain\n"
+    "could not be read.\n"};
 
 std::string printed_name(VJI_CHAIN* chain)
 {
@@ -39,19 +45,10 @@ std::string printed_name(VJI_CHAIN* chain)
     return name;
 }
 
-// Entries of the hardware list that gave no cable (a board file that is
-// missing, not a regular file or not a board), each with its reason.
-void say_list_problems()
-{
-    jtaglink_with_list([](JTAGLINK_HARDWARE_LIST& list) {
-        for (const std::string& problem : list.problems())
-            std::fprintf(stderr, "chainprobe: %s\n", problem.c_str());
-    });
-}
-
+// Entries of the hardware list that gave no cable are said by the JTAG
+// client itself.
 int list_hardware()
 {
-    say_list_problems();
     unsigned place = 1;
     for (VJI_HARDWARE hardware{}; vji_find_hardware(std::to_string(place).c_str(), &hardware, 0) == VJI_NO_ERROR;
          ++place)
@@ -142,6 +139,8 @@ int list_chain(const std::string& cable)
 
 int main(int argc, char** argv)
 {
+    if (tool_help_asked(argc, argv))
+        return tool_show_help(usage);
     const std::vector<std::string> words(argv + 1, argv + argc);
     const std::string cable_option = "--cable=";
     if (words.size() == 1 && words[0] == "--listhardware")
@@ -150,6 +149,5 @@ int main(int argc, char** argv)
         return list_chain(words[1]);
     if (words.size() == 1 && words[0].rfind(cable_option, 0) == 0)
         return list_chain(words[0].substr(cable_option.size()));
-    std::fputs(usage, stderr);
-    return exit_refused;
+    return tool_refuse_command_line(usage);
 }

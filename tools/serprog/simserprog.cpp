@@ -22,6 +22,7 @@
 #include "sim_board.h"
 #include "sim_device_database.h"
 #include "sim_serial_flashes.h"
+#include "tool_usage.h"
 
 #include <cstdio>
 #include <memory>
@@ -29,8 +30,23 @@
 
 namespace {
 
-const int exit_refused = 2;
 const int exit_failed = 3;
+
+const TOOL_USAGE usage = {
+    "Usage: simserprog [--board BOARD] [--flash N] [--port N] [--port-file FILE] [--idle-timeout S]\n"
+    "                  [--once]\n",
+    "Serves one serial flash of a simulated board over flashrom's serprog protocol on 127.0.0.1\n"
+    "(flashrom -p serprog:ip=127.0.0.1:PORT -r out.bin).\n"
+    "  --board BOARD       the board, as simboard names it (default: the first of the hardware list)\n"
+    "  --flash N           the board's serial flash, numbered as simboard dump does (default 1)\n"
+    "  --port N            the TCP port (default 0: the system picks a free one, printed as\n"
+    "                      \"listening on 127.0.0.1:PORT\")\n"
+    "  --port-file FILE    also writes the port to FILE\n"
+    "  --idle-timeout S    ends the server when no client comes, or a client sends nothing, for S\n"
+    "                      seconds (default: a client silent for 300 seconds is let go)\n"
+    "  --once              ends the server when the first client leaves\n"
+    "  -h, --help          this text\n"
+    "Exit status: 0 done, 2 the command line was refused, 3 the work failed.\n"};
 
 struct OPTIONS
 {
@@ -91,14 +107,12 @@ SPI_NOR_FLASH* flash_of(SIM_BOARD& board, unsigned number)
 
 int main(int argc, char** argv)
 {
+    if (tool_help_asked(argc, argv))
+        return tool_show_help(usage);
     sim_use_device_database();
     OPTIONS options;
     if (!parse(argc, argv, options))
-    {
-        std::fprintf(stderr, "Usage: simserprog [--board BOARD] [--flash N] [--port N] [--port-file FILE] "
-                             "[--idle-timeout S] [--once]\n");
-        return exit_refused;
-    }
+        return tool_refuse_command_line(usage);
     std::unique_ptr<SIM_BOARD> board = loopback_find_board("simserprog", options.board);
     if (!board)
         return exit_failed;

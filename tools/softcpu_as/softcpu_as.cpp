@@ -4,6 +4,7 @@
 #include "softcpu_assembler.h"
 
 #include "filepaths.h"
+#include "tool_usage.h"
 
 #include <cstdio>
 #include <fstream>
@@ -14,15 +15,21 @@ namespace {
 constexpr uint64_t MAX_SOURCE_BYTES = 16u << 20;
 constexpr size_t MAX_SOURCE_LINE = 4096;
 
+const TOOL_USAGE usage = {
+    "Usage: softcpu-as SOURCE OUTPUT.srec [SYMBOLS]\n",
+    "Assembles a soft-CPU program: SOURCE (assembler text) into OUTPUT.srec (S-records), and,\n"
+    "when SYMBOLS is given, the program's symbols into it, one \"name 0xVALUE\" a line in name order.\n"
+    "  -h, --help    this text\n"
+    "Exit status: 0 done, 1 the source or an output was refused, 2 the command line was refused.\n"};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (tool_help_asked(argc, argv))
+        return tool_show_help(usage);
     if (argc < 3 || argc > 4)
-    {
-        std::fprintf(stderr, "usage: softcpu-as SOURCE OUTPUT.srec [SYMBOLS]\n");
-        return 2;
-    }
+        return tool_refuse_command_line(usage);
     std::string source;
     FIO_READ_ERROR refused;
     const auto take = [&source](const std::string& line, unsigned) {

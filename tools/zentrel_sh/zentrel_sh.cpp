@@ -23,6 +23,7 @@
 // Exit status: 0 the script ran, 1 it failed, 2 the command line was refused.
 #include "filepaths.h"
 #include "flashdb.h"
+#include "tool_usage.h"
 
 #include <tcl.h>
 
@@ -209,15 +210,28 @@ int eval_script(Tcl_Interp* interp, const char* path)
     return result;
 }
 
+const TOOL_USAGE usage = {
+    "Usage: zentrel_sh -t SCRIPT [ARGS...]\n",
+    "Runs the Tcl 8.6 script SCRIPT in the working folder with the project commands (ARGS in argv):\n"
+    "  project_new NAME [-overwrite]          opens the project NAME\n"
+    "  set_global_assignment -name KEY VALUE  e.g. DEVICE, VERILOG_FILE\n"
+    "  set_location_assignment PIN -to SIGNAL\n"
+    "  set_instance_assignment -name KEY VALUE -to SIGNAL\n"
+    "  execute_flow -compile                  writes NAME.sof for the assigned DEVICE into the\n"
+    "                                         PROJECT_OUTPUT_DIRECTORY (default \"output\")\n"
+    "  project_close\n"
+    "  pgmfile_design DESIGN [-hub MASK]      the design the compilation makes (default loader)\n"
+    "  -h, --help                             this text\n"
+    "Exit status: 0 the script ran, 1 it failed, 2 the command line was refused.\n"};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (tool_help_asked(argc, argv))
+        return tool_show_help(usage);
     if (argc < 3 || std::string(argv[1]) != "-t")
-    {
-        std::fprintf(stderr, "Usage: zentrel_sh -t SCRIPT [ARGS...]\n");
-        return 2;
-    }
+        return tool_refuse_command_line(usage);
     Tcl_FindExecutable(argv[0]);
     Tcl_Interp* interp = Tcl_CreateInterp();
     Tcl_Obj* script_args = Tcl_NewListObj(0, nullptr);

@@ -148,7 +148,7 @@ TEST(SoftcpuAs, ProgramWritesRecordsAndSymbols)
         {{"missing.s", "x.srec"}, 1, "softcpu-as: Can't open missing.s: No such file or directory\n"},
         {{".", "x.srec"}, 1, "softcpu-as: . is a folder, not a regular file\n"},
         {{"bad.s", "x.srec"}, 1, "bad.s: line 1: unknown instruction \"frob\"\n"},
-        {{"p.s"}, 2, "usage: softcpu-as SOURCE OUTPUT.srec [SYMBOLS]\n"},
+        {{"p.s"}, 2, "Usage: softcpu-as SOURCE OUTPUT.srec [SYMBOLS]\n"},
         {{"p.s", "no/such/folder/x.srec"}, 1, "Error: Unable to write file \"no/such/folder/x.srec\"\n"},
         {{"p.s", "full.srec", "/dev/full"}, 1, "softcpu-as: cannot write /dev/full\n"},
     };
