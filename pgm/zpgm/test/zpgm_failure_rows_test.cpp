@@ -228,9 +228,9 @@ TEST_F(ZpgmFailureRows, QuadSpiNandAndParallelFlashLoaders)
          "Error (209082): The NAND flash memory behind device 1 is write-protected", true},
         {"parallel: other FPGA", "pfl", {}, {}, "", "pv;cfi_other.pof@1", OTHER_FPGA.c_str(), true},
         {"parallel: program error", "pfl", {}, {"1", "pfl_program_error", "5"}, "", "p;cfi.pof@1",
-         "Error (209048): Program failure on device number 1", false},
+         "Error (209048): Program (flash ZCF512P, status 0x", false},
         {"parallel: buffer overflow", "pfl", {}, {"1", "pfl_buffer_overflow", "1"}, "", "p;cfi.pof@1",
-         "Error (209048): Program failure on device number 1", false},
+         "Error (209048): Program (flash ZCF512P, status 0x", false},
         {"parallel: never ready", "pfl", {}, {"1", "pfl_never_ready", "1"}, "", "p;cfi.pof@1",
          "Error (209083): Device 1 did not finish the erase of flash ZCF512P in time", false},
     };
