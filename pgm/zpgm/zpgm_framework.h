@@ -284,6 +284,16 @@ private:
     // Run (zpgm_run.cpp).
     bool run_soft_cpu_flash();
     bool run_devices();
+    enum class EXAMINED_DATA
+    {
+        NONE,
+        DEVICE,
+        SERIAL_CHILD,
+        LOADER_FLASHES
+    };
+    static EXAMINED_DATA examined_data_kind(const PGM_CHAIN_ELEMENT& element);
+    static std::string examined_data_path(const PGM_CHAIN_ELEMENT& element);
+    bool examined_data_writable() const;
     bool write_examined_data();
     bool write_examined_element(PGM_CHAIN_ELEMENT* element);
     bool write_parallel_flash_data(PGM_CHAIN_ELEMENT* element);

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -156,9 +157,34 @@ bool ZPGM_FRAMEWORK::run_devices()
         return false;
     if (!m_bkp_option_values[1].empty())
         return process_bkp();
-    if (!pre_check_chain() || !engine_serves_requests() || !m_programmer->engage(m_mode, &m_chain, false, nullptr))
+    if (!pre_check_chain() || !engine_serves_requests() || !examined_data_writable() ||
+        !m_programmer->engage(m_mode, &m_chain, false, nullptr))
         return false;
     return write_examined_data();
+}
+
+// Examined data is written after the run has reported its outcome, so a
+// file that could not be made at all (a missing or read-only folder, a
+// folder of that name) is refused before any device is touched, never
+// after "Successfully performed operation(s)".
+bool ZPGM_FRAMEWORK::examined_data_writable() const
+{
+    bool ok = true;
+    for (const PGM_CHAIN_ELEMENT* element : m_chain)
+    {
+        const std::string path = examined_data_path(*element);
+        if (path.empty())
+            continue;
+        std::error_code ignored;
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        if (std::filesystem::is_directory(path, ignored) || !std::filesystem::is_directory(folder, ignored) ||
+            ::access(folder.c_str(), W_OK) != 0)
+        {
+            zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(path));
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 bool ZPGM_FRAMEWORK::write_examined_data()
@@ -172,36 +198,52 @@ bool ZPGM_FRAMEWORK::write_examined_data()
     return ok;
 }
 
+// What an element's examine writes: the device's own data, a serial or
+// SD flash child's under the element's file name, or the flashes behind a
+// loader, which always go to flash_examine.pof in the working folder.
+ZPGM_FRAMEWORK::EXAMINED_DATA ZPGM_FRAMEWORK::examined_data_kind(const PGM_CHAIN_ELEMENT& element)
+{
+    if (element.get_operation_mask() == PGM_OP_EXAMINE)
+        return EXAMINED_DATA::DEVICE;
+    if (element.get_n_children(7) == 0 || element.get_child_operation_mask(0) != PGM_OP_EXAMINE)
+        return EXAMINED_DATA::NONE;
+    const PGM_DEVICE* flash = element.get_sec_device(0);
+    uint32_t use_sdm = 0;
+    const bool sdm =
+        element.get_device() != nullptr && element.get_device()->get_info_value("use_sdm", use_sdm) && use_sdm != 0;
+    const DEV_FAMILY_ENUM family = flash != nullptr ? flash->get_family_type() : DEV_FAMILY_INVALID;
+    if (family == DEV_FAMILY_ASC || (family == DEV_FAMILY_SDMMC && sdm))
+        return EXAMINED_DATA::SERIAL_CHILD;
+    return family == DEV_FAMILY_ORBISK_CFI ? EXAMINED_DATA::LOADER_FLASHES : EXAMINED_DATA::NONE;
+}
+
+std::string ZPGM_FRAMEWORK::examined_data_path(const PGM_CHAIN_ELEMENT& element)
+{
+    switch (examined_data_kind(element))
+    {
+    case EXAMINED_DATA::NONE: return std::string();
+    case EXAMINED_DATA::LOADER_FLASHES:
+        return FIO_PATH(FIO_FILE_SYSTEM::get_current_directory(), "flash_examine.pof").fullpath();
+    default: return FIO_PATH(element.get_filename()).fullpath();
+    }
+}
+
 bool ZPGM_FRAMEWORK::write_examined_element(PGM_CHAIN_ELEMENT* element)
 {
-    std::string name = element->get_device_name();
-    bool write = element->get_operation_mask() == PGM_OP_EXAMINE;
-    const bool child_examine = element->get_operation_mask() != PGM_OP_EXAMINE && element->get_n_children(7) != 0 &&
-                               element->get_child_operation_mask(0) == PGM_OP_EXAMINE;
-    if (child_examine)
-    {
-        const PGM_DEVICE* flash = element->get_sec_device(0);
-        uint32_t use_sdm = 0;
-        const bool sdm = element->get_device() != nullptr &&
-                         element->get_device()->get_info_value("use_sdm", use_sdm) && use_sdm != 0;
-        const DEV_FAMILY_ENUM family = flash != nullptr ? flash->get_family_type() : DEV_FAMILY_INVALID;
-        if (family == DEV_FAMILY_ASC || (family == DEV_FAMILY_SDMMC && sdm))
-        {
-            name = element->get_child_user_display_name(0);
-            write = true;
-        }
-        else if (family == DEV_FAMILY_ORBISK_CFI)
-            return write_parallel_flash_data(element);
-    }
+    const EXAMINED_DATA kind = examined_data_kind(*element);
+    if (kind == EXAMINED_DATA::LOADER_FLASHES)
+        return write_parallel_flash_data(element);
     if ((element->get_key_operation_mask() & PGM_OP_EXAMINE) != 0)
     {
         // Key and fuse files are never examined in this version (their
         // operation strings are refused), so none can arrive here.
         ZPGM_INTERNAL_ERROR("Invalid examine output file type");
     }
-    if (!write)
+    if (kind == EXAMINED_DATA::NONE)
         return true;
-    const std::string path = FIO_PATH(element->get_filename()).fullpath();
+    const std::string name =
+        kind == EXAMINED_DATA::SERIAL_CHILD ? element->get_child_user_display_name(0) : element->get_device_name();
+    const std::string path = examined_data_path(*element);
     // The examining family puts what it read into the element's data; an
     // element without data read nothing, and no file is made up for it.
     if (element->get_bitfield() == nullptr)
@@ -221,7 +263,7 @@ bool ZPGM_FRAMEWORK::write_examined_element(PGM_CHAIN_ELEMENT* element)
 // flash child.
 bool ZPGM_FRAMEWORK::write_parallel_flash_data(PGM_CHAIN_ELEMENT* element)
 {
-    const std::string path = FIO_PATH(FIO_FILE_SYSTEM::get_current_directory(), "flash_examine.pof").fullpath();
+    const std::string path = examined_data_path(*element);
     // Parallel flashes: those the examine read, over what the element's file
     // gives the others. A quad-SPI group's or a NAND flash's examine
     // replaced the data whole.

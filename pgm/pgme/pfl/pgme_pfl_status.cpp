@@ -7,6 +7,7 @@
 #include "pgme_pfl_compare.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -117,7 +118,13 @@ unsigned PGME_PFL_ALGORITHM::judge_status(SLD_NODE_HANDLE node, uint64_t status,
     if ((status & (error | error << 16 * (m_paired_x16 ? 1 : 0))) == 0)
         return 0;
     if (report)
-        pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(program ? "Program" : "Erase", int(m_position + 1)));
+    {
+        // The flash and the status it showed, as the verify names its flash.
+        char text[160];
+        std::snprintf(text, sizeof(text), "%s (flash %s, status 0x%llX)", program ? "Program" : "Erase",
+                      current().name.c_str(), static_cast<unsigned long long>(status));
+        pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(text, int(m_position + 1)));
+    }
     return fail_status(node, program ? 2 : 3);
 }
 

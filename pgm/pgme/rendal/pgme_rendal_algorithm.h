@@ -99,6 +99,7 @@ private:
     bool gather_segments(const std::vector<PGM_RENDAL_SEGMENT>& segments, unsigned word_line, const char* fault,
                          uint32_t* words, uint32_t* care, unsigned& total);
     bool check_done_column(const PGM_CHAIN_ELEMENT* element);
+    bool special_line_unprogrammed(unsigned word_line, bool& scans);
     bool program_special(unsigned word_line, bool done_column, const char* fault);
     bool verify_rows(bool ok);
 

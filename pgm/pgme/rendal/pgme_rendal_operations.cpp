@@ -87,10 +87,44 @@ unsigned PGME_RENDAL_ALGORITHM::blank_check(unsigned position)
         if (stopped())
             scans = false;
     }
+    // A secured part reads its design lines as ones: a blank part also
+    // shows its program-done column and its security cells unprogrammed.
+    for (unsigned line = 0; line < 2 && scans && blank; ++line)
+        blank = special_line_unprogrammed(line, scans);
     bool ok = scans && blank;
     if (locked)
         ok = unlock_handle(handle) && ok;
     return ok ? 1 : unsigned(fail_all());
+}
+
+// Word line 0 (done column) or 1 (security): every cell of the line that
+// the programmer's words would program reads erased on every active device.
+bool PGME_RENDAL_ALGORITHM::special_line_unprogrammed(unsigned word_line, bool& scans)
+{
+    pgme_rendal_isp_select_wl(word_line);
+    m_last_word_line = int(word_line);
+    scans = load(m_read_instruction) && read_all(1);
+    for (PGM_CHAIN_ELEMENT* element : active_elements())
+    {
+        PGME_RENDAL_IMAGE* image = m_descriptions[element->get_position()].selected_image();
+        if (!scans || image == nullptr)
+            continue;
+        uint32_t expected[BUFFER_WORDS] = {}, care[BUFFER_WORDS] = {}, actual[BUFFER_WORDS] = {};
+        unsigned total = 0;
+        if (!gather_segments(word_line == 0 ? image->done_segments : image->security_segments, word_line,
+                             word_line == 0 ? WRONG_DONE : WRONG_SECURITY, expected, care, total))
+            return false;
+        pgme_rendal_isp_read_wl(actual, element);
+        const std::vector<uint32_t>& cells = image->rows[word_line].blank_mask;
+        for (unsigned k = 0; k < total && k < cells.size(); ++k)
+            if ((~actual[k] & ~expected[k] & care[k] & cells[k]) != 0)
+            {
+                pgme_post(MSG_PGME::E::DEVICE_BLANK_CHECK_ERROR(int(element->get_position() + 1)));
+                pgme_msg_debug("Blank-check failed at address %04X:%04X", word_line, k);
+                return false;
+            }
+    }
+    return true;
 }
 
 bool PGME_RENDAL_ALGORITHM::verify_rows(bool ok)

@@ -228,9 +228,9 @@ TEST_F(ZpgmFailureRows, QuadSpiNandAndParallelFlashLoaders)
          "Error (209082): The NAND flash memory behind device 1 is write-protected", true},
         {"parallel: other FPGA", "pfl", {}, {}, "", "pv;cfi_other.pof@1", OTHER_FPGA.c_str(), true},
         {"parallel: program error", "pfl", {}, {"1", "pfl_program_error", "5"}, "", "p;cfi.pof@1",
-         "Error (209048): Program failure on device number 1", false},
+         "Error (209048): Program (flash ZCF512P, status 0x", false},
         {"parallel: buffer overflow", "pfl", {}, {"1", "pfl_buffer_overflow", "1"}, "", "p;cfi.pof@1",
-         "Error (209048): Program failure on device number 1", false},
+         "Error (209048): Program (flash ZCF512P, status 0x", false},
         {"parallel: never ready", "pfl", {}, {"1", "pfl_never_ready", "1"}, "", "p;cfi.pof@1",
          "Error (209083): Device 1 did not finish the erase of flash ZCF512P in time", false},
     };
@@ -430,6 +430,37 @@ TEST_F(ZpgmLoaderExamine, FlashExaminePofRoundTripsOnEveryLoaderFamily)
         const ZENTREL_PROGRAM_RUN verified = pgm("v;flash_examine.pof@1");
         EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
     }
+}
+
+// An examined file that cannot be made (its folder is missing, a folder
+// stands where it goes) fails the run before any device is touched: the
+// run never reports success and then finds it has nowhere to write.
+TEST_F(ZpgmLoaderExamine, AFileThatCannotBeMadeFailsBeforeTheDevicesAreRun)
+{
+    std::filesystem::create_directory(m_dir / "flash_examine.pof");
+    const std::string missing = (m_dir / "missing" / "back.jic").string();
+    const struct
+    {
+        const char* board;
+        std::string operation;
+        std::string path;
+    } rows[] = {
+        {"sfl_loaded", "e;" + missing + ";ZS16@1", missing},
+        {"qpfl", "e;ex.pof;QSPI_128Mb@1", (m_dir / "flash_examine.pof").string()},
+        {"brelkii", "e;" + (m_dir / "missing" / "cpld.pof").string() + ";ZB2C240@1",
+         (m_dir / "missing" / "cpld.pof").string()},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.board);
+        ::setenv("ZENTREL_SIM_BOARDS", row.board, 1);
+        const ZENTREL_PROGRAM_RUN r = pgm(row.operation);
+        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        EXPECT_NE(r.err.find("Error (16109): Unable to write to file " + row.path + "\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("Successfully performed"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Info (209060)"), std::string::npos) << "the devices were run:\n" << r.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "missing"));
 }
 
 }  // namespace

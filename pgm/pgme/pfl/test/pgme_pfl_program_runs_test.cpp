@@ -151,19 +151,19 @@ TEST_F(PflProgramRuns, FailuresOfTheFlashOrOfTheDataFailTheRun)
          ""},
         {"not blank, by CRC", "81=1\n", "", "", "b;good", 3,
          "Blank-Check (Block 0x00002000-0x00002800) failure on device number 1", ""},
-        {"a block that never erases", "", "", "pfl_never_erases:1", "r;good", 3, "Erase failure on device number 1",
+        {"a block that never erases", "", "", "pfl_never_erases:1", "r;good", 3, "Erase (flash ZCF2E, status 0x",
          "erased twice"},
         {"a block that erases at the second attempt", "", "", "pfl_erase_twice:1", "r;good", 0,
          "Successfully performed operation(s)", "erased twice"},
         {"a word with the program error", "", "", "pfl_program_error:4097", "p;good", 3,
-         "Program failure on device number 1", "programming block again with 750us pulse"},
+         "Program (flash ZCF2E, status 0x", "programming block again with 750us pulse"},
         {"a word with the program error, checked once", "", "PGM_PFL_PGM_N_RETRY=1\n", "pfl_program_error:4097",
-         "p;good", 3, "Program failure on device number 1", ""},
+         "p;good", 3, "Program (flash ZCF2E, status 0x", ""},
         {"a flash that never becomes ready", "", "", "pfl_never_ready:1", "p;good", 3,
          "Error (209083): Device 1 did not finish the erase of flash ZCF2E in time",
          "erased twice"},
         {"a write buffer that overflows", "", "", "pfl_buffer_overflow:1", "p;good", 3,
-         "Program failure on device number 1", "programming block again with 750us pulse"},
+         "Program (flash ZCF2E, status 0x", "programming block again with 750us pulse"},
     };
     ::setenv("ZENTREL_DEBUG", "1", 1);
     for (const ROW& row : rows)

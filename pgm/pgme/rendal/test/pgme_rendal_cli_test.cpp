@@ -223,6 +223,38 @@ TEST_F(PgmeRendalCli, VerifyAloneChecksTheDoneColumn)
     EXPECT_FALSE(has(verify.out, "Successfully performed operation(s)"));
 }
 
+// A secured part reads its design word lines as ones, so a blank check
+// also reads the done column and the security cells: a programmed part and
+// a secured one are not blank; every column order passes when erased.
+TEST_F(PgmeRendalCli, BlankCheckFindsProgrammedAndSecuredParts)
+{
+    const struct
+    {
+        const char* device;
+        unsigned position;
+        const char* before;
+    } rows[] = {{"ZB7128AE", 1, "p"}, {"ZB7128AE", 1, "pl"}, {"ZB7032AE", 6, "pl"},
+                {"ZB7160B", 7, "pl"}, {"ZB3032A", 5, "pl"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.device) + " after " + row.before);
+        tool("simboard", {"reset", "rendal"});
+        const std::string file = std::string(row.device) + ".pof", at = "@" + std::to_string(row.position);
+        tool("pgmfile", {"make", "--device", row.device, "--seed", "9", "-o", file});
+        const RUN fresh = pgm({"-o", "b;" + file + at});
+        EXPECT_EQ(fresh.status, 0) << fresh.out << fresh.err;
+        ASSERT_EQ(pgm({"-o", std::string(row.before) + ";" + file + at}).status, 0);
+        const RUN used = pgm({"-o", "b;" + file + at});
+        EXPECT_EQ(used.status, 3) << used.out;
+        EXPECT_TRUE(has(used.err, "Error (209026): Blank-Check failed on device " + std::to_string(row.position)))
+            << used.err;
+        EXPECT_FALSE(has(used.out, "Successfully performed operation(s)"));
+        ASSERT_EQ(pgm({"-o", "r;" + file + at}).status, 0);
+        const RUN erased = pgm({"-o", "b;" + file + at});
+        EXPECT_EQ(erased.status, 0) << erased.out << erased.err;
+    }
+}
+
 // The program and erase times come from the MSR bytes of devices whose
 // record takes them; the silicon id is tried from the last candidate down.
 TEST_F(PgmeRendalCli, TimesComeFromTheMsrBytes)
@@ -265,13 +297,14 @@ TEST_F(PgmeRendalCli, TimesComeFromTheMsrBytes)
 }
 
 // With the address advancing after each read, a read-back pass addresses
-// word line 2 only and loads the read instruction for word lines 2 and 3.
+// word line 2 only and loads the read instruction for word lines 2 and 3;
+// the blank check then addresses the done column and the security line.
 TEST_F(PgmeRendalCli, AReadBackPassAddressesOnlyItsFirstWordLine)
 {
     const RUN run = pgm({"-o", "b;r.pof@1"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(shown(1, "address scans"), "2:1 15:25");
-    EXPECT_EQ(shown(1, "read loads").substr(0, 8), "2:1 3:1 ");
+    EXPECT_EQ(shown(1, "address scans"), "0:1 1:1 2:1 15:25");
+    EXPECT_EQ(shown(1, "read loads").substr(0, 16), "0:1 1:1 2:1 3:1 ");
 }
 
 // A faulty device fails the run with its message (exit status 3) and the
