@@ -17,6 +17,7 @@ class SPPV_BYTE_STREAM_FILE;
 class SPPV_DEVICE;
 class SPPV_FIO_PATH;
 class SPPV_READ_AHEAD;
+struct SPPV_PR_RUN;
 
 class SPPV_BITSTREAM_PARSER {
 public:
@@ -47,6 +48,9 @@ public:
     bool parse_bitstream(const SPPV_FIO_PATH& path, SPPV_DEVICE& device, bool reference,
                          SPPV_READ_AHEAD* read_ahead = nullptr);
     void open_bitstream(const SPPV_FIO_PATH& path, SPPV_READ_AHEAD* read_ahead = nullptr);
+    // The whole bitstream a partial-reconfiguration stream is laid over
+    // (the reference's file); without one such a stream is refused.
+    void set_reconfigured_bitstream(const std::string& path) { m_reconfigured_path = path; }
     void close_bitstream();
     std::string get_bitstream_name() const;
     void set_compression(bool on);
@@ -81,6 +85,9 @@ private:
     // stays the whole file's).
     void take_configuration_stream_payload();
     std::vector<char> configuration_stream_payload(const std::string& path, const std::vector<char>& file);
+    // The reconfigured bitstream's bytes with the stream's runs laid over.
+    std::vector<char> reconfigured_bitstream(const std::string& path, const std::vector<char>& stream,
+                                             const std::vector<SPPV_PR_RUN>& runs);
     void read_header(const SPPV_DEVICE& device);
     void read_option_bits(SPPV_DEVICE& device);
     void read_option_word(SPPV_DEVICE& device, uint32_t word, unsigned remaining, uint32_t& jtag_id);
@@ -98,6 +105,7 @@ private:
     int m_pending_byte = 0;
     SPPV_BYTE_STREAM_FILE* m_byte_stream = nullptr;
     uint64_t m_file_size = 0;
+    std::string m_reconfigured_path;
 };
 
 class SPPV_BITSTREAM_PARSER_8 : public SPPV_BITSTREAM_PARSER {

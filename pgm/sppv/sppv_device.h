@@ -25,8 +25,11 @@ public:
     // Starts reading and digesting the bitstream file on a helper thread,
     // for a later load of the same path (while another device loads).
     void read_ahead(const SPPV_FIO_PATH& path);
-    // Parses the bitstream file; every failure ends the run.
-    bool load_configuration_data(const SPPV_FIO_PATH& path, bool reference);
+    // Parses the bitstream file; every failure ends the run. A partial-
+    // reconfiguration stream is read as laid over the bitstream that
+    // reconfigured has loaded (the reference).
+    bool load_configuration_data(const SPPV_FIO_PATH& path, bool reference,
+                                 const SPPV_DEVICE* reconfigured = nullptr);
 
     // This device is the partial bitstream, the argument its reference.
     bool compare(const SPPV_DEVICE& reference) const;

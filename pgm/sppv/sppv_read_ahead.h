@@ -1,16 +1,19 @@
-// A bitstream file read whole, and digested, on a helper thread of its own:
-// the partial bitstream is read while its reference is still being parsed,
-// so the two files' digests (the larger part of a verification) run side by
-// side. The parser then takes the bytes and the digest instead of reading
-// the file itself. Only regular files of at most MAX_BYTES are read ahead;
-// for any other file, or one that could not be read whole, the parser reads
-// the file as it always did, with the same messages.
+// A bitstream file read whole, then digested, on a helper thread of its
+// own: both bitstreams of a verification are read ahead, so the parser
+// takes a file's bytes as soon as they are read and parses them while the
+// file's digest (the larger part of a verification) goes on beside it; the
+// two digests run side by side. Only regular files of at most MAX_BYTES are
+// read ahead; for any other file, or one that could not be read whole, the
+// parser reads the file as it always did, with the same messages.
 #pragma once
 
 #include "sppv_stoppable_thread.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,19 +26,28 @@ public:
     ~SPPV_READ_AHEAD() override;
 
     const std::string& path() const { return m_path; }
-    // Waits for the read. True when the file was read whole: bytes and
-    // digest (the MD5 digest text) are then moved out, once.
-    bool take(std::vector<char>& bytes, std::string& digest);
+    // Waits for the read, not the digest. True when the file was read
+    // whole: its bytes are then handed out, once.
+    bool take(std::shared_ptr<const std::vector<char>>& bytes);
+    // Waits for the digest of the bytes taken: the MD5 digest text, empty
+    // when the helper was stopped first.
+    std::string digest();
     void stop() override;
 
 private:
     void run();
     void read_whole();
+    void digest_bytes();
+    void read_done(bool whole);
 
     std::string m_path;
-    std::vector<char> m_bytes;
+    std::shared_ptr<std::vector<char>> m_bytes = std::make_shared<std::vector<char>>();
     std::string m_digest;
+    std::mutex m_mutex;
+    std::condition_variable m_read;
+    bool m_read_done = false;
     bool m_whole = false;
+    bool m_taken = false;
     std::atomic<bool> m_stopping{false};
     std::thread m_thread;
 };
