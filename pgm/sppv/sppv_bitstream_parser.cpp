@@ -64,12 +64,14 @@ void SPPV_BITSTREAM_PARSER::open_bitstream(const SPPV_FIO_PATH& path, SPPV_READ_
     const std::string name = path.filename();
     if (SPPV_OPTIONS::get_bitstream_file_type(name) != 1)
         SPPV_FATAL(FILE_TYPE_NOT_SUPPORTED, name.c_str(), sppv_get_version().c_str());
-    std::shared_ptr<const std::vector<char>> bytes;
+    SPPV_FILE_BYTES bytes;
     m_framed = false;
-    if (read_ahead != nullptr && read_ahead->path() == path.fullpath() && read_ahead->take(bytes)) {
-        if (sppv_is_framed_configuration_stream(*bytes))
-            bytes = std::make_shared<const std::vector<char>>(configuration_stream_payload(path.fullpath(), *bytes));
-        m_file_size = bytes->size();
+    m_read_ahead_taken = read_ahead != nullptr && read_ahead->path() == path.fullpath() && read_ahead->take(bytes);
+    if (m_read_ahead_taken) {
+        if (sppv_is_framed_configuration_stream(std::vector<char>(bytes.data, bytes.data + std::min<size_t>(4, bytes.size))))
+            bytes = SPPV_FILE_BYTES::of(
+                configuration_stream_payload(path.fullpath(), std::vector<char>(bytes.data, bytes.data + bytes.size)));
+        m_file_size = bytes.size;
         m_byte_stream = new (std::nothrow) SPPV_BINARY_BYTE_STREAM_FILE(path.fullpath(), std::move(bytes),
                                                                         [read_ahead] { return read_ahead->digest(); });
         if (m_byte_stream == nullptr)
@@ -156,8 +158,8 @@ void SPPV_BITSTREAM_PARSER::take_configuration_stream_payload()
     // Opened anew when it is no stream: the look at the first bytes must
     // not count in the file's digest.
     if (framed) {
-        auto payload = std::make_shared<const std::vector<char>>(configuration_stream_payload(path, file));
-        m_file_size = payload->size();
+        SPPV_FILE_BYTES payload = SPPV_FILE_BYTES::of(configuration_stream_payload(path, file));
+        m_file_size = payload.size;
         m_byte_stream = new (std::nothrow)
             SPPV_BINARY_BYTE_STREAM_FILE(path, std::move(payload), [digest] { return digest; });
     } else {
@@ -355,9 +357,9 @@ void SPPV_BITSTREAM_PARSER::allocate_part(SPPV_BIT_VECTOR& data, uint64_t bytes,
 }
 
 bool SPPV_BITSTREAM_PARSER::parse_bitstream(const SPPV_FIO_PATH& path, SPPV_DEVICE& device, bool reference,
-                                            SPPV_READ_AHEAD* read_ahead)
+                                            const std::shared_ptr<SPPV_READ_AHEAD>& read_ahead, bool hold_back)
 {
-    open_bitstream(path, read_ahead);
+    open_bitstream(path, read_ahead.get());
     read_header(device);
     read_option_bits(device);
     read_iocsr_frames(device);
@@ -369,10 +371,19 @@ bool SPPV_BITSTREAM_PARSER::parse_bitstream(const SPPV_FIO_PATH& path, SPPV_DEVI
 
     struct stat status {};
     const long created = SPPV_FIO_FILE_SYSTEM::status(path, &status) ? static_cast<long>(status.st_ctime) : 0;
-    sppv_post_message("Load %s POF file", reference ? "reference partial" : "partial");
-    sppv_post_message("    \"%s\",", sppv_absolute_path(path.fullpath()).c_str());
-    sppv_post_message("    created on %s,", sppv_get_date_and_time(created).c_str());
-    sppv_post_message("    MD5 digest {%s}.", m_byte_stream->get_hash_signature().c_str());
+    const std::string kind = reference ? "reference partial" : "partial";
+    const std::string shown = sppv_absolute_path(path.fullpath());
+    const std::string date = sppv_get_date_and_time(created);
+    const auto post = [kind, shown, date](const std::string& digest) {
+        sppv_post_message("Load %s POF file", kind.c_str());
+        sppv_post_message("    \"%s\",", shown.c_str());
+        sppv_post_message("    created on %s,", date.c_str());
+        sppv_post_message("    MD5 digest {%s}.", digest.c_str());
+    };
+    if (hold_back && m_read_ahead_taken)
+        sppv_post_before_next_message([post, read_ahead] { post(read_ahead->digest()); });
+    else
+        post(m_byte_stream->get_hash_signature());
     close_bitstream();
     return true;
 }

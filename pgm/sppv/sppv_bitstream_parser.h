@@ -9,6 +9,7 @@
 #include "sppv_device_option_info.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,11 @@ public:
     static SPPV_BITSTREAM_PARSER* create_bitsream_parser(CONFIGURATION_DATA_TYPE type);
 
     // With read_ahead of the same path, its bytes are parsed if it read
-    // the file whole; otherwise the file is read here.
+    // the file whole; otherwise the file is read here. With hold_back, the
+    // load's lines of a file read ahead wait for the next message, so its
+    // digest goes on while whatever comes next runs.
     bool parse_bitstream(const SPPV_FIO_PATH& path, SPPV_DEVICE& device, bool reference,
-                         SPPV_READ_AHEAD* read_ahead = nullptr);
+                         const std::shared_ptr<SPPV_READ_AHEAD>& read_ahead = nullptr, bool hold_back = false);
     void open_bitstream(const SPPV_FIO_PATH& path, SPPV_READ_AHEAD* read_ahead = nullptr);
     // The whole bitstream a partial-reconfiguration stream is laid over
     // (the reference's file); without one such a stream is refused.
@@ -101,6 +104,7 @@ private:
 
     bool m_compression = false;
     bool m_framed = false;
+    bool m_read_ahead_taken = false;
     int m_nibble_control = 31;
     int m_pending_byte = 0;
     SPPV_BYTE_STREAM_FILE* m_byte_stream = nullptr;

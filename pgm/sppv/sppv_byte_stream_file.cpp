@@ -149,8 +149,7 @@ SPPV_BINARY_BYTE_STREAM_FILE::SPPV_BINARY_BYTE_STREAM_FILE(const char* path)
     open(path, "rb");
 }
 
-SPPV_BINARY_BYTE_STREAM_FILE::SPPV_BINARY_BYTE_STREAM_FILE(const std::string& path,
-                                                           std::shared_ptr<const std::vector<char>> bytes,
+SPPV_BINARY_BYTE_STREAM_FILE::SPPV_BINARY_BYTE_STREAM_FILE(const std::string& path, SPPV_FILE_BYTES bytes,
                                                            DIGEST_SOURCE digest)
     : SPPV_BYTE_STREAM_FILE(SPPV_HASH_SIGNATURE_MD5)
 {

@@ -71,8 +71,7 @@ public:
     explicit SPPV_BINARY_BYTE_STREAM_FILE(const char* path);
     // The file's bytes as read ahead (or the payload of its stream), with
     // what gives the file's MD5 digest text.
-    SPPV_BINARY_BYTE_STREAM_FILE(const std::string& path, std::shared_ptr<const std::vector<char>> bytes,
-                                 DIGEST_SOURCE digest);
+    SPPV_BINARY_BYTE_STREAM_FILE(const std::string& path, SPPV_FILE_BYTES bytes, DIGEST_SOURCE digest);
     int get_next_raw_byte() override;
     size_t get_next_raw_bytes(uint8_t* out, size_t count) override;
 };

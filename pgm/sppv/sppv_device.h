@@ -25,6 +25,9 @@ public:
     // Starts reading and digesting the bitstream file on a helper thread,
     // for a later load of the same path (while another device loads).
     void read_ahead(const SPPV_FIO_PATH& path);
+    // The load of a file read ahead posts its lines just before the next
+    // message, not at once: its digest goes on while the next load parses.
+    void hold_back_load_lines() { m_hold_back_load_lines = true; }
     // Parses the bitstream file; every failure ends the run. A partial-
     // reconfiguration stream is read as laid over the bitstream that
     // reconfigured has loaded (the reference).
@@ -73,5 +76,6 @@ private:
     SPPV_BIT_VECTOR m_postamble;
     uint32_t m_jtag_id = 0;
     std::string m_configuration_name;
-    std::unique_ptr<SPPV_READ_AHEAD> m_read_ahead;
+    std::shared_ptr<SPPV_READ_AHEAD> m_read_ahead;
+    bool m_hold_back_load_lines = false;
 };

@@ -10,6 +10,16 @@
 #include <string>
 #include <vector>
 
+// Bytes of a file held in memory, read into a buffer or mapped, kept by
+// their owner for as long as anyone holds them.
+struct SPPV_FILE_BYTES {
+    const char* data = nullptr;
+    size_t size = 0;
+    std::shared_ptr<const void> owner;
+
+    static SPPV_FILE_BYTES of(std::vector<char> bytes);
+};
+
 class SPPV_FILE {
 public:
     explicit SPPV_FILE(SPPV_HASH_SIGNATURE kind);
@@ -26,8 +36,7 @@ public:
     // the file's hash (asked once, when the digest is wanted): reads come
     // from them and nothing is read from the disk.
     using DIGEST_SOURCE = std::function<std::string()>;
-    void open_read_ahead(const std::string& file_path, std::shared_ptr<const std::vector<char>> bytes,
-                         DIGEST_SOURCE digest);
+    void open_read_ahead(const std::string& file_path, SPPV_FILE_BYTES bytes, DIGEST_SOURCE digest);
     void close();
 
     // The next character, -1 at the end; text mode skips CR characters (they
@@ -61,7 +70,7 @@ private:
     std::unique_ptr<char[]> m_block;
     // Bytes read ahead are one block that is never refilled; their digest
     // stands for the hash.
-    std::shared_ptr<const std::vector<char>> m_read_ahead;
+    SPPV_FILE_BYTES m_read_ahead;
     DIGEST_SOURCE m_read_ahead_digest;
     bool m_from_read_ahead = false;
     const char* m_data = nullptr;  // the block handed out: m_block or m_read_ahead

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr size_t k_block_bytes = size_t{1} << 20;
@@ -32,7 +35,7 @@ void SPPV_READ_AHEAD::stop()
         m_thread.join();
 }
 
-bool SPPV_READ_AHEAD::take(std::shared_ptr<const std::vector<char>>& bytes)
+bool SPPV_READ_AHEAD::take(SPPV_FILE_BYTES& bytes)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_read.wait(lock, [this] { return m_read_done; });
@@ -66,7 +69,7 @@ void SPPV_READ_AHEAD::run()
     try {
         read_whole();
     } catch (const std::bad_alloc&) {
-        m_bytes.reset();
+        m_bytes = SPPV_FILE_BYTES();
         read_done(false);
         return;
     }
@@ -83,12 +86,35 @@ void SPPV_READ_AHEAD::read_whole()
         static_cast<uint64_t>(status.st_size) > MAX_BYTES)
         return read_done(false);
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(m_path.c_str(), "rb"), std::fclose);
-    if (!file || ::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!file || ::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<uint64_t>(status.st_size) > MAX_BYTES)
         return read_done(false);
-    std::vector<char>& bytes = *m_bytes;
+    const size_t size = static_cast<size_t>(status.st_size);
+    if (map_whole(::fileno(file.get()), size))
+        return read_done(true);
+    read_into_memory(file.get(), size);
+}
+
+bool SPPV_READ_AHEAD::map_whole(int file, size_t size)
+{
+    if (size == 0)
+        return false;
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
+    if (mapped == MAP_FAILED)
+        return false;
+    ::madvise(mapped, size, MADV_SEQUENTIAL);
+    m_bytes.data = static_cast<const char*>(mapped);
+    m_bytes.size = size;
+    m_bytes.owner = std::shared_ptr<const void>(mapped, [size](const void* at) { ::munmap(const_cast<void*>(at), size); });
+    return true;
+}
+
+void SPPV_READ_AHEAD::read_into_memory(FILE* file, size_t size)
+{
+    std::vector<char> bytes;
     // One more byte than the size the file had, so its end is seen
     // without a block of its own; a file that grew since goes on in blocks.
-    bytes.reserve(static_cast<size_t>(status.st_size) + 1);
+    bytes.reserve(size + 1);
     sppv_advise_huge_pages(bytes.data(), bytes.capacity());
     for (;;) {
         if (m_stopping || bytes.size() > MAX_BYTES)
@@ -96,23 +122,25 @@ void SPPV_READ_AHEAD::read_whole()
         const size_t at = bytes.size();
         const size_t room = bytes.capacity() > at ? bytes.capacity() - at : k_block_bytes;
         bytes.resize(at + room);
-        const size_t got = std::fread(bytes.data() + at, 1, room, file.get());
+        const size_t got = std::fread(bytes.data() + at, 1, room, file);
         bytes.resize(at + got);
         if (got == 0)
             break;
     }
-    read_done(!std::ferror(file.get()));
+    if (std::ferror(file))
+        return read_done(false);
+    m_bytes = SPPV_FILE_BYTES::of(std::move(bytes));
+    read_done(true);
 }
 
 void SPPV_READ_AHEAD::digest_bytes()
 {
     SPPV_HASH_MD5 digest;
     digest.digest_on_caller_thread();
-    const std::vector<char>& bytes = *m_bytes;
-    for (size_t at = 0; at < bytes.size(); at += k_block_bytes) {
+    for (size_t at = 0; at < m_bytes.size; at += k_block_bytes) {
         if (m_stopping)
             return;
-        digest.update(bytes.data() + at, static_cast<unsigned int>(std::min(k_block_bytes, bytes.size() - at)));
+        digest.update(m_bytes.data + at, static_cast<unsigned int>(std::min(k_block_bytes, m_bytes.size - at)));
     }
     digest.finalize();
     digest.string_digest(&m_digest);

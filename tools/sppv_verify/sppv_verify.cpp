@@ -186,6 +186,7 @@ void install_signal_handlers()
 {
     std::signal(SIGINT, sppv_error_sigint);
     std::signal(SIGSEGV, sppv_error_sigsegv);
+    std::signal(SIGBUS, sppv_error_sigbus);
     std::signal(SIGQUIT, sppv_error_sigquit);
 }
 
@@ -265,6 +266,7 @@ void refuse_stream_without_layout(const std::string& path)
         SPPV_DEVICE partial(*info);
         partial.read_ahead(SPPV_FIO_PATH(options.m_input_file));
         reference.read_ahead(SPPV_FIO_PATH(options.m_reference_file));
+        reference.hold_back_load_lines();
         reference.load_configuration_data(SPPV_FIO_PATH(options.m_reference_file), true);
         partial.load_configuration_data(SPPV_FIO_PATH(options.m_input_file), false, &reference);
         partial.compare(reference);

@@ -110,6 +110,22 @@ TEST_F(SppvVerifyDriver, MatchingPartialPassesAndTheReportRecordsTheRun)
                                 "Info: Safe POF Part Verification PASSED. 0 errors, 0 warnings\n"
                                 "Info:     Processing ended: "));
     EXPECT_THAT(result.output, HasSubstr("Generated report file: \"" + report.string() + "\""));
+    // The reference's lines wait for its digest, but keep their place.
+    EXPECT_LT(text.find("Info: Load reference partial POF file\n"), text.find("Info: Load partial POF file\n"));
+}
+
+// A partial whose load ends the run still finds the reference's load lines,
+// held back for its digest, before its error.
+TEST_F(SppvVerifyDriver, AFailedPartialLoadComesAfterTheReferenceLines)
+{
+    const std::string whole = read_text(s_dir / "sample/partial.rbf");
+    std::ofstream(s_dir / "work/cut.rbf", std::ios::binary).write(whole.data(), std::streamsize(whole.size() / 2));
+    const RESULT result = run_driver(s_dir / "work", "--spec-dir ../sample --device ZT4A016C7 cut.rbf ../sample/reference.rbf");
+    EXPECT_EQ(result.status, 255) << result.output;
+    const std::string text = read_text(s_dir / "work/cut.rbf.rpt");
+    const size_t reference = text.find("Info:     MD5 digest {");
+    ASSERT_NE(reference, std::string::npos) << text;
+    EXPECT_LT(reference, text.find("Error (29): Unexpected end of configuration file \"cut.rbf\"")) << text;
 }
 
 TEST_F(SppvVerifyDriver, FlippedCoreBitFailsAndTheReportNamesIt)
