@@ -68,7 +68,7 @@ void SPPV_BITSTREAM_PARSER::open_bitstream(const SPPV_FIO_PATH& path, SPPV_READ_
     m_framed = false;
     m_read_ahead_taken = read_ahead != nullptr && read_ahead->path() == path.fullpath() && read_ahead->take(bytes);
     if (m_read_ahead_taken) {
-        if (sppv_is_framed_configuration_stream(std::vector<char>(bytes.data, bytes.data + std::min<size_t>(4, bytes.size))))
+        if (sppv_is_framed_configuration_stream(bytes.data, bytes.size))
             bytes = SPPV_FILE_BYTES::of(
                 configuration_stream_payload(path.fullpath(), std::vector<char>(bytes.data, bytes.data + bytes.size)));
         m_file_size = bytes.size;
@@ -129,7 +129,8 @@ std::vector<char> SPPV_BITSTREAM_PARSER::reconfigured_bitstream(const std::strin
         if (uint64_t(run.start) + run.count > whole.size())
             sppv_fatal_error("Partial-reconfiguration stream \"%s\" sets bytes %u to %llu, beyond the %llu bytes of "
                              "the reference bitstream \"%s\"",
-                             path.c_str(), run.start, static_cast<unsigned long long>(uint64_t(run.start) + run.count - 1),
+                             path.c_str(), run.start,
+                             static_cast<unsigned long long>(uint64_t(run.start) + run.count - 1),
                              static_cast<unsigned long long>(whole.size()), m_reconfigured_path.c_str());
         std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(run.at), run.count,
                     whole.begin() + static_cast<std::ptrdiff_t>(run.start));

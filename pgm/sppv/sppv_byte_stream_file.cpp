@@ -28,9 +28,15 @@ uint32_t word_at(const std::vector<char>& bytes, size_t at)
 
 } // namespace
 
+bool sppv_is_framed_configuration_stream(const char* bytes, size_t size)
+{
+    const uint8_t sync[] = {0x5A, 0xA5, 0xC3, 0x3C};
+    return size >= sizeof sync && std::memcmp(bytes, sync, sizeof sync) == 0;
+}
+
 bool sppv_is_framed_configuration_stream(const std::vector<char>& bytes)
 {
-    return bytes.size() >= 4 && word_at(bytes, 0) == 0x3CC3A55Au;
+    return sppv_is_framed_configuration_stream(bytes.data(), bytes.size());
 }
 
 bool sppv_has_intact_stream_header(const std::vector<char>& bytes)

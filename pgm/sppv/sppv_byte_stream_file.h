@@ -24,6 +24,7 @@
 #include <vector>
 
 // Whether the bytes begin with the configuration stream's sync word.
+bool sppv_is_framed_configuration_stream(const char* bytes, size_t size);
 bool sppv_is_framed_configuration_stream(const std::vector<char>& bytes);
 // Whether the stream header (the first 20 bytes) holds its own CRC-32C.
 bool sppv_has_intact_stream_header(const std::vector<char>& bytes);

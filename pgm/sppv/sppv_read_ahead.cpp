@@ -105,7 +105,8 @@ bool SPPV_READ_AHEAD::map_whole(int file, size_t size)
     ::madvise(mapped, size, MADV_SEQUENTIAL);
     m_bytes.data = static_cast<const char*>(mapped);
     m_bytes.size = size;
-    m_bytes.owner = std::shared_ptr<const void>(mapped, [size](const void* at) { ::munmap(const_cast<void*>(at), size); });
+    m_bytes.owner =
+        std::shared_ptr<const void>(mapped, [size](const void* at) { ::munmap(const_cast<void*>(at), size); });
     return true;
 }
 
