@@ -129,8 +129,10 @@ void verify(benchmark::State& state, const SPPV_DEVICE_INFO& info, const BENCH_P
         SPPV_DEVICE reference(info);
         SPPV_DEVICE partial(info);
         partial.read_ahead(SPPV_FIO_PATH(files.partial.path()));
+        reference.read_ahead(SPPV_FIO_PATH(files.reference.path()));
+        reference.hold_back_load_lines();
         reference.load_configuration_data(SPPV_FIO_PATH(files.reference.path()), true);
-        partial.load_configuration_data(SPPV_FIO_PATH(files.partial.path()), false);
+        partial.load_configuration_data(SPPV_FIO_PATH(files.partial.path()), false, &reference);
         benchmark::DoNotOptimize(partial.compare(reference));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * files.bytes());

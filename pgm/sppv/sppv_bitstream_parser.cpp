@@ -11,6 +11,8 @@
 #include "sppv_read_ahead.h"
 #include "sppv_text.h"
 
+#include <algorithm>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 
@@ -62,15 +64,16 @@ void SPPV_BITSTREAM_PARSER::open_bitstream(const SPPV_FIO_PATH& path, SPPV_READ_
     const std::string name = path.filename();
     if (SPPV_OPTIONS::get_bitstream_file_type(name) != 1)
         SPPV_FATAL(FILE_TYPE_NOT_SUPPORTED, name.c_str(), sppv_get_version().c_str());
-    std::vector<char> bytes;
-    std::string digest;
+    SPPV_FILE_BYTES bytes;
     m_framed = false;
-    if (read_ahead != nullptr && read_ahead->path() == path.fullpath() && read_ahead->take(bytes, digest)) {
-        if (sppv_is_framed_configuration_stream(bytes))
-            bytes = configuration_stream_payload(path.fullpath(), bytes);
-        m_file_size = bytes.size();
+    m_read_ahead_taken = read_ahead != nullptr && read_ahead->path() == path.fullpath() && read_ahead->take(bytes);
+    if (m_read_ahead_taken) {
+        if (sppv_is_framed_configuration_stream(bytes.data, bytes.size))
+            bytes = SPPV_FILE_BYTES::of(
+                configuration_stream_payload(path.fullpath(), std::vector<char>(bytes.data, bytes.data + bytes.size)));
+        m_file_size = bytes.size;
         m_byte_stream = new (std::nothrow) SPPV_BINARY_BYTE_STREAM_FILE(path.fullpath(), std::move(bytes),
-                                                                        std::move(digest));
+                                                                        [read_ahead] { return read_ahead->digest(); });
         if (m_byte_stream == nullptr)
             SPPV_FATAL(OUT_OF_MEMORY, k_source, __LINE__);
         return;
@@ -86,11 +89,57 @@ void SPPV_BITSTREAM_PARSER::open_bitstream(const SPPV_FIO_PATH& path, SPPV_READ_
 std::vector<char> SPPV_BITSTREAM_PARSER::configuration_stream_payload(const std::string& path,
                                                                       const std::vector<char>& file)
 {
+    std::vector<SPPV_PR_RUN> runs;
+    if (!sppv_has_intact_stream_header(file) && sppv_partial_reconfiguration_runs(file, runs)) {
+        std::vector<char> whole = reconfigured_bitstream(path, file, runs);
+        return sppv_is_framed_configuration_stream(whole) ? configuration_stream_payload(m_reconfigured_path, whole)
+                                                          : whole;
+    }
     std::vector<char> payload;
-    if (!sppv_configuration_stream_payload(file, payload))
+    if (!sppv_has_intact_stream_header(file) || !sppv_configuration_stream_payload(file, payload))
         sppv_fatal_error("Configuration stream \"%s\" has no intact stream header", path.c_str());
     m_framed = true;
     return payload;
+}
+
+std::vector<char> SPPV_BITSTREAM_PARSER::reconfigured_bitstream(const std::string& path,
+                                                                const std::vector<char>& stream,
+                                                                const std::vector<SPPV_PR_RUN>& runs)
+{
+    // A region's bytes say nothing of the rest of the device: the stream is
+    // judged as the device holds it after the reconfiguration, over the
+    // whole bitstream of the reference.
+    if (m_reconfigured_path.empty())
+        sppv_fatal_error("Partial-reconfiguration stream \"%s\" sets only the bytes of its regions: it is verified "
+                         "as the partial bitstream, over the whole reference bitstream",
+                         path.c_str());
+    if (runs.empty())
+        sppv_fatal_error("Partial-reconfiguration stream \"%s\" sets no configuration byte", path.c_str());
+    SPPV_BINARY_BYTE_STREAM_FILE base(m_reconfigured_path.c_str());
+    std::vector<char> whole;
+    std::vector<char> block(1 << 16);
+    for (size_t got; (got = base.get_next_raw_bytes(reinterpret_cast<uint8_t*>(block.data()), block.size())) > 0;)
+        whole.insert(whole.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+    std::vector<SPPV_PR_RUN> base_runs;
+    if (!sppv_has_intact_stream_header(whole) && sppv_partial_reconfiguration_runs(whole, base_runs))
+        sppv_fatal_error("Reference bitstream \"%s\" is a partial-reconfiguration stream, not a whole bitstream",
+                         m_reconfigured_path.c_str());
+    uint64_t replaced = 0;
+    for (const SPPV_PR_RUN& run : runs) {
+        if (uint64_t(run.start) + run.count > whole.size())
+            sppv_fatal_error("Partial-reconfiguration stream \"%s\" sets bytes %u to %llu, beyond the %llu bytes of "
+                             "the reference bitstream \"%s\"",
+                             path.c_str(), run.start,
+                             static_cast<unsigned long long>(uint64_t(run.start) + run.count - 1),
+                             static_cast<unsigned long long>(whole.size()), m_reconfigured_path.c_str());
+        std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(run.at), run.count,
+                    whole.begin() + static_cast<std::ptrdiff_t>(run.start));
+        replaced += run.count;
+    }
+    sppv_post_message("Partial-reconfiguration stream \"%s\" sets %llu byte(s) in %u region(s) of \"%s\"",
+                      path.c_str(), static_cast<unsigned long long>(replaced), static_cast<unsigned>(runs.size()),
+                      m_reconfigured_path.c_str());
+    return whole;
 }
 
 void SPPV_BITSTREAM_PARSER::take_configuration_stream_payload()
@@ -110,9 +159,10 @@ void SPPV_BITSTREAM_PARSER::take_configuration_stream_payload()
     // Opened anew when it is no stream: the look at the first bytes must
     // not count in the file's digest.
     if (framed) {
-        std::vector<char> payload = configuration_stream_payload(path, file);
-        m_file_size = payload.size();
-        m_byte_stream = new (std::nothrow) SPPV_BINARY_BYTE_STREAM_FILE(path, std::move(payload), digest);
+        SPPV_FILE_BYTES payload = SPPV_FILE_BYTES::of(configuration_stream_payload(path, file));
+        m_file_size = payload.size;
+        m_byte_stream = new (std::nothrow)
+            SPPV_BINARY_BYTE_STREAM_FILE(path, std::move(payload), [digest] { return digest; });
     } else {
         m_byte_stream = new (std::nothrow) SPPV_BINARY_BYTE_STREAM_FILE(path.c_str());
     }
@@ -308,9 +358,9 @@ void SPPV_BITSTREAM_PARSER::allocate_part(SPPV_BIT_VECTOR& data, uint64_t bytes,
 }
 
 bool SPPV_BITSTREAM_PARSER::parse_bitstream(const SPPV_FIO_PATH& path, SPPV_DEVICE& device, bool reference,
-                                            SPPV_READ_AHEAD* read_ahead)
+                                            const std::shared_ptr<SPPV_READ_AHEAD>& read_ahead, bool hold_back)
 {
-    open_bitstream(path, read_ahead);
+    open_bitstream(path, read_ahead.get());
     read_header(device);
     read_option_bits(device);
     read_iocsr_frames(device);
@@ -322,10 +372,19 @@ bool SPPV_BITSTREAM_PARSER::parse_bitstream(const SPPV_FIO_PATH& path, SPPV_DEVI
 
     struct stat status {};
     const long created = SPPV_FIO_FILE_SYSTEM::status(path, &status) ? static_cast<long>(status.st_ctime) : 0;
-    sppv_post_message("Load %s POF file", reference ? "reference partial" : "partial");
-    sppv_post_message("    \"%s\",", sppv_absolute_path(path.fullpath()).c_str());
-    sppv_post_message("    created on %s,", sppv_get_date_and_time(created).c_str());
-    sppv_post_message("    MD5 digest {%s}.", m_byte_stream->get_hash_signature().c_str());
+    const std::string kind = reference ? "reference partial" : "partial";
+    const std::string shown = sppv_absolute_path(path.fullpath());
+    const std::string date = sppv_get_date_and_time(created);
+    const auto post = [kind, shown, date](const std::string& digest) {
+        sppv_post_message("Load %s POF file", kind.c_str());
+        sppv_post_message("    \"%s\",", shown.c_str());
+        sppv_post_message("    created on %s,", date.c_str());
+        sppv_post_message("    MD5 digest {%s}.", digest.c_str());
+    };
+    if (hold_back && m_read_ahead_taken)
+        sppv_post_before_next_message([post, read_ahead] { post(read_ahead->digest()); });
+    else
+        post(m_byte_stream->get_hash_signature());
     close_bitstream();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "sppv_device_option_info.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class SPPV_BYTE_STREAM_FILE;
 class SPPV_DEVICE;
 class SPPV_FIO_PATH;
 class SPPV_READ_AHEAD;
+struct SPPV_PR_RUN;
 
 class SPPV_BITSTREAM_PARSER {
 public:
@@ -43,10 +45,15 @@ public:
     static SPPV_BITSTREAM_PARSER* create_bitsream_parser(CONFIGURATION_DATA_TYPE type);
 
     // With read_ahead of the same path, its bytes are parsed if it read
-    // the file whole; otherwise the file is read here.
+    // the file whole; otherwise the file is read here. With hold_back, the
+    // load's lines of a file read ahead wait for the next message, so its
+    // digest goes on while whatever comes next runs.
     bool parse_bitstream(const SPPV_FIO_PATH& path, SPPV_DEVICE& device, bool reference,
-                         SPPV_READ_AHEAD* read_ahead = nullptr);
+                         const std::shared_ptr<SPPV_READ_AHEAD>& read_ahead = nullptr, bool hold_back = false);
     void open_bitstream(const SPPV_FIO_PATH& path, SPPV_READ_AHEAD* read_ahead = nullptr);
+    // The whole bitstream a partial-reconfiguration stream is laid over
+    // (the reference's file); without one such a stream is refused.
+    void set_reconfigured_bitstream(const std::string& path) { m_reconfigured_path = path; }
     void close_bitstream();
     std::string get_bitstream_name() const;
     void set_compression(bool on);
@@ -81,6 +88,9 @@ private:
     // stays the whole file's).
     void take_configuration_stream_payload();
     std::vector<char> configuration_stream_payload(const std::string& path, const std::vector<char>& file);
+    // The reconfigured bitstream's bytes with the stream's runs laid over.
+    std::vector<char> reconfigured_bitstream(const std::string& path, const std::vector<char>& stream,
+                                             const std::vector<SPPV_PR_RUN>& runs);
     void read_header(const SPPV_DEVICE& device);
     void read_option_bits(SPPV_DEVICE& device);
     void read_option_word(SPPV_DEVICE& device, uint32_t word, unsigned remaining, uint32_t& jtag_id);
@@ -94,10 +104,12 @@ private:
 
     bool m_compression = false;
     bool m_framed = false;
+    bool m_read_ahead_taken = false;
     int m_nibble_control = 31;
     int m_pending_byte = 0;
     SPPV_BYTE_STREAM_FILE* m_byte_stream = nullptr;
     uint64_t m_file_size = 0;
+    std::string m_reconfigured_path;
 };
 
 class SPPV_BITSTREAM_PARSER_8 : public SPPV_BITSTREAM_PARSER {

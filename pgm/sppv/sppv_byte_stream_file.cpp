@@ -2,14 +2,21 @@
 
 #include "sppv_msgs.h"
 
+#include "gen_crc.h"
+
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
 const size_t k_stream_header_bytes = 20;
 const size_t k_frame_crc_bytes = 4;
 const uint32_t k_max_frame_words = 1u << 20;
+const uint32_t k_crc32c_reflected = 0x82F63B78u;
+// The PR_DONE instruction: the words FBAE, four 0, 4460, eight 0.
+const uint8_t k_pr_done[] = {0xAE, 0xFB, 0, 0, 0, 0, 0, 0, 0, 0, 0x60, 0x44, 0, 0,
+                             0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0,    0,    0, 0};
 
 uint32_t word_at(const std::vector<char>& bytes, size_t at)
 {
@@ -21,9 +28,48 @@ uint32_t word_at(const std::vector<char>& bytes, size_t at)
 
 } // namespace
 
+bool sppv_is_framed_configuration_stream(const char* bytes, size_t size)
+{
+    const uint8_t sync[] = {0x5A, 0xA5, 0xC3, 0x3C};
+    return size >= sizeof sync && std::memcmp(bytes, sync, sizeof sync) == 0;
+}
+
 bool sppv_is_framed_configuration_stream(const std::vector<char>& bytes)
 {
-    return bytes.size() >= 4 && word_at(bytes, 0) == 0x3CC3A55Au;
+    return sppv_is_framed_configuration_stream(bytes.data(), bytes.size());
+}
+
+bool sppv_has_intact_stream_header(const std::vector<char>& bytes)
+{
+    if (bytes.size() < k_stream_header_bytes)
+        return false;
+    const uint8_t* header = reinterpret_cast<const uint8_t*>(bytes.data());
+    return ~gen_crc_reflected(0xFFFFFFFFu, header, 16, k_crc32c_reflected) == word_at(bytes, 16);
+}
+
+bool sppv_partial_reconfiguration_runs(const std::vector<char>& bytes, std::vector<SPPV_PR_RUN>& runs)
+{
+    runs.clear();
+    const size_t tail = sizeof k_pr_done;
+    if (!sppv_is_framed_configuration_stream(bytes) || bytes.size() < 4 + tail)
+        return false;
+    const size_t end = bytes.size() - tail;
+    uint64_t next_start = 0;
+    size_t at = 4;
+    while (at < end) {
+        if (end - at < 8)
+            return runs.clear(), false;
+        const SPPV_PR_RUN run{word_at(bytes, at), word_at(bytes, at + 4), at + 8};
+        const uint64_t padded = uint64_t(run.count) + run.count % 2;
+        if (run.count == 0 || run.start < next_start || padded > end - run.at)
+            return runs.clear(), false;
+        runs.push_back(run);
+        next_start = uint64_t(run.start) + run.count;
+        at = run.at + padded;
+    }
+    if (std::memcmp(bytes.data() + end, k_pr_done, tail) != 0)
+        return runs.clear(), false;
+    return true;
 }
 
 bool sppv_configuration_stream_payload(const std::vector<char>& bytes, std::vector<char>& payload)
@@ -109,8 +155,8 @@ SPPV_BINARY_BYTE_STREAM_FILE::SPPV_BINARY_BYTE_STREAM_FILE(const char* path)
     open(path, "rb");
 }
 
-SPPV_BINARY_BYTE_STREAM_FILE::SPPV_BINARY_BYTE_STREAM_FILE(const std::string& path, std::vector<char> bytes,
-                                                           std::string digest)
+SPPV_BINARY_BYTE_STREAM_FILE::SPPV_BINARY_BYTE_STREAM_FILE(const std::string& path, SPPV_FILE_BYTES bytes,
+                                                           DIGEST_SOURCE digest)
     : SPPV_BYTE_STREAM_FILE(SPPV_HASH_SIGNATURE_MD5)
 {
     open_read_ahead(path, std::move(bytes), std::move(digest));

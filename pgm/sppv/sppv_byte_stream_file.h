@@ -7,15 +7,38 @@
 // part verification reads the frames' data, the stream's payload, as the
 // bitstream; the frame CRCs are the device's to check (each part of the
 // payload carries a CRC-16 of its own).
+//
+// A partial-reconfiguration stream (the suite's partial .rbf, written from
+// a partial-masked SRAM object file) begins with the same four bytes: the
+// 16-bit words A55A and 3CC3, then runs of bytes of a configuration stream,
+// each as its start byte and byte count (32 bits, little-endian) and its
+// bytes (an odd count padded with one byte), then the 28 bytes of the
+// PR_DONE instruction that end the file. Its runs replace bytes of the
+// stream the device holds; everything else stays.
 #pragma once
 
 #include "sppv_file.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Whether the bytes begin with the configuration stream's sync word.
+bool sppv_is_framed_configuration_stream(const char* bytes, size_t size);
 bool sppv_is_framed_configuration_stream(const std::vector<char>& bytes);
+// Whether the stream header (the first 20 bytes) holds its own CRC-32C.
+bool sppv_has_intact_stream_header(const std::vector<char>& bytes);
+
+// One run of a partial-reconfiguration stream: the bytes [start, start +
+// count) of the configuration stream, found at byte at of the file.
+struct SPPV_PR_RUN {
+    uint32_t start;
+    uint32_t count;
+    size_t at;
+};
+// The runs of a partial-reconfiguration stream, in ascending order and
+// apart; false when the bytes are no such stream (runs empty).
+bool sppv_partial_reconfiguration_runs(const std::vector<char>& bytes, std::vector<SPPV_PR_RUN>& runs);
 // The payload of a framed configuration stream; false (payload empty) when
 // its header is short or names a frame size of 0 or above 2^20 words.
 bool sppv_configuration_stream_payload(const std::vector<char>& bytes, std::vector<char>& payload);
@@ -47,8 +70,9 @@ protected:
 class SPPV_BINARY_BYTE_STREAM_FILE : public SPPV_BYTE_STREAM_FILE {
 public:
     explicit SPPV_BINARY_BYTE_STREAM_FILE(const char* path);
-    // The file's bytes as read ahead, with their MD5 digest text.
-    SPPV_BINARY_BYTE_STREAM_FILE(const std::string& path, std::vector<char> bytes, std::string digest);
+    // The file's bytes as read ahead (or the payload of its stream), with
+    // what gives the file's MD5 digest text.
+    SPPV_BINARY_BYTE_STREAM_FILE(const std::string& path, SPPV_FILE_BYTES bytes, DIGEST_SOURCE digest);
     int get_next_raw_byte() override;
     size_t get_next_raw_bytes(uint8_t* out, size_t count) override;
 };

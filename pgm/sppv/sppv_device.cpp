@@ -21,14 +21,17 @@ SPPV_DEVICE::~SPPV_DEVICE() = default;
 
 void SPPV_DEVICE::read_ahead(const SPPV_FIO_PATH& path)
 {
-    m_read_ahead = std::make_unique<SPPV_READ_AHEAD>(path.fullpath());
+    m_read_ahead = std::make_shared<SPPV_READ_AHEAD>(path.fullpath());
 }
 
-bool SPPV_DEVICE::load_configuration_data(const SPPV_FIO_PATH& path, bool reference)
+bool SPPV_DEVICE::load_configuration_data(const SPPV_FIO_PATH& path, bool reference,
+                                          const SPPV_DEVICE* reconfigured)
 {
     std::unique_ptr<SPPV_BITSTREAM_PARSER> parser(
         SPPV_BITSTREAM_PARSER::create_bitsream_parser(m_device_info.get_configuration_data_type()));
-    const bool result = parser->parse_bitstream(path, *this, reference, m_read_ahead.get());
+    if (reconfigured != nullptr)
+        parser->set_reconfigured_bitstream(reconfigured->get_configuration_name());
+    const bool result = parser->parse_bitstream(path, *this, reference, m_read_ahead, m_hold_back_load_lines);
     parser.reset();
     m_read_ahead.reset();
     m_configuration_name = path.fullpath();

@@ -25,8 +25,14 @@ public:
     // Starts reading and digesting the bitstream file on a helper thread,
     // for a later load of the same path (while another device loads).
     void read_ahead(const SPPV_FIO_PATH& path);
-    // Parses the bitstream file; every failure ends the run.
-    bool load_configuration_data(const SPPV_FIO_PATH& path, bool reference);
+    // The load of a file read ahead posts its lines just before the next
+    // message, not at once: its digest goes on while the next load parses.
+    void hold_back_load_lines() { m_hold_back_load_lines = true; }
+    // Parses the bitstream file; every failure ends the run. A partial-
+    // reconfiguration stream is read as laid over the bitstream that
+    // reconfigured has loaded (the reference).
+    bool load_configuration_data(const SPPV_FIO_PATH& path, bool reference,
+                                 const SPPV_DEVICE* reconfigured = nullptr);
 
     // This device is the partial bitstream, the argument its reference.
     bool compare(const SPPV_DEVICE& reference) const;
@@ -70,5 +76,6 @@ private:
     SPPV_BIT_VECTOR m_postamble;
     uint32_t m_jtag_id = 0;
     std::string m_configuration_name;
-    std::unique_ptr<SPPV_READ_AHEAD> m_read_ahead;
+    std::shared_ptr<SPPV_READ_AHEAD> m_read_ahead;
+    bool m_hold_back_load_lines = false;
 };

@@ -80,11 +80,19 @@ bool SPPV_FILE::open(const char* file_path, const char* mode)
     return m_file != nullptr;
 }
 
-void SPPV_FILE::open_read_ahead(const std::string& file_path, std::vector<char> bytes, std::string digest)
+SPPV_FILE_BYTES SPPV_FILE_BYTES::of(std::vector<char> bytes)
+{
+    auto owned = std::make_shared<const std::vector<char>>(std::move(bytes));
+    return SPPV_FILE_BYTES{owned->data(), owned->size(), owned};
+}
+
+void SPPV_FILE::open_read_ahead(const std::string& file_path, SPPV_FILE_BYTES bytes, DIGEST_SOURCE digest)
 {
     if (is_open())
         sppv_fatal_error("File \"%s\" has not be closed before opening \"%s\"", m_file_path.c_str(),
                          file_path.c_str());
+    if (bytes.data == nullptr && bytes.size != 0)
+        sppv_internal_error("bytes.data", k_source, __LINE__);
     m_file_path = file_path;
     m_mode_text = "reading";
     m_binary = true;
@@ -94,17 +102,17 @@ void SPPV_FILE::open_read_ahead(const std::string& file_path, std::vector<char> 
     m_read_ahead = std::move(bytes);
     m_read_ahead_digest = std::move(digest);
     m_from_read_ahead = true;
-    m_data = m_read_ahead.data();
+    m_data = m_read_ahead.data;
     m_block_at = m_block_hashed = 0;
-    m_block_end = m_read_ahead.size();
+    m_block_end = m_read_ahead.size;
 }
 
 void SPPV_FILE::close()
 {
     if (m_from_read_ahead) {
         m_from_read_ahead = false;
-        m_read_ahead = std::vector<char>();
-        m_read_ahead_digest.clear();
+        m_read_ahead = SPPV_FILE_BYTES();
+        m_read_ahead_digest = nullptr;
         m_data = nullptr;
         m_block_at = m_block_end = m_block_hashed = 0;
         m_file_path.clear();
@@ -243,7 +251,7 @@ std::string SPPV_FILE::get_hash_signature()
     m_hash->finalize();
     m_hash_finalized = true;
     if (m_from_read_ahead)
-        return m_read_ahead_digest;
+        return m_read_ahead_digest ? m_read_ahead_digest() : std::string();
     std::string digest;
     m_hash->string_digest(&digest);
     return digest;

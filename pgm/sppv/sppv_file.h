@@ -5,9 +5,20 @@
 #include "sppv_hash.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Bytes of a file held in memory, read into a buffer or mapped, kept by
+// their owner for as long as anyone holds them.
+struct SPPV_FILE_BYTES {
+    const char* data = nullptr;
+    size_t size = 0;
+    std::shared_ptr<const void> owner;
+
+    static SPPV_FILE_BYTES of(std::vector<char> bytes);
+};
 
 class SPPV_FILE {
 public:
@@ -21,9 +32,11 @@ public:
     // 'b' still opens the stream in binary, so the digest sees the bytes as
     // stored.
     virtual bool open(const char* file_path, const char* mode);
-    // Takes a binary file's bytes, read ahead, with the digest of the file's
-    // hash: reads come from them and nothing is read from the disk.
-    void open_read_ahead(const std::string& file_path, std::vector<char> bytes, std::string digest);
+    // Takes a binary file's bytes, read ahead, with what gives the digest of
+    // the file's hash (asked once, when the digest is wanted): reads come
+    // from them and nothing is read from the disk.
+    using DIGEST_SOURCE = std::function<std::string()>;
+    void open_read_ahead(const std::string& file_path, SPPV_FILE_BYTES bytes, DIGEST_SOURCE digest);
     void close();
 
     // The next character, -1 at the end; text mode skips CR characters (they
@@ -57,8 +70,8 @@ private:
     std::unique_ptr<char[]> m_block;
     // Bytes read ahead are one block that is never refilled; their digest
     // stands for the hash.
-    std::vector<char> m_read_ahead;
-    std::string m_read_ahead_digest;
+    SPPV_FILE_BYTES m_read_ahead;
+    DIGEST_SOURCE m_read_ahead_digest;
     bool m_from_read_ahead = false;
     const char* m_data = nullptr;  // the block handed out: m_block or m_read_ahead
     size_t m_block_at = 0;      // next byte to hand out

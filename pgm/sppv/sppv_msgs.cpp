@@ -12,7 +12,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -171,8 +173,24 @@ void write_console(SPPV_MESSAGE_TYPE type, const std::string& text)
     std::fflush(stream);
 }
 
+// Lines held back for the next message, oldest first.
+std::vector<std::function<void()>>& held_back()
+{
+    static std::vector<std::function<void()>> held;
+    return held;
+}
+
+void post_held_back()
+{
+    std::vector<std::function<void()>> held;
+    held.swap(held_back());
+    for (const auto& post : held)
+        post();
+}
+
 void report_message(const SPPV_MESSAGE& message, const char* format, va_list args)
 {
+    post_held_back();
     SPPV_CONTROL* control = get_sppv_control();
     const bool quiet = control->get_sppv_options()->m_quiet;
     std::FILE* report = control->get_report_stream();
@@ -320,6 +338,11 @@ void set_sppv_exit_code(SPPV_EXIT_CODE code)
 SPPV_EXIT_CODE get_sppv_exit_code()
 {
     return app_state.m_exit_code;
+}
+
+void sppv_post_before_next_message(std::function<void()> post)
+{
+    held_back().push_back(std::move(post));
 }
 
 void sppv_end()

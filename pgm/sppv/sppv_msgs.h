@@ -8,6 +8,8 @@
 // as arguments.
 #pragma once
 
+#include <functional>
+
 #include "sppv_msg_texts.h"
 
 #include <cstdint>
@@ -149,6 +151,11 @@ void sppv_print_info(const char* format, ...) __attribute__((format(printf, 1, 2
 void set_sppv_exit_code(SPPV_EXIT_CODE code);
 SPPV_EXIT_CODE get_sppv_exit_code();
 
+// Holds post back until just before the next message is posted (by anyone,
+// the summary line included), so lines whose data is still being computed
+// keep their place; a later hold replaces nothing, it is posted first.
+void sppv_post_before_next_message(std::function<void()> post);
+
 // Posts the summary line.
 void sppv_end();
 // The summary line, then the end of the process with the exit code as status.
@@ -157,5 +164,7 @@ void sppv_end();
 // Handlers for SIGINT, SIGSEGV and SIGQUIT; the driver installs them.
 [[noreturn]] void sppv_error_sigint(int signal_number);
 [[noreturn]] void sppv_error_sigsegv(int signal_number);
+// A mapped bitstream file cut short while it was read.
+[[noreturn]] void sppv_error_sigbus(int signal_number);
 [[noreturn]] void sppv_error_sigquit(int signal_number);
 

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr size_t k_block_bytes = size_t{1} << 20;
@@ -32,19 +35,30 @@ void SPPV_READ_AHEAD::stop()
         m_thread.join();
 }
 
-bool SPPV_READ_AHEAD::take(std::vector<char>& bytes, std::string& digest)
+bool SPPV_READ_AHEAD::take(SPPV_FILE_BYTES& bytes)
 {
-    const bool stopped = m_stopping.exchange(false);
-    if (m_thread.joinable())
-        m_thread.join();
-    if (stopped || !m_whole)
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_read.wait(lock, [this] { return m_read_done; });
+    if (m_stopping || !m_whole || m_taken)
         return false;
-    m_whole = false;
-    bytes.swap(m_bytes);
-    digest.swap(m_digest);
-    m_bytes.clear();
-    m_bytes.shrink_to_fit();
+    m_taken = true;
+    bytes = m_bytes;
     return true;
+}
+
+std::string SPPV_READ_AHEAD::digest()
+{
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+    return m_stopping ? std::string() : m_digest;
+}
+
+void SPPV_READ_AHEAD::read_done(bool whole)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_whole = whole && !m_stopping;
+    m_read_done = true;
+    m_read.notify_all();
 }
 
 void SPPV_READ_AHEAD::run()
@@ -55,9 +69,12 @@ void SPPV_READ_AHEAD::run()
     try {
         read_whole();
     } catch (const std::bad_alloc&) {
-        m_whole = false;
-        std::vector<char>().swap(m_bytes);
+        m_bytes = SPPV_FILE_BYTES();
+        read_done(false);
+        return;
     }
+    if (m_whole)
+        digest_bytes();
 }
 
 void SPPV_READ_AHEAD::read_whole()
@@ -67,38 +84,65 @@ void SPPV_READ_AHEAD::read_whole()
     struct stat status {};
     if (::stat(m_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<uint64_t>(status.st_size) > MAX_BYTES)
-        return;
+        return read_done(false);
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(m_path.c_str(), "rb"), std::fclose);
-    if (!file || ::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
-        return;
-    SPPV_HASH_MD5 digest;
-    digest.digest_on_caller_thread();
-    m_bytes.reserve(static_cast<size_t>(status.st_size));
-    sppv_advise_huge_pages(m_bytes.data(), m_bytes.capacity());
-    std::vector<char> spill;
+    if (!file || ::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<uint64_t>(status.st_size) > MAX_BYTES)
+        return read_done(false);
+    const size_t size = static_cast<size_t>(status.st_size);
+    if (map_whole(::fileno(file.get()), size))
+        return read_done(true);
+    read_into_memory(file.get(), size);
+}
+
+bool SPPV_READ_AHEAD::map_whole(int file, size_t size)
+{
+    if (size == 0)
+        return false;
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
+    if (mapped == MAP_FAILED)
+        return false;
+    ::madvise(mapped, size, MADV_SEQUENTIAL);
+    m_bytes.data = static_cast<const char*>(mapped);
+    m_bytes.size = size;
+    m_bytes.owner =
+        std::shared_ptr<const void>(mapped, [size](const void* at) { ::munmap(const_cast<void*>(at), size); });
+    return true;
+}
+
+void SPPV_READ_AHEAD::read_into_memory(FILE* file, size_t size)
+{
+    std::vector<char> bytes;
+    // One more byte than the size the file had, so its end is seen
+    // without a block of its own; a file that grew since goes on in blocks.
+    bytes.reserve(size + 1);
+    sppv_advise_huge_pages(bytes.data(), bytes.capacity());
     for (;;) {
-        if (m_stopping || m_bytes.size() > MAX_BYTES)
-            return;
-        // Into the room reserved for the size the file had; a file that
-        // grew since goes on through a block of its own.
-        const size_t at = m_bytes.size();
-        const size_t room = std::min(k_block_bytes, m_bytes.capacity() - at);
-        size_t got = 0;
-        if (room != 0) {
-            m_bytes.resize(at + room);
-            got = std::fread(m_bytes.data() + at, 1, room, file.get());
-            m_bytes.resize(at + got);
-        } else {
-            spill.resize(k_block_bytes);
-            got = std::fread(spill.data(), 1, spill.size(), file.get());
-            m_bytes.insert(m_bytes.end(), spill.data(), spill.data() + got);
-        }
+        if (m_stopping || bytes.size() > MAX_BYTES)
+            return read_done(false);
+        const size_t at = bytes.size();
+        const size_t room = bytes.capacity() > at ? bytes.capacity() - at : k_block_bytes;
+        bytes.resize(at + room);
+        const size_t got = std::fread(bytes.data() + at, 1, room, file);
+        bytes.resize(at + got);
         if (got == 0)
             break;
-        digest.update(m_bytes.data() + at, static_cast<unsigned int>(got));
     }
-    if (std::ferror(file.get()))
-        return;
+    if (std::ferror(file))
+        return read_done(false);
+    m_bytes = SPPV_FILE_BYTES::of(std::move(bytes));
+    read_done(true);
+}
+
+void SPPV_READ_AHEAD::digest_bytes()
+{
+    SPPV_HASH_MD5 digest;
+    digest.digest_on_caller_thread();
+    for (size_t at = 0; at < m_bytes.size; at += k_block_bytes) {
+        if (m_stopping)
+            return;
+        digest.update(m_bytes.data + at, static_cast<unsigned int>(std::min(k_block_bytes, m_bytes.size - at)));
+    }
     digest.finalize();
-    m_whole = digest.string_digest(&m_digest);
+    digest.string_digest(&m_digest);
 }

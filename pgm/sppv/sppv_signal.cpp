@@ -216,6 +216,11 @@ void sppv_error_sigsegv(int)
     process_signal("\nInternal Error: Segment Violation");
 }
 
+void sppv_error_sigbus(int)
+{
+    process_signal("\nBus Error: a file was cut short while it was read");
+}
+
 void sppv_error_sigquit(int)
 {
     process_signal("\nProcess Termination Request");

@@ -17,6 +17,7 @@
 // command line that is refused.
 
 #include "sppv_banner.h"
+#include "sppv_byte_stream_file.h"
 #include "sppv_control.h"
 #include "sppv_device.h"
 #include "sppv_device_db_build.h"
@@ -28,12 +29,16 @@
 #include "sppv_options.h"
 #include "sppv_sample_bitstream.h"
 #include "sppv_spec_devices.h"
+#include "sppv_text.h"
+
+#include "progdata.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
+#include <sys/stat.h>
 #include <memory>
 #include <set>
 #include <string>
@@ -181,6 +186,7 @@ void install_signal_handlers()
 {
     std::signal(SIGINT, sppv_error_sigint);
     std::signal(SIGSEGV, sppv_error_sigsegv);
+    std::signal(SIGBUS, sppv_error_sigbus);
     std::signal(SIGQUIT, sppv_error_sigquit);
 }
 
@@ -195,6 +201,41 @@ void fill_options(const COMMAND& command, SPPV_OPTIONS& options)
     options.m_report_directory = command.report_directory;
     options.m_spec_directory = command.spec_directory;
     options.m_device_name = command.device;
+}
+
+// The suite's configuration streams carry the part-verification layout only
+// for the devices whose configuration data holds it; the larger devices of
+// those families keep their die's core alone, as given. Such a stream is
+// named for what it is before a parse reads its data as a bitstream.
+void refuse_stream_without_layout(const std::string& path)
+{
+    // Anything but a regular file is left to the load, which names it.
+    struct stat status {};
+    SPPV_FILE file(SPPV_HASH_SIGNATURE_NONE);
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > (off_t{1} << 30) ||
+        !file.open(path.c_str(), "rb"))
+        return;
+    std::vector<char> header(20);
+    header.resize(file.get_chars(header.data(), header.size()));
+    if (!sppv_has_intact_stream_header(header))
+        return;
+    uint32_t idcode = 0;
+    for (size_t i = 0; i < 4; ++i)
+        idcode |= uint32_t(static_cast<uint8_t>(header[4 + i])) << (8 * i);
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(idcode);
+    if (device == nullptr)
+        return;
+    const uint64_t laid_out = PGMIO_CONFIG_STREAM::part_verification_bits(*device);
+    if (laid_out != 0 && device->get_configuration_bit_count() >= laid_out)
+        return;
+    const std::string why =
+        laid_out == 0 ? std::string("its family has none")
+                      : sppv_format("its %llu configuration bits are its die's core alone, the layout takes %llu",
+                                    static_cast<unsigned long long>(device->get_configuration_bit_count()),
+                                    static_cast<unsigned long long>(laid_out));
+    sppv_fatal_error("Configuration stream \"%s\" of device %s holds no bitstream the part verification reads: the "
+                     "device has no part-verification layout (%s)",
+                     path.c_str(), device->get_name().c_str(), why.c_str());
 }
 
 [[noreturn]] void verify(const COMMAND& command)
@@ -214,6 +255,8 @@ void fill_options(const COMMAND& command, SPPV_OPTIONS& options)
     // a folder or a huge file, where a plain open would wait or read for ever.
     if (!SPPV_FILE(SPPV_HASH_SIGNATURE_NONE).open(options.m_reference_file.c_str(), "rb"))
         SPPV_FATAL(REFERENCE_CANNOT_OPEN, options.m_reference_file.c_str());
+    refuse_stream_without_layout(options.m_input_file);
+    refuse_stream_without_layout(options.m_reference_file);
 
     if (!get_sppv_spec_devices()->read_spec_file(options.get_spec_name()))
         sppv_exit();
@@ -222,8 +265,10 @@ void fill_options(const COMMAND& command, SPPV_OPTIONS& options)
         SPPV_DEVICE reference(*info);
         SPPV_DEVICE partial(*info);
         partial.read_ahead(SPPV_FIO_PATH(options.m_input_file));
+        reference.read_ahead(SPPV_FIO_PATH(options.m_reference_file));
+        reference.hold_back_load_lines();
         reference.load_configuration_data(SPPV_FIO_PATH(options.m_reference_file), true);
-        partial.load_configuration_data(SPPV_FIO_PATH(options.m_input_file), false);
+        partial.load_configuration_data(SPPV_FIO_PATH(options.m_input_file), false, &reference);
         partial.compare(reference);
     }
     sppv_exit();

@@ -64,8 +64,10 @@ void verify(void*)
     SPPV_DEVICE reference(*info);
     SPPV_DEVICE partial(*info);
     partial.read_ahead(SPPV_FIO_PATH(options.m_input_file));
+    reference.read_ahead(SPPV_FIO_PATH(options.m_reference_file));
+    reference.hold_back_load_lines();
     reference.load_configuration_data(SPPV_FIO_PATH(options.m_reference_file), true);
-    partial.load_configuration_data(SPPV_FIO_PATH(options.m_input_file), false);
+    partial.load_configuration_data(SPPV_FIO_PATH(options.m_input_file), false, &reference);
     partial.compare(reference);
 }
 

@@ -322,3 +322,49 @@ TEST_F(SppvBitstream, SizesTheFileCannotHoldAreRefusedBeforeAllocating)
 }
 
 } // namespace
+
+// A partial-reconfiguration stream is told from a framed configuration
+// stream by its shape: runs in ascending order that end exactly at the
+// PR_DONE instruction; anything else is no such stream.
+TEST(SppvPartialReconfigurationStream, RunsAreReadOnlyFromAWholeStream)
+{
+    using BYTES = std::vector<uint8_t>;
+    const auto word32 = [](uint32_t v) {
+        return BYTES{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    };
+    const BYTES sync = {0x5A, 0xA5, 0xC3, 0x3C};
+    const BYTES done = {0xAE, 0xFB, 0, 0, 0, 0, 0, 0, 0, 0, 0x60, 0x44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto stream = [&](std::initializer_list<BYTES> parts) {
+        BYTES out;
+        for (const BYTES& part : parts)
+            out.insert(out.end(), part.begin(), part.end());
+        std::vector<char> bytes(out.begin(), out.end());
+        return bytes;
+    };
+    const BYTES run_a = word32(8), count_a = word32(3), data_a = {1, 2, 3, 0xFF};
+    const BYTES run_b = word32(20), count_b = word32(2), data_b = {4, 5};
+    const struct {
+        const char* what;
+        std::vector<char> bytes;
+        size_t runs;
+    } rows[] = {
+        {"two runs", stream({sync, run_a, count_a, data_a, run_b, count_b, data_b, done}), 2},
+        {"no run", stream({sync, done}), 0},
+        {"runs out of order", stream({sync, run_b, count_b, data_b, run_a, count_a, data_a, done}), size_t(-1)},
+        {"a run of no byte", stream({sync, run_a, word32(0), done}), size_t(-1)},
+        {"a run past the end", stream({sync, run_a, word32(40), data_a, done}), size_t(-1)},
+        {"no PR_DONE", stream({sync, run_a, count_a, data_a, data_a, data_a, data_a, data_a, data_a, data_a}),
+         size_t(-1)},
+        {"another sync", stream({BYTES{0x5A, 0xA5, 0xC3, 0x3D}, done}), size_t(-1)},
+    };
+    for (const auto& row : rows) {
+        std::vector<SPPV_PR_RUN> runs;
+        EXPECT_EQ(sppv_partial_reconfiguration_runs(row.bytes, runs), row.runs != size_t(-1)) << row.what;
+        EXPECT_EQ(runs.size(), row.runs == size_t(-1) ? 0 : row.runs) << row.what;
+    }
+    std::vector<SPPV_PR_RUN> runs;
+    ASSERT_TRUE(sppv_partial_reconfiguration_runs(rows[0].bytes, runs));
+    EXPECT_EQ(runs[1].start, 20u);
+    EXPECT_EQ(runs[1].count, 2u);
+    EXPECT_EQ(rows[0].bytes[runs[1].at], 4);
+}

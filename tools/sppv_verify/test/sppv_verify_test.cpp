@@ -2,6 +2,7 @@
 // with a flipped bit, and the report files it leaves.
 
 #include "cfg_stream.h"
+#include "pgmio_pr_interface.h"
 #include "progdata.h"
 #include "zentrel_program_test.h"
 
@@ -109,6 +110,22 @@ TEST_F(SppvVerifyDriver, MatchingPartialPassesAndTheReportRecordsTheRun)
                                 "Info: Safe POF Part Verification PASSED. 0 errors, 0 warnings\n"
                                 "Info:     Processing ended: "));
     EXPECT_THAT(result.output, HasSubstr("Generated report file: \"" + report.string() + "\""));
+    // The reference's lines wait for its digest, but keep their place.
+    EXPECT_LT(text.find("Info: Load reference partial POF file\n"), text.find("Info: Load partial POF file\n"));
+}
+
+// A partial whose load ends the run still finds the reference's load lines,
+// held back for its digest, before its error.
+TEST_F(SppvVerifyDriver, AFailedPartialLoadComesAfterTheReferenceLines)
+{
+    const std::string whole = read_text(s_dir / "sample/partial.rbf");
+    std::ofstream(s_dir / "work/cut.rbf", std::ios::binary).write(whole.data(), std::streamsize(whole.size() / 2));
+    const RESULT result = run_driver(s_dir / "work", "--spec-dir ../sample --device ZT4A016C7 cut.rbf ../sample/reference.rbf");
+    EXPECT_EQ(result.status, 255) << result.output;
+    const std::string text = read_text(s_dir / "work/cut.rbf.rpt");
+    const size_t reference = text.find("Info:     MD5 digest {");
+    ASSERT_NE(reference, std::string::npos) << text;
+    EXPECT_LT(reference, text.find("Error (29): Unexpected end of configuration file \"cut.rbf\"")) << text;
 }
 
 TEST_F(SppvVerifyDriver, FlippedCoreBitFailsAndTheReportNamesIt)
@@ -344,9 +361,9 @@ TEST_F(SppvVerifyDriver, FramedConfigurationStreamsAreReadForTheirPayload)
 
 // Each device the database describes, of the 8-bit family (one whose
 // layout needs more header words to make whole words) and of a 32-bit one,
-// verifies the raw file of its seeded design; a larger device of such a
-// family, whose configuration data is its die's core alone, is named as
-// holding no such bitstream.
+// verifies the raw file of its seeded design; the larger devices of such
+// families, whose configuration data is their die's core alone, are named
+// as having no such layout.
 TEST_F(SppvSuiteBitstreams, EachDescribedDeviceVerifiesTheRawFileOfItsDesign)
 {
     ASSERT_EQ(run_driver(m_dir, "--make-sample sample").status, 0);
@@ -356,7 +373,7 @@ TEST_F(SppvSuiteBitstreams, EachDescribedDeviceVerifiesTheRawFileOfItsDesign)
         const char* part;
         bool laid_out;
     } rows[] = {{"ZT4B016", "ZT4B016C7", true}, {"ZT4A025", "ZT4A025C7", true}, {"ZT5S040", "ZT5S040C7", true},
-                {"ZO5E80", "ZO5E80C7", false}};
+                {"ZO5E80", "ZO5E80C7", false},  {"ZD5A20", "ZO5E80C7", false},  {"ZH5G40", "ZO5E80C7", false}};
     for (const auto& row : rows) {
         const std::string rbf = std::string(row.device) + ".rbf";
         checked("pgmfile", {"make", "--device", row.device, "--seed", "7", "-o", rbf});
@@ -364,8 +381,92 @@ TEST_F(SppvSuiteBitstreams, EachDescribedDeviceVerifiesTheRawFileOfItsDesign)
             run_driver(m_dir, "--spec-dir sample --device " + std::string(row.part) + " " + rbf + " " + rbf);
         EXPECT_EQ(result.status, row.laid_out ? 0 : 255) << row.device << "\n" << result.output;
         if (!row.laid_out) {
-            EXPECT_THAT(result.output, HasSubstr("Configuration stream \"" + rbf +
-                                                 "\" holds no bitstream the part verification reads"));
+            EXPECT_THAT(result.output, HasSubstr("Configuration stream \"" + rbf + "\" of device " + row.device +
+                                                 " holds no bitstream the part verification reads: the device has no "
+                                                 "part-verification layout (its "))
+                << row.device;
+            EXPECT_THAT(result.output, Not(HasSubstr("preamble"))) << row.device;
         }
+    }
+}
+
+// A partial-reconfiguration stream sets the bytes of its regions; it is
+// verified as the device holds it after the reconfiguration, over the
+// whole reference bitstream. A design pair: a.sof and b.sof, the same design
+// with one core bit changed (laid out anew, so its CRCs hold); the region
+// covers the core frames.
+class SppvPartialReconfiguration : public SppvSuiteBitstreams {
+protected:
+    void SetUp() override
+    {
+        SppvSuiteBitstreams::SetUp();
+        ASSERT_EQ(run_driver(m_dir, "--make-sample sample").status, 0);
+        checked("pgmfile", {"make", "--device", "ZT4A016", "--seed", "1", "-o", "a.sof"});
+        PGMIO_BITFIELD sof;
+        ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "a.sof").string(), sof));
+        PGM_BIT_ARRAY& bits = sof.get_section(0)->data;
+        // Bit 2 of payload byte 700: core bit 290, as in the converted design.
+        bits.get_data()[CFG_STREAM::HEADER_BYTES + 700] ^= 0x04;
+        std::string error;
+        const uint32_t design = CFG_STREAM::design_word(bits.get_data(), bits.n_bits());
+        ASSERT_TRUE(PGMIO_CONFIG_STREAM::frame(*PGM_DEVICE_INDEX::lookup_device("ZT4A016"), bits, design, error))
+            << error;
+        ASSERT_TRUE(PGMIO_CONTAINER::write_file((m_dir / "b.sof").string(), sof));
+
+        // From the first core frame's start byte (payload byte 664) to the end.
+        PGM_BIT_ARRAY mask;
+        mask.init_array(false, bits.n_bits());
+        for (unsigned bit = 8 * (CFG_STREAM::HEADER_BYTES + 664); bit < bits.n_bits(); ++bit)
+            mask.set_data_in_dword(bit, 1, 1);
+        ASSERT_TRUE(PGMIO_PR_INTERFACE::write_mask_file((m_dir / "core.msf").string(), false, {"ZT4A016", mask, {}}));
+        for (const std::string design_name : {"a", "b"}) {
+            checked("zentrel_cpf", {"-c", design_name + ".sof", design_name + ".rbf"});
+            checked("zentrel_cpf", {"-p", "core.msf", design_name + ".sof", design_name + ".pmsf"});
+            checked("zentrel_cpf", {"-c", design_name + ".pmsf", design_name + "_pr.rbf"});
+        }
+    }
+};
+
+TEST_F(SppvPartialReconfiguration, APartialOfTheReferencePassesAndAChangedBitIsNamed)
+{
+    EXPECT_NE(read_text(m_dir / "b_pr.rbf"), read_text(m_dir / "b.rbf"));
+    const RESULT same = verify("b_pr.rbf", "b.rbf");
+    EXPECT_EQ(same.status, 0) << same.output;
+    const std::string report = read_text(m_dir / "b_pr.rbf.rpt");
+    EXPECT_THAT(report, ::testing::ContainsRegex("Info: Partial-reconfiguration stream \"b_pr.rbf\" sets [0-9]+ "
+                                                 "byte\\(s\\) in 1 region\\(s\\) of \"b.rbf\"\n"));
+    EXPECT_THAT(report, HasSubstr("Info:     Core bits check PASSED\n"
+                                  "Info:     Periphery bits check PASSED\n"));
+
+    const RESULT changed = verify("b_pr.rbf", "a.rbf");
+    EXPECT_EQ(changed.status, 255) << changed.output;
+    EXPECT_THAT(read_text(m_dir / "b_pr.rbf.rpt"),
+                ::testing::ContainsRegex("Error \\(32\\): Core bit 290 \\([01]\\) is different from the reference "
+                                         "Core bit \\([01]\\)\n"));
+    EXPECT_EQ(verify("a_pr.rbf", "a.rbf").status, 0);
+}
+
+TEST_F(SppvPartialReconfiguration, AStreamThatCannotBeLaidOverItsReferenceIsRefusedByName)
+{
+    std::string empty = read_text(m_dir / "a_pr.rbf");
+    empty.erase(4, empty.size() - 4 - 28);  // the two words and PR_DONE, no region
+    std::ofstream(m_dir / "empty_pr.rbf", std::ios::binary) << empty;
+    const struct {
+        const char* partial;
+        const char* reference;
+        const char* message;
+    } rows[] = {
+        {"a.rbf", "a_pr.rbf",
+         "Partial-reconfiguration stream \"a_pr.rbf\" sets only the bytes of its regions: it is verified as the "
+         "partial bitstream, over the whole reference bitstream"},
+        // The sample's bitstream of the device, bare: shorter than the stream.
+        {"a_pr.rbf", "sample/reference.rbf", "Partial-reconfiguration stream \"a_pr.rbf\" sets bytes 684 to 955, "
+                                             "beyond the "},
+        {"empty_pr.rbf", "a.rbf", "Partial-reconfiguration stream \"empty_pr.rbf\" sets no configuration byte"},
+    };
+    for (const auto& row : rows) {
+        const RESULT result = verify(row.partial, row.reference);
+        EXPECT_EQ(result.status, 255) << row.partial << "\n" << result.output;
+        EXPECT_THAT(result.output, HasSubstr(row.message)) << row.partial;
     }
 }
