@@ -278,6 +278,25 @@ const PGM_COMMON_XML_PFG_SECONDARY_FILE* PFG_MODEL_OUTPUT_FILES::find_secondary(
     return nullptr;
 }
 
+// The name a file the project holds is written under, else the one a new
+// file of the node takes: a loaded project keeps its names.
+std::string PFG_MODEL_OUTPUT_FILES::kept_file_name(const PFG_FILE_TYPE_TREE_NODE* node) const
+{
+    const PFG_FILE_TYPE type = node->get_file_type();
+    const PFG_FILE_TYPE_TREE_NODE* parent = node->get_parent();
+    if (PFG_DB::get_secondary(type))
+    {
+        if (const PGM_COMMON_XML_PFG_SECONDARY_FILE* stored =
+                parent ? find_secondary(type, parent->get_file_type()) : nullptr)
+            return stored->attribute.name;
+    }
+    else if (m_pfg)
+        for (PGM_COMMON_XML_PFG_OUTPUT_FILE* element : PFG_FILE_ASSISTANT::get_output_file_elements(m_pfg.get()))
+            if (type_of(element->attribute.type) == type && !element->attribute.name.empty())
+                return element->attribute.name;
+    return get_full_file_name(node);
+}
+
 bool PFG_MODEL_OUTPUT_FILES::held_by_another_output(PFG_FILE_TYPE file_type, PFG_FILE_TYPE parent) const
 {
     if (!m_pfg)
@@ -295,8 +314,21 @@ std::string PFG_MODEL_OUTPUT_FILES::get_full_file_name(PFG_FILE_TYPE file_type, 
 {
     std::string name = m_cache->output_name;
     if (parent != NO_TYPE && held_by_another_output(file_type, parent))
-        name += "_" + fio_get_extension_string(PFG_DB::get_fio_ext_enum(parent)).substr(1);
+        name += parent_suffix(parent);
     return name;
+}
+
+std::string PFG_MODEL_OUTPUT_FILES::parent_suffix(PFG_FILE_TYPE parent)
+{
+    return "_" + fio_get_extension_string(PFG_DB::get_fio_ext_enum(parent)).substr(1);
+}
+
+// A secondary file follows its output's base name when it is named after
+// it, plain or with the parent's extension; any other name is the user's.
+bool PFG_MODEL_OUTPUT_FILES::follows_output_name(const std::string& secondary, const std::string& output,
+                                                 PFG_FILE_TYPE parent)
+{
+    return secondary == output || secondary == output + parent_suffix(parent);
 }
 
 std::string PFG_MODEL_OUTPUT_FILES::get_full_file_name(const PFG_FILE_TYPE_TREE_NODE* node) const
@@ -369,10 +401,10 @@ bool PFG_MODEL_OUTPUT_FILES::check(PFG_FILE_TYPE_TREE_NODE* node)
         PFG_GUI_ASSERT(SOURCE, parent != nullptr);
         return set(m_pfg.get(), {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, x(parent->get_file_type())},
                                  {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_TYPE, x(type)},
-                                 {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_NAME, get_full_file_name(node)}});
+                                 {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_NAME, kept_file_name(node)}});
     }
     PFG_PARAM_LIST list = {{PFG_CMD_PARAM_OUTPUT_FILE_DIRECTORY, m_cache->output_directory},
-                           {PFG_CMD_PARAM_OUTPUT_FILE_NAME, get_full_file_name(node)},
+                           {PFG_CMD_PARAM_OUTPUT_FILE_NAME, kept_file_name(node)},
                            {PFG_CMD_PARAM_OUTPUT_FILE_TYPE, x(type)}};
     if (under_core(type))
     {
@@ -564,12 +596,20 @@ void PFG_MODEL_OUTPUT_FILES::update_file_name(const QString& name)
         m_cache->output_name = name.toLocal8Bit().toStdString();
         for (PGM_COMMON_XML_PFG_OUTPUT_FILE* element : PFG_FILE_ASSISTANT::get_output_file_elements(m_pfg.get()))
         {
+            // A loaded project shows its own names: they are saved back as
+            // they are. A new base name renames only the secondary files
+            // that followed the old one.
+            const std::string old_name = element->attribute.name;
+            if (old_name == m_cache->output_name)
+                continue;
             const std::string stored_type = x_stored(element->attribute.type);
             bool success = set(m_pfg.get(), {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, stored_type},
                                              {PFG_CMD_PARAM_OUTPUT_FILE_NAME, m_cache->output_name}});
             PFG_GUI_ASSERT(SOURCE, success);
             for (PGM_COMMON_XML_PFG_SECONDARY_FILE* secondary : PFG_FILE_ASSISTANT::get_secondary_file_elements(element))
             {
+                if (!follows_output_name(secondary->attribute.name, old_name, type_of(element->attribute.type)))
+                    continue;
                 success = set(m_pfg.get(),
                               {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, stored_type},
                                {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_TYPE, x_stored(secondary->attribute.type)},

@@ -62,6 +62,10 @@ public slots:
 private:
     const PGM_COMMON_XML_PFG_SECONDARY_FILE* find_secondary(PFG_FILE_TYPE file_type, PFG_FILE_TYPE parent) const;
     bool held_by_another_output(PFG_FILE_TYPE file_type, PFG_FILE_TYPE parent) const;
+    // "_" and the parent's extension without its dot: "_jic".
+    std::string kept_file_name(const PFG_FILE_TYPE_TREE_NODE* node) const;
+    static std::string parent_suffix(PFG_FILE_TYPE parent);
+    static bool follows_output_name(const std::string& secondary, const std::string& output, PFG_FILE_TYPE parent);
     PFG_FILE_TYPE_TREE_NODE* node_of(const QModelIndex& index) const;
     QModelIndex index_of(PFG_FILE_TYPE_TREE_NODE* node, int column = COLUMN_FILE_DESCRIPTION) const;
     QVariant get_file_description_column_data(const PFG_FILE_TYPE_TREE_NODE* node, int role) const;

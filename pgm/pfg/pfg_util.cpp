@@ -8,6 +8,7 @@
 #include "pfg_util_rules.h"
 
 #include "bitasm.h"
+#include "filepaths.h"
 #include "pgm_common_export.h"
 #include "pgmio_pofio_util.h"
 #include "settings.h"
@@ -24,6 +25,8 @@ constexpr DWORD FACTORY_IMAGE_EXTRA_SPACE = 0x40000;
 // Device values that stand for no device.
 constexpr DEV_DEVICE_ENUM NO_DEVICE = DEV_DEVICE_ENUM(0);
 constexpr DEV_DEVICE_ENUM UNSET_DEVICE = DEV_DEVICE_ENUM(867);
+// Far above any project's XML text.
+constexpr uint64_t PFG_MAX_PROJECT_BYTES = 64ull << 20;
 
 void post(MSG_POST* message)
 {
@@ -42,6 +45,27 @@ bool holds_document_text(const std::string& file)
     std::string text(reinterpret_cast<const char*>(bytes.get()), size);
     PGM_COMMON::replacement_default_value(text, "", false);
     return !text.empty();
+}
+
+// A project file is a regular file of a sane size: a FIFO would be waited
+// on, a device or a huge file read without end. The refusal names the cause.
+bool readable_project_file(const std::string& file)
+{
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(file, size, refused))
+    {
+        post(MSG_PFG::E::FILE_IO_ERROR(refused.fault == FIO_READ_FAULT::OPEN ? file
+                                                                              : file + " (" + refused.reason + ")"));
+        return false;
+    }
+    if (size > PFG_MAX_PROJECT_BYTES)
+    {
+        post(MSG_PFG::E::FILE_IO_ERROR(file + " (it holds " + std::to_string(size) +
+                                       " bytes, more than any project file)"));
+        return false;
+    }
+    return true;
 }
 
 void rename_helper_secondary_files(PGM_COMMON_XML_PFG_PFG* object)
@@ -93,13 +117,8 @@ bool PFG_UTIL::parse(PGM_COMMON_XML_PFG_PFG** object, const std::string& pfg_fil
 {
     PFG_CHECK(object != nullptr, "object");
     PFG_CHECK(!pfg_file.empty(), "pfg_file.length() > 0");
-    // A folder of that name is no project file either.
-    struct stat record;
-    if (!FIO_FILE_SYSTEM::status(pfg_file, &record) || S_ISDIR(record.st_mode))
-    {
-        post(MSG_PFG::E::FILE_IO_ERROR(pfg_file));
+    if (!readable_project_file(pfg_file))
         return false;
-    }
     pfg_common_msg_debug("Parse PFG %s ... ", pfg_file.c_str());
     const std::string xsd = get_xsd_file();
     PFG_CHECK(!xsd.empty(), "!xsd.empty()");

@@ -127,7 +127,8 @@ public:
     // list once per call.
     bool powercntl_vantor(bool on, std::vector<std::string>* list, const std::string& voltage0,
                           const std::string& voltage1, const std::string& voltage2, const std::string& voltage3);
-    void create_powercntl_python(FIO_PATH script, std::string output, bool on, const std::string& voltage0,
+    // False, with the file named, when the script cannot be written.
+    bool create_powercntl_python(FIO_PATH script, std::string output, bool on, const std::string& voltage0,
                                  const std::string& voltage1, const std::string& voltage2,
                                  const std::string& voltage3, std::vector<std::string>* list);
     bool double_confirm_powercntl_vantor(bool on, const std::string* data, unsigned count);

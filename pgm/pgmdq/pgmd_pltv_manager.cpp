@@ -75,10 +75,20 @@ PGMD_PLTV_MANAGER::~PGMD_PLTV_MANAGER()
 
 // ---------------------------------------------------------------- rig slots
 
+bool PGMD_PLTV_MANAGER::power_cycle(const std::string voltage[4], std::vector<std::string>* log)
+{
+    if (m_engine->powercntl_vantor(false, nullptr, all_slots_18, all_slots_18, all_slots_18, all_slots_18) &&
+        m_engine->powercntl_vantor(true, log, voltage[0], voltage[1], voltage[2], voltage[3]))
+        return true;
+    refuse("Fail to switch the slot supplies through the power unit", log);
+    return false;
+}
+
 bool PGMD_PLTV_MANAGER::read_pellam_hardware(std::string* slots, uint32_t idcode, unsigned* found_slot, bool brief)
 {
-    m_engine->powercntl_vantor(false, nullptr, all_slots_18, all_slots_18, all_slots_18, all_slots_18);
-    m_engine->powercntl_vantor(true, nullptr, all_slots_18, all_slots_18, all_slots_18, all_slots_18);
+    const std::string all_18[4] = {all_slots_18, all_slots_18, all_slots_18, all_slots_18};
+    if (!power_cycle(all_18, nullptr))
+        return false;
     // The slots are switched off again on every path.
     POWER_OFF power_off{*m_engine};
 
@@ -371,9 +381,8 @@ bool PGMD_PLTV_MANAGER::int_configure_dut(unsigned dut, unsigned scheme, unsigne
         refuse("Fail to determine DUT location", log);
         return false;
     }
-    m_engine->powercntl_vantor(false, nullptr, all_slots_18, all_slots_18, all_slots_18, all_slots_18);
-    m_engine->powercntl_vantor(true, log, m_engine->m_slot_power[0], m_engine->m_slot_power[1],
-                               m_engine->m_slot_power[2], m_engine->m_slot_power[3]);
+    if (!power_cycle(m_engine->m_slot_power, log))
+        return false;
     return run_flow(dut, scheme, vccpgm, memory, freq, compressed, file, flash_content_present, extra,
                     design_security, log, flash_ready, slots, idcode, slot, raw_file_ready);
 }

@@ -68,6 +68,9 @@ public:
     uint8_t* read_rbf(FIO_PATH path, unsigned& size, unsigned extra);
 
     // ---------------------------------------------------------------- rig slots and listings
+    // Switches the slots off, then on at the given supplies; a refusal
+    // naming the power unit when it did not confirm either.
+    bool power_cycle(const std::string voltage[4], std::vector<std::string>* log);
     bool read_pellam_hardware(std::string* slots, uint32_t idcode, unsigned* found_slot, bool brief);
     bool set_powercntl(std::string* slots, unsigned slot, unsigned vccpgm);
     void show_supported_dut();

@@ -18,6 +18,7 @@
 // nobody else's script runs under the user's name.
 #include "pgmd_pltv_engine.h"
 
+#include "pgmd_common_msgs.h"
 #include "pgmd_engine_assert.h"
 #include "pgmd_pltv_generator.h"
 #include "settings.h"
@@ -142,13 +143,18 @@ FILE* create_private_file(const std::string& path)
     return output;
 }
 
-void write_lines(const std::string& path, const std::vector<std::string>& lines)
+// False, with the file named, when it cannot be written.
+bool write_lines(const std::string& path, const std::vector<std::string>& lines)
 {
     FILE* output = create_private_file(path);
-    PGMD_ENGINE_ASSERT(output != nullptr, "output != NULL");
-    for (const std::string& line : lines)
-        std::fprintf(output, "%s\n", line.c_str());
-    std::fclose(output);
+    bool written = output != nullptr;
+    for (size_t k = 0; written && k < lines.size(); ++k)
+        written = std::fprintf(output, "%s\n", lines[k].c_str()) >= 0;
+    if (output != nullptr && std::fclose(output) != 0)
+        written = false;
+    if (!written)
+        PGMD_PLTV_ENGINE::post_into(MSG_PGMD_COMMON::E::FILE_IO_ERROR(path), nullptr);
+    return written;
 }
 
 }  // namespace
@@ -181,11 +187,19 @@ bool PGMD_PLTV_ENGINE::powercntl_vantor(bool on, std::vector<std::string>* list,
     const std::string voltage[4] = {voltage0, voltage1, voltage2, voltage3};
     if (!power_script_texts_safe(voltage, on))
         return false;
-    PGMD_PLTV_GENERATOR generator;
     const std::string folder = script_folder();
+    if (!private_entry(folder_of(folder + report_name), true))
+    {
+        post_into(MSG_PGMD_COMMON::E::FAIL_STRING("The power script folder " + folder +
+                                                  " does not exist or others may write to it"),
+                  list);
+        return false;
+    }
+    PGMD_PLTV_GENERATOR generator;
     SCRIPT_FILES files{generator, folder + (on ? script_on : script_off), folder + report_name};
     generator.remove_file(files.report);
-    create_powercntl_python(files.script, files.report, on, voltage0, voltage1, voltage2, voltage3, list);
+    if (!create_powercntl_python(files.script, files.report, on, voltage0, voltage1, voltage2, voltage3, list))
+        return false;
 
     const std::string password = cfg_get_value("PGMD_PLTV_POWER_PASSWORD");
     if (run_python(files.script, password) != 0)
@@ -209,7 +223,7 @@ bool PGMD_PLTV_ENGINE::powercntl_vantor(bool on, std::vector<std::string>* list,
     }
 }
 
-void PGMD_PLTV_ENGINE::create_powercntl_python(FIO_PATH script, std::string output, bool on,
+bool PGMD_PLTV_ENGINE::create_powercntl_python(FIO_PATH script, std::string output, bool on,
                                                const std::string& voltage0, const std::string& voltage1,
                                                const std::string& voltage2, const std::string& voltage3,
                                                std::vector<std::string>* list)
@@ -223,7 +237,7 @@ void PGMD_PLTV_ENGINE::create_powercntl_python(FIO_PATH script, std::string outp
         if (list)
             list->push_back(command);
     }
-    write_lines(script.fullpath(),
+    return write_lines(script.fullpath(),
                 {"import pexpect",
                  "import sys",
                  "PROMPT = \"\\$|\\%|\\>\"",

@@ -6,6 +6,7 @@
 
 #include "pfg_db.h"
 #include "pfg_file_assistant.h"
+#include "pfg_gui_test_support.h"
 
 #include "pfg_util.h"
 #include "pfg_xmllint.h"
@@ -231,7 +232,7 @@ TEST_F(PfgOutputFileModel, RefusedEditsChangeNothing)
 
 // Loading: the project's files check their rows (the missing map comes
 // along), a type the tree does not offer and a secondary file no row holds
-// leave the project. Renaming renames every file.
+// leave the project. Renaming renames every file named after the output.
 TEST_F(PfgOutputFileModel, RefreshLoadsTheProjectsChecksAndRenamingRenamesEveryFile)
 {
     const auto add = [this](const PFG_PARAM_LIST& list) {
@@ -243,8 +244,10 @@ TEST_F(PfgOutputFileModel, RefreshLoadsTheProjectsChecksAndRenamingRenamesEveryF
          {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_NAME, "old_jic"}});
     add({{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, x(0)}, {PFG_CMD_PARAM_OUTPUT_FILE_NAME, "old"},
          {PFG_CMD_PARAM_OUTPUT_FILE_DIRECTORY, "."}});
+    // As the window has it after its name field showed the project's name.
+    m_cache->output_name = "old";
     make(PGMIO_AS);
-    EXPECT_EQ(project(), x(4) + " output_file (" + x(20) + ":output_file)\n")
+    EXPECT_EQ(project(), x(4) + " old (" + x(20) + ":old)\n")
         << "the RBF and the helper image are not offered under AS, the map was missing";
     EXPECT_EQ(m_model->get_check_state(row(20, row(4))), Qt::Checked);
 
@@ -260,4 +263,48 @@ TEST_F(PfgOutputFileModel, RefreshLoadsTheProjectsChecksAndRenamingRenamesEveryF
     std::string report;
     EXPECT_TRUE(xmllint_accepts(file, report)) << report;
 }
+// A project zentrel_pfg wrote, opened and saved in the window, keeps its
+// file names, a map's own name included, and its relative folder; the
+// command line then writes the files the project names.
+class PfgOutputFileNames : public PfgGuiTest
+{
+};
+
+TEST_F(PfgOutputFileNames, AProjectSavedInTheWindowKeepsItsFileNames)
+{
+    make_sof("in.sof", "ZC10A");
+    set_project_directory(m_dir.string());
+    const struct
+    {
+        const char* jic;
+        const char* map;
+        const char* stored;
+    } cases[] = {{"out.jic", "out.map", "out"}, {"boot.jic", "other.map", "other"}};
+    PFG_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.jic);
+        const ZENTREL_PROGRAM_RUN made =
+            tool("zentrel_pfg", {"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128", "in.sof",
+                                 c.jic, c.map, "--save=p.pfg"});
+        ASSERT_EQ(made.status, 0) << made.out << made.err;
+        const std::string map = "<secondary_file type=\"MAP\" name=\"" + std::string(c.stored) + "\">";
+        ASSERT_NE(read("p.pfg").find(map), std::string::npos) << read("p.pfg");
+
+        ASSERT_TRUE(frame->open_file(QString::fromStdString(at("p.pfg"))));
+        ASSERT_TRUE(frame->save_file(QString::fromStdString(at("s.pfg"))));
+        const std::string saved = read("s.pfg");
+        EXPECT_NE(saved.find(map), std::string::npos) << saved;
+        EXPECT_EQ(saved.find(m_dir.string()), std::string::npos) << "the folder stays relative\n" << saved;
+
+        std::filesystem::remove(m_dir / c.jic);
+        std::filesystem::remove(m_dir / c.map);
+        const ZENTREL_PROGRAM_RUN again = tool("zentrel_pfg", {"-c", "s.pfg"});
+        ASSERT_EQ(again.status, 0) << again.out << again.err;
+        EXPECT_TRUE(std::filesystem::exists(m_dir / c.jic));
+        EXPECT_TRUE(std::filesystem::exists(m_dir / c.map)) << again.out;
+    }
+}
+
 } // namespace

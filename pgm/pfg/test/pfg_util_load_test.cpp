@@ -10,6 +10,9 @@
 
 #include "bitasm.h"
 
+#include <filesystem>
+#include <sys/stat.h>
+
 namespace {
 
 std::string golden(const std::string& name)
@@ -164,13 +167,30 @@ TEST_F(PfgUtilLoad, FamilyOfAProjectIsItsFirstInputsDevice)
     }
 }
 
-TEST_F(PfgUtilLoad, AFolderInPlaceOfAProjectFileIsRefused)
+// What is no project file is refused by its kind or size before a byte is
+// read, with the cause named, never as a corrupted project.
+TEST_F(PfgUtilLoad, WhatIsNoProjectFileIsRefusedWithItsCause)
 {
-    PFG_PROJECT project;
-    const auto errors = posted(MSG_KIND_ERROR, [&] { project = load(folder()); });
-    EXPECT_EQ(project, nullptr);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].first, 19478u);
+    const std::string fifo = folder() + "/pipe.pfg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = folder() + "/huge.pfg";
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, 5ull << 30);
+    const std::string zero = folder() + "/zero.pfg";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const std::pair<std::string, std::string> cases[] = {
+        {folder(), folder() + " (it is a folder, not a regular file)"},
+        {fifo, fifo + " (it is a FIFO, not a regular file)"},
+        {zero, zero + " (it is a device, not a regular file)"},
+        {huge, huge + " (it holds 5368709120 bytes, more than any project file)"},
+    };
+    for (const auto& [file, named] : cases)
+    {
+        PFG_PROJECT project;
+        const auto errors = posted(MSG_KIND_ERROR, [&] { project = load(file); });
+        EXPECT_EQ(project, nullptr) << file;
+        EXPECT_EQ(errors, (std::vector<std::pair<unsigned, std::string>>{{19478, "Can't save or open file " + named}}));
+    }
 }
 
 TEST(PfgUtilMasks, TheDeviceOrTheFamilysFirstDeviceGivesTheMasks)

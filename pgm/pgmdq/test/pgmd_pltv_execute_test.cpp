@@ -223,21 +223,42 @@ TEST_F(PgmdPltvExecute, DutNotLocated)
         EXPECT_EQ(supply(slot), "off") << slot;
 }
 
-// A script folder that is not there: the power script cannot be written,
-// an internal error that ends the run; it reaches the caller's guard and
-// does not end the process while the test switches its supplies off.
-TEST_F(PgmdPltvExecute, AMissingScriptFolderIsAnInternalError)
+// A power switch the unit does not confirm, or a script folder that is
+// missing or others may write to, fails the test with a message naming
+// the cause; nothing is configured.
+TEST_F(PgmdPltvExecute, AFailedPowerSwitchFailsTheTest)
 {
-    m_settings->set("PGMD_PLTV_SCRIPT_FOLDER", m_root + "/missing/");
-    MSG_CAPTURE capture;
-    std::vector<std::string> lines{"CMD @HLCVD410X2 @Passive Serial @1.8 V @- @-"};
-    testing::internal::CaptureStdout();
-    const bool returned = msg_run_guarded([&] { m_manager->execute_test(1, lines.data(), false); });
-    testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(returned);
-    ASSERT_FALSE(capture.texts(MSG_KIND_INTERNAL_ERROR).empty());
-    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR).front(), "output != NULL");
-    EXPECT_EQ(configurations(0), "0");
+    const std::string open_folder = m_root + "/open/";
+    fs::create_directories(open_folder);
+    fs::permissions(open_folder, fs::perms::others_write, fs::perm_options::add);
+    struct CASE
+    {
+        std::string folder;
+        const char* knob;
+        std::string message;
+    };
+    const std::string unconfirmed = refused("Fail to switch the slot supplies through the power unit");
+    const CASE cases[] = {
+        {m_root + "/missing/", nullptr,
+         "The power script folder " + m_root + "/missing/ does not exist or others may write to it"},
+        {open_folder, nullptr, "The power script folder " + open_folder + " does not exist or others may write to it"},
+        {m_scripts, "FAIL_RUNS", unconfirmed},
+    };
+    for (const CASE& c : cases)
+    {
+        m_settings->set("PGMD_PLTV_SCRIPT_FOLDER", c.folder);
+        if (c.knob)
+            power_knob(c.knob, "1");
+        MSG_CAPTURE capture;
+        const std::vector<std::string> out = run({"CMD @HLCVD410X2 @Passive Serial @1.8 V @- @-"});
+        if (c.knob)
+            unsetenv(("PGMD_POWER_HOST_" + std::string(c.knob)).c_str());
+        EXPECT_EQ(results(out), std::vector<std::string>{"RESULT 0 ==> CMD @HLCVD410X2 @Passive Serial @1.8 V @- @- - Fail"})
+            << c.message;
+        EXPECT_THAT(capture.texts(MSG_KIND_ERROR), Contains(c.message));
+        EXPECT_TRUE(capture.texts(MSG_KIND_INTERNAL_ERROR).empty()) << c.message;
+        EXPECT_EQ(configurations(0), "0") << c.message;
+    }
 }
 
 TEST_F(PgmdPltvExecute, RawFileFailures)

@@ -347,9 +347,10 @@ TEST_F(PgmdPltvPower, ScriptsOthersCouldHavePlantedAreNeitherRunNorWritten)
     fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
     m_settings->set("PGMD_PLTV_SCRIPT_FOLDER", shared);
     MSG_CAPTURE capture;
-    EXPECT_FALSE(msg_run_guarded([&] { switch_all(false); }));
-    ASSERT_FALSE(capture.texts(MSG_KIND_INTERNAL_ERROR).empty());
-    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR).front(), "output != NULL");
+    EXPECT_FALSE(switch_all(false));
+    EXPECT_TRUE(capture.texts(MSG_KIND_INTERNAL_ERROR).empty());
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"The power script folder " + shared +
+                                                                     " does not exist or others may write to it"});
     EXPECT_TRUE(fs::is_empty(shared));
 }
 
