@@ -3,6 +3,7 @@
 // jobs stubbed: the DAT file is made once beforehand): the DAT file read
 // into the ICD RBF, the programmer RBF written from the SOF file, the
 // frames corrected and compared. Bytes per second count the bitstream.
+#include "bench_temp_folder.h"
 #include "messaging.h"
 #include "pgm_chain_element.h"
 #include "pgmdq_pof_checker.h"
@@ -61,8 +62,9 @@ bool check_locally(PGMDQ_POF_CHECKER& page, const std::string& sof)
 
 void BM_pof_check_local_steps(benchmark::State& state)
 {
-    const fs::path folder = fs::temp_directory_path() / ("pgmdq-pof-bench-" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    // Removed however the run ends, a refused file included.
+    const BENCH_TEMP_FOLDER temp("pgmdq-pof-bench");
+    const fs::path& folder = temp.folder();
     const std::string sof = (folder / "design.sof").string();
     const std::string make = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device BR1PA --seed 5 --frames " +
                              std::to_string(CORE_FRAMES) + " -o " + sof + " > /dev/null";
@@ -97,13 +99,11 @@ void BM_pof_check_local_steps(benchmark::State& state)
         if (!check_locally(page, sof))
         {
             const std::string first = page.m_msg_list->count() ? page.m_msg_list->item(0)->text().toStdString() : "";
-            fs::remove_all(folder);
             return state.SkipWithError(("the SOF file did not pass: " + first).c_str());
         }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rbf.size()));
     state.counters["bitstream_MB"] = double(rbf.size()) / 1e6;
     state.counters["dat_MB"] = double(dat_bytes) / 1e6;
-    fs::remove_all(folder);
 }
 
 BENCHMARK(BM_pof_check_local_steps)->Unit(benchmark::kMillisecond)->Iterations(3);

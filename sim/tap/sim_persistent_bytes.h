@@ -42,6 +42,9 @@ public:
 
     // False when the store cannot give the region.
     bool attach(SIM_STATE_STORE& store, const std::string& name);
+    // The pages of count bytes from offset leave the process's memory while
+    // a state file holds them (SIM_STATE_STORE::release); the bytes stay.
+    void release(size_t offset, size_t count);
 
 private:
     // The power-up contents in memory, made on first use before attach().
@@ -51,5 +54,5 @@ private:
     mutable uint8_t* m_data = nullptr;
     size_t m_size;
     uint8_t m_fill;
-    bool m_attached = false;
+    SIM_STATE_STORE* m_store = nullptr;  // once attached
 };

@@ -101,8 +101,13 @@ uint8_t* SIM_STATE_STORE::region(const std::string& name, size_t size, INIT init
         return nullptr;
     size_t total = header_size + size;
     struct stat info;
-    bool fresh = fstat(fd, &info) != 0 || size_t(info.st_size) != total;
-    if (fresh && ftruncate(fd, off_t(total)) != 0)
+    HEADER kept{};
+    const bool fresh = fstat(fd, &info) != 0 || size_t(info.st_size) != total ||
+                       pread(fd, &kept, sizeof(kept), 0) != ssize_t(sizeof(kept)) ||
+                       std::memcmp(kept.magic, region_magic, 8) != 0 || kept.size != size || kept.ready != ready_mark;
+    // A file cut to nothing and grown again reads as zeros without a page
+    // of it touched: init then makes resident only what it writes.
+    if (fresh && (ftruncate(fd, 0) != 0 || ftruncate(fd, off_t(total)) != 0))
     {
         close(fd);
         return nullptr;
@@ -116,11 +121,9 @@ uint8_t* SIM_STATE_STORE::region(const std::string& name, size_t size, INIT init
     mapping->mapped_file = true;
 
     HEADER* header = reinterpret_cast<HEADER*>(mapping->base);
-    if (fresh || std::memcmp(header->magic, region_magic, 8) != 0 || header->size != size ||
-        header->ready != ready_mark)
+    if (fresh)
     {
         header->ready = 0;
-        std::memset(mapping->data(), 0, size);
         if (mapping->init)
             mapping->init(mapping->data(), size);
         std::memcpy(header->magic, region_magic, 8);
@@ -175,7 +178,22 @@ void SIM_STATE_STORE::reinit_regions()
         std::memset(mapping->data(), 0, mapping->size);
         if (mapping->init)
             mapping->init(mapping->data(), mapping->size);
+        release(mapping->data(), mapping->size);
     }
+}
+
+void SIM_STATE_STORE::release(uint8_t* data, size_t size) const
+{
+    if (!persistent() || size == 0)
+        return;
+    // Pages of a shared file mapping keep their bytes, written or not, in
+    // the file when they are dropped: the pages at the ends go too, also
+    // where they hold other bytes of the same mapping (the header, the
+    // next block).
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = uintptr_t(data) / page * page;
+    const uintptr_t last = (uintptr_t(data) + size + page - 1) / page * page;
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 bool SIM_STATE_STORE::read_text(const std::string& name, std::string& text) const

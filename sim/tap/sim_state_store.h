@@ -53,6 +53,12 @@ public:
     bool read_region(const std::string& name, uint64_t offset, size_t length, std::vector<uint8_t>& bytes) const;
     // Runs every mapped region's init again (the board is reset).
     void reinit_regions();
+    // The pages of a mapped region's bytes in [data, data + size) (a range
+    // of one region) leave this process's memory: the file keeps them
+    // (written or not yet) and the next touch maps them again. A large flash that a run programs
+    // and reads through is then not held in the process all at once. A
+    // store in memory keeps its pages.
+    void release(uint8_t* data, size_t size) const;
 
     // Text files in the folder, replaced atomically.
     bool read_text(const std::string& name, std::string& text) const;

@@ -24,6 +24,7 @@ constexpr uint32_t SECTOR_WORDS = 512;
 constexpr uint32_t CHUNK_WORDS = 32;
 constexpr uint32_t FLIPPED_BYTES[2] = {5, 9};
 constexpr uint8_t FLIPPED_MASKS[2] = {0x04, 0x01};
+constexpr size_t RELEASE_SPAN = size_t(1) << 20;  // bytes of the array
 
 }  // namespace
 
@@ -270,6 +271,7 @@ void NAND_FLASH::load_page()
     }
     const uint8_t* from = page(m_page);
     m_register.assign(from, from + page_bytes());
+    touched(m_page * page_bytes(), page_bytes());
     if (int64_t(m_page) != m_faults.flip_page || m_faults.flip_bits == 0)
         return;
     const unsigned flips = std::min(m_faults.flip_bits, 2u);
@@ -298,6 +300,7 @@ void NAND_FLASH::program_page()
     uint8_t* to = m_array.data() + m_page * page_bytes();
     for (size_t i = 0; i < page_bytes(); ++i)
         to[i] &= m_register[i];
+    touched(m_page * page_bytes(), page_bytes());
 }
 
 void NAND_FLASH::erase_block()
@@ -315,6 +318,23 @@ void NAND_FLASH::erase_block()
     }
     const size_t bytes = size_t(m_config.pages_per_block) * page_bytes();
     std::fill_n(m_array.data() + size_t(block) * bytes, bytes, uint8_t(0xFF));
+    touched(size_t(block) * bytes, bytes);
+}
+
+void NAND_FLASH::touched(size_t offset, size_t count)
+{
+    m_touched_from = std::min(m_touched_from, offset);
+    m_touched_to = std::max(m_touched_to, offset + count);
+    // The span, not the bytes: a touch maps the pages around it as well
+    // (the system's fault-around, a whole large folio of the file), so a
+    // walk that reads one page a block holds every page it passed. All of
+    // the array goes back, not the span alone: a folio that straddles the
+    // span's start is mapped again whole by the next touch.
+    if (m_touched_to - m_touched_from < RELEASE_SPAN)
+        return;
+    m_array.release(0, m_array.size());
+    m_touched_from = SIZE_MAX;
+    m_touched_to = 0;
 }
 
 uint32_t NAND_FLASH::page_header() const

@@ -17,7 +17,10 @@
 // 1 from the start.
 //
 // The array (data and spare of every page, x16 words low byte first) lives
-// in a region of the board's state.
+// in a region of the board's state. A run passes through it once per erase,
+// program or read of the whole flash: its pages go back to the state file
+// after each MiB of the array passed, so a 512 Mbit flash is not resident
+// whole in the process that drives it.
 #pragma once
 
 #include "sim_persistent_bytes.h"
@@ -121,6 +124,7 @@ private:
     void erase_block();
     void mark_factory_bad();
     uint32_t word_at(const std::vector<uint8_t>& bytes, uint32_t word) const;
+    void touched(size_t offset, size_t count);
 
     NAND_FLASH_CONFIG m_config;
     NAND_FLASH_FAULTS m_faults;
@@ -142,4 +146,7 @@ private:
     bool m_on_die_ecc = false;
     unsigned m_feature_index = 0;
     uint64_t m_words_read = 0;
+    // The span of the array touched since its pages last went back.
+    size_t m_touched_from = SIZE_MAX;
+    size_t m_touched_to = 0;
 };

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -117,6 +121,98 @@ TEST_F(SimStateFolder, PersistentBytesKeepTheirPowerUpContents)
         store.reinit_regions();
         EXPECT_TRUE(*bytes == power_up);
     }
+}
+
+// Whole pages of [data, data + size) mapped into this process now.
+size_t resident_pages(const uint8_t* data, size_t size)
+{
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const int fd = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    size_t present = 0;
+    for (uintptr_t at = (uintptr_t(data) + page - 1) / page * page; fd >= 0 && at + page <= uintptr_t(data) + size;
+         at += page)
+    {
+        uint64_t entry = 0;
+        EXPECT_EQ(pread(fd, &entry, sizeof entry, off_t(at / page * sizeof entry)), ssize_t(sizeof entry));
+        present += (entry >> 63) & 1;
+    }
+    if (fd >= 0)
+        close(fd);
+    return present;
+}
+
+// A large memory filled at attach and written through does not stay
+// resident: released pages leave the process and come back with their
+// bytes, which the state file holds for the next process. A store in memory
+// keeps its pages and bytes.
+TEST_F(SimStateFolder, ReleasedPagesKeepTheirBytes)
+{
+    constexpr size_t SIZE = (size_t(9) << 20) + 100;  // more than one fill block
+    const size_t AT[] = {0, 409605, SIZE - 1};
+    for (const bool persistent : {true, false})
+        for (const bool marked : {false, true})
+        {
+            SCOPED_TRACE(std::string(persistent ? "state folder" : "in memory") + (marked ? ", marked" : ""));
+            std::filesystem::remove_all(m_folder);
+            SIM_STATE_STORE store(persistent ? m_folder.string() : std::string());
+            SIM_PERSISTENT_BYTES bytes(SIZE, 0xFF);
+            if (marked)
+                bytes[SIZE - 2] = 0x00;
+            ASSERT_TRUE(bytes.attach(store, "flash"));
+            const uint8_t* data = bytes.data();
+            if (persistent)
+            {
+                EXPECT_EQ(resident_pages(data, SIZE), 0u);
+            }
+            for (const size_t at : AT)
+                bytes[at] = uint8_t(at);
+            bytes.release(0, SIZE);
+            if (persistent)
+            {
+                EXPECT_EQ(resident_pages(data, SIZE), 0u);
+            }
+            for (const size_t at : AT)
+                EXPECT_EQ(bytes[at], uint8_t(at)) << at;
+            EXPECT_EQ(bytes[SIZE - 2], marked ? 0x00 : 0xFF);
+            EXPECT_EQ(bytes[5000000], 0xFF);
+            if (!persistent)
+                continue;
+            bytes.release(0, SIZE);
+            const SIM_STATE_STORE reader(m_folder.string());
+            std::vector<uint8_t> kept;
+            ASSERT_TRUE(reader.read_region("flash", 409600, 8, kept));
+            EXPECT_EQ(kept, (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, uint8_t(409605), 0xFF, 0xFF}));
+        }
+}
+
+// A region file left half-made over older bytes is built anew from zeros:
+// init sees none of the old bytes.
+TEST_F(SimStateFolder, AHalfMadeRegionStartsFromZeros)
+{
+    {
+        SIM_STATE_STORE store(m_folder.string());
+        std::memset(store.region("memory", 8192, {}), 0xA5, 8192);
+    }
+    std::filesystem::path file = m_folder / "memory.bin";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "r+b");
+        ASSERT_NE(out, nullptr);
+        const uint32_t unready = 0;
+        std::fseek(out, 16, SEEK_SET);  // the ready mark
+        std::fwrite(&unready, sizeof unready, 1, out);
+        std::fclose(out);
+    }
+    SIM_STATE_STORE store(m_folder.string());
+    bool zeros = false;
+    const uint8_t* data = store.region("memory", 8192, [&zeros](uint8_t* bytes, size_t size) {
+        zeros = std::all_of(bytes, bytes + size, [](uint8_t b) { return b == 0; });
+        bytes[1] = 1;
+    });
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(zeros);
+    EXPECT_EQ(data[0], 0);
+    EXPECT_EQ(data[1], 1);
 }
 
 TEST_F(SimStateFolder, DeviceStateIsKeptInTheRegion)
