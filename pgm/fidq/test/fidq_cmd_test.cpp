@@ -286,8 +286,7 @@ TEST_F(FidqCmdArguments, CountAndIntervalAsTyped)
         {" -1 ", "", -1, 250, FIDQ_INTERVAL_FROM_SETTING},
         {"-2", "40", -2, 40, 40},
         {"17", " 5 ", 17, 5, 5},
-        {"1x", "0", 0, 0, 0},
-        {"-3", "", 0, 250, FIDQ_INTERVAL_FROM_SETTING},
+        {"0", "0", 0, 0, 0},
     };
     for (const CASE& c : cases)
     {
@@ -299,6 +298,14 @@ TEST_F(FidqCmdArguments, CountAndIntervalAsTyped)
         EXPECT_EQ(m_framework->m_number, c.count);
         EXPECT_EQ(m_framework->m_injection_time, c.interval);
         EXPECT_EQ(m_framework->engine_interval(), c.engine);
+    }
+    // A count that is no count is refused, not read as the prompt's 0.
+    for (const char* number : {"1x", "-3"})
+    {
+        SCOPED_TRACE(number);
+        fresh();
+        m_framework->m_number_string = number;
+        EXPECT_FALSE(check("@1=" + file("a.sof")));
     }
     // An interval that is no number of milliseconds is refused, not dropped.
     for (const char* time : {"3s", " ", "-5", "99999999999"})
@@ -325,9 +332,9 @@ TEST_F(FidqCmdArguments, CountAndIntervalAsTyped)
             continue;
         }
         EXPECT_FALSE(accepted) << number;
-        EXPECT_EQ(errors, (std::vector<std::string>{"Injection number " + std::string(number) + " is out of range",
-                                                    "Argument option Index is illegal. Refer to --help for legal "
-                                                    "argument option combinations."}));
+        ASSERT_EQ(errors.size(), 1u) << number << ": one error, naming -n and not another option";
+        EXPECT_EQ(errors[0].rfind("Option -n: injection number \"" + std::string(number) + "\" is not a count", 0), 0u)
+            << errors[0];
     }
 }
 
