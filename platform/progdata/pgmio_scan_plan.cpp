@@ -593,6 +593,23 @@ bool PGMIO_SCAN_PLAN::is_flash_cpld(const PGM_CHAIN_ELEMENT* element)
     return cpld_flash(element) != nullptr;
 }
 
+namespace {
+
+// The section of a non-volatile device's run, named after what it does
+// first: Program, Verify or Blank-check.
+PGMIO_SCAN_SECTION flash_section(const PGM_CHAIN_ELEMENT* element, size_t target, uint32_t asked)
+{
+    const bool program = (asked & PGM_OP_PROGRAM) != 0;
+    PGMIO_SCAN_SECTION section{std::string(program ? "Program" : (asked & PGM_OP_VERIFY) != 0 ? "Verify" : "Blank-check") +
+                                   " device " + std::to_string(target + 1) + ": " + element->get_device_name(),
+                               unsigned(target + 1),
+                               {}};
+    section.failure_exit = PGMIO_EXIT_VERIFY_FAILURE;
+    return section;
+}
+
+}  // namespace
+
 // In ISP mode: Program erases the three sectors (a blank check then reads
 // every word erased, as the programmer's Program with blank check does),
 // programs both flashes and verifies them, then programs the done bit and
@@ -603,11 +620,7 @@ PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::cpld_section(const std::vector<PGM_CHAIN_ELE
     const PGM_CHAIN_ELEMENT* element = chain[target];
     const uint32_t asked = element->get_operation_mask() & m_operations;
     const bool program = (asked & PGM_OP_PROGRAM) != 0;
-    PGMIO_SCAN_SECTION section{std::string(program ? "Program" : (asked & PGM_OP_VERIFY) != 0 ? "Verify" : "Blank-check") +
-                                   " device " + std::to_string(target + 1) + ": " + element->get_device_name(),
-                               unsigned(target + 1),
-                               {}};
-    section.failure_exit = PGMIO_EXIT_VERIFY_FAILURE;
+    PGMIO_SCAN_SECTION section = flash_section(element, target, asked);
     CPLD_SCANS scans(chain, target, section);
     const unsigned words = cfm_words(element);
     const auto erased = [](unsigned) { return ERASED_WORD; };
@@ -885,11 +898,7 @@ PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::tallow_section(const std::vector<PGM_CHAIN_E
     const PGM_CHAIN_ELEMENT* element = chain[target];
     const uint32_t asked = element->get_operation_mask() & m_operations;
     const bool program = (asked & PGM_OP_PROGRAM) != 0;
-    PGMIO_SCAN_SECTION section{std::string(program ? "Program" : (asked & PGM_OP_VERIFY) != 0 ? "Verify" : "Blank-check") +
-                                   " device " + std::to_string(target + 1) + ": " + element->get_device_name(),
-                               unsigned(target + 1),
-                               {}};
-    section.failure_exit = PGMIO_EXIT_VERIFY_FAILURE;
+    PGMIO_SCAN_SECTION section = flash_section(element, target, asked);
     TALLOW_SCANS scans(chain, target, section);
     const auto blocks = tallow_blocks(element);
     if (program)
