@@ -5,6 +5,7 @@
 
 #include <cliframe.h>
 #include <cliframe_msgs.h>
+#include <filepaths.h>
 #include <genutil.h>
 #include <tclbind.h>
 
@@ -279,6 +280,14 @@ void ZUI_APP::run_script()
 
 bool ZUI_APP::run_script_file(const QByteArray& file)
 {
+    // A FIFO or a device would hold the window waiting for input for good.
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(file.toStdString(), size, refused))
+    {
+        zui_post(MSG_ZUI::E::SCRIPT_FAILED(file.toStdString(), refused.reason));
+        return false;
+    }
     Tcl_Interp* interp = vtcl_get_interpreter();
     // A script's exit unwinds it with an error that is no failure.
     if (Tcl_EvalFile(interp, file.constData()) != TCL_ERROR || m_script_status >= 0)

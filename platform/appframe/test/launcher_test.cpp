@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,4 +172,25 @@ TEST(ZuiLauncher, ACleanRunExits0WithNoReportAtUnload)
     EXPECT_EQ(run.output, "ok\n");
     EXPECT_EQ(run.errors.find("Internal Error"), std::string::npos) << run.errors;
     EXPECT_EQ(run.errors.find("Error ("), std::string::npos) << run.errors;
+}
+
+TEST(ZuiLauncher, AScriptThatIsNoRegularFileIsRefusedByName)
+{
+    // A FIFO would hold the window waiting for a writer for good.
+    const std::string fifo = scratch("script.fifo");
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct
+    {
+        std::string path;
+        const char* reason;
+    } cases[] = {{fifo, "it is a FIFO, not a regular file"}, {"/tmp", "it is a folder, not a regular file"}};
+    for (const auto& c : cases)
+    {
+        RUN run = launch("--regtest --script " + c.path);
+        EXPECT_EQ(run.status, 1) << c.path << ":\n" << run.errors;
+        EXPECT_NE(run.errors.find("Error (291004): Script " + c.path + " failed: " + c.reason), std::string::npos)
+            << run.errors;
+    }
+    ::unlink(fifo.c_str());
 }
