@@ -194,3 +194,16 @@ TEST(ZuiLauncher, AScriptThatIsNoRegularFileIsRefusedByName)
     }
     ::unlink(fifo.c_str());
 }
+
+TEST(ZuiLauncher, AMenuItemWhoseActionFailedFailsTheCommand)
+{
+    // Save on an untitled window with its name dialog unanswered saves nothing.
+    RUN run = run_script("save.tcl", "puts [catch {zui_trigger_menu_item File Save} m]\nputs $m\n"
+                                     "zui_trigger_menu_item File Save\nputs after\n");
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_EQ(run.output, "1\nThe document has no file name: nothing was saved\n") << run.errors;
+    EXPECT_NE(run.errors.find("Error (291004): Script "), std::string::npos) << run.errors;
+    RUN shown = run_script("messages.tcl", "puts [zui_trigger_menu_item View Messages]\n");
+    EXPECT_EQ(shown.status, 0) << shown.errors;
+    EXPECT_EQ(shown.output, "ok\n") << shown.errors;
+}
