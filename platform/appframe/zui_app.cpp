@@ -88,6 +88,9 @@ bool on_document(const char* word)
     return ZUI_APP::initialising()->set_document(QString::fromLocal8Bit(word));
 }
 
+// The value options' topics (--help=script) sit beside the program.
+const char* const k_help_file = "zui.options.hlp";
+
 const ZEXE_OPTION_DEFINITION k_options[] = {
     {.long_name = "regtest",
      .description = "regression-test mode: the script answers every modal dialog",
@@ -95,12 +98,16 @@ const ZEXE_OPTION_DEFINITION k_options[] = {
     {.long_name = "script",
      .description = "file",  // shown as --script=<file>: the Tcl script run once the window is open
      .kind = ACF_VARIABLE_TYPE_STRING,
-     .handler = on_script},
+     .handler = on_script,
+     .help_id = "ZUI_SCRIPT",
+     .help_file = k_help_file},
     {.long_name = "suite", .description = "run inside the suite's window", .hidden = true, .handler = on_suite},
     {.long_name = "project",
      .description = "folder",  // shown as --project=<folder>: an existing project folder
      .kind = ACF_VARIABLE_TYPE_STRING,
-     .handler = on_project},
+     .handler = on_project,
+     .help_id = "ZUI_PROJECT",
+     .help_file = k_help_file},
     {},
 };
 const ZEXE_OPTION_DEFINITION* const k_tables[] = {k_options, nullptr};

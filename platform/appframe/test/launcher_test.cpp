@@ -195,6 +195,29 @@ TEST(ZuiLauncher, AScriptThatIsNoRegularFileIsRefusedByName)
     ::unlink(fifo.c_str());
 }
 
+TEST(ZuiLauncher, TheValueOptionsAreExplainedWithoutADisplay)
+{
+    const std::string no_display = "env -u DISPLAY -u QT_QPA_PLATFORM";
+    const struct
+    {
+        const char* arguments;
+        int status;
+        const char* output;
+        const char* errors;
+    } cases[] = {
+        {"--help=script", 0, "Runs the Tcl script once the main window is open", ""},
+        {"--help=project", 0, "Opens the windows on an existing project folder", ""},
+    };
+    for (const auto& c : cases)
+    {
+        RUN run = launch(c.arguments, no_display);
+        EXPECT_EQ(run.status, c.status) << c.arguments << ":\n" << run.output << run.errors;
+        EXPECT_NE(run.output.find(c.output), std::string::npos) << c.arguments << ":\n" << run.output;
+        EXPECT_NE(run.errors.find(c.errors), std::string::npos) << c.arguments << ":\n" << run.errors;
+        EXPECT_EQ(run.output.find("No further help"), std::string::npos) << c.arguments << ":\n" << run.output;
+    }
+}
+
 TEST(ZuiLauncher, AMenuItemWhoseActionFailedFailsTheCommand)
 {
     // Save on an untitled window with its name dialog unanswered saves nothing.
