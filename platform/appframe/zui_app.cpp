@@ -324,16 +324,23 @@ int ZUI_APP::get_script_status() const
 int ZUI_APP::answer_help_request(int argc, const char** argv, const char* app_name)
 {
     const std::vector<std::string> words = join_option_values(argc, argv);
-    if (!asks_for_help(words))
-        return -1;
     std::vector<ZEXE_OPTION_DEFINITION> rows(std::begin(k_options), std::end(k_options));
     for (ZEXE_OPTION_DEFINITION& row : rows)
         if (row.long_name)
             row.handler = accept_any;
-    const ZEXE_OPTION_DEFINITION* const tables[] = {zexe_get_common_options(), rows.data(), nullptr};
     std::vector<const char*> word_texts;
     for (const std::string& word : words)
         word_texts.push_back(word.c_str());
+    if (!asks_for_help(words))
+    {
+        // A word no option knows is refused here too: without a display the
+        // window system would end the program before the refusal was told.
+        const ZEXE_OPTION_DEFINITION* const own[] = {rows.data(), nullptr};
+        const bool known = zexe_parse_arguments(own, int(word_texts.size()), word_texts.data(),
+                                                [](const char*) { return true; });
+        return known ? -1 : 1;
+    }
+    const ZEXE_OPTION_DEFINITION* const tables[] = {zexe_get_common_options(), rows.data(), nullptr};
     const std::string program = argc > 0 && argv[0] ? argv[0] : "";
     ZUI_HELP_ONLY framework(QFileInfo(QString::fromLocal8Bit(program.c_str())).fileName().toStdString(), app_name);
     const int status = zexe_standard_main(&framework, tables, int(word_texts.size()), word_texts.data());
@@ -346,7 +353,8 @@ int ZUI_APP::answer_help_request(int argc, const char** argv, const char* app_na
 int ZUI_APP::run_launcher(int argc, const char** argv, const VFC_CLSID& clsid, bool is_programmer,
                           const char* app_name)
 {
-    // Help needs no display: it is answered before the window system starts.
+    // Help and a refused word need no display: both are answered before the
+    // window system starts.
     const int help_status = answer_help_request(argc, argv, app_name);
     if (help_status >= 0)
         return help_status;

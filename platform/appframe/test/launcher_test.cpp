@@ -195,8 +195,9 @@ TEST(ZuiLauncher, AScriptThatIsNoRegularFileIsRefusedByName)
     ::unlink(fifo.c_str());
 }
 
-TEST(ZuiLauncher, TheValueOptionsAreExplainedWithoutADisplay)
+TEST(ZuiLauncher, TheLineIsRefusedOrExplainedWithoutADisplay)
 {
+    // Without a display the window system would end the program first.
     const std::string no_display = "env -u DISPLAY -u QT_QPA_PLATFORM";
     const struct
     {
@@ -205,6 +206,8 @@ TEST(ZuiLauncher, TheValueOptionsAreExplainedWithoutADisplay)
         const char* output;
         const char* errors;
     } cases[] = {
+        {"--bogus", 1, "", "Error (290000): Option --bogus is illegal"},
+        {"--regtest --script", 1, "", "Error (290001): Option --script requires a value"},
         {"--help=script", 0, "Runs the Tcl script once the main window is open", ""},
         {"--help=project", 0, "Opens the windows on an existing project folder", ""},
     };
