@@ -292,7 +292,9 @@ bool ZUI_APP::run_script_file(const QByteArray& file)
     FIO_READ_ERROR refused;
     if (!fio_check_input_file(file.toStdString(), size, refused))
     {
-        zui_post(MSG_ZUI::E::SCRIPT_FAILED(file.toStdString(), refused.reason));
+        // Worded as Tcl words a file it cannot read, as zentrel_sh -t does.
+        const std::string reason = "couldn't read file \"" + file.toStdString() + "\": " + refused.reason;
+        zui_post(MSG_ZUI::E::SCRIPT_FAILED(file.toStdString(), reason));
         return false;
     }
     Tcl_Interp* interp = vtcl_get_interpreter();

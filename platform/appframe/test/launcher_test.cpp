@@ -189,8 +189,9 @@ TEST(ZuiLauncher, AScriptThatIsNoRegularFileIsRefusedByName)
     {
         RUN run = launch("--regtest --script " + c.path);
         EXPECT_EQ(run.status, 1) << c.path << ":\n" << run.errors;
-        EXPECT_NE(run.errors.find("Error (291004): Script " + c.path + " failed: " + c.reason), std::string::npos)
-            << run.errors;
+        const std::string refusal = "Error (291004): Script " + c.path + " failed: couldn't read file \"" + c.path +
+                                    "\": " + c.reason;
+        EXPECT_NE(run.errors.find(refusal), std::string::npos) << run.errors;
     }
     ::unlink(fifo.c_str());
 }
