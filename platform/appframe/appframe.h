@@ -353,7 +353,8 @@ public:
     // starts, so that they need no display; app_name heads their text.
     static int run_launcher(int argc, const char** argv, const VFC_CLSID& clsid, bool is_programmer = false,
                             const char* app_name = "Zentrel window");
-    // The status of a --help or --version answer, -1 when the line asks for neither.
+    // The status of a --help or --version answer, or 1 for a line with a word
+    // no option knows; -1 when the line asks for neither and may start the window.
     static int answer_help_request(int argc, const char** argv, const char* app_name);
 
     ZUI_FRAME_MGR* get_frame_wnd_mgr() const;

@@ -5,6 +5,7 @@
 
 #include <cliframe.h>
 #include <cliframe_msgs.h>
+#include <filepaths.h>
 #include <genutil.h>
 #include <tclbind.h>
 
@@ -87,6 +88,9 @@ bool on_document(const char* word)
     return ZUI_APP::initialising()->set_document(QString::fromLocal8Bit(word));
 }
 
+// The value options' topics (--help=script) sit beside the program.
+const char* const k_help_file = "zui.options.hlp";
+
 const ZEXE_OPTION_DEFINITION k_options[] = {
     {.long_name = "regtest",
      .description = "regression-test mode: the script answers every modal dialog",
@@ -94,12 +98,16 @@ const ZEXE_OPTION_DEFINITION k_options[] = {
     {.long_name = "script",
      .description = "file",  // shown as --script=<file>: the Tcl script run once the window is open
      .kind = ACF_VARIABLE_TYPE_STRING,
-     .handler = on_script},
+     .handler = on_script,
+     .help_id = "ZUI_SCRIPT",
+     .help_file = k_help_file},
     {.long_name = "suite", .description = "run inside the suite's window", .hidden = true, .handler = on_suite},
     {.long_name = "project",
      .description = "folder",  // shown as --project=<folder>: an existing project folder
      .kind = ACF_VARIABLE_TYPE_STRING,
-     .handler = on_project},
+     .handler = on_project,
+     .help_id = "ZUI_PROJECT",
+     .help_file = k_help_file},
     {},
 };
 const ZEXE_OPTION_DEFINITION* const k_tables[] = {k_options, nullptr};
@@ -279,6 +287,16 @@ void ZUI_APP::run_script()
 
 bool ZUI_APP::run_script_file(const QByteArray& file)
 {
+    // A FIFO or a device would hold the window waiting for input for good.
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(file.toStdString(), size, refused))
+    {
+        // Worded as Tcl words a file it cannot read, as zentrel_sh -t does.
+        const std::string reason = "couldn't read file \"" + file.toStdString() + "\": " + refused.reason;
+        zui_post(MSG_ZUI::E::SCRIPT_FAILED(file.toStdString(), reason));
+        return false;
+    }
     Tcl_Interp* interp = vtcl_get_interpreter();
     // A script's exit unwinds it with an error that is no failure.
     if (Tcl_EvalFile(interp, file.constData()) != TCL_ERROR || m_script_status >= 0)
@@ -308,16 +326,23 @@ int ZUI_APP::get_script_status() const
 int ZUI_APP::answer_help_request(int argc, const char** argv, const char* app_name)
 {
     const std::vector<std::string> words = join_option_values(argc, argv);
-    if (!asks_for_help(words))
-        return -1;
     std::vector<ZEXE_OPTION_DEFINITION> rows(std::begin(k_options), std::end(k_options));
     for (ZEXE_OPTION_DEFINITION& row : rows)
         if (row.long_name)
             row.handler = accept_any;
-    const ZEXE_OPTION_DEFINITION* const tables[] = {zexe_get_common_options(), rows.data(), nullptr};
     std::vector<const char*> word_texts;
     for (const std::string& word : words)
         word_texts.push_back(word.c_str());
+    if (!asks_for_help(words))
+    {
+        // A word no option knows is refused here too: without a display the
+        // window system would end the program before the refusal was told.
+        const ZEXE_OPTION_DEFINITION* const own[] = {rows.data(), nullptr};
+        const bool known = zexe_parse_arguments(own, int(word_texts.size()), word_texts.data(),
+                                                [](const char*) { return true; });
+        return known ? -1 : 1;
+    }
+    const ZEXE_OPTION_DEFINITION* const tables[] = {zexe_get_common_options(), rows.data(), nullptr};
     const std::string program = argc > 0 && argv[0] ? argv[0] : "";
     ZUI_HELP_ONLY framework(QFileInfo(QString::fromLocal8Bit(program.c_str())).fileName().toStdString(), app_name);
     const int status = zexe_standard_main(&framework, tables, int(word_texts.size()), word_texts.data());
@@ -330,7 +355,8 @@ int ZUI_APP::answer_help_request(int argc, const char** argv, const char* app_na
 int ZUI_APP::run_launcher(int argc, const char** argv, const VFC_CLSID& clsid, bool is_programmer,
                           const char* app_name)
 {
-    // Help needs no display: it is answered before the window system starts.
+    // Help and a refused word need no display: both are answered before the
+    // window system starts.
     const int help_status = answer_help_request(argc, argv, app_name);
     if (help_status >= 0)
         return help_status;

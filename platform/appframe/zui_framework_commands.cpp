@@ -105,9 +105,31 @@ int fail(Tcl_Interp* interp, const QString& text)
     return TCL_ERROR;
 }
 
+// Triggers the action and answers the text of the last error the windows'
+// report took meanwhile, empty when none: an item whose action failed must
+// not pass for done.
+QString trigger_for_error(QAction* action)
+{
+    QString error;
+    ZUI_APP* app = zui_get_app();
+    VFCQ_MSG_REPORT* report = app ? app->get_msg_report() : nullptr;
+    QMetaObject::Connection watch;
+    if (report)
+        watch = QObject::connect(
+            report, &VFCQ_MSG_REPORT::message_posted, report,
+            [&error](int kind, unsigned int, const QString& text) {
+                if (kind == MSG_KIND_ERROR)
+                    error = text;
+            },
+            Qt::DirectConnection);
+    action->trigger();
+    QObject::disconnect(watch);
+    return error;
+}
+
 // zui_trigger_menu_item menu item: triggers the item of the main window's
 // menu bar as a user's click does (texts without their "&"); an error when
-// no such item is shown or it is disabled.
+// no such item is shown or it is disabled, or when its action posted one.
 int zui_trigger_menu_item(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     if (argc != 3)
@@ -122,7 +144,9 @@ int zui_trigger_menu_item(ClientData, Tcl_Interp* interp, int argc, const char**
         return fail(interp, QStringLiteral("the window shows no item \"%1\" in its menu \"%2\"").arg(item, menu));
     if (!action->isEnabled())
         return fail(interp, QStringLiteral("the item \"%1\" of the menu \"%2\" is disabled").arg(item, menu));
-    action->trigger();
+    const QString error = trigger_for_error(action);
+    if (!error.isEmpty())
+        return fail(interp, error);
     Tcl_SetResult(interp, const_cast<char*>("ok"), TCL_STATIC);
     return TCL_OK;
 }

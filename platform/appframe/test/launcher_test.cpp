@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,4 +172,65 @@ TEST(ZuiLauncher, ACleanRunExits0WithNoReportAtUnload)
     EXPECT_EQ(run.output, "ok\n");
     EXPECT_EQ(run.errors.find("Internal Error"), std::string::npos) << run.errors;
     EXPECT_EQ(run.errors.find("Error ("), std::string::npos) << run.errors;
+}
+
+TEST(ZuiLauncher, AScriptThatIsNoRegularFileIsRefusedByName)
+{
+    // A FIFO would hold the window waiting for a writer for good.
+    const std::string fifo = scratch("script.fifo");
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct
+    {
+        std::string path;
+        const char* reason;
+    } cases[] = {{fifo, "it is a FIFO, not a regular file"}, {"/tmp", "it is a folder, not a regular file"}};
+    for (const auto& c : cases)
+    {
+        RUN run = launch("--regtest --script " + c.path);
+        EXPECT_EQ(run.status, 1) << c.path << ":\n" << run.errors;
+        const std::string refusal = "Error (291004): Script " + c.path + " failed: couldn't read file \"" + c.path +
+                                    "\": " + c.reason;
+        EXPECT_NE(run.errors.find(refusal), std::string::npos) << run.errors;
+    }
+    ::unlink(fifo.c_str());
+}
+
+TEST(ZuiLauncher, TheLineIsRefusedOrExplainedWithoutADisplay)
+{
+    // Without a display the window system would end the program first.
+    const std::string no_display = "env -u DISPLAY -u QT_QPA_PLATFORM";
+    const struct
+    {
+        const char* arguments;
+        int status;
+        const char* output;
+        const char* errors;
+    } cases[] = {
+        {"--bogus", 1, "", "Error (290000): Option --bogus is illegal"},
+        {"--regtest --script", 1, "", "Error (290001): Option --script requires a value"},
+        {"--help=script", 0, "Runs the Tcl script once the main window is open", ""},
+        {"--help=project", 0, "Opens the windows on an existing project folder", ""},
+    };
+    for (const auto& c : cases)
+    {
+        RUN run = launch(c.arguments, no_display);
+        EXPECT_EQ(run.status, c.status) << c.arguments << ":\n" << run.output << run.errors;
+        EXPECT_NE(run.output.find(c.output), std::string::npos) << c.arguments << ":\n" << run.output;
+        EXPECT_NE(run.errors.find(c.errors), std::string::npos) << c.arguments << ":\n" << run.errors;
+        EXPECT_EQ(run.output.find("No further help"), std::string::npos) << c.arguments << ":\n" << run.output;
+    }
+}
+
+TEST(ZuiLauncher, AMenuItemWhoseActionFailedFailsTheCommand)
+{
+    // Save on an untitled window with its name dialog unanswered saves nothing.
+    RUN run = run_script("save.tcl", "puts [catch {zui_trigger_menu_item File Save} m]\nputs $m\n"
+                                     "zui_trigger_menu_item File Save\nputs after\n");
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_EQ(run.output, "1\nThe document has no file name: nothing was saved\n") << run.errors;
+    EXPECT_NE(run.errors.find("Error (291004): Script "), std::string::npos) << run.errors;
+    RUN shown = run_script("messages.tcl", "puts [zui_trigger_menu_item View Messages]\n");
+    EXPECT_EQ(shown.status, 0) << shown.errors;
+    EXPECT_EQ(shown.output, "ok\n") << shown.errors;
 }
