@@ -191,7 +191,17 @@ unsigned PGME_PFL_ALGORITHM::check_status_Spansion(SLD_NODE_HANDLE node, unsigne
             break;
     }
     if (result != 0 && report)
-        pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(program ? "Program" : "Erase", int(m_position + 1)));
+    {
+        // The cause, as the status-register flashes name it: time ran out
+        // with every poll read, or a poll could not be read.
+        if (ok)
+            pgme_post_status_failure(int(m_position + 1), true, 0,
+                                     std::string(program ? "programming" : "the erase") + " of flash " + current().name);
+        else
+            pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(
+                std::string(program ? "Program" : "Erase") + " (flash " + current().name + ", data polling not read)",
+                int(m_position + 1)));
+    }
     return result;
 }
 

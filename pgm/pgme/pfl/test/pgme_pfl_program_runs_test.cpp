@@ -16,6 +16,10 @@ constexpr uint32_t BLOCK = 0x10000;  // the test flashes' erase blocks
 const char* const CHECKED_FLASH = R"({"width": 16, "size": 262144, "block_size": 65536, "command_set": 1,
                                       "manufacturer": 137, "device": 8830})";
 
+// The same flash with the AMD command set: data polling, no status register.
+const char* const AMD_FLASH = R"({"width": 16, "size": 262144, "block_size": 65536, "command_set": 2,
+                                  "manufacturer": 1, "device": 8946})";
+
 // Two x16 flashes side by side on a 32-bit bus, and an x8 flash.
 const std::string PAIR = R"({"width": 16, "chips": 2, "size": 524288, "block_size": 131072, "command_set": 1,
                              "manufacturer": 137, "device": 35090})";
@@ -141,6 +145,7 @@ TEST_F(PflProgramRuns, FailuresOfTheFlashOrOfTheDataFailTheRun)
         int status;
         const char* error;
         const char* debug;
+        const char* flash = CHECKED_FLASH;
     } rows[] = {
         {"a byte that differs", "", "", "", "v;bad", 3, "Verify (flash ZCF2E, address 0x00002000) failure on device number 1", ""},
         {"a byte that differs, by CRC", "81=1\n", "", "", "v;bad", 3,
@@ -164,12 +169,14 @@ TEST_F(PflProgramRuns, FailuresOfTheFlashOrOfTheDataFailTheRun)
          "erased twice"},
         {"a write buffer that overflows", "", "", "pfl_buffer_overflow:1", "p;good", 3,
          "Program (flash ZCF2E, status 0x", "programming block again with 750us pulse"},
+        {"a data-polling flash that never becomes ready", "", "", "pfl_never_ready:1", "p;good", 3,
+         "Error (209083): Device 1 did not finish the erase of flash ", "", AMD_FLASH},
     };
     ::setenv("ZENTREL_DEBUG", "1", 1);
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.what);
-        board(R"("version": 6, "address_bits": 25)", {CHECKED_FLASH});
+        board(R"("version": 6, "address_bits": 25)", {row.flash});
         // The byte at 0x2000 is what good.pof and bad.pof differ in.
         const std::string good = pages("good.pof", 0x2000, 0x1000, {{0x2000, 0xFE}});
         pages("bad.pof", 0x2000, 0x1000, {{0x2000, 0xFD}});
