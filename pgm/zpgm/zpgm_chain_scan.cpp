@@ -5,6 +5,7 @@
 #include "zpgm_msgs.h"
 
 #include "genutil.h"
+#include "pgme_msgs.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,6 +13,15 @@
 namespace {
 
 constexpr unsigned SCAN_LOCK_TIMEOUT_MS = 3000;
+
+// A chain that could not be scanned: the server's code, then its cause in
+// the engine's words (a busy port, a cable not connected, ...).
+void post_scan_failure(VJI_ERROR code)
+{
+    zpgm_post(MSG_ZPGM::E::JTAG_SERVER_ERROR(int(code)));
+    decode_error(code);
+}
+
 // Reads the device records of the chain while the caller holds it.
 VJI_ERROR read_device_records(VJI_CHAIN* chain, std::vector<VJI_DEVICE>& devices)
 {
@@ -40,7 +50,7 @@ bool ZPGM_FRAMEWORK::create_chain(bool allow_idcode_lookup)
         ZPGM_CHAIN_LOCK lock(chain, SCAN_LOCK_TIMEOUT_MS);
         if (lock.result() != VJI_NO_ERROR)
         {
-            zpgm_post(MSG_ZPGM::E::JTAG_SERVER_ERROR(int(lock.result())));
+            post_scan_failure(lock.result());
             return false;
         }
         const bool auto_adjust = PGME_PROGRAMMER::is_jtagclk_auto_adjust_enabled(chain);
@@ -56,7 +66,7 @@ bool ZPGM_FRAMEWORK::create_chain(bool allow_idcode_lookup)
     }
     if (answer != VJI_NO_ERROR)
     {
-        zpgm_post(MSG_ZPGM::E::JTAG_SERVER_ERROR(int(answer)));
+        post_scan_failure(answer);
         return false;
     }
     for (const VJI_DEVICE& record : devices)

@@ -213,6 +213,22 @@ TEST_F(ZpgmCli, AutoSeesAFaultSwitchedSinceTheLastScan)
     EXPECT_EQ(mended.out.find(without_idcode), std::string::npos) << mended.out;
 }
 
+// A chain the server cannot scan names the cause after the server's code.
+TEST_F(ZpgmCli, AChainThatCannotBeScannedNamesTheCause)
+{
+    std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/bin/simboard", "fault", "sample",
+                                        "cable", "port_in_use", "on"};
+    THR_PROCESS_OPTIONS options;
+    options.capture_output = true;
+    THR_PROCESS_RESULT result;
+    ASSERT_TRUE(thr_run_process(command, options, result) && result.status == 0) << result.error_output;
+    const RUN busy = run({"-c", "1", "-m", "JTAG", "-o", "p;" + make_file("ZT1A", "design.sof")});
+    EXPECT_EQ(busy.status, 2) << busy.err;
+    EXPECT_NE(busy.err.find("Error code 85."), std::string::npos) << busy.err;
+    EXPECT_NE(busy.err.find("Selected port is busy"), std::string::npos) << busy.err;
+    EXPECT_EQ(busy.out.find("Successfully performed"), std::string::npos) << busy.out;
+}
+
 // The cable name reaches chainprobe as one argument that no shell reads.
 TEST_F(ZpgmCli, AnOddCableNameReachesChainprobeUnchanged)
 {
