@@ -193,7 +193,7 @@ CPFQ_INPUT_KIND cpfq_add_file_input(CPFQ_TREE_TYPES::TREE_TYPE type, int file_ty
     constexpr INPUT_RULE k_inputs[] = {
         {.types = bit(TT::TOP_BOOT_DATA_TT) | bit(TT::MAIN_BLOCK_DATA_TT) | bit(TT::BOTTOM_BOOT_DATA_TT),
          .kind = CPFQ_INPUT_KIND::HEX},
-        {.types = bit(TT::HEX_FILE_TT) | bit(TT::HEX_DATA_TT), .kind = CPFQ_INPUT_KIND::HEX_OR_INTEL_HEX},
+        {.types = bit(TT::HEX_FILE_TT) | bit(TT::HEX_DATA_TT), .kind = CPFQ_INPUT_KIND::HEX_OR_IHX},
         {.types = k_configuration_rows, .kind = CPFQ_INPUT_KIND::SOF},
         {.types = bit(TT::MSF_DATA_TT), .kind = CPFQ_INPUT_KIND::MSF},
         {.types = bit(TT::PMSF_DATA_TT), .kind = CPFQ_INPUT_KIND::PMSF},

@@ -67,7 +67,7 @@ enum class CPFQ_INPUT_KIND
 {
     NONE,
     HEX,
-    HEX_OR_INTEL_HEX,
+    HEX_OR_IHX,
     POF,
     SOF,
     MSF,

@@ -44,7 +44,7 @@ FILE_CHOICE file_choice_of(CPFQ_INPUT_KIND kind)
     switch (kind)
     {
     case CPFQ_INPUT_KIND::HEX: return {{filter_of(FIO_FILE_TYPE_HEX)}, fio_get_extension_string(49)};
-    case CPFQ_INPUT_KIND::HEX_OR_INTEL_HEX:
+    case CPFQ_INPUT_KIND::HEX_OR_IHX:
         return {{filter_of(FIO_FILE_TYPE_HEX), filter_of(FIO_FILE_TYPE_IHX)}, fio_get_extension_string(49)};
     case CPFQ_INPUT_KIND::POF: return {{filter_of(FIO_FILE_TYPE_POF)}, fio_get_extension_string(85)};
     case CPFQ_INPUT_KIND::SOF: return {{filter_of(FIO_FILE_TYPE_SOF)}, fio_get_extension_string(84)};

@@ -150,7 +150,7 @@ TEST(CpfqButtonRules, AddFileOffersTheRowsFiles)
         KIND kind;
     } cases[] = {
         {TT::MAIN_BLOCK_DATA_TT, CT::HEXOUT_PFT, 0, KIND::HEX},
-        {TT::HEX_DATA_TT, CT::POF_PFT, 1, KIND::HEX_OR_INTEL_HEX},
+        {TT::HEX_DATA_TT, CT::POF_PFT, 1, KIND::HEX_OR_IHX},
         {TT::SOF_DATA_TT, CT::POF_PFT, 0, KIND::SOF},
         {TT::SOF_DATA_TT, CT::RUPOF_PFT, 0, KIND::POF},  // the update file's own page
         {TT::SOF_DATA_TT, CT::RUPOF_PFT, 2, KIND::SOF},
