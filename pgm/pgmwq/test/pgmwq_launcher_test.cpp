@@ -3,6 +3,7 @@
 // named on the command line, an untitled Save, and a script that ends while
 // a programming run goes on.
 #include "zentrel_program_test.h"
+#include "zentrel_window_test.h"
 
 #include <fstream>
 #include <iterator>
@@ -21,11 +22,7 @@ protected:
     {
         ZENTREL_BOARD_TEST::SetUp();
         use_own_settings();
-        ::setenv("HOME", m_dir.c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        // Qt's offscreen plug-in and the font library free their caches only at unload.
-        std::ofstream(m_dir / "lsan.supp") << "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
-        ::setenv("LSAN_OPTIONS", ("suppressions=" + (m_dir / "lsan.supp").string()).c_str(), 1);
+        zentrel_use_offscreen_windows(m_dir);
     }
     // The window on the script, with the words before it (a document).
     ZENTREL_PROGRAM_RUN window(const std::string& script, const std::vector<std::string>& words = {}) const

@@ -4,6 +4,7 @@
 // board that ends up holding the wrong result fails the script, so the
 // script's status alone tells the user.
 #include "zentrel_program_test.h"
+#include "zentrel_window_test.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -23,11 +24,7 @@ protected:
     {
         ZENTREL_BOARD_TEST::SetUp();
         use_own_settings();
-        ::setenv("HOME", m_dir.c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        // Qt's offscreen plug-in and the font library free their caches only at unload.
-        std::ofstream(m_dir / "lsan.supp") << "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
-        ::setenv("LSAN_OPTIONS", ("suppressions=" + (m_dir / "lsan.supp").string()).c_str(), 1);
+        zentrel_use_offscreen_windows(m_dir);
     }
     void TearDown() override
     {
