@@ -8,6 +8,7 @@
 #include "pfg_tab_input_files.h"
 #include "pfg_tab_config_device.h"
 #include "pfg_tab_output_files.h"
+#include "pfg_tcl.h"
 #include "pfg_util.h"
 
 #include "devicenames.h"
@@ -98,6 +99,9 @@ PFG_FRAME_WND::~PFG_FRAME_WND()
 extern "C" __attribute__((visibility("default"))) ZUI_FRAME_WND* pfgen_gui_create_frame_wnd(ZUI_FW_STATE_ENUM state,
                                                                                           ZUI_FRAME_INFO* info)
 {
+    if (vtcl_package_require(vtcl_get_interpreter(), "pfg", nullptr, true, true) != TCL_OK)
+        PFG_GUI_INTERNAL_ERROR(SOURCE, "::vtcl_package_require(::vtcl_get_interpreter(), \"pfg\", NULL, true, true) == "
+                                       "TCL_OK");
     return new PFG_FRAME_WND(info, state, nullptr, Qt::WindowFlags());
 }
 
@@ -407,14 +411,8 @@ void PFG_FRAME_WND::generate()
     zui_run_guarded([&] {
         if (m_wait_state)
             return;
-        enter_project_folder(get_document());
-        set_custom_db_dir();
-        bool can_save = false;
-        bool can_generate = false;
-        bool setting_error = false;
         std::string error;
-        const bool passed = PFG_UTIL::check(m_pfg.get(), can_save, can_generate, error, setting_error, true);
-        if (passed && can_generate)
+        if (check_for_generation(error))
             start_generation();
         else
             show_box(QMessageBox::Critical,
@@ -422,16 +420,54 @@ void PFG_FRAME_WND::generate()
     });
 }
 
+// The check that Generate runs first, from the project's folder.
+bool PFG_FRAME_WND::check_for_generation(std::string& error)
+{
+    enter_project_folder(get_document());
+    set_custom_db_dir();
+    bool can_save = false;
+    bool can_generate = false;
+    bool setting_error = false;
+    return PFG_UTIL::check(m_pfg.get(), can_save, can_generate, error, setting_error, true) && can_generate;
+}
+
+QFuture<bool> PFG_FRAME_WND::run_generation(std::shared_ptr<PGM_COMMON_XML_PFG_PFG> project)
+{
+    return QtConcurrent::run([project] {
+        bool result = false;
+        zui_run_worker_guarded([&] { result = PFG_UTIL::generate(project.get()); });
+        return result;
+    });
+}
+
 void PFG_FRAME_WND::start_generation()
 {
     m_wait_state = std::make_unique<PFG_WAIT_STATE>(this, &m_busy_dlg);
     m_generating_pfg = m_pfg;
-    std::shared_ptr<PGM_COMMON_XML_PFG_PFG> project = m_generating_pfg;
-    m_generate_watcher->setFuture(QtConcurrent::run([project] {
-        bool result = false;
-        zui_run_worker_guarded([&] { result = PFG_UTIL::generate(project.get()); });
-        return result;
-    }));
+    m_generate_watcher->setFuture(run_generation(m_generating_pfg));
+}
+
+bool PFG_FRAME_WND::generate_and_wait(QString* verdict)
+{
+    if (m_wait_state)
+    {
+        *verdict = QStringLiteral("a generation is running");
+        return false;
+    }
+    std::string error;
+    if (!check_for_generation(error))
+    {
+        *verdict = tr("Failed to generate output file(s). %1").arg(QString::fromLocal8Bit(error.c_str()));
+        return false;
+    }
+    const PFG_WAIT_STATE wait(this, &m_busy_dlg);
+    // The generation holds its own reference to the project while the
+    // calling thread waits: nothing else edits the tree meanwhile.
+    QFuture<bool> task = run_generation(m_pfg);
+    task.waitForFinished();
+    const bool generated = task.result();
+    *verdict = generated ? tr("Successfully generated output file(s).") : tr("Failed to generate output file(s).");
+    return generated;
 }
 
 void PFG_FRAME_WND::generate_finished()

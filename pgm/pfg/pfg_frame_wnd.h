@@ -70,6 +70,10 @@ public:
     QPushButton* get_generate_button() const { return m_generate_button; }
     QWidget* get_central_widget() const { return m_central_widget; }
     bool is_generating() const { return m_busy_dlg != nullptr; }
+    // What a script's Generate does: the button's check and generation,
+    // waited for on the calling thread. The text the button's box would
+    // show goes to verdict instead of a box; false while a generation runs.
+    bool generate_and_wait(QString* verdict);
     // A generation still running is waited for: it cannot be stopped half
     // way without leaving half-written files.
     bool stop_workers() override;
@@ -101,6 +105,8 @@ private:
     void create_main_window_menus();
     void create_main_window_toolbars();
     void connect_pages();
+    bool check_for_generation(std::string& error);
+    static QFuture<bool> run_generation(std::shared_ptr<PGM_COMMON_XML_PFG_PFG> project);
     void start_generation();
     void enter_project_folder(const QString& document);
     void show_box(int icon, const QString& text);

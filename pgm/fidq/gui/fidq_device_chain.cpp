@@ -440,6 +440,19 @@ void FIDQ_DEVICE_CHAIN::emit_selection()
     emit emit_update_device_selection(get_selected_device_position());
 }
 
+bool FIDQ_DEVICE_CHAIN::select_device(int position)
+{
+    if (position < 0 || position >= m_device_items.size() || is_unknown_family(device_at(position)))
+        return false;
+    for (QGraphicsPixmapItem* device : m_device_items)
+    {
+        set_device_status(device, device == device_at(position), FIDQ_CHAIN_STATUS_SELECTED);
+        show_selection(device);
+    }
+    emit_selection();
+    return true;
+}
+
 void FIDQ_DEVICE_CHAIN::show_selection(QGraphicsPixmapItem* device)
 {
     const char* icon = is_unknown_family(device)                                   ? NON_DEVICE_ICON

@@ -76,6 +76,10 @@ public:
     void clear_device_chain();
 
     int get_selected_device_position();
+    // Selects the device at the position alone, as a click on it does, and
+    // signals it; false (nothing changed) past the chain or for a device of
+    // the unknown family.
+    bool select_device(int position);
     int get_selected_device_size();
     int get_fault_injection_device_size();
 

@@ -70,6 +70,16 @@ public:
     // injection run began.
     bool set_user_specific_fault(const std::string& fault_string, std::string* error = nullptr,
                                  bool* ran = nullptr);
+    // What a script does in the user's place, on the calling (GUI) thread:
+    // Auto Detect; a programming file (and, when smh is not empty, its
+    // sensitivity map) attached to the device at the position and the device
+    // marked for programming; Start of the programming,
+    // served until its worker ends (ran tells whether it began). False,
+    // with the reason in error, when the window cannot do it now or it did
+    // not happen.
+    bool script_auto_detect(std::string* error);
+    bool script_program_file(int position, const std::string& file, const std::string& smh, std::string* error);
+    bool script_start_program(std::string* error, bool* ran);
     void enable_interface(int process, bool e, bool keep_stop);
     // Wait cursor and busy dialog on (the dialog only when none is open), or off.
     void set_wait_cursor(bool on);
@@ -149,6 +159,9 @@ private:
     void initiate_interface();
     void initiate_common_setup();
     void on_programming_start();
+    bool detect_chain();
+    bool attach_programming_file(int position, const std::string& file);
+    bool attach_smh_file(int position, const std::string& file);
     void require_selection() const;
     void set_mark(uint32_t bit, QCheckBox* check, QAction* action, const char* check_name, const char* action_name,
                   bool program);

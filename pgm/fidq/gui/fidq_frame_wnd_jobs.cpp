@@ -14,6 +14,8 @@
 #include "pgme_programmer.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -314,6 +316,70 @@ bool FIDQ_FRAME_WND::set_user_specific_fault(const std::string& fault_string, st
         return fail("an injection run failed");
     // Success means that faults reached a device.
     return injected > 0 ? true : fail("no device of the list takes fault injection");
+}
+
+// ---------------------------------------------------------------- scripts
+
+namespace {
+
+bool refuse(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+}  // namespace
+
+bool FIDQ_FRAME_WND::script_auto_detect(std::string* error)
+{
+    if (is_job_running())
+        return refuse(error, "a job of the fault-injection window is running");
+    if (!m_manager->m_hardware_selected)
+        return refuse(error, "no hardware is set up");
+    if (!detect_chain() || m_manager->m_device_chain.empty())
+        return refuse(error, "the chain of the hardware could not be scanned");
+    return true;
+}
+
+bool FIDQ_FRAME_WND::script_program_file(int position, const std::string& file, const std::string& smh,
+                                         std::string* error)
+{
+    if (is_job_running())
+        return refuse(error, "a job of the fault-injection window is running");
+    if (!m_device_chain->select_device(position))
+        return refuse(error, "the chain holds no device at position " + std::to_string(position));
+    if (!attach_programming_file(position, file))
+        return refuse(error, "the device at position " + std::to_string(position) + " did not take " + file);
+    const QFileInfo map(QString::fromLocal8Bit(smh.c_str()));
+    if (!smh.empty() && (!map.isFile() || !attach_smh_file(position, map.absoluteFilePath().toLocal8Bit().toStdString())))
+        return refuse(error, "the device at position " + std::to_string(position) + " did not take " + smh);
+    PGM_CHAIN_ELEMENT* element = m_manager->m_device_chain.at(size_t(position));
+    element->set_operation_mask(element->get_operation_mask() | PGM_OP_PROGRAM);
+    m_device_chain->on_update_icon(position, true, true, true);
+    on_update_device_selection(position);
+    return true;
+}
+
+bool FIDQ_FRAME_WND::script_start_program(std::string* error, bool* ran)
+{
+    *ran = false;
+    if (is_job_running())
+        return refuse(error, "a job of the fault-injection window is running");
+    if (m_manager->get_vji_hardware() == nullptr)
+        return refuse(error, "no hardware is set up");
+    const std::vector<PGM_CHAIN_ELEMENT*>& chain = m_manager->m_device_chain;
+    if (std::none_of(chain.begin(), chain.end(),
+                     [](const PGM_CHAIN_ELEMENT* element) { return (element->get_operation_mask() & PGM_OP_PROGRAM) != 0; }))
+        return refuse(error, "no device is marked for programming");
+    on_start_program();
+    *ran = m_programming_is_running;
+    // The worker's report ends the run on this thread.
+    while (m_programming_is_running)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (m_progress_bar->m_state != FIDQ_PROGRESS_SUCCESSFUL)
+        return refuse(error, "the programming run failed");
+    return true;
 }
 
 // ---------------------------------------------------------------- enabling

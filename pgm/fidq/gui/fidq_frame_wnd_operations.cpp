@@ -88,13 +88,20 @@ FIDQ_SELECTION_FACTS gather_facts(const FIDQ_MANAGER& manager, int select)
 
 void FIDQ_FRAME_WND::on_auto_detect()
 {
-    VFCQ_WAIT_CURSOR wait;
-    if (m_manager->m_hardware_selected)
-        m_manager->auto_detect(nullptr, nullptr);
-    else
+    if (!m_manager->m_hardware_selected)
         std::unique_ptr<MSG_O>(MSG_FIDQ::O::GUI_HARDWARE_NOT_SET())->show(this);
+    detect_chain();
+}
+
+// The scene shows what the scan found, or the empty chain; true when the
+// hardware's chain was scanned.
+bool FIDQ_FRAME_WND::detect_chain()
+{
+    VFCQ_WAIT_CURSOR wait;
+    const bool scanned = m_manager->m_hardware_selected && m_manager->auto_detect(nullptr, nullptr) == VJI_NO_ERROR;
     initiate_smh_dlg(unsigned(m_manager->m_device_chain.size()));
     m_device_chain->update_device_chain();
+    return scanned;
 }
 
 void FIDQ_FRAME_WND::on_update_device_selection(int select)
@@ -201,7 +208,11 @@ void FIDQ_FRAME_WND::on_set_programming_file()
     dialog.setNameFilter(pof ? QStringLiteral("Programming Files (*.pof)") : QStringLiteral("Programming Files (*.sof)"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const std::string file = dialog.selectedFiles().first().toLocal8Bit().toStdString();
+    attach_programming_file(position, dialog.selectedFiles().first().toLocal8Bit().toStdString());
+}
+
+bool FIDQ_FRAME_WND::attach_programming_file(int position, const std::string& file)
+{
     const PGM_CHAIN_ELEMENT* before = m_manager->m_device_chain.at(size_t(position));
     bool attached = false;
     {
@@ -225,6 +236,7 @@ void FIDQ_FRAME_WND::on_set_programming_file()
         delete_smh_dlg(unsigned(position));
     }
     m_manager->set_file_directory(FIO_PATH(file), true);
+    return element != before && !element->get_filename().empty();
 }
 
 void FIDQ_FRAME_WND::on_delete_programming_file()
@@ -254,11 +266,16 @@ void FIDQ_FRAME_WND::on_set_smh_file()
     dialog.setNameFilter(QStringLiteral("Sensitivity Map Header(*.smh)"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    const QString chosen = dialog.selectedFiles().first();
+    FIDQ_GUI_ASSERT_TEXT(k_source, QFileInfo(chosen).exists(), "smh_file.exists()");
+    attach_smh_file(position, QFileInfo(chosen).absoluteFilePath().toLocal8Bit().toStdString());
+}
+
+bool FIDQ_FRAME_WND::attach_smh_file(int position, const std::string& file)
+{
+    bool attached = false;
     {
         VFCQ_BUSY_DLG busy(QString::fromLatin1(FIDQ_BUSY_TEXT), QString::fromLatin1(FIDQ_BUSY_TITLE));
-        const QString chosen = dialog.selectedFiles().first();
-        FIDQ_GUI_ASSERT_TEXT(k_source, QFileInfo(chosen).exists(), "smh_file.exists()");
-        const std::string file = QFileInfo(chosen).absoluteFilePath().toLocal8Bit().toStdString();
         m_manager->set_file_directory(FIO_PATH(file), true);
         if (m_manager->set_smh(uint32_t(position), file) != 0)
             std::unique_ptr<MSG_E>(MSG_FIDQ::E::INVALID_SMH_FILE())->post();
@@ -271,10 +288,12 @@ void FIDQ_FRAME_WND::on_set_smh_file()
             smh_dialog->set_rst_size(assistant->m_rst_size);
             smh_dialog->set_rst_key(assistant->m_rst_key);
             m_smh_dlg.at(size_t(position)) = smh_dialog;
+            attached = true;
         }
     }
     on_update_device_selection(position);
     m_device_chain->on_update_device_info(position);
+    return attached;
 }
 
 void FIDQ_FRAME_WND::on_delete_smh_file()

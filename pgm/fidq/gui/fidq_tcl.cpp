@@ -15,25 +15,41 @@
 
 namespace {
 
-constexpr const char* k_argument_names[FIDQ_AUTO_ARG_EMPTY] = {"", "h", "help", "long_help", FIDQ_AUTO_ARG_USER};
+constexpr const char* k_argument_names[FIDQ_AUTO_ARG_EMPTY] = {"",  "h", "help", "long_help", FIDQ_AUTO_ARG_USER,
+                                                               "path", "position", "smh"};
 
 constexpr VTCL_ARG_DEFINITION fidq_auto_injection_args_def[] = {
     {FIDQ_AUTO_ARG_USER_ENUM, VTCL_ARG_ONE, 0, nullptr, nullptr},
     {0, 0, 0, nullptr, nullptr},
 };
 
+constexpr VTCL_ARG_DEFINITION fidq_auto_no_args_def[] = {{0, 0, 0, nullptr, nullptr}};
+constexpr VTCL_ARG_DEFINITION fidq_auto_change_file_args_def[] = {
+    {FIDQ_AUTO_ARG_PATH_ENUM, VTCL_ARG_ONE, 0, nullptr, nullptr},
+    {FIDQ_AUTO_ARG_POSITION_ENUM, VTCL_ARG_UINT, 0, nullptr, nullptr},
+    {FIDQ_AUTO_ARG_SMH_ENUM, VTCL_ARG_ONE, VTCL_ARG_OPTIONAL, nullptr, nullptr},
+    {0, 0, 0, nullptr, nullptr},
+};
+
 enum FIDQ_AUTO_SLOT
 {
     FIDQ_AUTO_SLOT_INJECTION,
+    FIDQ_AUTO_SLOT_AUTO_DETECT,
+    FIDQ_AUTO_SLOT_CHANGE_FILE,
+    FIDQ_AUTO_SLOT_START_PROGRAM,
 };
 
 constexpr VTCL_AUTO_COMMAND fidq_fidq_tcl_commands[] = {
     {fidq_injection, "injection", fidq_auto_injection_args_def},
+    {fidq_frame_trigger_auto_detect, "fidq_frame_trigger_auto_detect", fidq_auto_no_args_def},
+    {fidq_frame_trigger_change_file, "fidq_frame_trigger_change_file", fidq_auto_change_file_args_def},
+    {fidq_frame_trigger_start_program, "fidq_frame_trigger_start_program", fidq_auto_no_args_def},
 };
 
 constexpr VTCL_AUTO_PACKAGE fidq_package = {
     "fidq",     "::zentrel::fidq", "1.0",  "fid_gui", "Fidq", "FIDQ", "fidq_tcl", k_argument_names,
-    FIDQ_AUTO_ARG_EMPTY, nullptr, 1, fidq_fidq_tcl_commands, 1,
+    FIDQ_AUTO_ARG_EMPTY, nullptr, 1, fidq_fidq_tcl_commands,
+    int(sizeof fidq_fidq_tcl_commands / sizeof fidq_fidq_tcl_commands[0]),
 };
 
 VTCL_AUTO_LAYER& layer()
@@ -63,6 +79,38 @@ int fail(Tcl_Interp* interp, const std::string& text)
 int fidq_init_injection(VTCL_ARGS* args, bool* help, int argc, const char** argv)
 {
     return layer().init_command(FIDQ_AUTO_SLOT_INJECTION, args, help, argc, argv);
+}
+
+int fidq_init_frame_trigger_auto_detect(VTCL_ARGS* args, bool* help, int argc, const char** argv)
+{
+    return layer().init_command(FIDQ_AUTO_SLOT_AUTO_DETECT, args, help, argc, argv);
+}
+
+int fidq_init_frame_trigger_change_file(VTCL_ARGS* args, bool* help, int argc, const char** argv)
+{
+    return layer().init_command(FIDQ_AUTO_SLOT_CHANGE_FILE, args, help, argc, argv);
+}
+
+int fidq_init_frame_trigger_start_program(VTCL_ARGS* args, bool* help, int argc, const char** argv)
+{
+    return layer().init_command(FIDQ_AUTO_SLOT_START_PROGRAM, args, help, argc, argv);
+}
+
+constexpr char k_no_window[] = "no fault-injection window is open";
+
+// The open window, or null with the command's error in the result.
+FIDQ_FRAME_WND* window_of(Tcl_Interp* interp, const char* command)
+{
+    auto* window = zui_find_frame_wnd<FIDQ_FRAME_WND>(VFC_CLSID_FIDQ_DEFAULT_DOC);
+    if (window == nullptr)
+        fail(interp, std::string(command) + ": " + k_no_window);
+    return window;
+}
+
+// A step the window refused or that did not happen: the command and why.
+int step_result(Tcl_Interp* interp, const char* command, bool done, const std::string& error)
+{
+    return done ? TCL_OK : fail(interp, std::string(command) + ": " + error);
 }
 
 }  // namespace
@@ -98,9 +146,9 @@ int fidq_injection(ClientData, Tcl_Interp* interp, int argc, const char** argv)
     const char* user = args.get_one_arg_option(FIDQ_AUTO_ARG_USER_ENUM);
     if (user == nullptr || *user == '\0')
         return fail(interp, "injection: the -user fault list is empty");
-    auto* window = zui_find_frame_wnd<FIDQ_FRAME_WND>(VFC_CLSID_FIDQ_DEFAULT_DOC);
+    FIDQ_FRAME_WND* window = window_of(interp, "injection");
     if (window == nullptr)
-        return fail(interp, "injection: no fault-injection window is open");
+        return TCL_ERROR;
     std::string error;
     bool ran = false;
     const ZUI_FINAL_MESSAGE final_word;
@@ -111,6 +159,52 @@ int fidq_injection(ClientData, Tcl_Interp* interp, int argc, const char** argv)
     const std::string result = std::string(injected ? "ok " : "failed ") + std::to_string(final_word.id());
     Tcl_SetResult(interp, const_cast<char*>(result.c_str()), TCL_VOLATILE);
     return injected ? TCL_OK : TCL_ERROR;
+}
+
+VTCL_AUTO_COMMAND(fidq, frame_trigger_auto_detect)
+{
+    constexpr const char* command = "fidq_frame_trigger_auto_detect";
+    FIDQ_FRAME_WND* window = window_of(interp, command);
+    if (window == nullptr)
+        return TCL_ERROR;
+    std::string error;
+    return step_result(interp, command, window->script_auto_detect(&error), error);
+}
+
+VTCL_AUTO_COMMAND(fidq, frame_trigger_change_file)
+{
+    constexpr const char* command = "fidq_frame_trigger_change_file";
+    FIDQ_FRAME_WND* window = window_of(interp, command);
+    if (window == nullptr)
+        return TCL_ERROR;
+    const unsigned position = args.get_uint_arg_option(FIDQ_AUTO_ARG_POSITION_ENUM);
+    const char* path = args.get_one_arg_option(FIDQ_AUTO_ARG_PATH_ENUM);
+    if (path == nullptr || *path == '\0')
+        return fail(interp, std::string(command) + ": no -path given");
+    std::string error;
+    // A position beyond any int is as far past the chain as the chain's end.
+    const int place = position > 0x7FFFFFFFu ? -1 : int(position);
+    const char* smh = args.get_one_arg_option(FIDQ_AUTO_ARG_SMH_ENUM);
+    return step_result(interp, command, window->script_program_file(place, path, smh ? smh : "", &error), error);
+}
+
+// A run the window refused answers why; a run that ran answers its result
+// and the window's final word on it.
+VTCL_AUTO_COMMAND(fidq, frame_trigger_start_program)
+{
+    constexpr const char* command = "fidq_frame_trigger_start_program";
+    FIDQ_FRAME_WND* window = window_of(interp, command);
+    if (window == nullptr)
+        return TCL_ERROR;
+    std::string error;
+    const ZUI_FINAL_MESSAGE final_word;
+    bool ran = false;
+    const bool programmed = window->script_start_program(&error, &ran);
+    if (!ran)
+        return fail(interp, std::string(command) + ": " + error);
+    const std::string result = std::string(programmed ? "ok " : "failed ") + std::to_string(final_word.id());
+    Tcl_SetResult(interp, const_cast<char*>(result.c_str()), TCL_VOLATILE);
+    return programmed ? TCL_OK : TCL_ERROR;
 }
 
 extern "C" void fid_gui_test_refuse_tcl_package(bool on)

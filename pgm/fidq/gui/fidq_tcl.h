@@ -1,8 +1,19 @@
-// The module's Tcl package "::zentrel::fidq" 1.0 with its one command,
+// The module's Tcl package "::zentrel::fidq" 1.0. Its command
 //   injection -user "@<device>=<faults>[@<device>=<faults>...]"
-// which injects the faults into the devices of the open fault-injection
-// window before it returns. The static package "Fidq" is registered when
-// the module is loaded; the window's factory requires it.
+// injects the faults into the devices of the open fault-injection window
+// before it returns. The commands that prepare the chain as the window's
+// buttons do:
+//   fidq_frame_trigger_auto_detect                     Auto Detect
+//   fidq_frame_trigger_change_file -position N -path F [-smh M]
+//       the programming file (and its sensitivity map) of the device at
+//       position N (0 nearest TDI) attached, the device marked for
+//       programming
+//   fidq_frame_trigger_start_program                   Start, waited for
+// Each fails with TCL_ERROR and the reason when it did not do what it
+// names (no hardware set up, no chain scanned, a file the device refused, a
+// job running); the programming run answers "ok" or "failed" and the id of
+// the window's final word on it. The static package "Fidq" is registered
+// when the module is loaded; the window's factory requires it.
 //
 // The command answers TCL_ERROR with a clear result when no fault-injection
 // window is open, while the window runs a job, for an empty or refused
@@ -26,7 +37,10 @@ enum FIDQ_AUTO_ARGUMENT_ENUM
     FIDQ_AUTO_ARG_HELP = 2,
     FIDQ_AUTO_ARG_LONG_HELP = 3,
     FIDQ_AUTO_ARG_USER_ENUM = 4,
-    FIDQ_AUTO_ARG_EMPTY = 5,
+    FIDQ_AUTO_ARG_PATH_ENUM = 5,
+    FIDQ_AUTO_ARG_POSITION_ENUM = 6,
+    FIDQ_AUTO_ARG_SMH_ENUM = 7,
+    FIDQ_AUTO_ARG_EMPTY = 8,
 };
 constexpr char FIDQ_AUTO_ARG_USER[] = "user";
 
@@ -41,6 +55,9 @@ extern "C" int fidq_auto_get_argument_enum_by_string(const char* name);
 extern "C" int fidq_auto_get_injection_argument_enum_by_string(const char* name);
 
 int fidq_injection(ClientData data, Tcl_Interp* interp, int argc, const char** argv);
+int fidq_frame_trigger_auto_detect(ClientData data, Tcl_Interp* interp, int argc, const char** argv);
+int fidq_frame_trigger_change_file(ClientData data, Tcl_Interp* interp, int argc, const char** argv);
+int fidq_frame_trigger_start_program(ClientData data, Tcl_Interp* interp, int argc, const char** argv);
 
 // Registers the static package at module load (unless Tcl's own `load` is
 // loading the module) and unregisters it at unload in a Qt application.

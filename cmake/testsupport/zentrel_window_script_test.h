@@ -1,0 +1,63 @@
+// What the tests share that run a window's script through a launcher
+// (`--regtest --script`) on simulated boards: the script written to the
+// test's folder and run by a launcher of build/bin, or by the test launcher
+// on a window module of its own; the windows drawn off screen with the
+// test's own settings. Links libthreads.
+#pragma once
+
+#include "zentrel_program_test.h"
+#include "zentrel_window_test.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+class ZENTREL_WINDOW_SCRIPT_TEST : public ZENTREL_BOARD_TEST
+{
+protected:
+    using ZENTREL_BOARD_TEST::ZENTREL_BOARD_TEST;
+    void SetUp() override
+    {
+        ZENTREL_BOARD_TEST::SetUp();
+        use_own_settings();
+        zentrel_use_offscreen_windows(m_dir);
+    }
+    // The script run by a launcher of build/bin (program), or by the test
+    // launcher on a window module of its own (module not empty). Words
+    // follow the script's (a document to open).
+    ZENTREL_PROGRAM_RUN script(const std::string& program, const std::string& text, const std::string& module = "",
+                               const std::vector<std::string>& words_after = {}) const
+    {
+        std::ofstream(m_dir / "run.tcl") << text;
+        std::vector<std::string> words = {"--regtest", "--script", (m_dir / "run.tcl").string()};
+        words.insert(words.end(), words_after.begin(), words_after.end());
+        if (module.empty())
+            return tool(program, words);
+        ::setenv("ZUI_TEST_MODULE", module.c_str(), 1);
+        std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/tests/zui_test_launcher"};
+        command.insert(command.end(), words.begin(), words.end());
+        const ZENTREL_PROGRAM_RUN run = zentrel_run_in(m_dir, command);
+        ::unsetenv("ZUI_TEST_MODULE");
+        return run;
+    }
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string text_of(const std::string& name) const
+    {
+        std::ifstream in(m_dir / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // A board's device as `simboard show` prints it.
+    std::string board_show(const std::string& board, const std::string& device) const
+    {
+        const ZENTREL_PROGRAM_RUN shown = tool("simboard", {"show", board, device});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        return shown.out;
+    }
+    static void expect_no_crash(const ZENTREL_PROGRAM_RUN& run)
+    {
+        EXPECT_EQ(run.err.find("Internal Error"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+    }
+};

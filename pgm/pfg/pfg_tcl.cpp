@@ -1,0 +1,114 @@
+// The Tcl package "::zentrel::pfg": its command table, registration and the
+// commands, which act on the open generator window.
+#include "pfg_tcl.h"
+
+#include "pfg_frame_wnd.h"
+
+#include <appframe.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* k_argument_names[PFG_AUTO_ARG_EMPTY] = {"", "h", "help", "long_help", "path"};
+
+constexpr VTCL_ARG_DEFINITION k_no_args[] = {{0, 0, 0, nullptr, nullptr}};
+constexpr VTCL_ARG_DEFINITION k_path_args[] = {
+    {PFG_AUTO_ARG_PATH, VTCL_ARG_ONE, 0, nullptr, nullptr},
+    {0, 0, 0, nullptr, nullptr},
+};
+
+enum PFG_AUTO_SLOT
+{
+    PFG_AUTO_SLOT_OPEN_PROJECT,
+    PFG_AUTO_SLOT_GENERATE,
+};
+
+constexpr VTCL_AUTO_COMMAND k_commands[] = {
+    {pfg_frame_trigger_open_project, "pfg_frame_trigger_open_project", k_path_args},
+    {pfg_frame_trigger_generate, "pfg_frame_trigger_generate", k_no_args},
+};
+
+constexpr VTCL_AUTO_PACKAGE k_package = {
+    "pfg",   "::zentrel::pfg",   "1.0", "pfgen_gui", "Pfg", "PFG", "pgm/pfg/pfg_tcl", k_argument_names,
+    PFG_AUTO_ARG_EMPTY, nullptr, 1, k_commands, int(sizeof k_commands / sizeof k_commands[0]),
+};
+
+VTCL_AUTO_LAYER& layer()
+{
+    return VTCL_AUTO<k_package>::layer();
+}
+
+int pfg_init_frame_trigger_open_project(VTCL_ARGS* args, bool* help, int argc, const char** argv)
+{
+    return layer().init_command(PFG_AUTO_SLOT_OPEN_PROJECT, args, help, argc, argv);
+}
+
+int pfg_init_frame_trigger_generate(VTCL_ARGS* args, bool* help, int argc, const char** argv)
+{
+    return layer().init_command(PFG_AUTO_SLOT_GENERATE, args, help, argc, argv);
+}
+
+int fail(Tcl_Interp* interp, const std::string& text)
+{
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(text.c_str(), -1));
+    return TCL_ERROR;
+}
+
+PFG_FRAME_WND* window()
+{
+    return zui_find_frame_wnd<PFG_FRAME_WND>(VFC_CLSID_PFG_DEFAULT_DOC);
+}
+
+constexpr char k_no_window[] = "no generator window is open";
+
+}  // namespace
+
+VTCL_AUTO_COMMAND(pfg, frame_trigger_open_project)
+{
+    PFG_FRAME_WND* frame = window();
+    if (frame == nullptr)
+        return fail(interp, k_no_window);
+    const char* path = args.get_one_arg_option(PFG_AUTO_ARG_PATH);
+    if (path == nullptr || *path == '\0')
+        return fail(interp, "pfg_frame_trigger_open_project: no -path given");
+    if (!frame->open_file(QString::fromLocal8Bit(path)))
+        return fail(interp, std::string("pfg_frame_trigger_open_project: cannot open the generator project ") + path);
+    return TCL_OK;
+}
+
+VTCL_AUTO_COMMAND(pfg, frame_trigger_generate)
+{
+    PFG_FRAME_WND* frame = window();
+    if (frame == nullptr)
+        return fail(interp, k_no_window);
+    const ZUI_FINAL_MESSAGE final_word;
+    QString verdict;
+    bool generated = false;
+    zui_run_guarded([&] { generated = frame->generate_and_wait(&verdict); });
+    Tcl_Obj* words[] = {Tcl_NewStringObj(generated ? "ok" : "failed", -1),
+                        Tcl_NewWideIntObj(Tcl_WideInt(final_word.id())),
+                        Tcl_NewStringObj(verdict.toUtf8().constData(), -1)};
+    Tcl_SetObjResult(interp, Tcl_NewListObj(3, words));
+    return generated ? TCL_OK : TCL_ERROR;
+}
+
+extern "C" __attribute__((visibility("default"))) int Pfg_Init(Tcl_Interp*)
+{
+    layer().register_tcl();
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) int Pfg_Unload(Tcl_Interp*)
+{
+    layer().unregister_tcl();
+    return 0;
+}
+
+PFG_AUTO_PFG_TCL_INIT::PFG_AUTO_PFG_TCL_INIT() : VTCL_AUTO_STATIC_PACKAGE(layer(), Pfg_Init, Pfg_Unload) {}
+
+namespace {
+
+const PFG_AUTO_PFG_TCL_INIT pfg_auto_pfg_tcl_init;
+
+}  // namespace

@@ -1,0 +1,70 @@
+// The generator window driven by a script through pfgw: a project opened
+// (named at start-up or by the package's open command) and generated; the
+// .jic it wrote is programmed and verified into the serial flash behind a
+// simulated loader. A project the window cannot generate fails the script
+// with the reason the window's box gives.
+#include "zentrel_window_script_test.h"
+
+#include <filesystem>
+
+namespace {
+
+class PfgWindowScript : public ZENTREL_WINDOW_SCRIPT_TEST
+{
+protected:
+    PfgWindowScript() : ZENTREL_WINDOW_SCRIPT_TEST("pfgscript_", ZENTREL_SOURCE_DIR "/pgm/pfg/test/data/pfg_loader_board.json") {}
+    // A flash project of a ZC10A design, its .jic not yet written.
+    void make_project() const
+    {
+        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", {"make", "--device", "ZC10A", "--seed", "7", "-o", path("design.sof")});
+        ASSERT_EQ(made.status, 0) << made.err;
+        const ZENTREL_PROGRAM_RUN saved = tool("zentrel_pfg", {"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o",
+                                                               "device=ZS128", "design.sof", "boot.jic", "--save=p.pfg"});
+        ASSERT_EQ(saved.status, 0) << saved.out << saved.err;
+        std::filesystem::remove(m_dir / "boot.jic");
+    }
+
+    const std::string k_generate = "package require ::zentrel::pfg\nputs \"generate: [pfg_frame_trigger_generate]\"\n";
+};
+
+TEST_F(PfgWindowScript, TheGeneratedJicProgramsAndVerifiesTheFlash)
+{
+    make_project();
+    const ZENTREL_PROGRAM_RUN run =
+        script("pfgw", "package require ::zentrel::pfg\npfg_frame_trigger_open_project -path {" + path("p.pfg") + "}\n" +
+                           "puts \"generate: [pfg_frame_trigger_generate]\"\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("generate: ok "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("{Successfully generated output file(s).}"), std::string::npos) << run.out;
+    expect_no_crash(run);
+    ASSERT_TRUE(std::filesystem::exists(m_dir / "boot.jic"));
+
+    const ZENTREL_PROGRAM_RUN programmed = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "pv;boot.jic@1"});
+    EXPECT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+    EXPECT_NE(programmed.out.find("Successfully performed operation(s)"), std::string::npos) << programmed.out;
+}
+
+// The project named at start-up, its design gone or the project itself
+// missing: the script fails, naming the cause, and writes nothing.
+TEST_F(PfgWindowScript, AProjectThatCannotGenerateFailsTheScript)
+{
+    make_project();
+    std::filesystem::remove(m_dir / "design.sof");
+    const ZENTREL_PROGRAM_RUN gone = script("pfgw", k_generate, "", {path("p.pfg")});
+    EXPECT_EQ(gone.status, 1) << gone.out << gone.err;
+    EXPECT_EQ(gone.out.find("generate: "), std::string::npos) << gone.out;
+    EXPECT_NE(gone.err.find("failed "), std::string::npos) << gone.err;
+    EXPECT_NE(gone.err.find("Failed to generate output file(s). "), std::string::npos) << gone.err;
+    EXPECT_NE(gone.err.find("design.sof"), std::string::npos) << gone.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "boot.jic"));
+    expect_no_crash(gone);
+
+    const ZENTREL_PROGRAM_RUN missing =
+        script("pfgw", "package require ::zentrel::pfg\npfg_frame_trigger_open_project -path {" + path("none.pfg") + "}\n");
+    EXPECT_EQ(missing.status, 1) << missing.out << missing.err;
+    EXPECT_NE(missing.err.find("cannot open the generator project " + path("none.pfg")), std::string::npos)
+        << missing.err;
+    expect_no_crash(missing);
+}
+
+}  // namespace
