@@ -5,6 +5,7 @@
 
 #include "threads.h"
 #include "zentrel_test_oracles.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 

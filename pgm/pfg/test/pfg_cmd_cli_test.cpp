@@ -57,11 +57,6 @@ protected:
     void always_save() const { settings("PFG_ALWAYS_ALLOW_SAVE_FILE=on\n"); }
 };
 
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // The flash array of a .jic's flash image as the flash holds it: each byte
 // in serial order (bit-reversed), 0xFF past the image.
 std::string flash_crc_line(const std::string& jic, size_t flash_bytes)

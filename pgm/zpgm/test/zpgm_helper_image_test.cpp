@@ -14,11 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 class ZpgmHelperImage : public ZENTREL_BOARD_TEST
 {
 protected:

@@ -63,11 +63,6 @@ protected:
     }
 };
 
-bool has(const std::string& text, const std::string& piece)
-{
-    return text.find(piece) != std::string::npos;
-}
-
 // One pass erases, blank-checks, programs, verifies and finalises all three
 // devices; their flash stays on the board, so a second run verifies and an
 // examine gives the programming file back.

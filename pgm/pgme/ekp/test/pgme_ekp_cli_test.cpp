@@ -87,11 +87,6 @@ protected:
     }
 };
 
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 TEST_F(PgmeEkpCli, TwoFpgasOfTwoFamiliesAreProgrammedInTurn)
 {
     key_file("a.ekp", "ZN1F40", 1, {"--tck", "10000000"});

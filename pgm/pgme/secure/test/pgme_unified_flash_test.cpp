@@ -25,11 +25,6 @@ std::vector<uint8_t> file_bytes(const std::filesystem::path& path)
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 class PgmeUnifiedFlash : public ZENTREL_BOARD_TEST
 {
 protected:

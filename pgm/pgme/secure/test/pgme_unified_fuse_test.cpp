@@ -17,11 +17,6 @@
 
 namespace {
 
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 const char* const ROWS = "# two banks\n"
                          "bank0.start_row = \"2\"\n"
                          "bank0.rows = \"0x00000005, 0x80000000\"\n"

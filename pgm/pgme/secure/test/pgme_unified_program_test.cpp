@@ -43,11 +43,6 @@ protected:
     std::string board_state(const std::string& board) { return tool("simboard", {"show", board}).out; }
 };
 
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 }  // namespace
 
 TEST_F(PgmeUnifiedProgram, ConfiguresThroughTheLibraryAndChecksConfDoneLast)

@@ -20,11 +20,6 @@ namespace {
 constexpr size_t IMAGE_BYTES = 0x2300;  // seventeen and a half blocks
 constexpr size_t CARD_BYTES = 0x40000;
 
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 class PgmeUnifiedSdmmc : public ZENTREL_BOARD_TEST
 {
 protected:

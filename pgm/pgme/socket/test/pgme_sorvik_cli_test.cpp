@@ -19,11 +19,6 @@ namespace {
 
 constexpr unsigned DATA_BYTES = 5504;  // 44032 bits: 160 columns
 
-bool has(const std::string& text, const std::string& piece)
-{
-    return text.find(piece) != std::string::npos;
-}
-
 size_t occurrences(const std::string& text, const std::string& piece)
 {
     size_t n = 0;
