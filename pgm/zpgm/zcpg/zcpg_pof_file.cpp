@@ -50,14 +50,10 @@ uint64_t stream_offset(const PGM_DEVICE& device)
     }
 }
 
-
 bool is_configuration_device(const PGM_DEVICE* device)
 {
-    if (device == nullptr)
-        return false;
-    const int family = int(device->get_family_type());
-    const int user_family = int(device->get_user_family_type());
-    return family == 22 || family == 23 || family == 64 || family == 10 || user_family == 63 || user_family == 44;
+    return device != nullptr && (pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::CONVERSION_TARGET) ||
+                                 device->is_flash_cpld());
 }
 
 }  // namespace
