@@ -5,7 +5,6 @@
 
 #include "threads.h"
 #include "zentrel_test_oracles.h"
-#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 

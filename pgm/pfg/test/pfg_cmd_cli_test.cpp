@@ -8,6 +8,7 @@
 #include "progdata.h"
 
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 

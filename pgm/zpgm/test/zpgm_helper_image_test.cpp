@@ -4,6 +4,7 @@
 // Program); a database without the image, or with one for another device,
 // refuses the run before anything reaches the board, with or without I.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 

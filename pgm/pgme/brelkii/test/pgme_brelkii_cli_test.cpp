@@ -4,6 +4,7 @@
 // reached the devices' flash (simboard show), and how faulty devices fail
 // the run and leave ISP mode.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // what the run says, what reached the devices' flash (simboard show), and
 // how a faulty device fails the run.
 #include "pgme_cpld_tools.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // the devices kept (simboard show), the model's fault switches, and that no
 // key byte reaches any output.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // devices fail the run.
 #include "pgm_programming_data.h"
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "pgm_programming_data.h"
 #include "pgm_rendal_constants.h"
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 

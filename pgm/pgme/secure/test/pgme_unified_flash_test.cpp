@@ -5,6 +5,7 @@
 // family's own flash keys take it (engine type 2) and unchanged through the
 // generic flash keys (type 11); an examine writes what the flash holds.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include "pgm_programming_data.h"
 

@@ -6,6 +6,7 @@
 // real fuse is refused as the device refuses it; a file that does not read
 // is refused with its reason.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include "pgmio_cert.h"
 

@@ -5,6 +5,7 @@
 // PR controller's algorithm leaves the device alone. A device without a
 // design, a damaged persona or another device fail the run.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 

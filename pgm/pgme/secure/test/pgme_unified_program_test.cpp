@@ -4,6 +4,7 @@
 // FPGA is configured, and fails a run whose library key fails. simboard
 // shows what reached the simulated device.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 

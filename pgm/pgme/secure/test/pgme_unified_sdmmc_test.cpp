@@ -6,6 +6,7 @@
 // file holds it. The card refuses what a real card refuses; a run whose
 // card did not take the image fails.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include "pgm_programming_data.h"
 

@@ -3,6 +3,7 @@
 // process: what the run says, what reached the device's blocks and the
 // unit's parameter log (simboard show), and how the unit's faults fail it.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 

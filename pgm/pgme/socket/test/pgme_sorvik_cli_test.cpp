@@ -4,6 +4,7 @@
 // margin supplies it was read at (simboard show), and how the device's and
 // the unit's faults fail the run.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 

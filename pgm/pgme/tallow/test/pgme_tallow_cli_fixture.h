@@ -6,6 +6,7 @@
 
 #include "cfg_stream.h"
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
