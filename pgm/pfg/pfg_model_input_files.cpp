@@ -23,11 +23,6 @@ enum COLUMN
     COLUMN_COUNT = 5,
 };
 
-bool is_signing_family(DEV_FAMILY_ENUM family)
-{
-    return family == DEV_FAMILY_EBBERLY || family == DEV_FAMILY_CORVANE;
-}
-
 bool shows_bitstream_options(const std::string& path)
 {
     const FIO_FILE_TYPE type = fio_get_file_type(FIO_PATH(path).extension());
@@ -261,7 +256,7 @@ QVariant PFG_MODEL_INPUT_FILES::get_compression_column_data(const QModelIndex& i
                       int(fio_get_file_type(FIO_PATH(path->value).extension())), 75, 94);
         return QVariant();
     }
-    if (is_signing_family(m_cache->family))
+    if (pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::SIGNED_BITSTREAMS))
         return on_off(true);
     return on_off(PFG_FILE_ASSISTANT::convert_string_to_bool(path->read_attribute_string("compression")));
 }
@@ -271,7 +266,7 @@ QVariant PFG_MODEL_INPUT_FILES::get_encryption_column_data(const QModelIndex& in
     auto* path = element_of<PGM_COMMON_XML_PFG_PATH>(index);
     if (role != Qt::DisplayRole || path == nullptr || !shows_bitstream_options(path->value))
         return QVariant();
-    if (is_signing_family(m_cache->family))
+    if (pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::SIGNED_BITSTREAMS))
     {
         const auto it = m_cache->file_flags.find(PFG_GUI_UTIL::make_path_absolute(FIO_PATH(path->value)).fullpath());
         return on_off(it != m_cache->file_flags.end() && it->second);

@@ -22,11 +22,6 @@ namespace {
 
 constexpr const char* SOURCE = "pgm/pfg/pfg_model_input_files";
 
-bool is_signing_family(DEV_FAMILY_ENUM family)
-{
-    return family == DEV_FAMILY_EBBERLY || family == DEV_FAMILY_CORVANE;
-}
-
 void show(MSG_O* message)
 {
     message->show();
@@ -84,7 +79,7 @@ PFG_INPUT_FILE_FACTS PFG_MODEL_INPUT_FILES::read_file_facts(const FIO_PATH& path
     const DEV_FAMILY_ENUM family = facts.device->get_user_family_type();
     if (family == DEV_FAMILY_QUENBY)
         facts.has_compiled_scheme = read_compiled_scheme(path.fullpath(), facts.compiled_scheme);
-    if (is_signing_family(family))
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::SIGNED_BITSTREAMS))
         facts.encryption = read_encryption_option(path.fullpath());
     return facts;
 }
@@ -138,7 +133,7 @@ bool PFG_MODEL_INPUT_FILES::update_cache(const FIO_PATH& path, const PFG_INPUT_F
             if (facts.compiled_scheme == PGMIO_DUAL_COMPRESSED)
                 m_cache->bitstream_limit = 2;
         }
-        if (is_signing_family(m_cache->family))
+        if (pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::SIGNED_BITSTREAMS))
         {
             m_cache->path_limit = 1;
             m_cache->share_signing = true;
@@ -157,7 +152,7 @@ bool PFG_MODEL_INPUT_FILES::update_cache(const FIO_PATH& path, const PFG_INPUT_F
             m_cache->bitstream_limit = 8;
         emit device_changed(QString::fromLocal8Bit(m_cache->device_name.c_str()));
     }
-    if (is_signing_family(family))
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::SIGNED_BITSTREAMS))
         m_cache->file_flags[path.fullpath()] = facts.encryption;
     return true;
 }

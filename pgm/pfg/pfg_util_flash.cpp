@@ -48,7 +48,7 @@ void add_active_serial_partitions(PFG_UTIL_PARTITION_INFO_LIST& list, DEV_FAMILY
         return;
     if (!info->use_sdm)
     {
-        if (info->family == DEV_FAMILY_DRAVEL10GX || info->family == DEV_FAMILY_SARNET)
+        if (pgm_family_has(info->family, PGM_FAMILY_FEATURE::BOOT_INFO_PARTITION))
             list.emplace_back("BOOT_INFO", "0x00000000", "0x00000020", 0, 0, true, true, true, false, 0, false, false);
         return;
     }
@@ -192,8 +192,7 @@ PFG_UTIL_PARTITION_INFO_LIST PFG_UTIL::get_reserved_partitions(PGM_COMMON_XML_PF
     PGMIO_CONFIG_SCHEME mode = PGMIO_AVST_X8;
     PFG_FILE_ASSISTANT::get_config_mode(object, mode);
     const PFG_BITSTREAM_LIST bitstreams = PFG_FILE_ASSISTANT::get_bitstream_elements(object);
-    const bool multi_image =
-        bitstreams.size() >= 2 && (family == DEV_FAMILY_CORVANE || family == DEV_FAMILY_EBBERLY);
+    const bool multi_image = bitstreams.size() >= 2 && pgm_family_has(family, PGM_FAMILY_FEATURE::MULTI_IMAGE_FLASH);
     FIO_FILE_TYPE input_type = 0;
     if (!bitstreams.empty())
     {

@@ -36,12 +36,25 @@ class TOVA2_PROGRAMMER_ENGINE;
             ZPGM_INTERNAL_ERROR(#condition); \
     } while (0)
 
-// Whether the device is of one of the two algorithm families that write
-// trace logs and take key provisioning.
+// Whether the device writes trace logs and takes key provisioning.
 inline bool zpgm_is_trace_family(const PGM_DEVICE* device)
 {
-    return device != nullptr && (device->get_user_family_type() == DEV_FAMILY_CORVANE ||
-                                 device->get_user_family_type() == DEV_FAMILY_EBBERLY);
+    return device != nullptr && device->has_feature(PGM_FAMILY_FEATURE::TRACE_LOG);
+}
+
+// Whether the device is configured through its secure device manager.
+inline bool zpgm_uses_sdm(const PGM_DEVICE* device)
+{
+    uint32_t value = 0;
+    return device != nullptr && device->get_info_value("use_sdm", value) && value != 0;
+}
+
+// Whether the FPGA's loader serves the flash as its serial child: a loader
+// flash, and one behind a secure device manager only for an FPGA with one.
+inline bool zpgm_is_serial_child_flash(const PGM_DEVICE* fpga, const PGM_DEVICE* flash)
+{
+    return flash != nullptr && flash->has_feature(PGM_FAMILY_FEATURE::LOADER_FLASH) &&
+           (!flash->has_feature(PGM_FAMILY_FEATURE::FLASH_BEHIND_SECURE_MANAGER) || zpgm_uses_sdm(fpga));
 }
 
 // The extension of a path as the file-type catalogue writes it: '.' and

@@ -122,12 +122,6 @@ bool is_parallel_flash(const PGM_DEVICE* device)
     return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI;
 }
 
-bool uses_sdm(const PGM_DEVICE* device)
-{
-    uint32_t value = 0;
-    return device != nullptr && device->get_info_value("use_sdm", value) && value != 0;
-}
-
 // Root keys, fuses and certificates need the bitstream assembler's root-key
 // reader, the fuse reader and the certificate writer, which this version of
 // the Programmer does not have.
@@ -426,14 +420,13 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
         // though its run writes examined data exactly so.)
         return set_examine_output(element, file);
     }
-    const bool named_flash_of_sdm = uses_sdm(element->get_device()) && named->get_family_type() == DEV_FAMILY_SDMMC;
-    const bool named_serial_flash = named->get_family_type() == DEV_FAMILY_ASC;
-    if (is_file_of(file, {ZPGM_JIC}) && !named_serial_flash && !named_flash_of_sdm)
+    const bool serial_child = zpgm_is_serial_child_flash(element->get_device(), named);
+    if (is_file_of(file, {ZPGM_JIC}) && !serial_child)
     {
         zpgm_post(MSG_ZPGM::E::INVALID_CFG_DEVICE(device_text));
         return false;
     }
-    if ((named_serial_flash || named_flash_of_sdm) && !element->setup_child_device(device_text, child_mask, false))
+    if (serial_child && !element->setup_child_device(device_text, child_mask, false))
         return false;
     return set_examine_output(element, file);
 }
@@ -638,7 +631,7 @@ bool ZPGM_FRAMEWORK::file_steps(const std::string& file, const std::string& devi
         PGM_CHAIN_ELEMENT* element = scanned_element_at(position, target);
         if (element == nullptr)
             return false;
-        if (!uses_sdm(element->get_device()))
+        if (!zpgm_uses_sdm(element->get_device()))
         {
             zpgm_post(MSG_ZPGM::E::DEVICE_DOES_NOT_SUPPORT_ZKY(target));
             return false;

@@ -208,12 +208,9 @@ ZPGM_FRAMEWORK::EXAMINED_DATA ZPGM_FRAMEWORK::examined_data_kind(const PGM_CHAIN
     if (element.get_n_children(7) == 0 || element.get_child_operation_mask(0) != PGM_OP_EXAMINE)
         return EXAMINED_DATA::NONE;
     const PGM_DEVICE* flash = element.get_sec_device(0);
-    uint32_t use_sdm = 0;
-    const bool sdm =
-        element.get_device() != nullptr && element.get_device()->get_info_value("use_sdm", use_sdm) && use_sdm != 0;
-    const DEV_FAMILY_ENUM family = flash != nullptr ? flash->get_family_type() : DEV_FAMILY_INVALID;
-    if (family == DEV_FAMILY_ASC || (family == DEV_FAMILY_SDMMC && sdm))
+    if (zpgm_is_serial_child_flash(element.get_device(), flash))
         return EXAMINED_DATA::SERIAL_CHILD;
+    const DEV_FAMILY_ENUM family = flash != nullptr ? flash->get_family_type() : DEV_FAMILY_INVALID;
     return family == DEV_FAMILY_ORBISK_CFI ? EXAMINED_DATA::LOADER_FLASHES : EXAMINED_DATA::NONE;
 }
 

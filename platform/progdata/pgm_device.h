@@ -445,6 +445,29 @@ enum class PGM_FAMILY_FEATURE : uint8_t
     // Reconfigured over JTAG once the parallel flash loader has written the
     // flash (families 14, 16 and 18).
     RECONFIGURED_AFTER_FLASH_LOADER,
+    // Its bitstreams are signed: its SRAM object files are always
+    // compressed, carry their own encryption setting, and a generator
+    // project of them shares one signing (Ebberly, Corvane).
+    SIGNED_BITSTREAMS,
+    // Two or more of its bitstreams in one active serial flash take a boot
+    // block that widens the boot-information partition (Ebberly, Corvane).
+    MULTI_IMAGE_FLASH,
+    // Without a secure device manager, its active serial flash starts with a
+    // 32-byte boot-information partition (Dravel 10 GX, Sarnet).
+    BOOT_INFO_PARTITION,
+    // Writes a trace log and takes key provisioning over JTAG (Corvane,
+    // Ebberly).
+    TRACE_LOG,
+    // A loader flash that an FPGA reaches only through its secure device
+    // manager (SD/MMC).
+    FLASH_BEHIND_SECURE_MANAGER,
+    // A configuration device whose programmer object file the converter
+    // writes from an SRAM object file (serial configuration devices,
+    // Marrel1, Marrel2, Tallow).
+    CONVERSION_TARGET,
+    // Its SRAM object files take memory-content updates (the partial
+    // reconfiguration families).
+    MEMORY_CONTENT_UPDATE,
 };
 
 // Whether the family has the feature; false for families the table does

@@ -29,6 +29,15 @@ constexpr DEV_FAMILY_ENUM k_fault_injection_data[] = {DEV_FAMILY_OMBRELV, DEV_FA
                                                       DEV_FAMILY_CORVANE};
 constexpr DEV_FAMILY_ENUM k_reconfigured_after_flash_loader[] = {DEV_FAMILY_GISMAR, DEV_FAMILY_DRAVEL10LP,
                                                                  DEV_FAMILY_DRAVELIVE};
+constexpr DEV_FAMILY_ENUM k_signed_bitstreams[] = {DEV_FAMILY_EBBERLY, DEV_FAMILY_CORVANE};
+constexpr DEV_FAMILY_ENUM k_multi_image_flash[] = {DEV_FAMILY_EBBERLY, DEV_FAMILY_CORVANE};
+constexpr DEV_FAMILY_ENUM k_boot_info_partition[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_SARNET};
+constexpr DEV_FAMILY_ENUM k_trace_log[] = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY};
+constexpr DEV_FAMILY_ENUM k_flash_behind_secure_manager[] = {DEV_FAMILY_SDMMC};
+constexpr DEV_FAMILY_ENUM k_conversion_target[] = {DEV_FAMILY_ASC, DEV_FAMILY_MARREL1, DEV_FAMILY_MARREL2,
+                                                   DEV_FAMILY_TALLOW};
+constexpr DEV_FAMILY_ENUM k_memory_content_update[] = {DEV_FAMILY_OMBRELV,  DEV_FAMILY_OMBRELVGZ, DEV_FAMILY_DRAVEL10GX,
+                                                       DEV_FAMILY_DRAVELV,  DEV_FAMILY_SARNET,    DEV_FAMILY_HALCORV};
 
 struct FEATURE_ROW
 {
@@ -51,6 +60,13 @@ constexpr FEATURE_ROW k_features[] = {
     {.feature = FEATURE::PARTIAL_RECONFIGURATION, .families = k_partial_reconfiguration},
     {.feature = FEATURE::FAULT_INJECTION_DATA, .families = k_fault_injection_data},
     {.feature = FEATURE::RECONFIGURED_AFTER_FLASH_LOADER, .families = k_reconfigured_after_flash_loader},
+    {.feature = FEATURE::SIGNED_BITSTREAMS, .families = k_signed_bitstreams},
+    {.feature = FEATURE::MULTI_IMAGE_FLASH, .families = k_multi_image_flash},
+    {.feature = FEATURE::BOOT_INFO_PARTITION, .families = k_boot_info_partition},
+    {.feature = FEATURE::TRACE_LOG, .families = k_trace_log},
+    {.feature = FEATURE::FLASH_BEHIND_SECURE_MANAGER, .families = k_flash_behind_secure_manager},
+    {.feature = FEATURE::CONVERSION_TARGET, .families = k_conversion_target},
+    {.feature = FEATURE::MEMORY_CONTENT_UPDATE, .families = k_memory_content_update},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "progdata.h"
 
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +57,6 @@ protected:
     // Every run of the save step writes its project even when the run fails.
     void always_save() const { settings("PFG_ALWAYS_ALLOW_SAVE_FILE=on\n"); }
 };
-
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 // The flash array of a .jic's flash image as the flash holds it: each byte
 // in serial order (bit-reversed), 0xFF past the image.

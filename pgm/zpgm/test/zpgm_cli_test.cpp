@@ -32,35 +32,21 @@ namespace fs = std::filesystem;
 
 using RUN = ZENTREL_PROGRAM_RUN;
 
-class ZpgmCli : public testing::Test
+class ZpgmCli : public ZENTREL_BOARD_TEST
 {
 protected:
+    ZpgmCli() : ZENTREL_BOARD_TEST("zpgm_cli_", "") {}
+
     void SetUp() override
     {
-        m_dir = zentrel_test_folder("zpgm_cli_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", "", 1);
+        ZENTREL_BOARD_TEST::SetUp();
         // Per-user settings of its own: a test-rig setting another test left
         // must not change what a run does.
         ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
     }
 
-    // A failed test leaves its folder for a look.
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
-    }
-
     // Runs zentrel_pgm in the test's folder.
-    RUN run(const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> command = {zentrel_program("zentrel_pgm")};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return zentrel_run_in(m_dir, command);
-    }
+    RUN run(const std::vector<std::string>& arguments) const { return tool("zentrel_pgm", arguments); }
 
     // A programming file of seeded data for a device of the database.
     std::string make_file(const std::string& device, const std::string& name) const
@@ -129,8 +115,6 @@ protected:
             << result.error_output;
         return result.output.substr(std::min(result.output.find('\n'), result.output.size()));
     }
-
-    fs::path m_dir;
 };
 
 TEST_F(ZpgmCli, HelpListsTheUsagesAndOptions)

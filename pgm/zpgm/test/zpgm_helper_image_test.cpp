@@ -4,6 +4,7 @@
 // Program); a database without the image, or with one for another device,
 // refuses the run before anything reaches the board, with or without I.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 class ZpgmHelperImage : public ZENTREL_BOARD_TEST
 {

@@ -50,21 +50,10 @@ uint64_t stream_offset(const PGM_DEVICE& device)
     }
 }
 
-
-bool writes_configuration_device(const PGM_DEVICE& device)
-{
-    const int family = int(device.get_family_type());
-    return family == DEV_FAMILY_ASC || family == DEV_FAMILY_MARREL2 || family == DEV_FAMILY_TALLOW;
-}
-
-
 bool is_configuration_device(const PGM_DEVICE* device)
 {
-    if (device == nullptr)
-        return false;
-    const int family = int(device->get_family_type());
-    const int user_family = int(device->get_user_family_type());
-    return family == 22 || family == 23 || family == 64 || family == 10 || user_family == 63 || user_family == 44;
+    return device != nullptr && (pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::CONVERSION_TARGET) ||
+                                 device->is_flash_cpld());
 }
 
 }  // namespace
@@ -168,7 +157,7 @@ bool ZCPG_FRAMEWORK::create_pof_file()
         return write_flash_cpld_file(ccf, *device);
     if (device->get_family_type() == DEV_FAMILY_MARREL1)
         return finish_pof_file(ccf, [&](const std::string& path) { return write_marrel1_file(ccf, *device, path); });
-    if (!writes_configuration_device(*device))
+    if (!device->has_feature(PGM_FAMILY_FEATURE::CONVERSION_TARGET))
         return not_in_this_version(run + " for configuration device " + m_device_name);
     unsigned flashes = 0;
     if (!finish_pof_file(ccf, [&](const std::string& path) {

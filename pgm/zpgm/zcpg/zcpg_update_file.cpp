@@ -405,11 +405,8 @@ private:
         const DEV_FAMILY_ENUM family = device != nullptr ? device->get_family_type() : DEV_FAMILY_GENERIC;
         if (family == DEV_FAMILY_GENERIC)
             zpgm_post(MSG_ZPGM::E::INVALID_DEVICE(value));
-        else if (family == DEV_FAMILY_OMBRELV || family == DEV_FAMILY_OMBRELVGZ || family == DEV_FAMILY_DRAVELV ||
-                 family == DEV_FAMILY_HALCORV)
-            m_u.m_data_tag = 17;
-        else if (family == DEV_FAMILY_DRAVEL10GX || family == DEV_FAMILY_SARNET)
-            m_u.m_data_tag = 41;
+        else if (pgm_family_has(family, PGM_FAMILY_FEATURE::MEMORY_CONTENT_UPDATE))
+            m_u.m_data_tag = pgm_family_has(family, PGM_FAMILY_FEATURE::PROCESSOR_CONFIG_TAG) ? 41 : 17;
         else
             zpgm_post(MSG_ZPGM::E::DEVICE_IS_NOT_SUPP(value));
         m_device_error = m_u.m_data_tag == 0;

@@ -1,6 +1,7 @@
 // pgmfile run as a program: the files it makes and prints, what it refuses,
 // and that the simulated FPGA takes its streams and refuses damaged ones.
 #include "threads.h"
+#include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -25,20 +25,10 @@ struct RUN
     std::string out;
 };
 
-class Pgmfile : public ::testing::Test
+class Pgmfile : public ZENTREL_BOARD_TEST
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("pgmfile-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        setenv("ZENTREL_SIM_BOARDS", "sample", 1);
-        setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    Pgmfile() : ZENTREL_BOARD_TEST("pgmfile_", "sample") {}
 
     RUN run(const std::string& program, std::vector<std::string> arguments) const
     {
@@ -72,8 +62,6 @@ protected:
     {
         return run("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;" + path(file) + "@1"});
     }
-
-    fs::path m_dir;
 };
 
 TEST_F(Pgmfile, MakesAndPrintsEveryKind)

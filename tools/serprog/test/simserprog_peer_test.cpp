@@ -61,22 +61,16 @@ std::vector<uint8_t> expected_flash(const std::string& jic, size_t flash_bytes =
     return flash;
 }
 
-class SimserprogPeer : public testing::Test
+// Each test writes its own board.
+class SimserprogPeer : public ZENTREL_BOARD_TEST
 {
 protected:
+    SimserprogPeer() : ZENTREL_BOARD_TEST("serprog_", "") {}
+
     void SetUp() override
     {
-        m_dir = zentrel_test_folder("serprog_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-        std::ofstream(m_dir / "zentrel.ini") << "";
-    }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
+        ZENTREL_BOARD_TEST::SetUp();
+        use_own_settings();
     }
 
     std::string board(int version) const
@@ -100,8 +94,6 @@ protected:
         return zentrel_run_in(m_dir, {"timeout", "-k", "5", "300", "flashrom", "-p", "serprog:ip=127.0.0.1:" + port,
                                       "-c", "W25Q16.V", operation, (m_dir / "flashrom.bin").string()});
     }
-
-    fs::path m_dir;
 };
 
 // The shipped active-serial board: flashrom knows its 128 Mbit flash by the

@@ -13,12 +13,15 @@ namespace {
 
 const std::string DATA = std::string(ZENTREL_SOURCE_DIR) + "/tools/softcpu_as/test/data/";
 
-TEST(SoftcpuUartProgram, TheTerminalShowsWhatARunningProgramWrites)
+class SoftcpuUartProgram : public ZENTREL_BOARD_TEST
 {
-    const std::filesystem::path dir = zentrel_test_folder("softcpu_uart_");
-    ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
-    ::setenv("ZENTREL_SIM_BOARDS", "softcpu", 1);
+protected:
+    SoftcpuUartProgram() : ZENTREL_BOARD_TEST("softcpu_uart_", "softcpu") {}
+};
+
+TEST_F(SoftcpuUartProgram, TheTerminalShowsWhatARunningProgramWrites)
+{
+    const std::filesystem::path& dir = m_dir;
     const ZENTREL_PROGRAM_RUN assembled =
         zentrel_run_in(dir, {zentrel_program("softcpu-as"), DATA + "uart_hello.s", "hello.srec"});
     ASSERT_EQ(assembled.status, 0) << assembled.err;
@@ -28,7 +31,6 @@ TEST(SoftcpuUartProgram, TheTerminalShowsWhatARunningProgramWrites)
     const ZENTREL_PROGRAM_RUN shown = zentrel_run_in(dir, {zentrel_program("tova2-terminal"), "--quit-after=2"});
     EXPECT_EQ(shown.status, 0) << shown.err;
     EXPECT_NE(shown.out.find("hello from the running program\n"), std::string::npos) << shown.out << shown.err;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

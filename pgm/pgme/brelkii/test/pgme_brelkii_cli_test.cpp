@@ -4,6 +4,7 @@
 // reached the devices' flash (simboard show), and how faulty devices fail
 // the run and leave ISP mode.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,6 @@ const char* const LARGE = R"({"name": "ZBV570", "model": "brelk_cpld", "idcode":
 const char* const REVISION_0 = R"({"name": "ZB2C1270", "model": "brelk_cpld", "idcode": "0x02B0CEFD",
     "ir_length": 10, "cfm_words": 6656, "ufm_start": 8192, "ufm_bits": 8192, "address_bits": 14,
     "silicon_id": "ZENTRL2D\u0000\u0000", "revision_0": true)";
-
-bool has(const std::string& text, const std::string& piece)
-{
-    return text.find(piece) != std::string::npos;
-}
 
 class PgmeBrelkiiCli : public ZENTREL_BOARD_TEST
 {

@@ -50,12 +50,16 @@ std::string svf_reading(const std::string& silicon_id, unsigned word0)
     return svf;
 }
 
-TEST(PgmeBrelkiiPeer, OpenocdReadsTheSiliconIdAndTheProgrammedWord)
+// The test's board file is its own, written by the test.
+class PgmeBrelkiiPeer : public ZENTREL_BOARD_TEST
 {
-    const fs::path dir = zentrel_test_folder("pgme_brelkii_peer_");
-    ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
-    ::setenv("ZENTREL_INI", "", 1);
+protected:
+    PgmeBrelkiiPeer() : ZENTREL_BOARD_TEST("pgme_brelkii_peer_", "") {}
+};
+
+TEST_F(PgmeBrelkiiPeer, OpenocdReadsTheSiliconIdAndTheProgrammedWord)
+{
+    const fs::path& dir = m_dir;
     const fs::path board = dir / "one.json";
     std::ofstream(board) << R"({"name": "one", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61},
         "devices": [{"name": "ZB2C240", "model": "brelk_cpld", "idcode": "0x02B0BEFD", "ir_length": 10,
@@ -85,8 +89,6 @@ TEST(PgmeBrelkiiPeer, OpenocdReadsTheSiliconIdAndTheProgrammedWord)
         std::string output;
         EXPECT_EQ(simbitbang_svf_plays(board.string(), file.string(), &output), plays) << output;
     }
-    if (!testing::Test::HasFailure())
-        fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // what the run says, what reached the devices' flash (simboard show), and
 // how a faulty device fails the run.
 #include "pgme_cpld_tools.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -62,11 +63,6 @@ protected:
         tool("simboard", {"fault", "marrel2", std::to_string(n), name, value});
     }
 };
-
-bool has(const std::string& text, const std::string& piece)
-{
-    return text.find(piece) != std::string::npos;
-}
 
 // One pass erases, blank-checks, programs, verifies and finalises all three
 // devices; their flash stays on the board, so a second run verifies and an

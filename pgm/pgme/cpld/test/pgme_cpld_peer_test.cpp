@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,14 +39,16 @@ std::string svf_reading(const std::string& word0)
            word0 + ") MASK (FFFFFFFFFFFFFFFF);\nSIR 10 TDI (0D5);\nRUNTEST 16 TCK;\n";
 }
 
-TEST(PgmeCpldPeer, OpenocdReadsTheSiliconIdAndTheProgrammedWord)
+// The test's board file is its own, written by the test.
+class PgmeCpldPeer : public ZENTREL_BOARD_TEST
 {
-    const fs::path dir = fs::temp_directory_path() / ("pgme_cpld_peer_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
-    ::setenv("ZENTREL_INI", "", 1);
+protected:
+    PgmeCpldPeer() : ZENTREL_BOARD_TEST("pgme_cpld_peer_", "") {}
+};
+
+TEST_F(PgmeCpldPeer, OpenocdReadsTheSiliconIdAndTheProgrammedWord)
+{
+    const fs::path& dir = m_dir;
     const fs::path board = pgme_cpld_board(dir, "one", {"A9801"});
     ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
     run_tool(dir, "pgmfile", {"make", "--device", "ZM2P32", "--seed", "3", "-o", "m2.pof"});
@@ -68,8 +68,6 @@ TEST(PgmeCpldPeer, OpenocdReadsTheSiliconIdAndTheProgrammedWord)
     std::string output;
     EXPECT_TRUE(simbitbang_svf_plays(board.string(), good.string(), &output)) << output;
     EXPECT_FALSE(simbitbang_svf_plays(board.string(), wrong.string(), &output)) << output;
-    if (!testing::Test::HasFailure())
-        fs::remove_all(dir);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the devices kept (simboard show), the model's fault switches, and that no
 // key byte reaches any output.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -86,11 +87,6 @@ protected:
         return text;
     }
 };
-
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 TEST_F(PgmeEkpCli, TwoFpgasOfTwoFamiliesAreProgrammedInTurn)
 {

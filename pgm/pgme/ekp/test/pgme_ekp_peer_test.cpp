@@ -41,12 +41,16 @@ fs::path one_fpga_board(const fs::path& dir)
     return board;
 }
 
-TEST(PgmeEkpPeer, OpenocdReadsTheKeyStateZentrelPgmLeft)
+// The test's board file is its own, written by the test.
+class PgmeEkpPeer : public ZENTREL_BOARD_TEST
 {
-    const fs::path dir = zentrel_test_folder("pgme_ekp_peer_");
-    ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
-    ::setenv("ZENTREL_INI", "", 1);
+protected:
+    PgmeEkpPeer() : ZENTREL_BOARD_TEST("pgme_ekp_peer_", "") {}
+};
+
+TEST_F(PgmeEkpPeer, OpenocdReadsTheKeyStateZentrelPgmLeft)
+{
+    const fs::path& dir = m_dir;
     const fs::path board = one_fpga_board(dir);
     ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
     std::ofstream(dir / "none.svf") << svf_state("00");
@@ -64,8 +68,6 @@ TEST(PgmeEkpPeer, OpenocdReadsTheKeyStateZentrelPgmLeft)
     std::ofstream(dir / "secured.svf") << svf_state("11");
     EXPECT_TRUE(simbitbang_svf_plays(board.string(), (dir / "secured.svf").string()));
     EXPECT_FALSE(simbitbang_svf_plays(board.string(), (dir / "none.svf").string()));
-    if (!testing::Test::HasFailure())
-        fs::remove_all(dir);
 }
 
 }  // namespace

@@ -47,11 +47,16 @@ bool plays(const std::string& board, const fs::path& path, const std::string& sv
     return peer.run({"svf " + path.string() + " quiet"}).find("svf file programmed successfully") != std::string::npos;
 }
 
-TEST(NpflPeer, OpenocdReadsTheInformationWordAndTheFlashIdThroughTheLoader)
+// The test's board file is its own, written by the test.
+class NpflPeer : public ZENTREL_BOARD_TEST
 {
-    const fs::path dir = zentrel_test_folder("npfl_peer_");
-    ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
+protected:
+    NpflPeer() : ZENTREL_BOARD_TEST("npfl_peer_", "") {}
+};
+
+TEST_F(NpflPeer, OpenocdReadsTheInformationWordAndTheFlashIdThroughTheLoader)
+{
+    const fs::path& dir = m_dir;
     const std::string board = (dir / "npfl.json").string();
     std::ofstream(board) << R"({"name": "npflpeer", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63},
         "devices": [{"name": "ZT1A", "model": "hub", "instructions": {"USER0": "0x00C", "USER1": "0x00E"},
@@ -64,7 +69,6 @@ TEST(NpflPeer, OpenocdReadsTheInformationWordAndTheFlashIdThroughTheLoader)
     EXPECT_TRUE(plays(board, path, info + read_id("7E", "33")));
     // OpenOCD's check sees what the flash gave: another id is refused.
     EXPECT_FALSE(plays(board, path, info + read_id("7E", "34")));
-    fs::remove_all(dir);
 }
 
 }  // namespace

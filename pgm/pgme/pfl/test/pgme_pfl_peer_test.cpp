@@ -31,11 +31,16 @@ std::string read_data(unsigned bits, const char* expected, const char* mask)
            ");\n";
 }
 
-TEST(PflPeer, OpenocdReadsTheLoadersSignaturesAndInformationWord)
+// The test's board file is its own, written by the test.
+class PflPeer : public ZENTREL_BOARD_TEST
 {
-    const fs::path dir = zentrel_test_folder("pfl_peer_");
-    ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
+protected:
+    PflPeer() : ZENTREL_BOARD_TEST("pfl_peer_", "") {}
+};
+
+TEST_F(PflPeer, OpenocdReadsTheLoadersSignaturesAndInformationWord)
+{
+    const fs::path& dir = m_dir;
     const std::string board = (dir / "pfl.json").string();
     std::ofstream(board) << R"({"name": "pflpeer", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63},
         "devices": [{"name": "ZT1A", "model": "hub", "instructions": {"USER0": "0x00C", "USER1": "0x00E"},
@@ -63,7 +68,6 @@ TEST(PflPeer, OpenocdReadsTheLoadersSignaturesAndInformationWord)
     ASSERT_TRUE(again.started());
     EXPECT_EQ(again.run({"svf " + path.string() + " quiet"}).find("svf file programmed successfully"),
               std::string::npos);
-    fs::remove_all(dir);
 }
 
 }  // namespace

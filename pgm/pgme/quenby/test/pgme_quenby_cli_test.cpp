@@ -4,6 +4,7 @@
 // devices fail the run.
 #include "pgm_programming_data.h"
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,21 +22,14 @@ namespace {
 
 using RUN = ZENTREL_PROGRAM_RUN;
 
-bool has(const std::string& text, const std::string& piece)
-{
-    return text.find(piece) != std::string::npos;
-}
-
-class PgmeQuenbyCli : public testing::Test
+class PgmeQuenbyCli : public ZENTREL_BOARD_TEST
 {
 protected:
+    PgmeQuenbyCli() : ZENTREL_BOARD_TEST("pgme_quenby", "quenby") {}
+
     void SetUp() override
     {
-        m_dir = zentrel_test_folder("pgme_quenby");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "quenby", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", "", 1);
+        ZENTREL_BOARD_TEST::SetUp();
         // A device database of the test's own: no helper images unless a
         // test writes them, so the runs take the JTAG road.
         ::setenv("ZENTREL_DEVICE_DB", (m_dir / "devdb").c_str(), 1);
@@ -48,8 +42,7 @@ protected:
     {
         ::unsetenv("ZENTREL_DEVICE_DB");
         ::unsetenv("ZENTREL_DEBUG");
-        if (!HasFailure())
-            fs::remove_all(m_dir);
+        ZENTREL_BOARD_TEST::TearDown();
     }
     // The fast mode's helper images of these devices, where the programmer
     // looks for them.
@@ -60,12 +53,6 @@ protected:
         ASSERT_EQ(tool("pgmfile", arguments).status, 0);
     }
 
-    RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> command = {zentrel_program(name)};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return zentrel_run_in(m_dir, command);
-    }
     RUN pgm(const std::vector<std::string>& operations) const
     {
         std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
@@ -116,7 +103,6 @@ protected:
         m_board = board.string();
     }
 
-    fs::path m_dir;
     std::string m_made[2];
     std::string m_board = "quenby";
 };

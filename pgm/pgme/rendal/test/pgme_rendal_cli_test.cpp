@@ -5,6 +5,7 @@
 #include "pgm_programming_data.h"
 #include "pgm_rendal_constants.h"
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,37 +22,18 @@ namespace {
 
 using RUN = ZENTREL_PROGRAM_RUN;
 
-bool has(const std::string& text, const std::string& piece)
-{
-    return text.find(piece) != std::string::npos;
-}
-
-class PgmeRendalCli : public testing::Test
+class PgmeRendalCli : public ZENTREL_BOARD_TEST
 {
 protected:
+    PgmeRendalCli() : ZENTREL_BOARD_TEST("pgme_rendal", "rendal") {}
+
     void SetUp() override
     {
-        m_dir = zentrel_test_folder("pgme_rendal");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "rendal", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", "", 1);
+        ZENTREL_BOARD_TEST::SetUp();
         ::unsetenv("ZENTREL_DEBUG");
         tool("pgmfile", {"make", "--device", "ZB7128AE", "--seed", "3", "-o", "r.pof"});
         tool("pgmfile", {"make", "--device", "ZB7128AE", "--seed", "4", "-o", "other.pof"});
         tool("pgmfile", {"make", "--device", "ZB3032A", "--seed", "5", "-o", "small.pof"});
-    }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
-    }
-
-    RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/bin/" + name};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return zentrel_run_in(m_dir, command);
     }
     RUN pgm(const std::vector<std::string>& operations) const
     {
@@ -119,8 +101,6 @@ protected:
         std::ofstream(board) << text;
         return board.string();
     }
-
-    fs::path m_dir;
 };
 
 // Both devices are identified, erased, programmed with verify, the first

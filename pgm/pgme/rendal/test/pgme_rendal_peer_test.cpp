@@ -76,12 +76,16 @@ std::string svf_reading(const PGM_RENDAL_CANDIDATE& c, const std::vector<bool>& 
     return svf + "SIR 10 TDI (201);\nRUNTEST 16 TCK;\n";
 }
 
-TEST(PgmeRendalPeer, OpenocdReadsTheProgrammedWordLines)
+// The test's board file is its own, written by the test.
+class PgmeRendalPeer : public ZENTREL_BOARD_TEST
 {
-    const fs::path dir = zentrel_test_folder("pgme_rendal_peer_");
-    ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
-    ::setenv("ZENTREL_INI", "", 1);
+protected:
+    PgmeRendalPeer() : ZENTREL_BOARD_TEST("pgme_rendal_peer_", "") {}
+};
+
+TEST_F(PgmeRendalPeer, OpenocdReadsTheProgrammedWordLines)
+{
+    const fs::path& dir = m_dir;
     const fs::path board = dir / "one.json";
     std::ofstream(board) << R"({"name": "one", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61},
         "devices": [{"name": "ZB3032A", "model": "rendal", "n_col": 16, "n_gia": 4, "n_addr": 10,
@@ -121,8 +125,6 @@ TEST(PgmeRendalPeer, OpenocdReadsTheProgrammedWordLines)
         std::string output;
         EXPECT_EQ(simbitbang_svf_plays(board.string(), file.string(), &output), plays) << output;
     }
-    if (!testing::Test::HasFailure())
-        fs::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // family's own flash keys take it (engine type 2) and unchanged through the
 // generic flash keys (type 11); an examine writes what the flash holds.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include "pgm_programming_data.h"
 
@@ -23,11 +24,6 @@ std::vector<uint8_t> file_bytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
 }
 
 class PgmeUnifiedFlash : public ZENTREL_BOARD_TEST

@@ -6,6 +6,7 @@
 // real fuse is refused as the device refuses it; a file that does not read
 // is refused with its reason.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include "pgmio_cert.h"
 
@@ -16,11 +17,6 @@
 #include <iterator>
 
 namespace {
-
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 const char* const ROWS = "# two banks\n"
                          "bank0.start_row = \"2\"\n"

@@ -5,6 +5,7 @@
 // PR controller's algorithm leaves the device alone. A device without a
 // design, a damaged persona or another device fail the run.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@ std::vector<uint8_t> file_bytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
 }
 
 class PgmeUnifiedPersona : public ZENTREL_BOARD_TEST

@@ -4,6 +4,7 @@
 // FPGA is configured, and fails a run whose library key fails. simboard
 // shows what reached the simulated device.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,6 @@ protected:
     }
     std::string board_state(const std::string& board) { return tool("simboard", {"show", board}).out; }
 };
-
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 }  // namespace
 

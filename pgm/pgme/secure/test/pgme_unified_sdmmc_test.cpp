@@ -6,6 +6,7 @@
 // file holds it. The card refuses what a real card refuses; a run whose
 // card did not take the image fails.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include "pgm_programming_data.h"
 
@@ -19,11 +20,6 @@ namespace {
 
 constexpr size_t IMAGE_BYTES = 0x2300;  // seventeen and a half blocks
 constexpr size_t CARD_BYTES = 0x40000;
-
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 class PgmeUnifiedSdmmc : public ZENTREL_BOARD_TEST
 {

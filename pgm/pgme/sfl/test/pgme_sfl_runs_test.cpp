@@ -21,30 +21,16 @@ namespace fs = std::filesystem;
 constexpr uint32_t FLASH_BYTES = 0x200000;
 constexpr uint32_t SECTOR_BYTES = 0x10000;
 
-class SflRuns : public testing::Test
+// Each run names its board.
+class SflRuns : public ZENTREL_BOARD_TEST
 {
 protected:
+    SflRuns() : ZENTREL_BOARD_TEST("sfl_runs_", "") {}
+
     void SetUp() override
     {
-        m_dir = zentrel_test_folder("sfl_runs_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-        settings("");
-    }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
-    }
-
-    void settings(const std::string& lines) const { std::ofstream(m_dir / "zentrel.ini") << lines; }
-    // The numbered per-user settings ("81=1\n").
-    void user_settings(const std::string& lines) const
-    {
-        fs::create_directories(m_dir / "config" / "zentrel");
-        std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << lines;
+        ZENTREL_BOARD_TEST::SetUp();
+        use_own_settings();
     }
     // A .jic of the flash image as given (no loader design in it); extra:
     // more of pgmfile's options (a later --flash wins).
@@ -213,8 +199,6 @@ protected:
             ASSERT_NE(at, std::string::npos) << line << " (in this order)\n" << out;
         }
     }
-
-    fs::path m_dir;
 };
 
 // Loaders 0 (counter framing), 1 and 3 (page mode asked for): a fresh FPGA

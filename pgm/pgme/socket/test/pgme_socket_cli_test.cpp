@@ -3,6 +3,7 @@
 // process: what the run says, what reached the device's blocks and the
 // unit's parameter log (simboard show), and how the unit's faults fail it.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,6 @@ constexpr unsigned IMAGE_BYTES = (IMAGE_BITS + 7) / 8;
 constexpr unsigned IGNORE_BIT = 1024 + 6;           // block 1, word 0, bit 0x40
 constexpr unsigned PARTNER_BIT = 1024 + 7 * 1023;   // block 1024, word 0, bit 0x1
 constexpr unsigned NO_ERROR_BIT = 16 + 11;          // block 0, word 1, bit 0x800
-
-bool has(const std::string& text, const std::string& piece)
-{
-    return text.find(piece) != std::string::npos;
-}
 
 class PgmeSocketCli : public ZENTREL_BOARD_TEST
 {

@@ -4,6 +4,7 @@
 // margin supplies it was read at (simboard show), and how the device's and
 // the unit's faults fail the run.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@
 namespace {
 
 constexpr unsigned DATA_BYTES = 5504;  // 44032 bits: 160 columns
-
-bool has(const std::string& text, const std::string& piece)
-{
-    return text.find(piece) != std::string::npos;
-}
 
 size_t occurrences(const std::string& text, const std::string& piece)
 {

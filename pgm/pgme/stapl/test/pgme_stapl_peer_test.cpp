@@ -34,37 +34,30 @@ SDR 32 TDI (A5C30F96);
 SDR 32 TDI (A5C30F96) TDO (A5C30F96) MASK (FFFFFFFF);
 )";
 
-class PgmeStaplPeer : public testing::Test
+class PgmeStaplPeer : public ZENTREL_BOARD_TEST
 {
 protected:
+    PgmeStaplPeer() : ZENTREL_BOARD_TEST("pgme_stapl_peer_", "sample:sram_chain") {}
+
     void SetUp() override
     {
-        m_dir = zentrel_test_folder("pgme_stapl_peer_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "sample:sram_chain", 1);
-        ::setenv("ZENTREL_INI", "", 1);
+        ZENTREL_BOARD_TEST::SetUp();
         const std::vector<uint8_t> image = pgme_stapl_assemble(BOUNDARY_PROGRAM);
         std::ofstream(m_dir / "x.jbc", std::ios::binary)
             .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
         std::ofstream(m_dir / "x.svf") << BOUNDARY_SVF;
     }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
-    }
     void use_state(const std::string& name) const { ::setenv("ZENTREL_SIM_STATE", (m_dir / name).c_str(), 1); }
     std::string shown(const std::string& board, const std::string& device) const
     {
-        return zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", board, device}).out;
+        return tool("simboard", {"show", board, device}).out;
     }
     // The player's exit status; OpenOCD's in peer_status.
     int play_both(const std::string& board, const std::string& cable, int& peer_status,
                   const std::string& operation = "pv;x.jbc", const std::string& svf = "x.svf")
     {
         use_state("player");
-        const int status =
-            zentrel_run_in(m_dir, {zentrel_program("zentrel_pgm"), "-c", cable, "-m", "JTAG", "-o", operation}).status;
+        const int status = tool("zentrel_pgm", {"-c", cable, "-m", "JTAG", "-o", operation}).status;
         use_state("peer");
         SIMBITBANG_OPENOCD peer;
         peer.start(board, true);
@@ -72,7 +65,6 @@ protected:
         peer.run({"svf " + (m_dir / svf).string() + " quiet"}, &peer_status);
         return status;
     }
-    fs::path m_dir;
 };
 
 TEST_F(PgmeStaplPeer, OpenOcdLeavesTheSameBoardState)

@@ -6,6 +6,7 @@
 
 #include "cfg_stream.h"
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -62,36 +63,11 @@ inline std::string crc_of(const std::vector<uint8_t>& bytes)
     return text;
 }
 
-inline bool has(const std::string& text, const std::string& piece)
-{
-    return text.find(piece) != std::string::npos;
-}
-
-class FIXTURE : public testing::Test
+class FIXTURE : public ZENTREL_BOARD_TEST
 {
 protected:
-    explicit FIXTURE(std::string board) : m_board(std::move(board)) {}
+    explicit FIXTURE(std::string board) : ZENTREL_BOARD_TEST("pgme_tallow_", board), m_board(std::move(board)) {}
 
-    void SetUp() override
-    {
-        m_dir = zentrel_test_folder("pgme_tallow_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", "", 1);
-    }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
-    }
-
-    RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> command = {zentrel_program(name)};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return zentrel_run_in(m_dir, command);
-    }
     // name.pof for the device from m_images[name].
     void make(const std::string& name, const std::string& device)
     {
@@ -167,7 +143,6 @@ protected:
     }
 
     std::string m_board;
-    fs::path m_dir;
     std::map<std::string, std::vector<uint8_t>> m_images;
 };
 

@@ -28,22 +28,12 @@ constexpr uint32_t CFI_SIZE = 0x100000;
 
 using RUN = ZENTREL_PROGRAM_RUN;
 
-class Tova2FpCli : public testing::Test
+class Tova2FpCli : public ZENTREL_BOARD_TEST
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = zentrel_test_folder("tova2_fp_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "softcpu_flashes", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
-    }
+    Tova2FpCli() : ZENTREL_BOARD_TEST("tova2_fp_", "softcpu_flashes") {}
 
+    // Runs a program by its path, or a peer's by its name.
     RUN run_program(const std::string& program, const std::vector<std::string>& arguments) const
     {
         std::vector<std::string> command = {program};
@@ -52,13 +42,13 @@ protected:
     }
     RUN run(const std::vector<std::string>& arguments) const
     {
-        return run_program(zentrel_program("tova2-flash-programmer"), arguments);
+        return tool("tova2-flash-programmer", arguments);
     }
 
     // The CRC-32 that simboard shows for the memory at base.
     std::string shown_crc(const char* base) const
     {
-        const RUN shown = run_program(std::string(ZENTREL_BINARY_DIR) + "/bin/simboard", {"show", "softcpu_flashes"});
+        const RUN shown = tool("simboard", {"show", "softcpu_flashes"});
         const std::string key = std::string("memory ") + base + " ";
         const size_t at = shown.out.find(key);
         if (at == std::string::npos)
@@ -80,7 +70,6 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    fs::path m_dir;
 };
 
 const std::string USAGE_START = "usage: tova2-flash-programmer [-h/--help] [-c/--cable <cable name>]\n";

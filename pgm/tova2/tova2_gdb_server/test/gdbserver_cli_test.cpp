@@ -3,6 +3,7 @@
 // test): processor states left for the next command, the system-id check,
 // option conflicts, open failures, runs until exit with counters.
 #include "program_child.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,15 +24,14 @@ namespace {
 const std::string SERVER = zentrel_program("tova2-gdb-server");
 const std::string DATA = std::string(ZENTREL_SOURCE_DIR) + "/pgm/tova2/tova2_gdb_server/test/data/";
 
-class GdbServerCli : public testing::Test
+class GdbServerCli : public ZENTREL_BOARD_TEST
 {
 protected:
+    GdbServerCli() : ZENTREL_BOARD_TEST("tova2_gdb_cli_", "softcpu") {}
+
     void SetUp() override
     {
-        m_dir = zentrel_test_folder("tova2_gdb_cli_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "softcpu", 1);
+        ZENTREL_BOARD_TEST::SetUp();
         ::setenv("TZ", "UTC", 1);
     }
 
@@ -77,12 +77,6 @@ protected:
         return path;
     }
 
-    static bool shows(const std::string& text, const std::string& part)
-    {
-        return text.find(part) != std::string::npos;
-    }
-
-    std::filesystem::path m_dir;
 };
 
 // What a run leaves the processor as is what the next one finds.
@@ -91,10 +85,10 @@ TEST_F(GdbServerCli, ProcessorStateCarriesOverToTheNextRun)
     const std::string spins = assemble("spins.s");
     const ZENTREL_PROGRAM_RUN go = server({"--go", spins});
     EXPECT_EQ(go.status, 0) << go.err;
-    EXPECT_TRUE(shows(go.out, "Using cable \"ByteLancer II [USB-3]\", device 1, instance 0x00\n")) << go.out;
-    EXPECT_TRUE(shows(go.out, "\rDownloaded 1KB in 0.0s        \n")) << go.out;
-    EXPECT_TRUE(shows(go.out, "\rVerified OK                         \n")) << go.out;
-    EXPECT_TRUE(shows(go.out, "Starting processor at address 0x00002000\n")) << go.out;
+    EXPECT_TRUE(has(go.out, "Using cable \"ByteLancer II [USB-3]\", device 1, instance 0x00\n")) << go.out;
+    EXPECT_TRUE(has(go.out, "\rDownloaded 1KB in 0.0s        \n")) << go.out;
+    EXPECT_TRUE(has(go.out, "\rVerified OK                         \n")) << go.out;
+    EXPECT_TRUE(has(go.out, "Starting processor at address 0x00002000\n")) << go.out;
 
     struct STEP
     {
@@ -116,8 +110,8 @@ TEST_F(GdbServerCli, ProcessorStateCarriesOverToTheNextRun)
     {
         const ZENTREL_PROGRAM_RUN run = server(step.args);
         EXPECT_EQ(run.status, 0) << run.out << run.err;
-        EXPECT_TRUE(shows(run.out, step.pause)) << run.out;
-        EXPECT_TRUE(shows(run.out, step.end)) << run.out;
+        EXPECT_TRUE(has(run.out, step.pause)) << run.out;
+        EXPECT_TRUE(has(run.out, step.end)) << run.out;
     }
 
     // A processor that answers no pause is reset; the internal test then
@@ -127,10 +121,10 @@ TEST_F(GdbServerCli, ProcessorStateCarriesOverToTheNextRun)
     EXPECT_EQ(stuck.status, 20) << stuck.out << stuck.err;
     const ZENTREL_PROGRAM_RUN reset = server({});
     EXPECT_EQ(reset.status, 0) << reset.err;
-    EXPECT_TRUE(shows(reset.out, "Pausing target processor: not responding.\nResetting and trying again: OK\n"))
+    EXPECT_TRUE(has(reset.out, "Pausing target processor: not responding.\nResetting and trying again: OK\n"))
         << reset.out;
     // After such a reset its state is unknown: it is not started again.
-    EXPECT_TRUE(shows(reset.out, "Leaving target processor paused\n")) << reset.out;
+    EXPECT_TRUE(has(reset.out, "Leaving target processor paused\n")) << reset.out;
 }
 
 TEST_F(GdbServerCli, SystemIdCheck)
@@ -172,7 +166,7 @@ TEST_F(GdbServerCli, SystemIdCheck)
         const ZENTREL_PROGRAM_RUN run = server(c.args);
         EXPECT_EQ(run.status, c.status) << c.args[1] << run.out << run.err;
         for (const char* line : c.lines)
-            EXPECT_TRUE(shows(run.out, line)) << c.args[1] << "\n" << run.out;
+            EXPECT_TRUE(has(run.out, line)) << c.args[1] << "\n" << run.out;
     }
 
     // Accepted: the download and the rest of the cycle happen; the run still
@@ -180,11 +174,11 @@ TEST_F(GdbServerCli, SystemIdCheck)
     const std::string counts = assemble("counts.s");
     const ZENTREL_PROGRAM_RUN accepted = server({"--sidp=10000", "--id=1", "--accept-bad-sysid", "--go", counts});
     EXPECT_EQ(accepted.status, 1) << accepted.out << accepted.err;
-    EXPECT_TRUE(shows(accepted.out, "Warning: The software you are downloading may not run on the system which\n"
+    EXPECT_TRUE(has(accepted.out, "Warning: The software you are downloading may not run on the system which\n"
                                     "is currently configured into the device.\n"))
         << accepted.out;
-    EXPECT_TRUE(shows(accepted.out, "Verified OK")) << accepted.out;
-    EXPECT_TRUE(shows(accepted.out, "Starting processor at address 0x00002000\n")) << accepted.out;
+    EXPECT_TRUE(has(accepted.out, "Verified OK")) << accepted.out;
+    EXPECT_TRUE(has(accepted.out, "Starting processor at address 0x00002000\n")) << accepted.out;
 }
 
 // Numbers of the system-id options are whole numbers in their radix and
@@ -203,9 +197,9 @@ TEST_F(GdbServerCli, SystemIdNumbersThatAreNotWholeAreRefused)
             args.push_back("99999999999");
         const ZENTREL_PROGRAM_RUN run = server(args);
         EXPECT_EQ(run.status, 16) << option;
-        EXPECT_TRUE(shows(run.err, std::string("as an argument to ") + name + " (not \"")) << option << run.err;
-        EXPECT_TRUE(shows(run.err, "usage: tova2-gdb-server")) << option;
-        EXPECT_FALSE(shows(run.out, "Using cable")) << option;
+        EXPECT_TRUE(has(run.err, std::string("as an argument to ") + name + " (not \"")) << option << run.err;
+        EXPECT_TRUE(has(run.err, "usage: tova2-gdb-server")) << option;
+        EXPECT_FALSE(has(run.out, "Using cable")) << option;
     }
 }
 
@@ -266,8 +260,8 @@ TEST_F(GdbServerCli, CommandLineRowsAndConflicts)
     {
         const ZENTREL_PROGRAM_RUN run = server(c.args);
         EXPECT_EQ(run.status, c.status) << c.args[0] << run.out << run.err;
-        EXPECT_TRUE(shows(run.out, c.out)) << c.args[0] << "\n" << run.out;
-        EXPECT_TRUE(shows(run.err, c.err)) << c.args[0] << "\n" << run.err;
+        EXPECT_TRUE(has(run.out, c.out)) << c.args[0] << "\n" << run.out;
+        EXPECT_TRUE(has(run.err, c.err)) << c.args[0] << "\n" << run.err;
     }
     // A broken S-record ends with that read's own status.
     std::ofstream(m_dir / "bad.srec") << "S1060000010203F2\n";
@@ -277,7 +271,7 @@ TEST_F(GdbServerCli, CommandLineRowsAndConflicts)
     ::setenv("ZENTREL_SIM_BOARDS", "softcpu_be", 1);
     const ZENTREL_PROGRAM_RUN little = server({counts});
     EXPECT_EQ(little.status, 0) << little.err;
-    EXPECT_TRUE(shows(little.err, "Warning: trying to use little-endian srec with big-endian hardware\n")) << little.err;
+    EXPECT_TRUE(has(little.err, "Warning: trying to use little-endian srec with big-endian hardware\n")) << little.err;
 }
 
 TEST_F(GdbServerCli, OpenFailureRows)
@@ -316,8 +310,8 @@ TEST_F(GdbServerCli, OpenFailureRows)
             board({"fault", "softcpu", c.fault[0], c.fault[1]});
         const ZENTREL_PROGRAM_RUN run = server(c.args);
         EXPECT_EQ(run.status, c.status) << c.boards << run.err;
-        EXPECT_TRUE(shows(run.err, c.err)) << c.boards << "\n" << run.err;
-        EXPECT_FALSE(shows(run.out, "Using cable")) << run.out;
+        EXPECT_TRUE(has(run.err, c.err)) << c.boards << "\n" << run.err;
+        EXPECT_FALSE(has(run.out, "Using cable")) << run.out;
         if (!c.fault.empty())
             board({"clear", "softcpu", c.fault[0]});
     }
@@ -325,7 +319,7 @@ TEST_F(GdbServerCli, OpenFailureRows)
     ::setenv("ZENTREL_SIM_BOARDS", two_cpus.c_str(), 1);
     const ZENTREL_PROGRAM_RUN picked = server({"--instance=1"});
     EXPECT_EQ(picked.status, 0) << picked.err;
-    EXPECT_TRUE(shows(picked.out, "instance 0x01\n")) << picked.out;
+    EXPECT_TRUE(has(picked.out, "instance 0x01\n")) << picked.out;
 }
 
 TEST_F(GdbServerCli, RunUntilExitWithCounters)
@@ -333,7 +327,7 @@ TEST_F(GdbServerCli, RunUntilExitWithCounters)
     const std::string counts = assemble("counts.s");
     const ZENTREL_PROGRAM_RUN exited = server({"--wait-target-exit", counts});
     EXPECT_EQ(exited.status, 42) << exited.out << exited.err;
-    EXPECT_TRUE(shows(exited.out, "Running target program until exit\nTarget program exited with return code 42\n"
+    EXPECT_TRUE(has(exited.out, "Running target program until exit\nTarget program exited with return code 42\n"
                                   "Leaving target processor paused\n"))
         << exited.out;
 
@@ -342,7 +336,7 @@ TEST_F(GdbServerCli, RunUntilExitWithCounters)
     // stores.
     const ZENTREL_PROGRAM_RUN counted = server({"--pm=instr,total,xyz", counts});
     EXPECT_EQ(counted.status, 0) << counted.out << counted.err;
-    EXPECT_TRUE(shows(counted.err, "Warning: Ignored unknown option --pm=xyz\n")) << counted.err;
+    EXPECT_TRUE(has(counted.err, "Warning: Ignored unknown option --pm=xyz\n")) << counted.err;
     const std::regex lines("Running performance monitors\n"
                            "     total = 0x([0-9A-F]{16}) \\(([0-9]+)\\)\n"
                            "     instr = 0x([0-9A-F]{16}) \\(([0-9]+)\\)\n");
@@ -357,7 +351,7 @@ TEST_F(GdbServerCli, RunUntilExitWithCounters)
     const ZENTREL_PROGRAM_RUN rounds = server({"--pm=3,4,5,6,7,8", counts});
     EXPECT_EQ(rounds.status, 0) << rounds.err;
     for (const char* name : {"   total = ", "   instr = ", "  retire = ", " rdstall = ", " wrstall = ", "  flushp = "})
-        EXPECT_TRUE(shows(rounds.out, name)) << name << rounds.out;
+        EXPECT_TRUE(has(rounds.out, name)) << name << rounds.out;
     size_t downloads = 0;
     for (size_t at = 0; (at = rounds.out.find("Downloaded ", at)) != std::string::npos; ++at)
         ++downloads;
@@ -378,9 +372,9 @@ TEST_F(GdbServerCli, RunUntilExitWithCounters)
     {
         const ZENTREL_PROGRAM_RUN stopped = server({"--wait-target-exit", assemble(row.program)});
         EXPECT_EQ(stopped.status, 4) << row.program << stopped.out << stopped.err;
-        EXPECT_TRUE(shows(stopped.out, "Warning: processor stopped before program exit\n")) << stopped.out;
-        EXPECT_FALSE(shows(stopped.out, "exited with return code")) << stopped.out;
-        EXPECT_TRUE(shows(stopped.err, std::string("Target program did not exit: the processor was stopped by ") +
+        EXPECT_TRUE(has(stopped.out, "Warning: processor stopped before program exit\n")) << stopped.out;
+        EXPECT_FALSE(has(stopped.out, "exited with return code")) << stopped.out;
+        EXPECT_TRUE(has(stopped.err, std::string("Target program did not exit: the processor was stopped by ") +
                                            row.why + "\n"))
             << row.program << stopped.err;
     }
@@ -388,9 +382,9 @@ TEST_F(GdbServerCli, RunUntilExitWithCounters)
     // Items that are no event, or longer than any name, are warned about.
     const std::string long_item(40, 'a');
     const ZENTREL_PROGRAM_RUN odd = server({"--pm=18, ,," + long_item + ",ALL,4294967299", "--go"});
-    EXPECT_TRUE(shows(odd.err, "Warning: Ignored unknown option --pm=18\n")) << odd.err;
-    EXPECT_TRUE(shows(odd.err, "Warning: Ignored unknown option --pm=4294967299\n")) << odd.err;
-    EXPECT_TRUE(shows(odd.err, "longer than 31 characters: " + long_item + "\n")) << odd.err;
+    EXPECT_TRUE(has(odd.err, "Warning: Ignored unknown option --pm=18\n")) << odd.err;
+    EXPECT_TRUE(has(odd.err, "Warning: Ignored unknown option --pm=4294967299\n")) << odd.err;
+    EXPECT_TRUE(has(odd.err, "longer than 31 characters: " + long_item + "\n")) << odd.err;
 }
 
 // A run until exit that cannot go on ends: a target that stops answering
@@ -410,7 +404,7 @@ TEST_F(GdbServerCli, RunUntilExitEndsWhenItCannotGoOn)
     ASSERT_FALSE(run.read_until("The target processor no longer answers: its state is unknown\n").empty())
         << run.seen();
     EXPECT_EQ(run.finish(), 4) << run.seen();
-    EXPECT_FALSE(shows(run.seen(), "Leaving target processor")) << run.seen();
+    EXPECT_FALSE(has(run.seen(), "Leaving target processor")) << run.seen();
     board({"clear", "softcpu", "cable"});
 
     std::ofstream(m_dir / "no_entry.srec") << "S107200000000000D8\n";
@@ -418,7 +412,7 @@ TEST_F(GdbServerCli, RunUntilExitEndsWhenItCannotGoOn)
     ASSERT_FALSE(counted.read_until("Leaving target processor paused\n").empty()) << counted.seen();
     ASSERT_EQ(counted.read_until("Downloading"), "") << counted.seen();
     EXPECT_EQ(counted.finish(), 0) << counted.seen();
-    EXPECT_FALSE(shows(counted.seen(), "Running performance monitors")) << counted.seen();
+    EXPECT_FALSE(has(counted.seen(), "Running performance monitors")) << counted.seen();
 }
 
 TEST_F(GdbServerCli, ProfileIsWrittenAtTheExit)
@@ -426,7 +420,7 @@ TEST_F(GdbServerCli, ProfileIsWrittenAtTheExit)
     const std::string profiled = assemble("profiled.s");
     const ZENTREL_PROGRAM_RUN run = server({"--write-gmon=gmon.out", profiled});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_TRUE(shows(run.out, "Running target program until exit\n")) << run.out;
+    EXPECT_TRUE(has(run.out, "Running target program until exit\n")) << run.out;
     std::ifstream in(m_dir / "gmon.out", std::ios::binary);
     const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     // Header, then the histogram record: tag 0, low and high PC, 16 bins.
@@ -438,7 +432,7 @@ TEST_F(GdbServerCli, ProfileIsWrittenAtTheExit)
     // A file that cannot be created is said so (the run once ended as if
     // it had been written).
     const ZENTREL_PROGRAM_RUN nowhere = server({"--write-gmon=no_folder/gmon.out", profiled});
-    EXPECT_TRUE(shows(nowhere.err, "Error: unable to open no_folder/gmon.out file for writing\n")) << nowhere.err;
+    EXPECT_TRUE(has(nowhere.err, "Error: unable to open no_folder/gmon.out file for writing\n")) << nowhere.err;
 
     // gprof reads it against a program whose function covers the histogram
     // (a 32-bit ELF of binutils with its text at 0x2000): three samples.
@@ -478,18 +472,18 @@ TEST_F(GdbServerCli, CtrlCCancelsTheDownloadAndTheRun)
     ASSERT_FALSE(download.read_until("Downloading ").empty()) << download.seen();
     download.signal(SIGINT);
     EXPECT_EQ(download.finish(), 127) << download.seen();
-    EXPECT_TRUE(shows(download.seen(), "\rDownload cancelled                    \n")) << download.seen();
-    EXPECT_FALSE(shows(download.seen(), "Verif")) << download.seen();
+    EXPECT_TRUE(has(download.seen(), "\rDownload cancelled                    \n")) << download.seen();
+    EXPECT_FALSE(has(download.seen(), "Verif")) << download.seen();
 
     const std::string spins = assemble("spins.s");
     PROGRAM_CHILD run(m_dir, {SERVER, "--wait-target-exit", spins});
     ASSERT_FALSE(run.read_until("Running target program until exit\n").empty()) << run.seen();
     run.signal(SIGINT);
     EXPECT_EQ(run.finish(), 127) << run.seen();
-    EXPECT_TRUE(shows(run.seen(), "Cancelled by Ctrl-C\nWarning: processor stopped before program exit\n"))
+    EXPECT_TRUE(has(run.seen(), "Cancelled by Ctrl-C\nWarning: processor stopped before program exit\n"))
         << run.seen();
     // Paused where it was: the next run finds it so.
-    EXPECT_TRUE(shows(server({}).out, "Processor is already paused\n"));
+    EXPECT_TRUE(has(server({}).out, "Processor is already paused\n"));
 
     // Ctrl-C in the start-up wait ends the run there (the wait counts real
     // seconds here, so the signal comes within it).
@@ -498,8 +492,8 @@ TEST_F(GdbServerCli, CtrlCCancelsTheDownloadAndTheRun)
     ASSERT_FALSE(waiting.read_until("Waiting to allow other programs to start:    ").empty()) << waiting.seen();
     waiting.signal(SIGINT);
     EXPECT_EQ(waiting.finish(), 127) << waiting.seen();
-    EXPECT_TRUE(shows(waiting.seen(), "\b\b\bdone\n")) << waiting.seen();
-    EXPECT_FALSE(shows(waiting.seen(), "Starting processor")) << waiting.seen();
+    EXPECT_TRUE(has(waiting.seen(), "\b\b\bdone\n")) << waiting.seen();
+    EXPECT_FALSE(has(waiting.seen(), "Starting processor")) << waiting.seen();
 }
 
 // Whether a connection to the address is taken (real sockets on loopback).
@@ -549,8 +543,8 @@ TEST_F(GdbServerCli, ListensOnLoopbackUnlessTheSettingSaysOtherwise)
         }
         EXPECT_TRUE(connects(c.taken, port)) << c.taken;
         EXPECT_EQ(child.finish(), 0) << child.seen();
-        EXPECT_TRUE(shows(child.seen(), "accepted\nConnection from GDB closed\n")) << child.seen();
-        EXPECT_EQ(shows(child.seen(), "Info: GDB is served on 0.0.0.0 (setting tova2_gdb_server_listen_address), "
+        EXPECT_TRUE(has(child.seen(), "accepted\nConnection from GDB closed\n")) << child.seen();
+        EXPECT_EQ(has(child.seen(), "Info: GDB is served on 0.0.0.0 (setting tova2_gdb_server_listen_address), "
                                       "which other hosts can reach\n"),
                   c.announced)
             << child.seen();
@@ -558,8 +552,8 @@ TEST_F(GdbServerCli, ListensOnLoopbackUnlessTheSettingSaysOtherwise)
     std::ofstream(m_dir / "listen.ini") << "tova2_gdb_server_listen_address=every\n";
     const ZENTREL_PROGRAM_RUN bad = server({"--tcpport=auto"});
     EXPECT_EQ(bad.status, 8);
-    EXPECT_TRUE(shows(bad.err, "\"every\", which is not an IPv4 address\nUnable to bind (22)\n")) << bad.err;
-    EXPECT_FALSE(shows(bad.out, "Using cable")) << bad.out;
+    EXPECT_TRUE(has(bad.err, "\"every\", which is not an IPv4 address\nUnable to bind (22)\n")) << bad.err;
+    EXPECT_FALSE(has(bad.out, "Using cable")) << bad.out;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // here: its connection count-down waits for GDB to start, which takes real
 // time; everything else it waits for is GDB's socket.
 #include "program_child.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,15 @@ namespace {
 const std::string SERVER = zentrel_program("tova2-gdb-server");
 const std::string DATA = std::string(ZENTREL_SOURCE_DIR) + "/pgm/tova2/tova2_gdb_server/test/data/";
 
-class GdbProgramPeer : public testing::Test
+class GdbProgramPeer : public ZENTREL_BOARD_TEST
 {
 protected:
+    GdbProgramPeer() : ZENTREL_BOARD_TEST("tova2_gdb_program_", "softcpu") {}
+
     void SetUp() override
     {
-        m_dir = zentrel_test_folder("tova2_gdb_program_");
+        ZENTREL_BOARD_TEST::SetUp();
         ::unsetenv("ZENTREL_VIRTUAL_CLOCK");
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "softcpu", 1);
         const ZENTREL_PROGRAM_RUN as = zentrel_run_in(
             m_dir, {zentrel_program("softcpu-as"), DATA + "counts.s", "counts.srec", "counts.sym"});
         ASSERT_EQ(as.status, 0) << as.err;
@@ -58,19 +59,14 @@ protected:
         return {"break *" + m_symbols.at("done"), "continue", "x/1dw " + m_symbols.at("total"),
                 "x/1xw " + m_symbols.at("marker"), "detach"};
     }
-    static bool shows(const std::string& text, const std::string& part)
-    {
-        return text.find(part) != std::string::npos;
-    }
     static void expect_session(const ZENTREL_PROGRAM_RUN& run)
     {
         const std::string all = run.out + run.err;
         EXPECT_TRUE(std::regex_search(all, std::regex(":\\s+5050\n"))) << all;  // 1 + ... + 100
         EXPECT_TRUE(std::regex_search(all, std::regex(":\\s+0x00000000\n"))) << all;
-        EXPECT_FALSE(shows(all, "Remote connection closed")) << all;
+        EXPECT_FALSE(has(all, "Remote connection closed")) << all;
     }
 
-    std::filesystem::path m_dir;
     std::map<std::string, std::string> m_symbols;
 };
 
@@ -82,9 +78,9 @@ TEST_F(GdbProgramPeer, DownloadListenAndOneSession)
     expect_session(gdb(port, session()));
     EXPECT_EQ(server.finish(), 0) << server.seen();
     const std::string& out = server.seen();
-    EXPECT_TRUE(shows(out, "Using cable \"ByteLancer II [USB-3]\", device 1, instance 0x00\n")) << out;
-    EXPECT_TRUE(shows(out, "\rVerified OK                         \n")) << out;
-    EXPECT_TRUE(shows(out, "Exiting due to 'D' command from GDB\nLeaving target processor paused\n")) << out;
+    EXPECT_TRUE(has(out, "Using cable \"ByteLancer II [USB-3]\", device 1, instance 0x00\n")) << out;
+    EXPECT_TRUE(has(out, "\rVerified OK                         \n")) << out;
+    EXPECT_TRUE(has(out, "Exiting due to 'D' command from GDB\nLeaving target processor paused\n")) << out;
 }
 
 // After each session a new cycle downloads again: the second session finds
@@ -120,7 +116,7 @@ TEST_F(GdbProgramPeer, ServerEndsTheWaitOfATerminal)
     EXPECT_FALSE(terminal.read_until("done\n").empty()) << terminal.seen();
     EXPECT_EQ(terminal.finish(), 0) << terminal.seen();
     // Cut short: it never counted down to its last seconds.
-    EXPECT_FALSE(shows(terminal.seen(), "\b\b\b 1s")) << terminal.seen();
+    EXPECT_FALSE(has(terminal.seen(), "\b\b\b 1s")) << terminal.seen();
 }
 
 // The cable unplugged in the middle of a session: GDB's reads fail, and the
@@ -135,13 +131,13 @@ TEST_F(GdbProgramPeer, TargetVanishingInASessionFailsTheRun)
         gdb(port, {"x/1xw " + m_symbols.at("total"),
                    "shell " + zentrel_program("simboard") + " fault softcpu cable disconnected",
                    "x/1xw " + m_symbols.at("total"), "detach"});
-    EXPECT_TRUE(shows(run.out + run.err, "Cannot access memory at address " + m_symbols.at("total").substr(0, 2) +
+    EXPECT_TRUE(has(run.out + run.err, "Cannot access memory at address " + m_symbols.at("total").substr(0, 2) +
                                              m_symbols.at("total").substr(6)))
         << run.out << run.err;
     EXPECT_EQ(server.finish(), 4) << server.seen();
-    EXPECT_TRUE(shows(server.seen(), "The target processor no longer answers: its state is unknown\n"))
+    EXPECT_TRUE(has(server.seen(), "The target processor no longer answers: its state is unknown\n"))
         << server.seen();
-    EXPECT_FALSE(shows(server.seen(), "Leaving target processor running")) << server.seen();
+    EXPECT_FALSE(has(server.seen(), "Leaving target processor running")) << server.seen();
 }
 
 // The README's recipe for a stock gdb, which knows no tova2: the register
@@ -227,14 +223,14 @@ TEST_F(GdbProgramPeer, StockGdbDrivesTheServerByMaintPacket)
     EXPECT_EQ(reply[6].substr(0, 3), "T05");
     EXPECT_EQ(reply[7], little(done + 4));  // one instruction on
     EXPECT_EQ(reply[8], "OK");              // the patch
-    EXPECT_TRUE(shows(all, "detached")) << all;
+    EXPECT_TRUE(has(all, "detached")) << all;
     EXPECT_EQ(server.finish(), 0) << server.seen();
-    EXPECT_TRUE(shows(server.seen(), "Exiting due to 'D' command from GDB\n")) << server.seen();
+    EXPECT_TRUE(has(server.seen(), "Exiting due to 'D' command from GDB\n")) << server.seen();
 
     // The board holds the loaded program, stopped where the session left it.
     const ZENTREL_PROGRAM_RUN rest = zentrel_run_in(m_dir, {"timeout", "60", SERVER, "--wait-target-exit"});
     EXPECT_EQ(rest.status, 7) << rest.out << rest.err;
-    EXPECT_TRUE(shows(rest.out, "Target program exited with return code 7\n")) << rest.out;
+    EXPECT_TRUE(has(rest.out, "Target program exited with return code 7\n")) << rest.out;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // whose soft-CPU design holds a JTAG UART: the bytes the target sends come
 // from a file of the node, the bytes it receives are kept in another.
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -47,14 +48,14 @@ nlohmann::json uart_board(const std::string& name, const nlohmann::json& node,
     return board;
 }
 
-class Tova2TerminalCli : public testing::Test
+class Tova2TerminalCli : public ZENTREL_BOARD_TEST
 {
 protected:
+    Tova2TerminalCli() : ZENTREL_BOARD_TEST("tova2_terminal_", "") {}
+
     void SetUp() override
     {
-        m_dir = zentrel_test_folder("tova2_terminal_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ZENTREL_BOARD_TEST::SetUp();
         use_boards({write_board("uart", nlohmann::json::object())});
     }
 
@@ -147,12 +148,6 @@ protected:
         return zentrel_run_in(m_dir, args);
     }
 
-    static bool shows(const std::string& text, const std::string& part)
-    {
-        return text.find(part) != std::string::npos;
-    }
-
-    std::filesystem::path m_dir;
 };
 
 // The pseudo-terminal turns "\n" into "\r\n".
@@ -169,17 +164,17 @@ TEST_F(Tova2TerminalCli, TargetOutputIsShownUpToACtrlDFromTheTarget)
     target_sends("abc\x04" "def");
     const PTY_RUN cut = terminal({});
     EXPECT_EQ(cut.status, 0) << cut.seen;
-    EXPECT_TRUE(shows(cut.seen, "\"ByteLancer II [USB-3]\", device 1, instance 0")) << cut.seen;
-    EXPECT_TRUE(shows(cut.seen, crlf("terminate)\n\nabc\n\n" + TERMINAL + ": exiting due to ^D on remote\n")))
+    EXPECT_TRUE(has(cut.seen, "\"ByteLancer II [USB-3]\", device 1, instance 0")) << cut.seen;
+    EXPECT_TRUE(has(cut.seen, crlf("terminate)\n\nabc\n\n" + TERMINAL + ": exiting due to ^D on remote\n")))
         << cut.seen;
-    EXPECT_FALSE(shows(cut.seen, "def")) << cut.seen;
+    EXPECT_FALSE(has(cut.seen, "def")) << cut.seen;
 
     // The whole stream, the Ctrl-D byte among it, then the time-out.
     std::filesystem::remove_all(m_dir / "state");
     const PTY_RUN all = terminal({"--no-quit-on-ctrl-d", "--quit-after=2"});
     EXPECT_EQ(all.status, 0) << all.seen;
-    EXPECT_TRUE(shows(all.seen, "abc\x04" "def")) << all.seen;
-    EXPECT_TRUE(shows(all.seen, "exiting due to user timeout")) << all.seen;
+    EXPECT_TRUE(has(all.seen, "abc\x04" "def")) << all.seen;
+    EXPECT_TRUE(has(all.seen, "exiting due to user timeout")) << all.seen;
 }
 
 // The end of console input does not end the relay; the time-out does.
@@ -189,14 +184,14 @@ TEST_F(Tova2TerminalCli, ClosedConsoleInputDoesNotEndTheRelay)
     target_sends("hello");
     const PTY_RUN run = terminal({"--quit-after=2"}, true);
     EXPECT_EQ(run.status, 0) << run.seen;
-    EXPECT_TRUE(shows(run.seen, "hello")) << run.seen;
-    EXPECT_TRUE(shows(run.seen, "exiting due to user timeout")) << run.seen;
+    EXPECT_TRUE(has(run.seen, "hello")) << run.seen;
+    EXPECT_TRUE(has(run.seen, "exiting due to user timeout")) << run.seen;
 
     std::filesystem::remove_all(m_dir / "state");
     const PTY_RUN flushed = terminal({"--flush", "--quit-after=1"}, true);
     EXPECT_EQ(flushed.status, 0) << flushed.seen;
-    EXPECT_FALSE(shows(flushed.seen, "hello")) << flushed.seen;
-    EXPECT_TRUE(shows(flushed.seen, "exiting due to user timeout")) << flushed.seen;
+    EXPECT_FALSE(has(flushed.seen, "hello")) << flushed.seen;
+    EXPECT_TRUE(has(flushed.seen, "exiting due to user timeout")) << flushed.seen;
 }
 
 // What is typed reaches the target; Ctrl-C ends the relay with 0, and the
@@ -208,11 +203,11 @@ TEST_F(Tova2TerminalCli, TypedBytesReachTheTargetAndTheConsoleModeIsRestored)
     const std::string script = "trap '' INT; stty -a; echo '<<<'; " + TERMINAL + " -u it; echo \">>> $?\"; stty -a";
     bool typed = false, stopped = false;
     const PTY_RUN run = run_on_pty({"/bin/sh", "-c", script}, false, [&](const std::string& seen, pid_t, int pty) {
-        if (!typed && shows(seen, "ready"))
+        if (!typed && has(seen, "ready"))
         {
             typed = ::write(pty, "hi!", 3) == 3;
         }
-        else if (typed && !stopped && shows(seen, "wrote 3 characters to remote"))
+        else if (typed && !stopped && has(seen, "wrote 3 characters to remote"))
         {
             // Ctrl-C from the keyboard reaches the terminal, not the shell.
             stopped = ::write(pty, "\x03", 1) == 1;
@@ -220,14 +215,14 @@ TEST_F(Tova2TerminalCli, TypedBytesReachTheTargetAndTheConsoleModeIsRestored)
     });
     ASSERT_TRUE(stopped) << run.seen;
     EXPECT_EQ(read_file("received.bin"), "hi!");
-    EXPECT_TRUE(shows(run.seen, "changing terminal state of stdin to be non-canonical\r\n")) << run.seen;
+    EXPECT_TRUE(has(run.seen, "changing terminal state of stdin to be non-canonical\r\n")) << run.seen;
     const size_t start = run.seen.find("<<<");
     const size_t end = run.seen.find(">>> 0");
     ASSERT_NE(end, std::string::npos) << run.seen;
-    EXPECT_TRUE(shows(run.seen, "exiting due to ^C on host")) << run.seen;
+    EXPECT_TRUE(has(run.seen, "exiting due to ^C on host")) << run.seen;
     const std::string before = run.seen.substr(0, start);
     const std::string after = run.seen.substr(run.seen.find('\n', end) + 1);
-    EXPECT_TRUE(shows(before, "icanon")) << before;
+    EXPECT_TRUE(has(before, "icanon")) << before;
     EXPECT_EQ(after, before);
 }
 
@@ -261,7 +256,7 @@ TEST_F(Tova2TerminalCli, FailingUartReadsEndTheRelayOrReconnect)
         const PTY_RUN run = terminal(c.args);
         EXPECT_EQ(run.status, c.status) << run.seen;
         for (const std::string& line : c.lines)
-            EXPECT_TRUE(shows(run.seen, line)) << line << "\n" << run.seen;
+            EXPECT_TRUE(has(run.seen, line)) << line << "\n" << run.seen;
     }
 }
 
@@ -306,15 +301,15 @@ TEST_F(Tova2TerminalCli, OpenErrorsPrintTheirLinesAndExitWithOne)
         const ZENTREL_PROGRAM_RUN run = this->run(c.args);
         EXPECT_EQ(run.status, 1) << run.out << run.err;
         for (const std::string& line : c.lines)
-            EXPECT_TRUE(shows(run.err, TERMINAL + ": " + line) || shows(run.err, line)) << line << "\n" << run.err;
-        EXPECT_FALSE(shows(run.out, "connected to hardware target")) << run.out;
+            EXPECT_TRUE(has(run.err, TERMINAL + ": " + line) || has(run.err, line)) << line << "\n" << run.err;
+        EXPECT_FALSE(has(run.out, "connected to hardware target")) << run.out;
     }
     // Instance 1 of the two is one.
     target_sends("\x04");
     use_boards({path("two.json")});
     const ZENTREL_PROGRAM_RUN chosen = run({"--instance=1"});
     EXPECT_EQ(chosen.status, 0) << chosen.err;
-    EXPECT_TRUE(shows(chosen.out, "device 1, instance 1")) << chosen.out;
+    EXPECT_TRUE(has(chosen.out, "device 1, instance 1")) << chosen.out;
 }
 
 // A UART held by another terminal is refused with the holder named.
@@ -330,7 +325,7 @@ TEST_F(Tova2TerminalCli, AUartInUseNamesItsHolder)
     ZENTREL_PROGRAM_RUN second;
     bool tried = false;
     const PTY_RUN first = run_on_pty({TERMINAL}, false, [&](const std::string& seen, pid_t child, int) {
-        if (!tried && shows(seen, "first"))
+        if (!tried && has(seen, "first"))
         {
             tried = true;
             second = run({});
@@ -341,9 +336,9 @@ TEST_F(Tova2TerminalCli, AUartInUseNamesItsHolder)
     ASSERT_TRUE(tried) << first.seen;
     EXPECT_EQ(first.status, 0) << first.seen;
     EXPECT_EQ(second.status, 1) << second.err;
-    EXPECT_TRUE(shows(second.err, "because another application\n")) << second.err;
-    EXPECT_TRUE(shows(second.err, "(tova2-terminal (process ")) << second.err;
-    EXPECT_TRUE(shows(second.err, "the other application and try again.\n")) << second.err;
+    EXPECT_TRUE(has(second.err, "because another application\n")) << second.err;
+    EXPECT_TRUE(has(second.err, "(tova2-terminal (process ")) << second.err;
+    EXPECT_TRUE(has(second.err, "the other application and try again.\n")) << second.err;
 }
 
 // The cable check: a supported cable gives no warning, the first USB
@@ -353,14 +348,14 @@ TEST_F(Tova2TerminalCli, CableWarnings)
     target_sends("\x04");
     const ZENTREL_PROGRAM_RUN fit = run({});
     EXPECT_EQ(fit.status, 0) << fit.err;
-    EXPECT_FALSE(shows(fit.err, "Warning")) << fit.err;
+    EXPECT_FALSE(has(fit.err, "Warning")) << fit.err;
 
     use_boards({write_board("lancer", nlohmann::json::object(), {{"name", "USB Lancer"}})});
     const ZENTREL_PROGRAM_RUN unfit = run({});
     EXPECT_EQ(unfit.status, 0) << unfit.err;
     const std::string second_kind = ": Warning: The JTAG cable you are using is not supported for Tova\n";
-    EXPECT_TRUE(shows(unfit.err, "\n" + TERMINAL + second_kind)) << unfit.err;
-    EXPECT_TRUE(shows(unfit.err, ": directory for more information.\n\n")) << unfit.err;
+    EXPECT_TRUE(has(unfit.err, "\n" + TERMINAL + second_kind)) << unfit.err;
+    EXPECT_TRUE(has(unfit.err, ": directory for more information.\n\n")) << unfit.err;
 
     // The program beside a build of the library that lacks the check.
     const std::filesystem::path bin = m_dir / "bin";
@@ -371,8 +366,8 @@ TEST_F(Tova2TerminalCli, CableWarnings)
     std::filesystem::remove_all(m_dir / "state");
     const ZENTREL_PROGRAM_RUN unknown = zentrel_run_in(m_dir, {(bin / "tova2-terminal").string()});
     EXPECT_EQ(unknown.status, 0) << unknown.err;
-    EXPECT_TRUE(shows(unknown.err, ": Warning: Unable to verify whether your download cable is\n")) << unknown.err;
-    EXPECT_TRUE(shows(unknown.err, ": update your system.\n\n")) << unknown.err;
+    EXPECT_TRUE(has(unknown.err, ": Warning: Unable to verify whether your download cable is\n")) << unknown.err;
+    EXPECT_TRUE(has(unknown.err, ": update your system.\n\n")) << unknown.err;
 }
 
 // A profile the target sends after its marker becomes gmon.out in the
@@ -385,7 +380,7 @@ TEST_F(Tova2TerminalCli, GmonStreamBecomesAFile)
     const PTY_RUN run = terminal({"--gmon", "--quiet"});
     EXPECT_EQ(run.status, 0) << run.seen;
     EXPECT_EQ(read_file("gmon.out"), profile);
-    EXPECT_TRUE(shows(run.seen, crlf("before\n**gmon.out data follows**\nafter"))) << run.seen;
+    EXPECT_TRUE(has(run.seen, crlf("before\n**gmon.out data follows**\nafter"))) << run.seen;
 
     // A gmon.out that cannot be made ends the relay as a failure.
     std::filesystem::remove(m_dir / "gmon.out");
@@ -393,7 +388,7 @@ TEST_F(Tova2TerminalCli, GmonStreamBecomesAFile)
     std::filesystem::remove_all(m_dir / "state");
     const PTY_RUN blocked = terminal({"--gmon"});
     EXPECT_EQ(blocked.status, 1) << blocked.seen;
-    EXPECT_TRUE(shows(blocked.seen, "Error: unable to open gmon.out file for writing")) << blocked.seen;
+    EXPECT_TRUE(has(blocked.seen, "Error: unable to open gmon.out file for writing")) << blocked.seen;
     std::filesystem::remove(m_dir / "gmon.out");
 
     // Without --gmon the bytes are shown and no file is written.
@@ -401,7 +396,7 @@ TEST_F(Tova2TerminalCli, GmonStreamBecomesAFile)
     std::filesystem::remove_all(m_dir / "state");
     const PTY_RUN plain = terminal({"--quiet"});
     EXPECT_FALSE(std::filesystem::exists(m_dir / "gmon.out"));
-    EXPECT_TRUE(shows(plain.seen, "gmon\x01")) << plain.seen;
+    EXPECT_TRUE(has(plain.seen, "gmon\x01")) << plain.seen;
 }
 
 // The start-up wait ends at a SIGUSR1 with "done"; --signal-pid tells
@@ -420,7 +415,7 @@ TEST_F(Tova2TerminalCli, HandShakeWithOtherPrograms)
     const PTY_RUN run = run_on_pty(
         {TERMINAL, "--wait=100", "--write-pid", path("pid"), "--signal-pid", std::to_string(::getpid())}, false,
         [&](const std::string& seen, pid_t child, int) {
-            if (!woke && shows(seen, "Waiting to allow other programs to start:"))
+            if (!woke && has(seen, "Waiting to allow other programs to start:"))
             {
                 woke = true;
                 pid_text = read_file("pid");
@@ -428,12 +423,12 @@ TEST_F(Tova2TerminalCli, HandShakeWithOtherPrograms)
                 ::kill(child, SIGUSR1);
                 ::kill(child, SIGUSR1);
             }
-            else if (woke && shows(seen, "up") && !shows(seen, "exiting"))
+            else if (woke && has(seen, "up") && !has(seen, "exiting"))
                 ::kill(child, SIGINT);
         });
     ::sigaction(SIGUSR1, &old, nullptr);
     EXPECT_EQ(run.status, 0) << run.seen;
-    EXPECT_TRUE(shows(run.seen, "done\r\n")) << run.seen;
+    EXPECT_TRUE(has(run.seen, "done\r\n")) << run.seen;
     EXPECT_EQ(signalled, 1);
     EXPECT_TRUE(pid_text.size() > 1 && pid_text.back() == '\n') << pid_text;
     EXPECT_FALSE(std::filesystem::exists(m_dir / "pid"));
@@ -444,14 +439,14 @@ TEST_F(Tova2TerminalCli, HandShakeWithOtherPrograms)
     bool interrupted = false;
     ::unsetenv("ZENTREL_VIRTUAL_CLOCK");
     const PTY_RUN stopped = run_on_pty({TERMINAL, "--wait=100"}, false, [&](const std::string& seen, pid_t child, int) {
-        if (!interrupted && shows(seen, "Waiting to allow other programs to start:"))
+        if (!interrupted && has(seen, "Waiting to allow other programs to start:"))
             interrupted = ::kill(child, SIGINT) == 0;
     });
     ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
     EXPECT_TRUE(interrupted) << stopped.seen;
     EXPECT_EQ(stopped.status, 0) << stopped.seen;
-    EXPECT_TRUE(shows(stopped.seen, "done\r\n")) << stopped.seen;
-    EXPECT_FALSE(shows(stopped.seen, "connected")) << stopped.seen;
+    EXPECT_TRUE(has(stopped.seen, "done\r\n")) << stopped.seen;
+    EXPECT_FALSE(has(stopped.seen, "connected")) << stopped.seen;
 }
 
 // Bad command lines end with 1 after their messages; help and version
@@ -491,8 +486,8 @@ TEST_F(Tova2TerminalCli, CommandLines)
         SCOPED_TRACE(c.args[0]);
         const ZENTREL_PROGRAM_RUN run = this->run(c.args);
         EXPECT_EQ(run.status, c.status) << run.out << run.err;
-        EXPECT_TRUE(shows(run.err, c.err)) << run.err;
-        EXPECT_TRUE(shows(run.out, c.out)) << run.out;
+        EXPECT_TRUE(has(run.err, c.err)) << run.err;
+        EXPECT_TRUE(has(run.out, c.out)) << run.out;
     }
 }
 
