@@ -87,17 +87,19 @@ void SPPV_BITSTREAM_PARSER::open_bitstream(const SPPV_FIO_PATH& path, SPPV_READ_
 }
 
 std::vector<char> SPPV_BITSTREAM_PARSER::configuration_stream_payload(const std::string& path,
-                                                                      const std::vector<char>& file)
+                                                                      const std::vector<char>& file, bool check_frames)
 {
     std::vector<SPPV_PR_RUN> runs;
     if (!sppv_has_intact_stream_header(file) && sppv_partial_reconfiguration_runs(file, runs)) {
         std::vector<char> whole = reconfigured_bitstream(path, file, runs);
-        return sppv_is_framed_configuration_stream(whole) ? configuration_stream_payload(m_reconfigured_path, whole)
-                                                          : whole;
+        return sppv_is_framed_configuration_stream(whole)
+                   ? configuration_stream_payload(m_reconfigured_path, whole, false)
+                   : whole;
     }
     std::vector<char> payload;
-    if (!sppv_has_intact_stream_header(file) || !sppv_configuration_stream_payload(file, payload))
-        sppv_fatal_error("Configuration stream \"%s\" has no intact stream header", path.c_str());
+    std::string fault;
+    if (!sppv_configuration_stream_payload(file, payload, fault, check_frames))
+        sppv_fatal_error("Configuration stream \"%s\" %s", path.c_str(), fault.c_str());
     m_framed = true;
     return payload;
 }

@@ -87,7 +87,10 @@ private:
     // A framed configuration stream gives way to its payload (the digest
     // stays the whole file's).
     void take_configuration_stream_payload();
-    std::vector<char> configuration_stream_payload(const std::string& path, const std::vector<char>& file);
+    // check_frames: whether the frame CRCs must hold (not over a stream a
+    // partial reconfiguration changed).
+    std::vector<char> configuration_stream_payload(const std::string& path, const std::vector<char>& file,
+                                                   bool check_frames = true);
     // The reconfigured bitstream's bytes with the stream's runs laid over.
     std::vector<char> reconfigured_bitstream(const std::string& path, const std::vector<char>& stream,
                                              const std::vector<SPPV_PR_RUN>& runs);

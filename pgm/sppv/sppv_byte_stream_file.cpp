@@ -1,6 +1,7 @@
 #include "sppv_byte_stream_file.h"
 
 #include "sppv_msgs.h"
+#include "sppv_text.h"
 
 #include "gen_crc.h"
 
@@ -72,20 +73,35 @@ bool sppv_partial_reconfiguration_runs(const std::vector<char>& bytes, std::vect
     return true;
 }
 
-bool sppv_configuration_stream_payload(const std::vector<char>& bytes, std::vector<char>& payload)
+bool sppv_configuration_stream_payload(const std::vector<char>& bytes, std::vector<char>& payload, std::string& fault,
+                                       bool check_frames)
 {
     payload.clear();
-    if (!sppv_is_framed_configuration_stream(bytes) || bytes.size() < k_stream_header_bytes)
+    fault.clear();
+    if (!sppv_has_intact_stream_header(bytes)) {
+        fault = "has no intact stream header";
         return false;
+    }
     const uint32_t frame_words = word_at(bytes, 8);
-    if (frame_words == 0 || frame_words > k_max_frame_words)
+    if (frame_words == 0 || frame_words > k_max_frame_words) {
+        fault = sppv_format("has no intact stream header: its frames of %u words", frame_words);
         return false;
+    }
     const size_t frame_bytes = size_t(frame_words) * 4;
     payload.reserve(bytes.size());
     // More than the CRC's bytes left is a frame; what is left after the
-    // last one is padding.
-    for (size_t at = k_stream_header_bytes; bytes.size() - at > k_frame_crc_bytes;) {
+    // last one is padding. A frame whose CRC fails is data the device
+    // refuses: such a stream does not pass.
+    unsigned frame = 0;
+    for (size_t at = k_stream_header_bytes; bytes.size() - at > k_frame_crc_bytes; ++frame) {
         const size_t data = std::min(frame_bytes, bytes.size() - at - k_frame_crc_bytes);
+        const uint8_t* first = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
+        if (check_frames && ~gen_crc_reflected(0xFFFFFFFFu, first, data, k_crc32c_reflected) != word_at(bytes, at + data)) {
+            payload.clear();
+            fault = sppv_format("fails the CRC of its frame %u (stream bytes %zu to %zu)", frame, at,
+                                at + data + k_frame_crc_bytes - 1);
+            return false;
+        }
         payload.insert(payload.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
                        bytes.begin() + static_cast<std::ptrdiff_t>(at + data));
         at += data + k_frame_crc_bytes;

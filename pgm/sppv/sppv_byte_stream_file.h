@@ -5,8 +5,8 @@
 // F, the data words of a frame), then frames of 4F data bytes each followed
 // by its CRC-32C, the last frame shorter, and up to 4 bytes of padding. The
 // part verification reads the frames' data, the stream's payload, as the
-// bitstream; the frame CRCs are the device's to check (each part of the
-// payload carries a CRC-16 of its own).
+// bitstream. A frame whose CRC-32C fails is refused, as the device refuses
+// it (each part of the payload carries a CRC-16 of its own besides).
 //
 // A partial-reconfiguration stream (the suite's partial .rbf, written from
 // a partial-masked SRAM object file) begins with the same four bytes: the
@@ -14,13 +14,15 @@
 // each as its start byte and byte count (32 bits, little-endian) and its
 // bytes (an odd count padded with one byte), then the 28 bytes of the
 // PR_DONE instruction that end the file. Its runs replace bytes of the
-// stream the device holds; everything else stays.
+// stream the device holds; everything else stays. The device does not check
+// the frame CRCs of what it then holds, so neither does the verification.
 #pragma once
 
 #include "sppv_file.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Whether the bytes begin with the configuration stream's sync word.
@@ -39,9 +41,12 @@ struct SPPV_PR_RUN {
 // The runs of a partial-reconfiguration stream, in ascending order and
 // apart; false when the bytes are no such stream (runs empty).
 bool sppv_partial_reconfiguration_runs(const std::vector<char>& bytes, std::vector<SPPV_PR_RUN>& runs);
-// The payload of a framed configuration stream; false (payload empty) when
-// its header is short or names a frame size of 0 or above 2^20 words.
-bool sppv_configuration_stream_payload(const std::vector<char>& bytes, std::vector<char>& payload);
+// The payload of a framed configuration stream; false (payload empty, the
+// fault in words that follow the file's name) when its header is short,
+// fails its CRC or names a frame size of 0 or above 2^20 words, or, with
+// check_frames, when a frame fails its CRC-32C.
+bool sppv_configuration_stream_payload(const std::vector<char>& bytes, std::vector<char>& payload,
+                                       std::string& fault, bool check_frames = true);
 
 class SPPV_BYTE_STREAM_FILE : public SPPV_FILE {
 public:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 const char* const k_source = "pgm/sppv/sppv_file";
@@ -30,6 +31,20 @@ bool readable_input(const char* file_path)
     }
     return true;
 }
+}
+
+FILE* sppv_open_output(const char* path, const char* mode)
+{
+    struct stat status {};
+    if (::stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
+        const char* kind = S_ISDIR(status.st_mode)    ? "a folder"
+                           : S_ISFIFO(status.st_mode) ? "a FIFO"
+                           : S_ISSOCK(status.st_mode) ? "a socket"
+                                                      : "a device";
+        sppv_post_error_message("%s is %s, not a regular file", path, kind);
+        return nullptr;
+    }
+    return std::fopen(path, mode);
 }
 
 SPPV_FILE::SPPV_FILE(SPPV_HASH_SIGNATURE kind)
@@ -74,7 +89,8 @@ bool SPPV_FILE::open(const char* file_path, const char* mode)
         if (!writes && !m_binary)
             open_mode = "rb";
     }
-    m_file = writes || readable_input(file_path) ? std::fopen(file_path, open_mode) : nullptr;
+    m_file = writes ? sppv_open_output(file_path, open_mode)
+                    : readable_input(file_path) ? std::fopen(file_path, open_mode) : nullptr;
     if (m_file != nullptr)
         m_file_path = file_path;
     return m_file != nullptr;

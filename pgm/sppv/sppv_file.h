@@ -20,6 +20,12 @@ struct SPPV_FILE_BYTES {
     static SPPV_FILE_BYTES of(std::vector<char> bytes);
 };
 
+// Opens a file to write (fopen's mode) as std::fopen does, but refuses a
+// name that holds anything but a regular file: a FIFO would wait for a
+// reader for ever, a folder or a device take no report. The refusal is
+// posted; the caller tells what could not be written.
+FILE* sppv_open_output(const char* path, const char* mode);
+
 class SPPV_FILE {
 public:
     explicit SPPV_FILE(SPPV_HASH_SIGNATURE kind);

@@ -2,6 +2,7 @@
 
 #include "sppv_banner.h"
 #include "sppv_control.h"
+#include "sppv_file.h"
 #include "sppv_msgs.h"
 #include "sppv_options.h"
 #include "sppv_signal_context.h"
@@ -29,7 +30,7 @@ bool SPPV_REPORT::start_report(const SPPV_FIO_PATH& path)
         discard_for_test();
     SPPV_FIO_PATH report(path);
     report.extension(".rpt");
-    FILE* stream = std::fopen(report.fullpath().c_str(), "w");
+    FILE* stream = sppv_open_output(report.fullpath().c_str(), "w");
     report.become_absolute(std::string());
     if (stream == nullptr)
         sppv_fatal_error("Could not open \"%s\" for writing", report.fullpath().c_str());

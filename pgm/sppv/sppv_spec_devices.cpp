@@ -1,6 +1,7 @@
 #include "sppv_spec_devices.h"
 
 #include "sppv_banner.h"
+#include "sppv_file.h"
 #include "sppv_fio_file_system.h"
 #include "sppv_fio_path.h"
 #include "sppv_msgs.h"
@@ -26,7 +27,7 @@ bool SPPV_SPEC_DEVICES_INSTANCE::read_spec_file(const std::string& path)
 
 bool SPPV_SPEC_DEVICES_INSTANCE::write_spec_file(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "w");
+    FILE* file = sppv_open_output(path.c_str(), "w");
     if (file == nullptr)
         sppv_fatal_error("Could not open \"%s\" for writing", path.c_str());
     std::fprintf(file, "%s, version %s\n\n", s_sppv_spec_devices_prefix, sppv_get_version().c_str());

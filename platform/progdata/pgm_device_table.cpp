@@ -356,20 +356,23 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     {PGM_BITSTREAM_DEVICE_NAME, DEV_DEVICE_ENUM(870), DEV_FAMILY_GENERIC, DEV_FAMILY_GENERIC, 0, 0, 0, 0,
      0, 0, NONE, 0, 0, plain_info(), NO_FLASH, false, false},
 
-    // SRAM-configured FPGAs.
+    // SRAM-configured FPGAs. ZO5E80, ZD5A20 and ZH5G40 have dies with
+    // configuration constants in families the part verification describes:
+    // their configuration bits are those of the stream its layout fills
+    // (PGMIO_CONFIG_STREAM::part_verification_bits), as for the devices below.
     SRAM_ROW("ZN1F40", 701, DEV_FAMILY_NIMBREL, 0x02A01EFD, 2987776,
              pr_decompression(fault_injection(sram_info(true, true), "ZN1F40", 0))),
     SRAM_ROW("ZO2G60", 702, DEV_FAMILY_OMBRELIIGZ, 0x02A02EFD, 8192000, sram_info(true, true)),
-    SRAM_ROW("ZO5E80", 703, DEV_FAMILY_OMBRELV, 0x02A03EFD, 12582912, iocsr_info(true)),
+    SRAM_ROW("ZO5E80", 703, DEV_FAMILY_OMBRELV, 0x02A03EFD, 13213504, iocsr_info(true)),
     SRAM_ROW("ZO5G90", 704, DEV_FAMILY_OMBRELVGZ, 0x02A04EFD, 16777216, iocsr_info(true)),
-    SRAM_ROW("ZD5A20", 719, DEV_FAMILY_DRAVELV, 0x02A05EFD, 6291456, iocsr_info(true)),
+    SRAM_ROW("ZD5A20", 719, DEV_FAMILY_DRAVELV, 0x02A05EFD, 6634304, iocsr_info(true)),
     SDM_ROW("ZE7H50", 725, DEV_FAMILY_EBBERLY, 0x02A06EFD, 33554432),
     {"ZC10A", DEV_DEVICE_ENUM(745), DEV_FAMILY_CORVANE, DEV_FAMILY_CORVANE, 0, 0x02A07EFD, NO_VERSION, 10, 864, 123,
      SDM, 25165824, 0, fault_injection(sdm_info(), "ZC10A", 3), NO_FLASH, false, false},
     SRAM_ROW("ZG7P12", 750, DEV_FAMILY_GORSEL, 0x02A08EFD, 4194304, sram_info(true, true)),
     SRAM_ROW("ZH2G30", 755, DEV_FAMILY_HALCORIIGX, 0x02A09EFD, 9437184, sram_info(true, true)),
     SRAM_ROW("ZH2L15", 756, DEV_FAMILY_HALCORIIGXLITE, 0x02A0AEFD, 5242880, sram_info(true, true)),
-    SRAM_ROW("ZH5G40", 757, DEV_FAMILY_HALCORV, 0x02A0BEFD, 14680064, iocsr_info(true)),
+    SRAM_ROW("ZH5G40", 757, DEV_FAMILY_HALCORV, 0x02A0BEFD, 15253568, iocsr_info(true)),
     SRAM_ROW("ZK10M8", 759, DEV_FAMILY_KIRROW, 0x02A0CEFD, 10485760, sram_info(true, true)),
     SRAM_ROW("ZV2X25", 760, DEV_FAMILY_VEXLO, 0x02A0DEFD, 7340032, sram_info(true, true)),
     SRAM_ROW("ZL4S70", 761, DEV_FAMILY_LUNSTER, 0x02A0EEFD, 20971520, sram_info(true, true)),

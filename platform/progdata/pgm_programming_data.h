@@ -176,10 +176,9 @@
 // word whose low half is 0, over the start word, the data words and that
 // low half. Everything not named above keeps the data given. The
 // configuration bit count of such a device is that of a stream whose
-// payload the layout fills exactly (part_verification_bits); the larger
-// devices of those families, whose bit count is their die's core alone,
-// keep their data as given, which holds no such layout, and the
-// verification says so.
+// payload the layout fills exactly (part_verification_bits); a stream too
+// short for the layout keeps its data as given, which holds no such
+// layout, and the verification says so.
 //
 // Readers check the magic, the CRC, that the packets fill the file exactly in
 // the count the header gives, that every packet the kind needs is there once

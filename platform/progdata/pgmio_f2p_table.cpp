@@ -1,6 +1,8 @@
 // The configuration constants of this database's SRAM FPGA families. The
-// values are this project's own; a die's core (frames times frame length
-// times the word width) is the configuration bit count of its devices.
+// values are this project's own. The configuration bit count of a device
+// the part verification describes is that of its layout's stream
+// (PGMIO_CONFIG_STREAM::part_verification_bits); of any other device of a
+// die here, the die's core (frames times frame length times word width).
 #include "pgmio_f2p_table.h"
 
 #include "progdata_util.h"

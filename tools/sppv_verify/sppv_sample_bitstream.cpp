@@ -2,6 +2,7 @@
 
 #include "sppv_device.h"
 #include "sppv_device_info.h"
+#include "sppv_file.h"
 #include "gen_crc.h"
 
 #include <algorithm>
@@ -275,7 +276,7 @@ std::vector<uint8_t> sppv_sample_bitstream(const SPPV_DEVICE_INFO& info, const S
 
 bool sppv_sample_write_file(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE* file = sppv_open_output(path.c_str(), "wb");
     if (file == nullptr)
         return false;
     const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

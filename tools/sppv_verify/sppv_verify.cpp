@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <memory>
 #include <set>
@@ -203,39 +204,69 @@ void fill_options(const COMMAND& command, SPPV_OPTIONS& options)
     options.m_device_name = command.device;
 }
 
-// The suite's configuration streams carry the part-verification layout only
-// for the devices whose configuration data holds it; the larger devices of
-// those families keep their die's core alone, as given. Such a stream is
-// named for what it is before a parse reads its data as a bitstream.
-void refuse_stream_without_layout(const std::string& path)
+// The device a framed configuration stream's header names; none for
+// another file, an IDCODE of no device, or anything but a regular file
+// (which the load names).
+const PGM_DEVICE* stream_device(const std::string& path)
 {
-    // Anything but a regular file is left to the load, which names it.
     struct stat status {};
     SPPV_FILE file(SPPV_HASH_SIGNATURE_NONE);
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > (off_t{1} << 30) ||
         !file.open(path.c_str(), "rb"))
-        return;
+        return nullptr;
     std::vector<char> header(20);
     header.resize(file.get_chars(header.data(), header.size()));
     if (!sppv_has_intact_stream_header(header))
-        return;
+        return nullptr;
     uint32_t idcode = 0;
     for (size_t i = 0; i < 4; ++i)
         idcode |= uint32_t(static_cast<uint8_t>(header[4 + i])) << (8 * i);
-    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(idcode);
-    if (device == nullptr)
-        return;
-    const uint64_t laid_out = PGMIO_CONFIG_STREAM::part_verification_bits(*device);
-    if (laid_out != 0 && device->get_configuration_bit_count() >= laid_out)
+    return PGM_DEVICE_INDEX::lookup_device(idcode);
+}
+
+// The suite's configuration streams carry the part-verification layout only
+// for the offered devices of the families the database describes, whose
+// configuration data holds it; other streams keep their data as given. Such
+// a stream is named for what it is before a parse reads its data as a
+// bitstream.
+void refuse_stream_without_layout(const std::string& path, const PGM_DEVICE& device)
+{
+    const uint64_t laid_out = PGMIO_CONFIG_STREAM::part_verification_bits(device);
+    if (laid_out != 0 && device.get_configuration_bit_count() >= laid_out)
         return;
     const std::string why =
-        laid_out == 0 ? std::string("its family has none")
-                      : sppv_format("its %llu configuration bits are its die's core alone, the layout takes %llu",
-                                    static_cast<unsigned long long>(device->get_configuration_bit_count()),
+        laid_out == 0 ? std::string(device.is_hidden() ? "it is not offered" : "its family has none")
+                      : sppv_format("its %llu configuration bits are fewer than the %llu the layout takes",
+                                    static_cast<unsigned long long>(device.get_configuration_bit_count()),
                                     static_cast<unsigned long long>(laid_out));
     sppv_fatal_error("Configuration stream \"%s\" of device %s holds no bitstream the part verification reads: the "
                      "device has no part-verification layout (%s)",
-                     path.c_str(), device->get_name().c_str(), why.c_str());
+                     path.c_str(), device.get_name().c_str(), why.c_str());
+}
+
+// The spec file's entry of a device name, as the description's factory
+// finds it; none for a name it does not list (the factory names that).
+const SPPV_SPEC_DEVICE_ENTRY* spec_entry(const std::string& name)
+{
+    const SPPV_SPEC_DEVICE_TABLE& table = get_sppv_spec_devices()->get_spec_device_table();
+    for (const std::string& key : {name, sppv_get_device_short_name(name)}) {
+        const auto found = table.find(key);
+        if (found != table.end())
+            return &found->second;
+    }
+    return nullptr;
+}
+
+// A stream of another die than the named device's holds another layout:
+// parsed with the named device's, its words would be taken for what they
+// are not. Devices of one die share their bitstream.
+void refuse_stream_of_another_die(const std::string& path, const PGM_DEVICE& device, const std::string& name)
+{
+    const SPPV_SPEC_DEVICE_ENTRY* entry = spec_entry(name);
+    if (entry == nullptr || ::strcasecmp(entry->m_sppv_name.c_str(), device.get_pcf().c_str()) == 0)
+        return;
+    sppv_fatal_error("Configuration stream \"%s\" is of device %s (die %s), not of device %s (die %s)", path.c_str(),
+                     device.get_name().c_str(), device.get_pcf().c_str(), name.c_str(), entry->m_sppv_name.c_str());
 }
 
 [[noreturn]] void verify(const COMMAND& command)
@@ -255,11 +286,18 @@ void refuse_stream_without_layout(const std::string& path)
     // a folder or a huge file, where a plain open would wait or read for ever.
     if (!SPPV_FILE(SPPV_HASH_SIGNATURE_NONE).open(options.m_reference_file.c_str(), "rb"))
         SPPV_FATAL(REFERENCE_CANNOT_OPEN, options.m_reference_file.c_str());
-    refuse_stream_without_layout(options.m_input_file);
-    refuse_stream_without_layout(options.m_reference_file);
+    const std::vector<std::pair<std::string, const PGM_DEVICE*>> streams = {
+        {options.m_input_file, stream_device(options.m_input_file)},
+        {options.m_reference_file, stream_device(options.m_reference_file)}};
+    for (const auto& [path, device] : streams)
+        if (device != nullptr)
+            refuse_stream_without_layout(path, *device);
 
     if (!get_sppv_spec_devices()->read_spec_file(options.get_spec_name()))
         sppv_exit();
+    for (const auto& [path, device] : streams)
+        if (device != nullptr)
+            refuse_stream_of_another_die(path, *device, command.device);
     const std::unique_ptr<SPPV_DEVICE_INFO> info(SPPV_DEVICE_INFO::create_device_info(command.device));
     {
         SPPV_DEVICE reference(*info);

@@ -100,14 +100,14 @@ TEST_F(PgmePassiveSerial, EveryDeviceReceivesItsWholeBitstream)
 
 TEST_F(PgmePassiveSerial, ADeviceThatRefusesItsDataIsNamed)
 {
-    use_board(board_with(psfpga("PSF1", "0x02A05EFD", 6291456) + "," + psfpga("PSF2", "0x02A01EFD", 2987776, 1000) +
+    use_board(board_with(psfpga("PSF1", "0x02A05EFD", 6634304) + "," + psfpga("PSF2", "0x02A01EFD", 2987776, 1000) +
                          "," + psfpga("PSF3", "0x02A02EFD", 8192000)));
     ASSERT_TRUE(m_engine.set_hardware(PS_BOARD_ID));
     make_configured_chain();
     MSG_CAPTURE capture;
     EXPECT_FALSE(m_engine.configure_sram(&m_chain));
     EXPECT_EQ(texts(capture), (std::vector<std::string>{
-                                  "Device did not accept configuration data (after 6292456 bits sent)",
+                                  "Device did not accept configuration data (after 6635304 bits sent)",
                                   "Device number 2 failed to configure in passive serial chain",
                                   "Configuration failed"}));
 }
@@ -115,7 +115,7 @@ TEST_F(PgmePassiveSerial, ADeviceThatRefusesItsDataIsNamed)
 TEST_F(PgmePassiveSerial, ConfDoneThatNeverRisesAndADeadChain)
 {
     // The last device waits for more bits than the stream holds.
-    use_board(board_with(psfpga("PSF1", "0x02A05EFD", 6291456) + "," + psfpga("PSF2", "0x02A01EFD", 2987776) + "," +
+    use_board(board_with(psfpga("PSF1", "0x02A05EFD", 6634304) + "," + psfpga("PSF2", "0x02A01EFD", 2987776) + "," +
                          psfpga("PSF3", "0x02A02EFD", 8192001)));
     ASSERT_TRUE(m_engine.set_hardware(PS_BOARD_ID));
     make_configured_chain();

@@ -246,7 +246,7 @@ TEST_F(ZpgmCli, PassiveSerialRunConfiguresEveryDevice)
     THR_PROCESS_RESULT board;
     ASSERT_TRUE(thr_run_process({std::string(ZENTREL_BINARY_DIR) + "/bin/simboard", "show", "passive_serial"}, options,
                                 board));
-    EXPECT_NE(board.output.find("configuration  6291456 of 6291456 bits, CONF_DONE high"), std::string::npos);
+    EXPECT_NE(board.output.find("configuration  6634304 of 6634304 bits, CONF_DONE high"), std::string::npos);
     EXPECT_NE(board.output.find("configuration  2987776 of 2987776 bits, CONF_DONE high"), std::string::npos);
     EXPECT_NE(board.output.find("configuration  8192000 of 8192000 bits, CONF_DONE high"), std::string::npos)
         << board.output;

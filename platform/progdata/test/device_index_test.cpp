@@ -249,7 +249,8 @@ TEST_F(DeviceIndex, SramFpgaDiesCarryConfigurationConstantsAndTheirOptionRegiste
         const char* name;
         bool laid_out;
     } rows[] = {{"ZT4A016", true}, {"ZT4B016", true}, {"ZT4A025", true}, {"ZT5S020", true},
-                {"ZT5S040", true}, {"ZT4X099", false}, {"ZT2S010", false}, {"HV1SGXA", false}};
+                {"ZT5S040", true}, {"ZO5E80", true},   {"ZD5A20", true},   {"ZH5G40", true},
+                {"ZT4X099", false}, {"ZT2S010", false}, {"ZO5G90", false}, {"HV1SGXA", false}};
     for (const auto& row : rows)
     {
         const PGM_DEVICE* fpga = PGM_DEVICE_INDEX::lookup_device(row.name);

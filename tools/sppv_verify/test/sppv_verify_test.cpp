@@ -228,6 +228,28 @@ TEST_F(SppvVerifyDriver, FilesThatAreNoBitstreamAreRefusedByName)
     std::filesystem::remove_all(odd);
 }
 
+// The report's place may hold no file that is never done either: a FIFO
+// there would wait for a reader for ever.
+TEST_F(SppvVerifyDriver, AReportPlaceThatIsNoRegularFileIsRefusedByName)
+{
+    const std::filesystem::path odd = s_dir / "odd_report";
+    std::filesystem::create_directories(odd / "folder/partial.rbf.rpt");
+    std::filesystem::create_directories(odd / "fifo");
+    ASSERT_EQ(::mkfifo((odd / "fifo/partial.rbf.rpt").c_str(), 0600), 0);
+    for (const auto& [folder, reason] : {std::pair{"fifo", "a FIFO"}, std::pair{"folder", "a folder"}}) {
+        const RESULT result = run_driver(s_dir / "work",
+                                         "--spec-dir ../sample --device ZT4A016C7 --report-dir " +
+                                             (odd / folder).string() + " ../sample/partial.rbf ../sample/reference.rbf",
+                                         "timeout 10 ");
+        EXPECT_EQ(result.status, 255) << folder << "\n" << result.output;
+        const std::string report = (odd / folder / "partial.rbf.rpt").string();
+        EXPECT_THAT(result.output, HasSubstr("Error: " + report + " is " + reason + ", not a regular file\n"))
+            << folder;
+        EXPECT_THAT(result.output, HasSubstr("Could not open \"" + report + "\" for writing")) << folder;
+    }
+    std::filesystem::remove_all(odd);
+}
+
 TEST_F(SppvVerifyDriver, BuildsAFamilyDatabaseWithItsReport)
 {
     std::filesystem::create_directories(s_dir / "build");
@@ -310,6 +332,42 @@ TEST_F(SppvSuiteBitstreams, AConvertedDesignVerifiesNamesAFlippedBitAndConfigure
 
 } // namespace
 
+// A raw file that would not configure its device does not pass: a flipped
+// bit the frame's CRC no longer covers, a stream cut short. One of another
+// die than the named device's is named, not parsed in a layout it lacks; a
+// device of the same die shares its bitstream.
+TEST_F(SppvSuiteBitstreams, AStreamThatIsNoIntactBitstreamOfTheDeviceIsRefusedByName)
+{
+    ASSERT_EQ(run_driver(m_dir, "--make-sample sample").status, 0);
+    for (const char* device : {"ZT4A016", "ZT4B016", "ZT4A025"}) {
+        checked("pgmfile", {"make", "--device", device, "--seed", "1", "-o", std::string(device) + ".sof"});
+        checked("zentrel_cpf", {"-c", std::string(device) + ".sof", std::string(device) + ".rbf"});
+    }
+    std::string bytes = read_text(m_dir / "ZT4A016.rbf");
+    const size_t last = bytes.size() - 1;
+    bytes[CFG_STREAM::HEADER_BYTES + 700] ^= 0x04;
+    std::ofstream(m_dir / "raw_flip.rbf", std::ios::binary) << bytes;
+    std::ofstream(m_dir / "cut.rbf", std::ios::binary) << bytes.substr(0, 900);
+    const struct {
+        const char* partial;
+        std::string message;
+    } rows[] = {
+        {"raw_flip.rbf", "Configuration stream \"raw_flip.rbf\" fails the CRC of its frame 0 (stream bytes 20 to " +
+                             std::to_string(last) + ")"},
+        {"cut.rbf", "Configuration stream \"cut.rbf\" fails the CRC of its frame 0 (stream bytes 20 to 899)"},
+        {"ZT4A025.rbf", "Configuration stream \"ZT4A025.rbf\" is of device ZT4A025 (die zt4p25), not of device "
+                        "ZT4A016C7 (die zt4p16)"},
+    };
+    for (const auto& row : rows) {
+        const RESULT refused = verify(row.partial, "ZT4A016.rbf");
+        EXPECT_EQ(refused.status, 255) << row.partial << "\n" << refused.output;
+        EXPECT_THAT(refused.output, HasSubstr("Error: " + row.message + "\n")) << row.partial;
+        EXPECT_THAT(refused.output, Not(HasSubstr("PASSED."))) << row.partial;
+    }
+    const RESULT same_die = verify("ZT4B016.rbf", "ZT4A016.rbf");
+    EXPECT_EQ(same_die.status, 0) << same_die.output;
+}
+
 // The suite's raw bitstream files are framed configuration streams: the
 // verification reads the payload of the frames. The sample's bitstreams,
 // framed as the programming-data layer frames a device's stream, verify as
@@ -360,20 +418,23 @@ TEST_F(SppvVerifyDriver, FramedConfigurationStreamsAreReadForTheirPayload)
 }
 
 // Each device the database describes, of the 8-bit family (one whose
-// layout needs more header words to make whole words) and of a 32-bit one,
-// verifies the raw file of its seeded design; the larger devices of such
-// families, whose configuration data is their die's core alone, are named
-// as having no such layout.
+// layout needs more header words to make whole words) and of the 32-bit
+// ones, the large dies among them, verifies the raw file of its seeded
+// design; a device of a family without a database record is named as
+// having no such layout.
 TEST_F(SppvSuiteBitstreams, EachDescribedDeviceVerifiesTheRawFileOfItsDesign)
 {
     ASSERT_EQ(run_driver(m_dir, "--make-sample sample").status, 0);
-    ASSERT_EQ(run_driver(m_dir / "sample", "--build-family 'Ombrel V' --spec-dir .").status, 0);
+    for (const char* family : {"'Ombrel V'", "'Dravel V'", "'Halcor V'"})
+        ASSERT_EQ(run_driver(m_dir / "sample", "--build-family " + std::string(family) + " --spec-dir .").status, 0)
+            << family;
     const struct {
         const char* device;
         const char* part;
         bool laid_out;
     } rows[] = {{"ZT4B016", "ZT4B016C7", true}, {"ZT4A025", "ZT4A025C7", true}, {"ZT5S040", "ZT5S040C7", true},
-                {"ZO5E80", "ZO5E80C7", false},  {"ZD5A20", "ZO5E80C7", false},  {"ZH5G40", "ZO5E80C7", false}};
+                {"ZO5E80", "ZO5E80C7", true},   {"ZD5A20", "ZD5A20C7", true},   {"ZH5G40", "ZH5G40C7", true},
+                {"ZO5G90", "ZO5E80C7", false}};
     for (const auto& row : rows) {
         const std::string rbf = std::string(row.device) + ".rbf";
         checked("pgmfile", {"make", "--device", row.device, "--seed", "7", "-o", rbf});
@@ -383,7 +444,7 @@ TEST_F(SppvSuiteBitstreams, EachDescribedDeviceVerifiesTheRawFileOfItsDesign)
         if (!row.laid_out) {
             EXPECT_THAT(result.output, HasSubstr("Configuration stream \"" + rbf + "\" of device " + row.device +
                                                  " holds no bitstream the part verification reads: the device has no "
-                                                 "part-verification layout (its "))
+                                                 "part-verification layout (its family has none)"))
                 << row.device;
             EXPECT_THAT(result.output, Not(HasSubstr("preamble"))) << row.device;
         }

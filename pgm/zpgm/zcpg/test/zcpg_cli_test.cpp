@@ -313,7 +313,7 @@ TEST_F(ZcpgCli, UpdatedMemoryContentsReachTheBoard)
         const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(expected_data.data() + 12),
                                 uInt(expected_data.size() - 12));
         char expected[64];
-        std::snprintf(expected, sizeof expected, "of 6291456 bits, CRC-32 0x%08lX", crc);
+        std::snprintf(expected, sizeof expected, "of 6634304 bits, CRC-32 0x%08lX", crc);
         const size_t third = board.out.find("device 3: ZD5A20");
         ASSERT_NE(third, std::string::npos) << board.out;
         EXPECT_NE(board.out.find(expected, third), std::string::npos) << expected << "\n" << board.out;
