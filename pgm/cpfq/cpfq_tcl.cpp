@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -52,6 +53,21 @@ void cpfq_tcl_answer(const std::string& text)
 }
 
 namespace {
+
+int fail(Tcl_Interp* interp, const std::string& text)
+{
+    Tcl_SetResult(interp, const_cast<char*>(text.c_str()), TCL_VOLATILE);
+    return TCL_ERROR;
+}
+
+// The rows of the file tree, children included.
+int tree_rows(const CPFQ_FRAME_WND& window)
+{
+    int rows = 0;
+    while (window.get_tree_index(rows).isValid())
+        ++rows;
+    return rows;
+}
 
 CPFQ_FRAME_WND& frame(int line)
 {
@@ -216,23 +232,27 @@ CPFQ_TCL_COMMAND(frame_trigger_save_cof_file)
 
 CPFQ_TCL_COMMAND(frame_trigger_programming_file_type_selection)
 {
-    CPFQ_TEST_FRAME_WND::test_frame_trigger_programming_file_type_selection(
-        CPFQ_FRAME(), args.get_int_arg_option(CPFQ_AUTO_ARG_INDEX));
-    return TCL_OK;
+    const int index = args.get_int_arg_option(CPFQ_AUTO_ARG_INDEX);
+    if (CPFQ_TEST_FRAME_WND::test_frame_trigger_programming_file_type_selection(CPFQ_FRAME(), index))
+        return TCL_OK;
+    return fail(interp, "the programming file type " + std::to_string(index) + " cannot be chosen now");
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_configuration_device_selection)
 {
-    CPFQ_TEST_FRAME_WND::test_frame_trigger_configuration_device_selection(
-        CPFQ_FRAME(), QString::fromStdString(cpfq_tcl_text(args, CPFQ_AUTO_ARG_DEVICE)));
-    return TCL_OK;
+    const std::string device = cpfq_tcl_text(args, CPFQ_AUTO_ARG_DEVICE);
+    if (CPFQ_TEST_FRAME_WND::test_frame_trigger_configuration_device_selection(CPFQ_FRAME(),
+                                                                             QString::fromStdString(device)))
+        return TCL_OK;
+    return fail(interp, "the configuration device \"" + device + "\" cannot be chosen now");
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_mode_selection)
 {
-    CPFQ_TEST_FRAME_WND::test_frame_trigger_mode_selection(CPFQ_FRAME(),
-                                                         QString::fromStdString(cpfq_tcl_text(args, CPFQ_AUTO_ARG_MODE)));
-    return TCL_OK;
+    const std::string mode = cpfq_tcl_text(args, CPFQ_AUTO_ARG_MODE);
+    if (CPFQ_TEST_FRAME_WND::test_frame_trigger_mode_selection(CPFQ_FRAME(), QString::fromStdString(mode)))
+        return TCL_OK;
+    return fail(interp, "the mode \"" + mode + "\" cannot be chosen now");
 }
 
 // The start address wins over the internal-configuration arguments.
@@ -325,10 +345,16 @@ CPFQ_TCL_COMMAND(frame_trigger_file_tree_selection)
     return TCL_OK;
 }
 
+// The file must be there and the tree must grow by it.
 CPFQ_TCL_COMMAND(frame_trigger_add_file)
 {
-    press(file_answer(args), &CPFQ_FRAME_WND::m_add_file_button);
-    return TCL_OK;
+    const std::string path = cpfq_tcl_text(args, CPFQ_AUTO_ARG_PATH);
+    if (!QFileInfo(QString::fromLocal8Bit(path.c_str())).isFile())
+        return fail(interp, "no such file: " + path);
+    const int rows_before = tree_rows(CPFQ_FRAME());
+    if (press(file_answer(args), &CPFQ_FRAME_WND::m_add_file_button) && tree_rows(CPFQ_FRAME()) > rows_before)
+        return TCL_OK;
+    return fail(interp, "the file was not added: " + path);
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_add_device)

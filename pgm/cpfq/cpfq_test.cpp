@@ -134,24 +134,25 @@ QLineEdit* CPFQ_TEST_FRAME_WND::cpfq_find_file_name_edit(QFileDialog* dialog)
 
 // ------------------------------------------------------------ window boxes
 
-void CPFQ_TEST_FRAME_WND::test_frame_trigger_programming_file_type_selection(CPFQ_FRAME_WND& frame, int index)
+bool CPFQ_TEST_FRAME_WND::test_frame_trigger_programming_file_type_selection(CPFQ_FRAME_WND& frame, int index)
 {
     if (!frame.m_pft_combo->isEnabled())
-        return;
+        return false;
     if (unsigned(index) > 13u || index >= frame.m_pft_combo->count())
     {
         qDebug("Invalid Programming File Type QComboBox index selection");
-        return;
+        return false;
     }
     frame.m_pft_combo->setCurrentIndex(index);
     frame.on_selchange_file_type();
+    return true;
 }
 
-void CPFQ_TEST_FRAME_WND::test_frame_trigger_configuration_device_selection(CPFQ_FRAME_WND& frame,
+bool CPFQ_TEST_FRAME_WND::test_frame_trigger_configuration_device_selection(CPFQ_FRAME_WND& frame,
                                                                            const QString& device)
 {
     if (!frame.m_device_combo->isEnabled())
-        return;
+        return false;
     if (frame.m_pft_combo->currentIndex() == 7)
     {
         frame.m_device_combo->clear();
@@ -162,24 +163,26 @@ void CPFQ_TEST_FRAME_WND::test_frame_trigger_configuration_device_selection(CPFQ
     if (found < 0)
     {
         qDebug("Invalid Configuration Device QComboBox index selection");
-        return;
+        return false;
     }
     frame.m_device_combo->setCurrentIndex(found);
     frame.on_selchange_device();
+    return true;
 }
 
-void CPFQ_TEST_FRAME_WND::test_frame_trigger_mode_selection(CPFQ_FRAME_WND& frame, const QString& mode)
+bool CPFQ_TEST_FRAME_WND::test_frame_trigger_mode_selection(CPFQ_FRAME_WND& frame, const QString& mode)
 {
     if (!frame.m_mode_combo->isEnabled() || mode.isEmpty())
-        return;
+        return false;
     const int found = frame.m_mode_combo->findText(mode, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found < 0)
     {
         qDebug("Invalid Mode QComboBox index selection");
-        return;
+        return false;
     }
     frame.m_mode_combo->setCurrentIndex(found);
     frame.on_selchange_data_width();
+    return true;
 }
 
 // ------------------------------------------------------------ dialog entry points

@@ -33,9 +33,9 @@ public:
     static QLineEdit* cpfq_find_file_name_edit(QFileDialog* dialog);
 
     // The window's boxes; each does nothing while its box is disabled.
-    static void test_frame_trigger_programming_file_type_selection(CPFQ_FRAME_WND& frame, int index);
-    static void test_frame_trigger_configuration_device_selection(CPFQ_FRAME_WND& frame, const QString& device);
-    static void test_frame_trigger_mode_selection(CPFQ_FRAME_WND& frame, const QString& mode);
+    static bool test_frame_trigger_programming_file_type_selection(CPFQ_FRAME_WND& frame, int index);
+    static bool test_frame_trigger_configuration_device_selection(CPFQ_FRAME_WND& frame, const QString& device);
+    static bool test_frame_trigger_mode_selection(CPFQ_FRAME_WND& frame, const QString& mode);
 
     static bool test_dlg_trigger_file_dialog(const QString& text);
     static bool test_dlg_trigger_options_dialog(const QString& start);

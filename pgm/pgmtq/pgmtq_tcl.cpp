@@ -48,9 +48,9 @@ int result(Tcl_Interp* interp, const char* text)
     return TCL_OK;
 }
 
-int failed(Tcl_Interp* interp, const char* text)
+int failed(Tcl_Interp* interp, const std::string& text)
 {
-    Tcl_SetResult(interp, const_cast<char*>(text), TCL_VOLATILE);
+    Tcl_SetResult(interp, const_cast<char*>(text.c_str()), TCL_VOLATILE);
     return TCL_ERROR;
 }
 
@@ -126,7 +126,7 @@ PGMTQ_TCL_COMMAND(frame_trigger_jtag_setup)
     PGMTQ_FRAME_WND& window = frame();
     QAction* setup = window.get_hardware_setup_action();
     if (!setup->isEnabled())
-        return TCL_OK;
+        return cannot_run(interp, window, "the hardware cannot be set up");
     if (pgmtq_prog_gui_function("pgmwq_export_hardware_dlg"))
         answer("pgmtq_dlg_trigger_jtag_setup -select " + pgmtq_tcl_quoted(text_of(args, PGMTQ_AUTO_ARG_SELECT)));
     window.get_menu(ZUI_MENU_EDIT)->menuAction()->trigger();
@@ -136,8 +136,10 @@ PGMTQ_TCL_COMMAND(frame_trigger_jtag_setup)
 
 PGMTQ_TCL_COMMAND(frame_trigger_tab_selection)
 {
-    PGMTQ_TEST_FRAME_WND::test_frame_trigger_tab_selection(frame(), args.get_int_arg_option(PGMTQ_AUTO_ARG_TAB));
-    return TCL_OK;
+    const int tab = args.get_int_arg_option(PGMTQ_AUTO_ARG_TAB);
+    if (PGMTQ_TEST_FRAME_WND::test_frame_trigger_tab_selection(frame(), tab))
+        return TCL_OK;
+    return failed(interp, "tab " + std::to_string(tab) + " cannot be chosen now");
 }
 
 // A script must tell a broken chain from a good one: the final word is the
@@ -167,8 +169,10 @@ PGMTQ_TCL_COMMAND(frame_trigger_integrity_iteration_test)
 
 PGMTQ_TCL_COMMAND(frame_trigger_integrity_run_start)
 {
-    PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_run_start(frame());
-    return TCL_OK;
+    PGMTQ_FRAME_WND& window = frame();
+    if (PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_run_start(window))
+        return TCL_OK;
+    return cannot_run(interp, window, "the chain test cannot start");
 }
 
 PGMTQ_TCL_COMMAND(frame_trigger_integrity_run_stop)
@@ -201,22 +205,26 @@ PGMTQ_TCL_COMMAND(frame_trigger_debugging_open_chain_log)
 
 PGMTQ_TCL_COMMAND(frame_trigger_debugging_run)
 {
-    PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_run(frame());
-    return TCL_OK;
+    PGMTQ_FRAME_WND& window = frame();
+    if (PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_run(window))
+        return TCL_OK;
+    return cannot_run(interp, window, "the command cannot run");
 }
 
 PGMTQ_TCL_COMMAND(frame_trigger_debugging_command_selection)
 {
-    PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_command_selection(
-        frame(), args.get_uint_arg_option(PGMTQ_AUTO_ARG_INDEX));
-    return TCL_OK;
+    const unsigned index = args.get_uint_arg_option(PGMTQ_AUTO_ARG_INDEX);
+    if (PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_command_selection(frame(), index))
+        return TCL_OK;
+    return failed(interp, "no command " + std::to_string(index) + " to choose");
 }
 
 PGMTQ_TCL_COMMAND(frame_trigger_debugging_tap_state_selection)
 {
-    PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_tap_state_selection(
-        frame(), args.get_uint_arg_option(PGMTQ_AUTO_ARG_INDEX));
-    return TCL_OK;
+    const unsigned index = args.get_uint_arg_option(PGMTQ_AUTO_ARG_INDEX);
+    if (PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_tap_state_selection(frame(), index))
+        return TCL_OK;
+    return failed(interp, "no TAP state " + std::to_string(index) + " to choose");
 }
 
 PGMTQ_TCL_COMMAND(frame_trigger_debugging_set_clock)

@@ -100,17 +100,19 @@ extern "C" void chaintest_gui_test_set_programmer_module(const char* name)
     g_programmer_module = name ? name : "prog_gui.dll";
 }
 
-void PGMTQ_TEST_FRAME_WND::test_frame_trigger_tab_selection(PGMTQ_FRAME_WND& frame, int tab)
+bool PGMTQ_TEST_FRAME_WND::test_frame_trigger_tab_selection(PGMTQ_FRAME_WND& frame, int tab)
 {
     if (tab != 0 && tab != 1)
     {
         qDebug("Invalid tab selection");
-        return;
+        return false;
     }
     // A disabled tab (another one works) is not chosen, as by a user: its
     // commands would not reach the running test's Stop.
-    if (frame.get_tab_widget()->isTabEnabled(tab))
-        frame.get_tab_widget()->setCurrentIndex(tab);
+    if (!frame.get_tab_widget()->isTabEnabled(tab))
+        return false;
+    frame.get_tab_widget()->setCurrentIndex(tab);
+    return true;
 }
 
 // ------------------------------------------------------------ integrity tab
@@ -145,15 +147,16 @@ void PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_iteration_test(PGMTQ_FRA
     tab->get_iterations_edit()->setText(QString::number(count));
 }
 
-void PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_run_start(PGMTQ_FRAME_WND& frame)
+bool PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_run_start(PGMTQ_FRAME_WND& frame)
 {
     PGMTQ_CHAIN_INTEGRITY* tab = pgmtq_find_integrity_widget(frame);
-    if (!tab)
-        return;
+    if (!tab || !tab->get_start_button()->isEnabled())
+        return false;
     press_when_enabled(tab->get_start_button());
     PGMTQ_IDCODE_THREAD** thread = tab->get_idcode_thread();
     if (tab->is_limited() && !tab->is_rejected() && thread && *thread)
         finish_idcode_test(*tab);
+    return true;
 }
 
 void PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_run_stop(PGMTQ_FRAME_WND& frame)
@@ -186,28 +189,33 @@ void PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_open_chain_log(PGMTQ_FRA
         tab->get_open_button()->click();
 }
 
-void PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_run(PGMTQ_FRAME_WND& frame)
+bool PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_run(PGMTQ_FRAME_WND& frame)
 {
-    if (PGMTQ_CHAIN_DEBUGGING* tab = pgmtq_find_debugging_widget(frame))
-        tab->get_run_button()->click();
+    PGMTQ_CHAIN_DEBUGGING* tab = pgmtq_find_debugging_widget(frame);
+    if (!tab || !tab->get_run_button()->isEnabled())
+        return false;
+    tab->get_run_button()->click();
+    return true;
 }
 
-void PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_command_selection(PGMTQ_FRAME_WND& frame, unsigned index)
+bool PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_command_selection(PGMTQ_FRAME_WND& frame, unsigned index)
 {
     PGMTQ_CHAIN_DEBUGGING* tab = pgmtq_find_debugging_widget(frame);
     if (!tab || index >= unsigned(tab->get_command_box()->count()))
-        return;
+        return false;
     tab->get_command_box()->setCurrentIndex(int(index));
     tab->on_change_command_combobox(int(index));
+    return true;
 }
 
-void PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_tap_state_selection(PGMTQ_FRAME_WND& frame, unsigned index)
+bool PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_tap_state_selection(PGMTQ_FRAME_WND& frame, unsigned index)
 {
     PGMTQ_CHAIN_DEBUGGING* tab = pgmtq_find_debugging_widget(frame);
     if (!tab || index >= unsigned(tab->get_tap_state_box()->count()))
-        return;
+        return false;
     tab->get_tap_state_box()->setCurrentIndex(int(index));
     tab->on_change_tap_state_combobox(int(index));
+    return true;
 }
 
 namespace {

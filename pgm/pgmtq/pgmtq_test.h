@@ -36,7 +36,7 @@ public:
 
     // 0 the integrity tab, 1 the debugging tab (while enabled); any other
     // value writes the debug line "Invalid tab selection" and changes nothing.
-    static void test_frame_trigger_tab_selection(PGMTQ_FRAME_WND& frame, int tab);
+    static bool test_frame_trigger_tab_selection(PGMTQ_FRAME_WND& frame, int tab);
 
     static PGMTQ_CHAIN_INTEGRITY* pgmtq_find_integrity_widget(PGMTQ_FRAME_WND& frame);
     // False when the test could not run or found the chain broken.
@@ -45,15 +45,15 @@ public:
     // otherwise "R&un until stopped".
     static void test_frame_trigger_integrity_iteration_test(PGMTQ_FRAME_WND& frame, bool limited, unsigned count);
     // Presses "&Start"; a limited run that started is waited for and ended.
-    static void test_frame_trigger_integrity_run_start(PGMTQ_FRAME_WND& frame);
+    static bool test_frame_trigger_integrity_run_start(PGMTQ_FRAME_WND& frame);
     // Presses "S&top" and waits for the test thread to end, then ends it.
     static void test_frame_trigger_integrity_run_stop(PGMTQ_FRAME_WND& frame);
 
     static PGMTQ_CHAIN_DEBUGGING* pgmtq_find_debugging_widget(PGMTQ_FRAME_WND& frame);
     static void test_frame_trigger_debugging_open_chain_log(PGMTQ_FRAME_WND& frame);
-    static void test_frame_trigger_debugging_run(PGMTQ_FRAME_WND& frame);
-    static void test_frame_trigger_debugging_command_selection(PGMTQ_FRAME_WND& frame, unsigned index);
-    static void test_frame_trigger_debugging_tap_state_selection(PGMTQ_FRAME_WND& frame, unsigned index);
+    static bool test_frame_trigger_debugging_run(PGMTQ_FRAME_WND& frame);
+    static bool test_frame_trigger_debugging_command_selection(PGMTQ_FRAME_WND& frame, unsigned index);
+    static bool test_frame_trigger_debugging_tap_state_selection(PGMTQ_FRAME_WND& frame, unsigned index);
     // A value of 0 and empty texts leave their boxes; so does a box that is
     // disabled or read-only, and a count the clocks box would not take typed.
     static void test_frame_trigger_debugging_set_clock(PGMTQ_FRAME_WND& frame, unsigned value, const QString& tdi,

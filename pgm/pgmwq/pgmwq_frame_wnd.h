@@ -66,6 +66,16 @@ public:
     bool stop_workers() override;
     void set_programming(bool on) { m_programming = on; }
     bool is_stop_requested() const { return m_stop_requested; }
+    // What the last Auto Detect did: whether it ran, why its scan failed
+    // (empty when the chain was read) and how many devices it read.
+    struct DETECT_OUTCOME
+    {
+        bool ran = false;
+        std::string failure;
+        unsigned count = 0;
+    };
+    const DETECT_OUTCOME& last_detect() const { return m_last_detect; }
+    void forget_last_detect() { m_last_detect = DETECT_OUTCOME(); }
     PGMWQ_PROGRESS_BAR* get_progress_bar() const { return m_progress_bar; }
     // The dialog that automation opened and answers: 0 none, 1 device
     // selection, 2 file creation, 3 Hardware Setup.
@@ -112,6 +122,8 @@ public:
     void standalone_auto_detect(bool resolve, std::string* names, bool quiet);
     // The messages of a failed scan by its code.
     static void tell_scan_failure(VJI_ERROR error);
+    // Keeps what a scan found for last_detect().
+    void note_detect(VJI_ERROR error, const VJI_DEVICE* devices, unsigned count);
     // Auto Detect over rows (pgmwq_frame_wnd_auto_detect_compare.cpp): the
     // chain is kept in a scratch chain description (in_memory: in a
     // snapshot, the old version) and comes back when the scan finds the
@@ -351,6 +363,7 @@ private:
     QFrame* m_top_frame = nullptr;
     QFrame* m_left_frame = nullptr;
     PGMWQ_MANAGER* m_manager = nullptr;
+    DETECT_OUTCOME m_last_detect;
     PGMWQ_DEVICE_TREE_MODEL* m_device_tree_model = nullptr;
     PGMWQ_DEVICE_TREE* m_device_tree = nullptr;
     QMenu* m_context_menu = nullptr;

@@ -82,17 +82,21 @@ char* copy_text(const std::string& text)
     return copy;
 }
 
-void show_scan_failure(VJI_ERROR error)
+const char* scan_failure_reason(VJI_ERROR error)
 {
-    const char* reason = "Please check the hardware setup.";
     switch (error)
     {
-    case VJI_PORT_IN_USE: reason = "Port is in use."; break;
-    case VJI_HARDWARE_NOT_CONNECTED: reason = "Hardware is not connected."; break;
-    case VJI_HARDWARE_DISABLED: reason = "On-board programming hardware is disabled."; break;
-    default: break;
+    case VJI_PORT_IN_USE: return "Port is in use.";
+    case VJI_HARDWARE_NOT_CONNECTED: return "Hardware is not connected.";
+    case VJI_HARDWARE_DISABLED: return "On-board programming hardware is disabled.";
+    case VJI_BAD_JTAG_CHAIN: return "Can't scan JTAG chain.";
+    default: return "Please check the hardware setup.";
     }
-    std::unique_ptr<MSG_O> message(MSG_PGMWQ::O::BAD_JTAG_CHAIN(reason));
+}
+
+void show_scan_failure(VJI_ERROR error)
+{
+    std::unique_ptr<MSG_O> message(MSG_PGMWQ::O::BAD_JTAG_CHAIN(scan_failure_reason(error)));
     if (!message)
         PGMWQ_INTERNAL_ERROR("out of memory", k_source);
     message->show(nullptr);
@@ -137,6 +141,7 @@ void PGMWQ_FRAME_WND::standalone_auto_detect(bool resolve, std::string* names, b
         const bool regtest = !cfg_get_value(k_regtest_setting).empty();
         if (!hardware && !regtest)
         {
+            m_last_detect = {true, "no hardware is set up", 0};
             std::unique_ptr<MSG_O> message(MSG_PGMWQ::O::HARDWARE_NOT_SET());
             if (!message)
                 PGMWQ_INTERNAL_ERROR("out of memory", k_source);
@@ -150,11 +155,18 @@ void PGMWQ_FRAME_WND::standalone_auto_detect(bool resolve, std::string* names, b
     });
 }
 
+void PGMWQ_FRAME_WND::note_detect(VJI_ERROR error, const VJI_DEVICE* devices, unsigned count)
+{
+    const bool read = devices != nullptr && error == VJI_NO_ERROR;
+    m_last_detect = {true, read ? std::string() : std::string(scan_failure_reason(error)), read ? count : 0};
+}
+
 void PGMWQ_FRAME_WND::scan_and_replace(VJI_HARDWARE* hardware, bool resolve, std::string* names, bool quiet)
 {
     unsigned int count = 0;
     VJI_ERROR error = VJI_NO_ERROR;
     VJI_DEVICE* devices = request_hardware(hardware, &count, &error);
+    note_detect(error, devices, count);
     if (!devices || error != VJI_NO_ERROR)
     {
         // A code 87 asks whether to open the chain debugger, which this

@@ -82,6 +82,7 @@ void PGMWQ_FRAME_WND::auto_detect_over_chain(bool in_memory)
     // cable.
     if (!hardware && (in_memory || cfg_get_value(k_regtest_setting).empty()))
     {
+        m_last_detect = {true, "no hardware is set up", 0};
         std::unique_ptr<MSG_O> message(MSG_PGMWQ::O::HARDWARE_NOT_SET());
         if (!message)
             PGMWQ_INTERNAL_ERROR("out of memory", k_source);
@@ -92,6 +93,7 @@ void PGMWQ_FRAME_WND::auto_detect_over_chain(bool in_memory)
         unsigned int count = 0;
         VJI_ERROR error = VJI_NO_ERROR;
         VJI_DEVICE* devices = request_hardware(hardware, &count, &error);
+        note_detect(error, devices, count);
         if (!devices || error != VJI_NO_ERROR)
             tell_scan_failure(error);
         else

@@ -66,25 +66,34 @@ QString file_dialog_answer(const PARSED& call, bool with_overwriting)
     return answer;
 }
 
+// Triggers the action when idle; a disabled action, or one whose dialog is
+// still open, fails the command naming it.
+int trigger_or_fail(PGMWQ_TEST_FRAME_WND frame, PGMWQ_FRAME_ACTION action, Tcl_Interp* interp, int status)
+{
+    if (frame.trigger_when_idle(action))
+        return status;
+    const QString name = frame.frame_action(action)->text().remove(QLatin1Char('&'));
+    return fail(interp, "failed: " + name.toStdString() + " is not available now");
+}
+
 // A command that arms nothing and triggers its action when idle.
-int trigger(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, int argc, const char** argv)
+int trigger(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(slot, argc, argv);
-    if (call.go_on())
-        find_test_frame().trigger_when_idle(action);
-    return call.status;
+    if (!call.go_on())
+        return call.status;
+    return trigger_or_fail(find_test_frame(), action, interp, call.status);
 }
 
 // A command that arms one answer, then triggers its action when idle.
-int answer_and_trigger(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, const QString& answer, int argc,
-                       const char** argv)
+int answer_and_trigger(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, const QString& answer, Tcl_Interp* interp,
+                       int argc, const char** argv)
 {
     FRAME_CALL call(slot, argc, argv);
     if (!call.go_on())
         return call.status;
     queue_answer(answer);
-    find_test_frame().trigger_when_idle(action);
-    return call.status;
+    return trigger_or_fail(find_test_frame(), action, interp, call.status);
 }
 
 int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_overwriting, Tcl_Interp* interp,
@@ -103,13 +112,9 @@ int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_over
     else if (QFileInfo(path).isAbsolute() && !QFileInfo(path).isFile())
         refusal = QStringLiteral("no such programming file: %1").arg(path);
     if (!refusal.isEmpty())
-    {
-        Tcl_SetObjResult(interp, Tcl_NewStringObj(refusal.toUtf8().constData(), -1));
-        return TCL_ERROR;
-    }
+        return fail(interp, refusal.toStdString());
     queue_answer(file_dialog_answer(call, with_overwriting));
-    find_test_frame().trigger_when_idle(action);
-    return call.status;
+    return trigger_or_fail(find_test_frame(), action, interp, call.status);
 }
 
 // Marks the dialog the action opens as driven by automation, then triggers
@@ -154,14 +159,17 @@ int device_dialog_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, int a
 }
 
 // A plain option command: the option's action flips when idle.
-int option_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_WND::OPTION option, int argc, const char** argv)
+int option_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_WND::OPTION option, Tcl_Interp* interp, int argc,
+                   const char** argv)
 {
     FRAME_CALL call(slot, argc, argv);
     if (!call.go_on())
         return call.status;
     PGMWQ_TEST_FRAME_WND frame = find_test_frame();
-    frame.trigger_when_idle(frame.window()->get_option_action(option));
-    return call.status;
+    QAction* action = frame.window()->get_option_action(option);
+    if (frame.trigger_when_idle(action))
+        return call.status;
+    return fail(interp, "failed: " + action->text().remove(QLatin1Char('&')).toStdString() + " is not available now");
 }
 
 const char* choice_word(int value)
@@ -228,7 +236,7 @@ bool apply_operations(const PGMWQ_TEST_FRAME_WND& frame, const VTCL_STRING_LIST&
 
 // ---------------------------------------------------------------- chain and files
 
-int pgmwq_frame_trigger_auto_detect(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_auto_detect(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_AUTO_DETECT, argc, argv);
     if (!call.go_on())
@@ -240,19 +248,26 @@ int pgmwq_frame_trigger_auto_detect(ClientData, Tcl_Interp*, int argc, const cha
     // the action is off (no cable).
     const bool fixed_list = !cfg_get_value("pgmwq_regtest_request_hardware_info").empty();
     QAction* action = frame.frame_action(PGMWQ_ACTION_AUTO_DETECT);
+    PGMWQ_FRAME_WND* window = frame.window();
+    window->forget_last_detect();
     if ((action->isEnabled() || fixed_list) && frame.automation_dialog() == PGMWQ_AUTOMATION_NONE)
         action->activate(QAction::Trigger);
-    return call.status;
+    // The scan runs while the action does: its outcome is known here.
+    const PGMWQ_FRAME_WND::DETECT_OUTCOME& outcome = window->last_detect();
+    if (outcome.ran && outcome.failure.empty())
+        return call.status;
+    return fail(interp, outcome.ran ? "failed: the JTAG chain was not read: " + outcome.failure
+                                    : std::string("failed: Auto Detect cannot run now"));
 }
 
-int pgmwq_frame_trigger_delete(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_delete(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_DELETE, PGMWQ_ACTION_DELETE, argc, argv);
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_DELETE, PGMWQ_ACTION_DELETE, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_select_all(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_select_all(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SELECT_ALL, PGMWQ_ACTION_SELECT_ALL, argc, argv);
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SELECT_ALL, PGMWQ_ACTION_SELECT_ALL, interp, argc, argv);
 }
 
 int pgmwq_frame_trigger_add_file(ClientData, Tcl_Interp* interp, int argc, const char** argv)
@@ -266,9 +281,9 @@ int pgmwq_frame_trigger_change_file(ClientData, Tcl_Interp* interp, int argc, co
                         argv);
 }
 
-int pgmwq_frame_trigger_save_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_save_file(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SAVE_FILE, PGMWQ_ACTION_SAVE_FILE, argc, argv);
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SAVE_FILE, PGMWQ_ACTION_SAVE_FILE, interp, argc, argv);
 }
 
 int pgmwq_frame_trigger_add_device(ClientData, Tcl_Interp*, int argc, const char** argv)
@@ -284,25 +299,25 @@ int pgmwq_frame_trigger_change_device(ClientData, Tcl_Interp*, int argc, const c
     return device_dialog_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CHANGE_DEVICE, PGMWQ_ACTION_CHANGE_DEVICE, argc, argv);
 }
 
-int pgmwq_frame_trigger_up(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_up(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_UP, PGMWQ_ACTION_UP, argc, argv);
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_UP, PGMWQ_ACTION_UP, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_down(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_down(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_DOWN, PGMWQ_ACTION_DOWN, argc, argv);
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_DOWN, PGMWQ_ACTION_DOWN, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_isp_cse(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_isp_cse(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return answer_and_trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ISP_CSE, PGMWQ_ACTION_ISP_CSE, QString(), argc, argv);
+    return answer_and_trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ISP_CSE, PGMWQ_ACTION_ISP_CSE, QString(), interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_properties(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_properties(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     return answer_and_trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_PROPERTIES, PGMWQ_ACTION_PROPERTIES,
-                              PGMWQ_TCL_MODAL_DIALOG_ACCEPT, argc, argv);
+                              PGMWQ_TCL_MODAL_DIALOG_ACCEPT, interp, argc, argv);
 }
 
 int pgmwq_frame_trigger_add_ips_file(ClientData, Tcl_Interp* interp, int argc, const char** argv)
@@ -317,9 +332,9 @@ int pgmwq_frame_trigger_change_ips_file(ClientData, Tcl_Interp* interp, int argc
                         argc, argv);
 }
 
-int pgmwq_frame_trigger_delete_ips_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_delete_ips_file(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_DELETE_IPS_FILE, PGMWQ_ACTION_DELETE_IPS_FILE, argc, argv);
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_DELETE_IPS_FILE, PGMWQ_ACTION_DELETE_IPS_FILE, interp, argc, argv);
 }
 
 int pgmwq_frame_trigger_attach_flash_device(ClientData, Tcl_Interp*, int argc, const char** argv)
@@ -334,17 +349,21 @@ int pgmwq_frame_trigger_change_flash_device(ClientData, Tcl_Interp*, int argc, c
                                  argc, argv);
 }
 
-int pgmwq_frame_trigger_delete_flash_device(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_delete_flash_device(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_DELETE_FLASH_DEVICE, PGMWQ_ACTION_DELETE_FLASH_DEVICE, argc, argv);
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_DELETE_FLASH_DEVICE, PGMWQ_ACTION_DELETE_FLASH_DEVICE, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_item_selection(ClientData, Tcl_Interp*, int argc, const char** argv)
+// A negative position clears the selection; one past the rows fails.
+int pgmwq_frame_trigger_item_selection(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ITEM_SELECTION, argc, argv);
-    if (call.go_on())
-        find_test_frame().test_frame_trigger_item_selection(call.args.get_int_arg_option(PGMWQ_AUTO_ARG_POSITION_ENUM));
-    return call.status;
+    if (!call.go_on())
+        return call.status;
+    const int position = call.args.get_int_arg_option(PGMWQ_AUTO_ARG_POSITION_ENUM);
+    if (find_test_frame().test_frame_trigger_item_selection(position) || position < 0)
+        return call.status;
+    return fail(interp, "failed: no row at position " + std::to_string(position));
 }
 
 int pgmwq_frame_trigger_operation_checkbox(ClientData, Tcl_Interp* interp, int argc, const char** argv)
@@ -355,8 +374,9 @@ int pgmwq_frame_trigger_operation_checkbox(ClientData, Tcl_Interp* interp, int a
     const VTCL_STRING_LIST* words = call.args.get_mult_arg_option(PGMWQ_AUTO_ARG_OPERATION_ENUM);
     const int row = int(call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_POSITION_ENUM));
     PGMWQ_TEST_FRAME_WND frame = find_test_frame();
-    const bool selected = row >= 0 && frame.test_frame_trigger_item_selection(row);
-    if (words && selected && !apply_operations(frame, *words, row, interp))
+    if (row < 0 || !frame.test_frame_trigger_item_selection(row))
+        return fail(interp, "failed: no row at position " + std::to_string(row));
+    if (words && !apply_operations(frame, *words, row, interp))
         return TCL_ERROR;
     return call.status;
 }
@@ -425,19 +445,18 @@ int pgmwq_frame_trigger_start(ClientData, Tcl_Interp* interp, int argc, const ch
     return TCL_ERROR;
 }
 
-int pgmwq_frame_trigger_stop(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_stop(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_STOP, PGMWQ_ACTION_STOP, argc, argv);
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_STOP, PGMWQ_ACTION_STOP, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_hardware_setup(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_hardware_setup(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_HARDWARE_SETUP, argc, argv);
     if (!call.go_on())
         return call.status;
     queue_answer(pgmwq_tcl_extract_script(call.args.get_mult_arg_option(PGMWQ_AUTO_ARG_SCRIPT_ENUM)));
-    find_test_frame().trigger_when_idle(PGMWQ_ACTION_HARDWARE_SETUP);
-    return call.status;
+    return trigger_or_fail(find_test_frame(), PGMWQ_ACTION_HARDWARE_SETUP, interp, call.status);
 }
 
 int pgmwq_frame_trigger_create_file(ClientData, Tcl_Interp*, int argc, const char** argv)
@@ -477,40 +496,40 @@ int pgmwq_frame_trigger_isp_checkbox(ClientData, Tcl_Interp*, int argc, const ch
     return call.status;
 }
 
-int pgmwq_frame_trigger_show_checksum_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_show_checksum_option(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SHOW_CHECKSUM_OPTION,
-                          PGMWQ_FRAME_WND::OPTION_CHECKSUM_WITHOUT_USERCODE, argc, argv);
+                          PGMWQ_FRAME_WND::OPTION_CHECKSUM_WITHOUT_USERCODE, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_initiate_configuration_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_initiate_configuration_option(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_INITIATE_CONFIGURATION_OPTION,
-                          PGMWQ_FRAME_WND::OPTION_INITIATE_CONFIGURATION, argc, argv);
+                          PGMWQ_FRAME_WND::OPTION_INITIATE_CONFIGURATION, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_display_message_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_display_message_option(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_DISPLAY_MESSAGE_OPTION,
-                          PGMWQ_FRAME_WND::OPTION_MSG_BOX_WHEN_DONE, argc, argv);
+                          PGMWQ_FRAME_WND::OPTION_MSG_BOX_WHEN_DONE, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_enable_real_time_isp_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_enable_real_time_isp_option(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ENABLE_REAL_TIME_ISP_OPTION,
-                          PGMWQ_FRAME_WND::OPTION_BACKGROUND_PROGRAMMING, argc, argv);
+                          PGMWQ_FRAME_WND::OPTION_BACKGROUND_PROGRAMMING, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_halt_on_chip_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_halt_on_chip_option(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_HALT_ON_CHIP_OPTION,
-                          PGMWQ_FRAME_WND::OPTION_HALT_ON_CHIP_CONTROLLER, argc, argv);
+                          PGMWQ_FRAME_WND::OPTION_HALT_ON_CHIP_CONTROLLER, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_automatically_check_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_automatically_check_option(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_AUTOMATICALLY_CHECK_OPTION,
-                          PGMWQ_FRAME_WND::OPTION_AUTO_CHECK_PROGRAM, argc, argv);
+                          PGMWQ_FRAME_WND::OPTION_AUTO_CHECK_PROGRAM, interp, argc, argv);
 }
 
 int pgmwq_frame_trigger_configure_volatile_design_security_key_option(ClientData, Tcl_Interp*, int argc,
@@ -527,32 +546,32 @@ int pgmwq_frame_trigger_configure_volatile_design_security_key_option(ClientData
     return call.status;
 }
 
-int pgmwq_frame_trigger_use_bitstream_compression_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_use_bitstream_compression_option(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_USE_BITSTREAM_COMPRESSION_OPTION,
-                          PGMWQ_FRAME_WND::OPTION_BITSTREAM_COMPRESSION, argc, argv);
+                          PGMWQ_FRAME_WND::OPTION_BITSTREAM_COMPRESSION, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_use_the_enhanced_sfl_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_use_the_enhanced_sfl_option(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_USE_THE_ENHANCED_SFL_OPTION, PGMWQ_FRAME_WND::OPTION_ENHANCED_SFL,
-                          argc, argv);
+                          interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_check_block_crcs_option(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_check_block_crcs_option(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     return option_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CHECK_BLOCK_CRCS_OPTION, PGMWQ_FRAME_WND::OPTION_CRC_VERIFY,
-                          argc, argv);
+                          interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_show_device_tree(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_show_device_tree(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SHOW_DEVICE_TREE, PGMWQ_ACTION_SHOW_DEVICE_TREE, argc, argv);
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SHOW_DEVICE_TREE, PGMWQ_ACTION_SHOW_DEVICE_TREE, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_show_device_chain(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_show_device_chain(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SHOW_DEVICE_CHAIN, PGMWQ_ACTION_SHOW_DEVICE_CHAIN, argc, argv);
+    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SHOW_DEVICE_CHAIN, PGMWQ_ACTION_SHOW_DEVICE_CHAIN, interp, argc, argv);
 }
 
 // Waits for the window's run, serving the window meanwhile (the script runs

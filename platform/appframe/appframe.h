@@ -306,6 +306,9 @@ public:
     // as_main makes it the application's main window.
     ZUI_FRAME_WND* create_new(const VFC_CLSID& clsid, bool as_main, bool show,
                               const QString& document = QString());
+    // The last create_new was given a document that did not open (its main
+    // window stays, untitled).
+    bool last_document_refused() const { return m_last_document_refused; }
     // The open frames of the class, oldest first.
     QList<ZUI_FRAME_WND*> get_opened_frame_wnd_list(const VFC_CLSID& clsid) const;
     QList<ZUI_FRAME_WND*> get_opened_frame_wnd_list() const;
@@ -319,8 +322,9 @@ private:
     };
     const DOCUMENT_CLASS* find_class(const VFC_CLSID& clsid) const;
     ZUI_FRAME_FACTORY find_factory(const DOCUMENT_CLASS& document_class);
-    static bool open_document(ZUI_FRAME_WND* frame, const QString& document);
+    bool open_document(ZUI_FRAME_WND* frame, const QString& document);
 
+    bool m_last_document_refused = false;
     std::vector<DOCUMENT_CLASS> m_classes;
     std::map<std::string, ZUI_FRAME_FACTORY> m_factories;
     QList<QPointer<ZUI_FRAME_WND>> m_frames;
@@ -403,6 +407,7 @@ private:
     MSG_REPORT* m_previous_report = nullptr;
     bool m_report_installed = false;
     int m_script_status = -1;
+    bool m_document_refused = false;  // a script does not run over a document that did not open
     QPointer<ZUI_FRAME_WND> m_main_window;
     bool m_suite = false;
     QString m_script;

@@ -273,12 +273,16 @@ bool ZUI_APP::open_main_window()
     // A zero class id opens nothing: test programs open their windows later.
     if (m_clsid == VFC_CLSID{})
         return true;
-    return m_frame_mgr->create_new(m_clsid, true, true, m_document) != nullptr;
+    const bool opened = m_frame_mgr->create_new(m_clsid, true, true, m_document) != nullptr;
+    m_document_refused = m_frame_mgr->last_document_refused();
+    return opened;
 }
 
+// A script meant for the document named beside it does not run over an
+// empty window: the program ends with the refusal already told.
 void ZUI_APP::run_script()
 {
-    const bool ran = run_script_file(m_script_file);
+    const bool ran = !m_document_refused && run_script_file(m_script_file);
     if (m_script_status >= 0)
         return;
     m_script_status = ran ? 0 : 1;

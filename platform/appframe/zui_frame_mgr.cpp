@@ -120,11 +120,13 @@ bool ZUI_FRAME_MGR::open_document(ZUI_FRAME_WND* frame, const QString& document)
     zui_run_guarded([&] { opened = frame->open_file(document); });
     if (!opened)
         zui_post(MSG_ZUI::E::DOCUMENT_NOT_OPENED(document.toStdString()));
+    m_last_document_refused = !opened;
     return opened;
 }
 
 ZUI_FRAME_WND* ZUI_FRAME_MGR::create_new(const VFC_CLSID& clsid, bool as_main, bool show, const QString& document)
 {
+    m_last_document_refused = false;
     const DOCUMENT_CLASS* document_class = find_class(clsid);
     if (!document_class)
     {

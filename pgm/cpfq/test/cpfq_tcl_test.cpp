@@ -345,7 +345,10 @@ TEST_F(CpfqTcl, TheBoxCommandsSelectOnlyWhatExists)
     const int type = m_frame->m_pft_combo->currentIndex();
     for (const char* index : {"14", "-1"})
     {
-        ok(std::string("cpfq_frame_trigger_programming_file_type_selection -index ") + index);
+        std::string result;
+        EXPECT_EQ(eval(std::string("cpfq_frame_trigger_programming_file_type_selection -index ") + index, &result),
+                  TCL_ERROR);
+        EXPECT_EQ(result, std::string("the programming file type ") + index + " cannot be chosen now");
         EXPECT_EQ(m_frame->m_pft_combo->currentIndex(), type) << index;
     }
     ok("cpfq_frame_trigger_programming_file_type_selection -index 7");

@@ -261,7 +261,10 @@ TEST_F(PgmtqTcl, TabSelectionTakesOnlyTheTwoTestTabs)
     for (const auto& row : rows)
     {
         DEBUG_LINES debug;
-        ok(row.script);
+        if (row.invalid)
+            EXPECT_NE(fails(row.script).find("cannot be chosen now"), std::string::npos) << row.script;
+        else
+            ok(row.script);
         EXPECT_EQ(m_frame->get_tab_widget()->currentIndex(), row.tab) << row.script;
         EXPECT_EQ(debug.lines().contains("Invalid tab selection"), row.invalid) << row.script;
     }
@@ -312,9 +315,10 @@ TEST_F(PgmtqTcl, UnlimitedRunGoesOnUntilStopWhichReturnsAfterTheThread)
     EXPECT_FALSE(vfcq_test_screenshot(m_frame, "tcl-unlimited-running").isEmpty());
     // The other tabs are disabled: the script stays where Stop is, and a
     // second start finds Start disabled through every look.
-    ok("pgmtq_frame_trigger_tab_selection -tab 1");
+    EXPECT_NE(fails("pgmtq_frame_trigger_tab_selection -tab 1").find("tab 1 cannot be chosen now"), std::string::npos);
     EXPECT_EQ(m_frame->get_tab_widget()->currentIndex(), 0);
-    EXPECT_NE(fails("pgmtq_frame_trigger_integrity_run_start").find("count < 10"), std::string::npos);
+    EXPECT_NE(fails("pgmtq_frame_trigger_integrity_run_start").find("the chain test cannot start now: another run goes on"),
+              std::string::npos);
     const size_t boxes = zui_get_internal_error_boxes().size();
     ok("pgmtq_frame_trigger_integrity_run_stop");
     EXPECT_EQ(m_frame->get_idcode_thread(), nullptr);
@@ -437,7 +441,7 @@ TEST_F(PgmtqTcl, IndexesOutsideTheBoxesNeverReachTheHandlers)
     };
     for (const char* script : scripts)
     {
-        ok(script);
+        EXPECT_NE(fails(script).find(" to choose"), std::string::npos) << script;
         EXPECT_EQ(m_debugging->get_command_box()->currentIndex(), 1) << script;
         EXPECT_EQ(m_debugging->get_tap_state_box()->currentIndex(), 1) << script;
         EXPECT_EQ(m_debugging->get_tdi_edit()->text().remove("0x").toUpper(), "A5") << script;

@@ -148,6 +148,19 @@ TEST_F(PgmwqLauncher, ScriptsOpenTheToolWindowsFromTheMenus)
         {"zui_trigger_menu_item File {Convert Programming Files...}\npackage require ::zentrel::cpfq\n"
          "cpfq_frame_trigger_programming_file_type_selection -index 0\n",
          0, ""},
+        // Their commands fail when they did not do what they name.
+        {"zui_trigger_menu_item Tools {Chain Test}\npackage require ::zentrel::pgmtq\n"
+         "pgmtq_frame_trigger_tab_selection -tab 99\n",
+         1, "tab 99 cannot be chosen now"},
+        {"zui_trigger_menu_item Tools {Chain Test}\npackage require ::zentrel::pgmtq\n"
+         "pgmtq_frame_trigger_tab_selection -tab 1\npgmtq_frame_trigger_debugging_command_selection -index 999\n",
+         1, "no command 999 to choose"},
+        {"zui_trigger_menu_item File {Convert Programming Files...}\npackage require ::zentrel::cpfq\n"
+         "cpfq_frame_trigger_programming_file_type_selection -index 999\n",
+         1, "the programming file type 999 cannot be chosen now"},
+        {"zui_trigger_menu_item File {Convert Programming Files...}\npackage require ::zentrel::cpfq\n"
+         "cpfq_frame_trigger_add_file -path missing.sof\n",
+         1, "no such file: missing.sof"},
         {"zui_trigger_menu_item File {Page Setup...}\n", 1, "is disabled"},
         {"zui_trigger_menu_item Tools {Timing Analysis}\n", 1, "shows no item"},
         // The chain test's package comes with its window.
@@ -176,6 +189,13 @@ TEST_F(PgmwqLauncher, FileCommandsThatDidNothingFail)
         {"pgmwq_frame_trigger_change_file -path {" + (m_dir / "a\"b.sof").string() + "}", "cannot hold a quote"},
         {"pgmwq_frame_trigger_save_cdf -path " + (m_dir / "no_folder" / "chain.cdf").string(),
          "the chain description was not saved"},
+        {k_select_cable + "pgmwq_frame_trigger_auto_detect\npgmwq_frame_trigger_item_selection -position 7",
+         "failed: no row at position 7"},
+        {k_select_cable + "pgmwq_frame_trigger_auto_detect\n"
+                          "pgmwq_frame_trigger_operation_checkbox -operation program -position 9",
+         "failed: no row at position 9"},
+        // Stop has nothing to stop.
+        {"pgmwq_frame_trigger_stop", "failed: Stop is not available now"},
     };
     for (const auto& c : cases)
     {
@@ -184,6 +204,23 @@ TEST_F(PgmwqLauncher, FileCommandsThatDidNothingFail)
         EXPECT_NE(run.err.find(c.err), std::string::npos) << c.script << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(m_dir / "no_folder"));
+}
+
+// Auto Detect answers whether the chain was read: a cable that is not
+// connected fails the script with the scan's cause.
+TEST_F(PgmwqLauncher, AutoDetectFailsTheScriptWhenNoChainWasRead)
+{
+    const std::string detect = k_select_cable + "puts \"detected: [pgmwq_frame_trigger_auto_detect]\"\n";
+    const ZENTREL_PROGRAM_RUN good = window(detect);
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_NE(good.out.find("detected: "), std::string::npos) << good.out;
+
+    ASSERT_EQ(tool("simboard", {"fault", "regression_board", "cable", "disconnected"}).status, 0);
+    const ZENTREL_PROGRAM_RUN unplugged = window(detect);
+    EXPECT_EQ(unplugged.status, 1) << unplugged.err;
+    EXPECT_NE(unplugged.err.find("failed: the JTAG chain was not read: Hardware is not connected."), std::string::npos)
+        << unplugged.err;
+    EXPECT_EQ(unplugged.out.find("detected: "), std::string::npos) << unplugged.out;
 }
 
 }  // namespace

@@ -100,6 +100,14 @@ protected:
         const std::string result = eval(script, &status);
         EXPECT_EQ(status, TCL_OK) << script << ": " << result;
     }
+    // Runs the script; it must fail with a result that holds the text.
+    static void refused(const std::string& script, const std::string& text)
+    {
+        int status = TCL_OK;
+        const std::string result = eval(script, &status);
+        EXPECT_EQ(status, TCL_ERROR) << script << ": " << result;
+        EXPECT_NE(result.find(text), std::string::npos) << script << ": " << result;
+    }
     void select_cable(const char* name = "ByteLancer II")
     {
         VJI_HARDWARE cable{};

@@ -17,8 +17,9 @@ using namespace pgmwq_tcl_test;
 
 TEST_F(PgmwqTclFrame, AutoDetectReplacesTheRowsOnlyWhenTheAnswerAllowsIt)
 {
-    // Without a cable the action is off: nothing happens.
-    run("pgmwq_frame_trigger_auto_detect");
+    // Without a cable the action is off: nothing happens, and the command
+    // says so.
+    refused("pgmwq_frame_trigger_auto_detect", "failed: Auto Detect cannot run now");
     EXPECT_TRUE(row_devices().empty());
 
     select_cable();
@@ -54,7 +55,7 @@ TEST_F(PgmwqTclFrame, AutoDetectWithoutACableRunsOnTheRegressionDeviceList)
     // Not while a dialog is open under automation.
     clear_chain();
     test().set_automation_dialog(PGMWQ_AUTOMATION_CREATE_FILE_DIALOG);
-    run("pgmwq_frame_trigger_auto_detect");
+    refused("pgmwq_frame_trigger_auto_detect", "failed: Auto Detect cannot run now");
     EXPECT_TRUE(row_devices().empty());
     test().set_automation_dialog(PGMWQ_AUTOMATION_NONE);
     zui_clear_modal_answers();
@@ -123,7 +124,8 @@ TEST_F(PgmwqTclFrame, ItemSelectionAndOperationBoxesFollowThePositionAndTheWords
     run("pgmwq_frame_trigger_item_selection -position -1");
     EXPECT_TRUE(selected_rows().empty());
     run("pgmwq_frame_trigger_item_selection -p 0");
-    run("pgmwq_frame_trigger_item_selection -position " + std::to_string(total));
+    refused("pgmwq_frame_trigger_item_selection -position " + std::to_string(total),
+            "failed: no row at position " + std::to_string(total));
     EXPECT_EQ(selected_rows(), std::vector<int>{0});
     EXPECT_TRUE(DEBUG_CAPTURE::lines().contains(QStringLiteral("Out of valid selection range")));
 
@@ -152,7 +154,8 @@ TEST_F(PgmwqTclFrame, ItemSelectionAndOperationBoxesFollowThePositionAndTheWords
     }
     EXPECT_EQ(ticked(row(1)), before ^ PGM_OP_VERIFY);  // program clicked twice
     // Outside the tree nothing is clicked, and the words are not read.
-    run("pgmwq_frame_trigger_operation_checkbox -o {program nonsense} -p " + std::to_string(total));
+    refused("pgmwq_frame_trigger_operation_checkbox -o {program nonsense} -p " + std::to_string(total),
+            "failed: no row at position " + std::to_string(total));
     EXPECT_EQ(ticked(row(1)), before ^ PGM_OP_VERIFY);
 }
 
@@ -291,7 +294,7 @@ TEST_F(PgmwqTclFrame, PlainOptionAndViewCommandsFlipTheirActionsOnlyWhenIdle)
     {
         const bool was = c.action->isChecked();
         test().set_automation_dialog(PGMWQ_AUTOMATION_DEVICE_DIALOG);
-        run(c.command);
+        refused(c.command, "is not available now");
         EXPECT_EQ(c.action->isChecked(), was) << c.command;
         test().set_automation_dialog(PGMWQ_AUTOMATION_NONE);
         run(c.command);

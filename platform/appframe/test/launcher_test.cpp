@@ -234,3 +234,13 @@ TEST(ZuiLauncher, AMenuItemWhoseActionFailedFailsTheCommand)
     EXPECT_EQ(shown.status, 0) << shown.errors;
     EXPECT_EQ(shown.output, "ok\n") << shown.errors;
 }
+
+TEST(ZuiLauncher, AScriptDoesNotRunOverADocumentThatDidNotOpen)
+{
+    const std::string script = scratch("over.tcl");
+    std::ofstream(script) << "puts ran\n";
+    RUN run = launch("--regtest --script " + script + " broken.tstw");
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_EQ(run.output.find("ran"), std::string::npos) << run.output;
+    EXPECT_NE(run.errors.find("Error (291008): Cannot open "), std::string::npos) << run.errors;
+}
