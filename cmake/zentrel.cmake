@@ -103,7 +103,8 @@ function(zentrel_gui_test name)
   add_executable(${name} ${ARG_SOURCES})
   zentrel_test_compile_options(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} deflatewrap widgets_gui_test_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} deflatewrap widgets_gui_test_support)
+  set_property(GLOBAL APPEND PROPERTY ZENTREL_GUI_TESTS ${name})
   target_compile_definitions(${name} PRIVATE
     ZENTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ZENTREL_BINARY_DIR="${CMAKE_BINARY_DIR}"
@@ -119,6 +120,35 @@ function(zentrel_gui_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES
       LABELS gui)
+endfunction()
+
+# zentrel_gui_test_main(<name> [LIBS <targets...>])
+#
+# The GUI test main (platform/widgets/testsupport) as a library of its own,
+# compiled once for every program of its application; LIBS name what gives
+# it that application. It takes no precompiled headers: a host of its kind
+# would cost more than its one compile saves.
+function(zentrel_gui_test_main name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_library(${name} STATIC ${CMAKE_SOURCE_DIR}/platform/widgets/testsupport/vfcq_gui_test_main.cpp)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} widgets_gui_test_support)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF DISABLE_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# zentrel_link_gui_test_mains(): links every GUI test program to the main of
+# its application, the window framework's where its test support reaches the
+# program's compile (it names the application's header), else the plain one.
+# Called once all modules are added, so every library a program links is known.
+function(zentrel_link_gui_test_mains)
+  get_property(programs GLOBAL PROPERTY ZENTREL_GUI_TESTS)
+  foreach(program IN LISTS programs)
+    zentrel_compile_uses(${program} uses)
+    if("gui_test_app" IN_LIST uses)
+      target_link_libraries(${program} PRIVATE appframe_gui_test_main)
+    else()
+      target_link_libraries(${program} PRIVATE widgets_gui_test_main)
+    endif()
+  endforeach()
 endfunction()
 
 # ---------------------------------------------------------------- fuzzing
@@ -212,7 +242,9 @@ endfunction()
 
 # zentrel_compile_uses(<target> <out>): the outside libraries whose compile
 # flags reach <target> through its own and its libraries' public links
-# ("qt" for Qt's widgets, "qtcore" for its other modules, "gtest"). Private links of a library pass no flags on.
+# ("qt" for Qt's widgets, "qtcore" for its other modules, "gtest", and
+# "gui_test_app" for the window framework's GUI test support). Private links
+# of a library pass no flags on.
 function(zentrel_compile_uses target out)
   set(uses)
   set(seen)
@@ -229,6 +261,8 @@ function(zentrel_compile_uses target out)
       list(APPEND uses qtcore)
     elseif(item MATCHES "^GTest::")
       list(APPEND uses gtest)
+    elseif(item STREQUAL "appframe_test_support")
+      list(APPEND uses gui_test_app)
     endif()
     get_target_property(imported ${item} IMPORTED)
     if(NOT imported)
@@ -291,9 +325,10 @@ function(zentrel_add_precompiled_headers)
       list(REMOVE_ITEM options ${build_options})
     endif()
     get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+    get_target_property(disabled ${target} DISABLE_PRECOMPILE_HEADERS)
     # A target of sanitizer flags or a symbol visibility of its own cannot
     # share the headers (clang refuses a header built with other defaults).
-    if(own OR options MATCHES "-fsanitize" OR visibility)
+    if(own OR disabled OR options MATCHES "-fsanitize" OR visibility)
       continue()
     endif()
     if(type MATCHES "^(SHARED|MODULE|STATIC|OBJECT)_LIBRARY$")
