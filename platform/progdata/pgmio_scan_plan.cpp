@@ -334,8 +334,8 @@ bool PGMIO_SCAN_PLAN::check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, 
         const bool sram = device->get_device_info().jtag_program_initialize_microsec != 0;
         const uint32_t expressed = sram ? PGM_OP_PROGRAM | PGM_OP_BLANK_CHECK : 0;
         const PGMIO_BITFIELD* data = element->get_bitfield();
-        // An element with a flash behind it (a .jic's) holds the loader
-        // design, not the user's: configuring it would leave the flash as it
+        // An element with a flash behind it (a parallel flash loader's
+        // .pof) holds the loader design, not the user's: configuring it would leave the flash as it
         // was. Only an SRAM object file (a loader's helper image) with no
         // work asked of its flashes is a configuration and nothing more.
         if (configures(element) && asks_flash_work(element))

@@ -13,8 +13,9 @@
 // BYPASS everywhere again. A blank check asks nothing of an SRAM FPGA (its
 // configuration memory is cleared when a configuration begins); Verify and
 // the other operations are refused, naming the device, and so is an
-// element with a flash behind it whose data is a loader design (a .jic's,
-// a .pof's) or whose flashes have operations ticked; an SRAM object file
+// element with a flash behind it whose data is a loader design (a .pof's;
+// a .jic's flash is programmed, below) or whose flashes have operations
+// ticked; an SRAM object file
 // with untouched flashes behind it (a loader's helper image) is configured
 // as any other. With the
 // I/O configuration asked for (set_reload_iocsr), a configured device that
