@@ -290,10 +290,13 @@ std::string PGMIO_SCAN_PLAN::sfl_refusal(const PGM_CHAIN_ELEMENT* element)
         return "the file's loader design holds no debug hub";
     if (data == nullptr || data->data.n_bits() % 8 != 0 || element->get_asc_dev_info() > 1)
         return "the file's data is not the image of one serial flash";
+    const PGM_DEVICE* device = element->get_sec_device(0);
+    if (device == nullptr || data->data.n_bits() / 8 > device->get_memory_size_bytes())
+        return "the file names no flash its data fits";
+    if (device->get_memory_size_bytes() > THREE_BYTE_LIMIT)
+        return "its flash takes 4-byte addresses, which these files do not set up";
     if (!flash_times(element, flash))
         return "the flash database gives no erase and page-program times for a flash of its size";
-    if (flash.bytes > THREE_BYTE_LIMIT || data->data.n_bits() / 8 > flash.bytes)
-        return "its flash takes 4-byte addresses, which these files do not set up";
     return "";
 }
 

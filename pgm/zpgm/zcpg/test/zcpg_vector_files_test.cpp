@@ -621,6 +621,10 @@ TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
                                "8192", "-o", "flashes.jic"})
                   .status,
               0);
+    ASSERT_EQ(
+        tool("pgmfile", {"make", "--device", "ZT1A", "--flash", "ZS512", "--seed", "2", "--size", "4096", "-o", "large.jic"})
+            .status,
+        0);
     ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZS16", "--seed", "2", "-o", "serial.pof"}).status, 0);
     write("chain.cdf", SAMPLE_CDF);
     write("bad_option.txt", "no_such_option=on\n");
@@ -636,6 +640,8 @@ TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
          "can't program the flash behind device ZT1A: the file's data is not the image of one serial flash"},
         {{"-c", "flashes.jic", "-n", "p", "-g", "3.3", "-q", "1MHz"}, "out.svf",
          "can't program the flash behind device ZT1A: the file's data is not the image of one serial flash"},
+        {{"-c", "large.jic", "-n", "v", "-g", "3.3", "-q", "1MHz"}, "out.svf",
+         "can't program the flash behind device ZT1A: its flash takes 4-byte addresses"},
         // A serial configuration device is not in the JTAG chain at all.
         {{"-c", "serial.pof"}, "out.jbc", "only a Brelk II or V flash CPLD's and a Tallow configuration "
                                           "device's are written as SVF or STAPL files; program the .pof of ZS16 "
