@@ -1,5 +1,7 @@
 #include "sld_wire.h"
 
+#include "pgmio_sfl_frames.h"
+
 #include <algorithm>
 
 namespace {
@@ -83,8 +85,7 @@ VJI_ERROR SLD_WIRE::write_instruction(VJI_OPEN* open, const SLD_HUB_LAYOUT& layo
 
 uint64_t SLD_WIRE::instruction_word(const SLD_HUB_LAYOUT& layout, unsigned address, uint64_t value)
 {
-    const uint64_t field = layout.ir_length >= 64 ? value : value & ((uint64_t(1) << layout.ir_length) - 1);
-    return layout.ir_length >= 64 ? field : field | uint64_t(address) << layout.ir_length;
+    return pgmio_hub_instruction_word(layout.ir_length, address, value);
 }
 
 // A stream of node data scans pays for the device instruction only once:

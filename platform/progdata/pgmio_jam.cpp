@@ -75,9 +75,20 @@ private:
     PROGDATA_TEXT_OUT& m_out;
 };
 
-std::string procedure_name(const PGMIO_SCAN_SECTION& section)
+// A device's later sections (a .jic's flash after its loader design) are
+// numbered after its first.
+std::vector<std::string> procedure_names(const std::vector<PGMIO_SCAN_SECTION>& sections)
 {
-    return section.device == 0 ? "CHECK_IDCODE" : "CONFIGURE_DEVICE_" + std::to_string(section.device);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < sections.size(); ++i)
+    {
+        const unsigned device = sections[i].device;
+        const auto earlier = std::count_if(sections.begin(), sections.begin() + long(i),
+                                           [device](const PGMIO_SCAN_SECTION& other) { return other.device == device; });
+        names.push_back((device == 0 ? std::string("CHECK_IDCODE") : "CONFIGURE_DEVICE_" + std::to_string(device)) +
+                        (earlier == 0 ? "" : "_" + std::to_string(earlier + 1)));
+    }
+    return names;
 }
 
 // The arrays of a section's scans, named after the procedure and the step.
@@ -114,8 +125,8 @@ void write_header(JAM_TEXT& jam, const std::vector<PGM_CHAIN_ELEMENT*>& chain,
 {
     write_notes(jam, chain);
     std::string action = "ACTION CONFIGURE = INITIALIZE";
-    for (const PGMIO_SCAN_SECTION& section : sections)
-        action += ", " + procedure_name(section);
+    for (const std::string& name : procedure_names(sections))
+        action += ", " + name;
     jam.line(action + ";");
     write_initialize(jam);
 }
@@ -590,8 +601,9 @@ bool PGMIO_JAM::write_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain, PROGDAT
         return false;
     JAM_TEXT jam(out);
     write_header(jam, chain, plan.sections());
-    for (const PGMIO_SCAN_SECTION& section : plan.sections())
-        write_section(jam, procedure_name(section), section);
+    const std::vector<std::string> names = procedure_names(plan.sections());
+    for (size_t i = 0; i < names.size(); ++i)
+        write_section(jam, names[i], plan.sections()[i]);
     return true;
 }
 

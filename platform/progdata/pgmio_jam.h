@@ -6,7 +6,9 @@
 // "STAPL_VERSION", "JAM_VERSION", "DEVICE"), one ACTION CONFIGURE that
 // calls the procedures in order, and a procedure per plan section:
 // INITIALIZE (end states IDLE, reset, Run-Test/Idle), CHECK_IDCODE and
-// CONFIGURE_DEVICE_<position>. The scan data are BOOLEAN arrays in hex form
+// CONFIGURE_DEVICE_<position> (a device's later sections, a .jic's flash
+// after its loader design, CONFIGURE_DEVICE_<position>_2 on). The scan
+// data are BOOLEAN arrays in hex form
 // (the rightmost digit holds elements 3..0; element 0 is shifted first)
 // declared in one DATA block per section that its procedure USES. Every
 // scan spans the whole chain. A wrong ID code ends the action with the

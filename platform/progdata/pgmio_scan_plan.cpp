@@ -223,6 +223,28 @@ PGMIO_SCAN_STEP configuration_scan(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
     return step;
 }
 
+}  // namespace
+
+PGMIO_SCAN_STEP pgmio_instruction_into(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const PGM_CHAIN_ELEMENT* target,
+                                       PGM_INSTR_NAME name)
+{
+    return instruction_into(chain, target, name);
+}
+
+PGMIO_SCAN_STEP pgmio_idle_clocks(uint64_t clocks)
+{
+    return idle_clocks(clocks);
+}
+
+PGMIO_SCAN_STEP pgmio_wait(uint64_t microseconds)
+{
+    PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::WAIT, {}, {}, {}, 0};
+    step.microseconds = microseconds;
+    return step;
+}
+
+namespace {
+
 // What a vector file does to a flash CPLD, and what of it needs the file's data.
 constexpr uint32_t CPLD_OPERATIONS = PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK;
 constexpr uint32_t CPLD_WRITES = PGM_OP_PROGRAM | PGM_OP_VERIFY;
@@ -291,6 +313,16 @@ bool PGMIO_SCAN_PLAN::check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, 
                                        ": " + (refusal.empty() ? std::string("a key is programmed, not verified or blank-checked") : refusal));
             continue;
         }
+        if (is_loader_flash(element))
+        {
+            const std::string refusal = sfl_refusal(element);
+            if (!refusal.empty() || (asked & ~CPLD_OPERATIONS) != 0)
+                return status.fail(PROGDATA_MSG_UNSUPPORTED,
+                                   sentence(file_kind) + " can't program the flash behind device " +
+                                       element->get_device_name() + ": " +
+                                       (refusal.empty() ? std::string("only Program, Verify and Blank Check are written") : refusal));
+            continue;
+        }
         if (is_flash_cpld(element) || is_tallow(element))
         {
             if ((asked & ~CPLD_OPERATIONS) != 0 || ((asked & CPLD_WRITES) != 0 && element->get_bitfield() == nullptr))
@@ -302,8 +334,8 @@ bool PGMIO_SCAN_PLAN::check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, 
         const bool sram = device->get_device_info().jtag_program_initialize_microsec != 0;
         const uint32_t expressed = sram ? PGM_OP_PROGRAM | PGM_OP_BLANK_CHECK : 0;
         const PGMIO_BITFIELD* data = element->get_bitfield();
-        // An element with a flash behind it (a .jic's) holds the loader
-        // design, not the user's: configuring it would leave the flash as it
+        // An element with a flash behind it (a parallel flash loader's
+        // .pof) holds the loader design, not the user's: configuring it would leave the flash as it
         // was. Only an SRAM object file (a loader's helper image) with no
         // work asked of its flashes is a configuration and nothing more.
         if (configures(element) && asks_flash_work(element))
@@ -1100,6 +1132,14 @@ bool PGMIO_SCAN_PLAN::build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const 
         {
             if (configures(chain[i]))
                 m_sections.push_back(key_section(chain, i));
+        }
+        else if (is_loader_flash(chain[i]))
+        {
+            if ((chain[i]->get_operation_mask() & m_operations) != 0)
+            {
+                m_sections.push_back(configuration(chain, i));
+                m_sections.push_back(sfl_section(chain, i));
+            }
         }
         else if (is_flash_cpld(chain[i]) || is_tallow(chain[i]))
         {

@@ -13,8 +13,9 @@
 // BYPASS everywhere again. A blank check asks nothing of an SRAM FPGA (its
 // configuration memory is cleared when a configuration begins); Verify and
 // the other operations are refused, naming the device, and so is an
-// element with a flash behind it whose data is a loader design (a .jic's,
-// a .pof's) or whose flashes have operations ticked; an SRAM object file
+// element with a flash behind it whose data is a loader design (a .pof's;
+// a .jic's flash is programmed, below) or whose flashes have operations
+// ticked; an SRAM object file
 // with untouched flashes behind it (a loader's helper image) is configured
 // as any other. With the
 // I/O configuration asked for (set_reload_iocsr), a configured device that
@@ -38,6 +39,17 @@
 // a volatile key when the element asks for one); kinds whose steps drive
 // the auxiliary pins (0), take the key in many passes (5), and files that
 // also ask for the exclusive-secure fuse are refused.
+//
+// The serial flash behind an FPGA's loader design is programmed from a
+// .jic (sfl_section, pgmio_scan_plan_sfl.cpp): the FPGA is configured with
+// the .jic's loader design first, then the loader node of its debug hub
+// is granted the flash and takes the flash commands the programmer's
+// loader algorithm sends (pgmio_sfl_frames.h): Program erases the sectors
+// the data reaches, checks them blank when asked, programs the pages that
+// hold data and reads the data back; Verify only reads it back. A player
+// can't poll, so each erase and page waits the flash's longest time in
+// the flash database and then reads the status, which must show the flash
+// idle with its write latch clear.
 //
 // A Brelk II or V flash CPLD is programmed in system instead: Program,
 // Verify and Blank Check are carried out on its configuration and user
@@ -160,6 +172,14 @@ struct PGMIO_SCAN_STEP
     uint64_t behind = 0;
 };
 
+// Steps of the other devices' sections, for the sections of their own file.
+// The named instruction into target, BYPASS into the others (target null:
+// BYPASS everywhere).
+PGMIO_SCAN_STEP pgmio_instruction_into(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const PGM_CHAIN_ELEMENT* target,
+                                       PGM_INSTR_NAME name);
+PGMIO_SCAN_STEP pgmio_idle_clocks(uint64_t clocks);
+PGMIO_SCAN_STEP pgmio_wait(uint64_t microseconds);
+
 // The bits of scan n of a DR_WORDS step, as one DR step would hold them.
 PGMIO_SCAN_STEP pgmio_word_scan(const PGMIO_SCAN_STEP& step, uint64_t n);
 
@@ -201,6 +221,8 @@ public:
     static bool is_flash_cpld(const PGM_CHAIN_ELEMENT* element);
     // A Tallow configuration device, plain or Marrele (tallow_section).
     static bool is_tallow(const PGM_CHAIN_ELEMENT* element);
+    // The flash behind a .jic's loader design (sfl_section).
+    static bool is_loader_flash(const PGM_CHAIN_ELEMENT* element);
     // IDCODE in every device that has it, compared with the device's.
     static PGMIO_SCAN_SECTION idcode_check(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
 
@@ -209,6 +231,9 @@ private:
     bool configures(const PGM_CHAIN_ELEMENT* element) const;
     PGMIO_SCAN_SECTION cpld_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
     PGMIO_SCAN_SECTION tallow_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
+    PGMIO_SCAN_SECTION sfl_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
+    // The refusal of a .jic's element, empty when its flash is written.
+    static std::string sfl_refusal(const PGM_CHAIN_ELEMENT* element);
     PGMIO_SCAN_SECTION key_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
     // The refusal of a key file's element, empty when its key is written.
     static std::string key_refusal(const PGM_CHAIN_ELEMENT* element);

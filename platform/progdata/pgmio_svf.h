@@ -1,7 +1,8 @@
 // Serial Vector Format output for a chain: the JTAG scans that check the
 // chain's ID codes, configure its SRAM FPGAs, program its flash CPLDs and
-// Tallow configuration devices and the keys of key files, for any SVF
-// player (a test rig, a boundary-scan tool, OpenOCD's "svf" command).
+// Tallow configuration devices, the flashes behind the loader designs of
+// .jic files and the keys of key files, for any SVF player (a test rig, a
+// boundary-scan tool, OpenOCD's "svf" command).
 //
 // The file begins with comment lines (a caller's note, the chain, and the
 // operation and voltage when a voltage is given), the FREQUENCY line of the TCK frequency and

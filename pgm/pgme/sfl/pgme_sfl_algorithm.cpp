@@ -16,11 +16,11 @@ namespace {
 
 constexpr unsigned SFL_FAMILY = 10;
 constexpr unsigned LOADER_NODE_ID = 4;
-constexpr unsigned GRANT_REQUEST = 4095;
+constexpr unsigned GRANT_REQUEST = PGMIO_SFL_CODE::REQUEST;
 constexpr unsigned GRANT_REQUEST_V0 = 2;
-constexpr unsigned RELEASE_REQUEST = 3840;
+constexpr unsigned RELEASE_REQUEST = PGMIO_SFL_CODE::RELEASE;
 constexpr unsigned RELEASE_REQUEST_V0 = 1;
-constexpr unsigned CHIP_SELECT = 2560;
+constexpr unsigned CHIP_SELECT = PGMIO_SFL_CODE::CHIP_SELECT;
 constexpr unsigned GRANT_TIMEOUT_S = 5;
 constexpr uint32_t LANE_RECOVERY = 0x400;
 constexpr unsigned LOCK_WAIT_MS = 10000;

@@ -23,6 +23,7 @@
 #include "pgme_sfl_family.h"
 
 #include "flashdb.h"
+#include "pgmio_sfl_frames.h"
 
 #include <functional>
 #include <memory>

@@ -17,10 +17,10 @@ namespace {
 constexpr unsigned BULK_ERASE_TIMEOUT_S = 400;
 constexpr unsigned PLAIN_BULK_ERASE_TIMEOUT_S = 160;
 constexpr unsigned SECTOR_ERASE_TIMEOUT_S = 4;
-constexpr unsigned SECTOR_ERASE_ARM = 1024;
+constexpr unsigned SECTOR_ERASE_ARM = PGMIO_SFL_CODE::ERASE_ARM;
 constexpr int UNPROTECT_SETTING = 82;
 constexpr unsigned UNPROTECT_WAIT_US = 15000;
-constexpr unsigned SECTOR_ERASE_EXECUTE = 2048;
+constexpr unsigned SECTOR_ERASE_EXECUTE = PGMIO_SFL_CODE::ERASE_EXECUTE;
 constexpr unsigned PAGE_POLL_TIMEOUT_S = 1;
 constexpr unsigned STATUS_BITS = 16;
 constexpr unsigned PROGRAM_FILTER = 1;

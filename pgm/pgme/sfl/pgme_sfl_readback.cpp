@@ -16,8 +16,8 @@ namespace {
 
 constexpr unsigned LEGACY_HEADER_BITS = 41;
 constexpr unsigned ENHANCED_HEADER_BITS = 33;
-constexpr unsigned VERIFY_READ_ARM = 8;
-constexpr unsigned VERIFY_READ_EXECUTE = 128;
+constexpr unsigned VERIFY_READ_ARM = PGMIO_SFL_CODE::READ_ARM;
+constexpr unsigned VERIFY_READ_EXECUTE = PGMIO_SFL_CODE::READ_EXECUTE;
 constexpr unsigned VERIFY_LOAD_BITS = 2080;
 constexpr int CRC_SETTING = 81;
 constexpr int RIG_SETTING = 94;

@@ -28,7 +28,7 @@ constexpr unsigned NO_FLASH = ~0u;
 constexpr int RIG_SETTING = 94;
 constexpr int RIG_FACTORY = 0x80;
 constexpr uint64_t HALF_SIZE_BITS = 0x1000000;
-constexpr unsigned STATUS_ARM = 256, STATUS_EXECUTE = 512;
+constexpr unsigned STATUS_ARM = PGMIO_SFL_CODE::STATUS_ARM, STATUS_EXECUTE = PGMIO_SFL_CODE::STATUS_EXECUTE;
 constexpr unsigned FLAG_STATUS_BITS = 16;
 constexpr uint8_t FLAG_STATUS_READ = 0x70;
 

@@ -17,47 +17,17 @@ bool bit_of(const uint8_t* bytes, unsigned i)
     return ((bytes[i / 8] >> (i % 8)) & 1) != 0;
 }
 
-// ORs n bits of src (from bit 0) into dst from bit `at` on, a byte at a
-// time; dst holds at least ceil((at + n) / 8) + 1 bytes.
-void or_bits(uint8_t* dst, unsigned at, const uint8_t* src, unsigned n)
-{
-    const unsigned shift = at % 8;
-    uint8_t* to = dst + at / 8;
-    for (unsigned k = 0; k < n / 8; ++k)
-    {
-        to[k] |= uint8_t(src[k] << shift);
-        if (shift != 0)
-            to[k + 1] |= uint8_t(src[k] >> (8 - shift));
-    }
-    for (unsigned m = n / 8 * 8; m < n; ++m)
-        if (bit_of(src, m))
-            dst[(at + m) / 8] |= uint8_t(1u << ((at + m) % 8));
-}
-
 }  // namespace
 
-// Opcode, address (both most significant bit first), then the data bytes
-// least significant bit first, as the flash takes them.
 void PGME_SFL_ALGORITHM::make_frame(PGM_BIT_ARRAY& array, uint8_t opcode, unsigned address_bits, uint32_t address,
                                     const uint8_t* data, unsigned n_data)
 {
-    if (address_bits % 8 != 0)
-        PGME_INTERNAL_ERROR("(n_bits_to_copy % 8) == 0");
-    if (array.n_bits() < 8 + address_bits + n_data * 8)
-        PGME_INTERNAL_ERROR("ba.n_bits() >= 8 + n_bits_to_copy + start_index + n_data_bytes*8");
-    for (unsigned j = 0; j < 8; ++j)
-        array.set_data_in_dword(j, 1, (opcode >> (7 - j)) & 1);
-    for (unsigned j = 0; j < address_bits; ++j)
-        array.set_data_in_dword(8 + j, 1, (address >> (address_bits - 1 - j)) & 1);
-    if (n_data != 0)
-        or_bits(array.get_data(), 8 + address_bits, data, n_data * 8);
+    pgmio_sfl_make_frame(array, opcode, address_bits, address, data, n_data);
 }
 
 void PGME_SFL_ALGORITHM::place_bytes(PGM_BIT_ARRAY& array, unsigned at, const uint8_t* data, unsigned n_data)
 {
-    if (array.n_bits() < at + n_data * 8)
-        PGME_INTERNAL_ERROR("ba.n_bits() >= start_index + n_data_bytes*8");
-    or_bits(array.get_data(), at, data, n_data * 8);
+    pgmio_sfl_place_bytes(array, at, data, n_data);
 }
 
 PGME_SFL_ALGORITHM::ARRAYS PGME_SFL_ALGORITHM::bypass_arrays() const
@@ -74,7 +44,7 @@ std::vector<uint8_t> PGME_SFL_ALGORITHM::last_to_first(const ARRAYS& arrays, uns
     unsigned at = 0;
     for (size_t k = arrays.size(); k-- > 0;)
     {
-        or_bits(stream.data(), at, arrays[k].get_data(), arrays[k].n_bits());
+        pgmio_or_bits(stream.data(), at, arrays[k].get_data(), arrays[k].n_bits());
         at += arrays[k].n_bits();
     }
     if (at != n_bits)
@@ -93,7 +63,7 @@ std::vector<uint8_t> PGME_SFL_ALGORITHM::first_to_last(const ARRAYS& arrays, uns
     for (const PGM_BIT_ARRAY& a : arrays)
         if (a.n_bits() > 1)
         {
-            or_bits(stream.data(), at, a.get_data(), a.n_bits());
+            pgmio_or_bits(stream.data(), at, a.get_data(), a.n_bits());
             at += a.n_bits();
         }
     if (at > n_bits)

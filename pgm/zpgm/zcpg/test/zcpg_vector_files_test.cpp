@@ -288,6 +288,59 @@ TEST_F(ZcpgVectorFiles, TheVectorFilesOfATallowPofProgramAndVerifyIt)
     EXPECT_NE(run.err.find("Error (209000): Can't verify device"), std::string::npos) << run.err;
 }
 
+// The SVF and STAPL files of a .jic configure the FPGA of the sfl sample
+// board with the file's loader design, then program the flash behind it
+// through the loader node: zentrel_pgm then verifies the flash with the
+// same .jic. Verify passes on the programmed flash only; a flash that
+// stays busy fails the file at the status read after its erase.
+TEST_F(ZcpgVectorFiles, TheVectorFilesOfAJicProgramAndVerifyTheFlashBehindTheLoader)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "sfl", 1);
+    for (const auto& [seed, name] : {std::pair{"7", "boot.jic"}, {"8", "other.jic"}})
+        ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--flash", "ZS16", "--seed", seed, "--size", "4096", "-o",
+                                   name})
+                      .status,
+                  0);
+    for (const auto& [input, operation, output] : {std::tuple{"boot.jic", "p", "p.svf"}, {"boot.jic", "v", "v.svf"},
+                                                   {"boot.jic", "pb", "pb.svf"}, {"other.jic", "v", "other.svf"}})
+    {
+        const ZENTREL_PROGRAM_RUN run = cpf({"-c", input, output, "-n", operation, "-g", "3.3", "-q", "1MHz"});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    const std::string program = zcpg_test::read_text(m_dir / "p.svf");
+    // The sector's erase waits the flash database's 3 s, the page its 1.5 ms.
+    EXPECT_NE(program.find("! Program the flash behind device 1: ZT1A"), std::string::npos);
+    EXPECT_NE(program.find("RUNTEST 1500 TCK 1.50E-03 SEC;"), std::string::npos);
+    EXPECT_EQ(lines_with(program, "RUNTEST 500000 TCK").size(), 6u);
+    std::string played;
+    const auto plays = [&](const char* svf) { return simbitbang_svf_plays("sfl", (m_dir / svf).string(), &played); };
+    const auto verified = [&] {
+        return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;boot.jic"}).status == 0;
+    };
+    EXPECT_FALSE(plays("v.svf"));  // a blank flash
+    EXPECT_TRUE(plays("p.svf")) << played;
+    EXPECT_TRUE(verified());
+    EXPECT_TRUE(plays("v.svf")) << played;
+    EXPECT_FALSE(plays("other.svf"));
+    EXPECT_TRUE(plays("pb.svf")) << played;
+    EXPECT_TRUE(verified());
+
+    // The status read after the sector erase fails on a flash that stays busy.
+    ASSERT_EQ(tool("simboard", {"fault", "sfl", "ZT1A", "sfl_flash_busy", "1"}).status, 0);
+    EXPECT_FALSE(plays("p.svf"));
+    const size_t first_status = lines_with(program, "SDR 18 TDI (00000) TDO (00000) MASK (18000);").at(0);
+    EXPECT_NE(played.find(tdo_error_at(first_status)), std::string::npos) << played;
+    ASSERT_EQ(tool("simboard", {"fault", "sfl", "ZT1A", "sfl_flash_busy", "0"}).status, 0);
+
+    // The STAPL file of the .jic, played by zentrel_pgm on a new board.
+    fs::remove_all(m_dir / "state");
+    ASSERT_EQ(cpf({"-c", "boot.jic", "boot.jbc"}).status, 0);
+    EXPECT_FALSE(verified());
+    const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;boot.jbc"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(verified());
+}
+
 // A board of one Marrele device: the Tallow core behind a Sollen CPLD's hub.
 const char* const LONE_MARRELE_BOARD = R"({
   "name": "lone_zts16",
@@ -477,7 +530,7 @@ TEST_F(ZcpgVectorFiles, SvfOptionCases)
         {{"-n", "v", "--iocsr", "-g", "3.3", "-q", "10MHz", "in.sof"}, 3,
          {"Error (19444): Can't generate programming file " + (m_dir / "out.svf").string() +
           " - an SRAM FPGA's configuration is not read back, so an SVF file verifies (-n v) only a flash CPLD's "
-          "or a Tallow configuration device's .pof."}},
+          "or a Tallow configuration device's .pof, or the flash of a .jic."}},
         {{"-n", "p", "-g", "3.3", "-q", "10MHz", "-o", "bad_option.txt", "in.sof"}, 3, {"no_such_option"}},
         // Not written in the clear when keys were given.
         {{"-n", "p", "-g", "3.3", "-q", "10MHz", "-k", "k.txt:key1:key2", "in.sof"}, 3,
@@ -564,8 +617,14 @@ TEST_F(ZcpgVectorFiles, TheJamOfOneDeviceIsTheGoldenText)
 TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
 {
     make_sof("ZT1A", "in.sof");
-    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--flash", "ZS16", "--seed", "2", "-o", "flash.jic"}).status,
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--flash", "ZS16", "--seed", "2", "--cascaded", "2", "--size",
+                               "8192", "-o", "flashes.jic"})
+                  .status,
               0);
+    ASSERT_EQ(
+        tool("pgmfile", {"make", "--device", "ZT1A", "--flash", "ZS512", "--seed", "2", "--size", "4096", "-o", "large.jic"})
+            .status,
+        0);
     ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZS16", "--seed", "2", "-o", "serial.pof"}).status, 0);
     write("chain.cdf", SAMPLE_CDF);
     write("bad_option.txt", "no_such_option=on\n");
@@ -576,10 +635,13 @@ TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
         const char* message;
     } cases[] = {
         {{"-c", "chain.cdf"}, "out.isc", "the STAPL outputs are .jam and .jbc"},
-        // The .jic's configuration data is its loader design: the flash would stay as it was.
-        {{"-c", "flash.jic"}, "out.jam", "the flash behind a JTAG indirect configuration file's loader is not programmed"},
-        {{"-c", "flash.jic", "-n", "p", "-g", "3.3", "-q", "1MHz"}, "out.svf",
-         "the flash behind a JTAG indirect configuration file's loader is not programmed"},
+        // The files program one flash behind the loader.
+        {{"-c", "flashes.jic"}, "out.jam",
+         "can't program the flash behind device ZT1A: the file's data is not the image of one serial flash"},
+        {{"-c", "flashes.jic", "-n", "p", "-g", "3.3", "-q", "1MHz"}, "out.svf",
+         "can't program the flash behind device ZT1A: the file's data is not the image of one serial flash"},
+        {{"-c", "large.jic", "-n", "v", "-g", "3.3", "-q", "1MHz"}, "out.svf",
+         "can't program the flash behind device ZT1A: its flash takes 4-byte addresses"},
         // A serial configuration device is not in the JTAG chain at all.
         {{"-c", "serial.pof"}, "out.jbc", "only a Brelk II or V flash CPLD's and a Tallow configuration "
                                           "device's are written as SVF or STAPL files; program the .pof of ZS16 "
