@@ -98,6 +98,21 @@ TEST_F(PgmdqWindowScript, ADutFaultFailsTheScriptNamingTheCheck)
     expect_no_crash(run);
 }
 
+// The dialog's answer reaches the run: without flash programming the erased
+// card leaves the DUT unconfigured, and the script fails.
+TEST_F(PgmdqWindowScript, SkippingFlashProgrammingReachesTheRun)
+{
+    std::string text = card_test();
+    text.replace(text.find("[pgmdq_frame_trigger_run_test]"), 30, "[pgmdq_frame_trigger_run_test -skip_flash]");
+    const ZENTREL_PROGRAM_RUN run = script(text);
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("failed "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::string(card_line) + " - Fail"), std::string::npos) << run.err;
+    expect_no_crash(run);
+    EXPECT_THAT(recorded(), ::testing::Not(::testing::Contains("run zentrel_pgm 94=256")));
+    EXPECT_EQ(configurations(0), "0");
+}
+
 // A step the page cannot take fails the script with its reason, before
 // anything runs on the rig.
 TEST_F(PgmdqWindowScript, AStepThePageCannotTakeFailsTheScript)
