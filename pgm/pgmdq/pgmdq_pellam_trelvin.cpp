@@ -487,10 +487,15 @@ void PGMDQ_PELLAM_TRELVIN::on_dut_jtag()
 // an id that the engine refuses.
 void PGMDQ_PELLAM_TRELVIN::on_jtag(bool dut)
 {
-    const unsigned hardware_id = pgmdq_run_hardware_dialog();
+    set_hardware(dut, pgmdq_run_hardware_dialog());
+}
+
+bool PGMDQ_PELLAM_TRELVIN::set_hardware(bool dut, unsigned hardware_id)
+{
     const uint8_t side = dut ? k_dut_side : k_rig_side;
     std::string name = "No hardware";
-    if (m_manager->m_engine->set_vji_hardware(dut, hardware_id))
+    const bool set = m_manager->m_engine->set_vji_hardware(dut, hardware_id);
+    if (set)
     {
         name = dut ? m_manager->m_engine->m_dut_hardware_name : m_manager->m_engine->m_pellam_hardware_name;
         m_hardware_set |= side;
@@ -499,6 +504,7 @@ void PGMDQ_PELLAM_TRELVIN::on_jtag(bool dut)
         m_hardware_set &= uint8_t(~side);
     (dut ? m_dut_hw_edit : m_pellam_hw_edit)->setText(tr(name.c_str()));
     update_run_button();
+    return set;
 }
 
 // ---------------------------------------------------------------- command list
@@ -566,17 +572,19 @@ void PGMDQ_PELLAM_TRELVIN::on_list_change()
 // "Run Test" needs a test command line and the hardware of both sides.
 void PGMDQ_PELLAM_TRELVIN::update_run_button()
 {
+    m_run_button->setEnabled(m_hardware_set == k_both_sides && has_test_line());
+}
+
+bool PGMDQ_PELLAM_TRELVIN::has_test_line() const
+{
     const QString command = QString::fromStdString(PGMD_PLTV_CMD_STRING);
     for (int i = 0; i < m_cmd_widget->count(); ++i)
     {
         PGMDQ_CHECK(m_cmd_widget->item(i) != nullptr, "m_cmd_widget->item(i) != NULL", k_source);
         if (m_cmd_widget->item(i)->text().startsWith(command))
-        {
-            m_run_button->setEnabled(m_hardware_set == k_both_sides);
-            return;
-        }
+            return true;
     }
-    m_run_button->setEnabled(false);
+    return false;
 }
 
 std::vector<std::string> PGMDQ_PELLAM_TRELVIN::list_lines() const

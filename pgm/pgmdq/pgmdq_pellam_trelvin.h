@@ -54,6 +54,10 @@ public:
     // An internal error unless the value is one bit among the first count.
     static void enforce_valid_enum(uint32_t value, unsigned count);
     void on_jtag(bool dut);
+    // A side's hardware by its id, as the dialog's choice sets it: true when
+    // the engine took it (the id of "No Hardware" or an unknown cable it
+    // refuses, which clears the side).
+    bool set_hardware(bool dut, unsigned hardware_id);
 
     void add_cmd(const QString& text, unsigned color);
     bool is_valid_test_case(uint32_t scheme, uint32_t vccpgm, uint32_t flash, uint32_t freq) const;
@@ -93,6 +97,27 @@ public:
     bool m_skip_flash = false;
     bool m_skip_engine = false;
 
+    // What a script does in the user's place (pgmdq_pellam_trelvin_script.cpp),
+    // through the buttons' own code. Each answers false with the reason in
+    // error when the page cannot do it.
+    struct SCRIPT_TEST
+    {
+        std::string dut, scheme, vccpgm, flash, freq;  // selector texts; empty keeps the page's choice
+    };
+    struct SCRIPT_PROCESS_ANSWER
+    {
+        bool generate = false;    // the generation steps left on, else all skipped
+        bool skip_flash = false;  // the process dialog's "skip flash programming"
+    };
+    // A side's hardware by the cable's name ("ByteLancer II [USB-5]").
+    bool script_set_hardware(bool dut, const std::string& name, std::string* error);
+    // The selectors set to the texts, then Create Test; the lines it added.
+    bool script_create_test(const SCRIPT_TEST& test, std::string* error);
+    // Run Test with its process dialog answered; ran tells whether the run
+    // began. True when at least one test ran and every test passed; verdict
+    // holds the failing results with their details (or why none ran).
+    bool script_run_test(const SCRIPT_PROCESS_ANSWER& answer, std::string* verdict, bool* ran);
+
 public slots:
     void on_pellam_jtag();
     void on_dut_jtag();
@@ -121,4 +146,9 @@ private:
     void update_run_button();
     // The list's lines in list order, in the local 8-bit encoding.
     std::vector<std::string> list_lines() const;
+    bool has_test_line() const;
+    // The result lines of the list: true when some ran and all passed.
+    bool results_passed(std::string* verdict) const;
+    // Set while a script runs the test: the process dialog's answer.
+    const SCRIPT_PROCESS_ANSWER* m_script_answer = nullptr;
 };

@@ -38,6 +38,18 @@ QString fill(QString text, std::initializer_list<std::string> names)
     return text;
 }
 
+// What a script answers in the dialog's place: the first box (all steps)
+// checked skips every generation step, cleared leaves them on.
+void answer_process_dialog(PGMDQ_PROCESS_DLG& dialog, const PGMDQ_PELLAM_TRELVIN::SCRIPT_PROCESS_ANSWER& answer)
+{
+    const Qt::CheckState wanted = answer.generate ? Qt::Unchecked : Qt::Checked;
+    QCheckBox* all = dialog.m_check_boxes.at(0);
+    for (int click = 0; click < 3 && all->checkState() != wanted; ++click)
+        all->click();
+    PGMDQ_CHECK(all->checkState() == wanted, "all->checkState() == wanted", k_source);
+    dialog.m_skip_flash_box.setChecked(answer.skip_flash);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- test creation
@@ -142,7 +154,9 @@ bool PGMDQ_PELLAM_TRELVIN::determine_process(bool)
     m_skip_flash = false;
     m_skip_engine = false;
     PGMDQ_PROCESS_DLG dialog(processes, nullptr);
-    if (dialog.exec() == 0)
+    if (m_script_answer != nullptr)
+        answer_process_dialog(dialog, *m_script_answer);
+    else if (dialog.exec() == 0)
         return false;
     const std::vector<std::string> chosen = dialog.get_processes();
     m_skip_flash = dialog.m_skip_flash_box.isChecked();

@@ -9,20 +9,48 @@ namespace {
 
 const MEM_INITIALIZER mem_initializer("PGMDQ");
 
-constexpr const char* m_argument_enum_string_table[PGMDQ_AUTO_ARG_EMPTY] = {"", "h", "help", "long_help"};
+constexpr const char* m_argument_enum_string_table[PGMDQ_AUTO_ARG_EMPTY] = {
+    "", "h", "help", "long_help", "rig", "dut", "scheme", "vccpgm", "flash", "freq", "generate", "skip_flash"};
 
 // The command defines no argument of its own.
 constexpr VTCL_ARG_DEFINITION pgmdq_auto_frame_dummy_args_def[] = {
     {0, 0, 0, nullptr, nullptr},
 };
 
+constexpr VTCL_ARG_DEFINITION pgmdq_auto_set_hardware_args_def[] = {
+    {PGMDQ_AUTO_ARG_RIG, VTCL_ARG_ONE, VTCL_ARG_OPTIONAL, nullptr, nullptr},
+    {PGMDQ_AUTO_ARG_DUT, VTCL_ARG_ONE, VTCL_ARG_OPTIONAL, nullptr, nullptr},
+    {0, 0, 0, nullptr, nullptr},
+};
+
+constexpr VTCL_ARG_DEFINITION pgmdq_auto_create_test_args_def[] = {
+    {PGMDQ_AUTO_ARG_DUT, VTCL_ARG_ONE, VTCL_ARG_OPTIONAL, nullptr, nullptr},
+    {PGMDQ_AUTO_ARG_SCHEME, VTCL_ARG_ONE, VTCL_ARG_OPTIONAL, nullptr, nullptr},
+    {PGMDQ_AUTO_ARG_VCCPGM, VTCL_ARG_ONE, VTCL_ARG_OPTIONAL, nullptr, nullptr},
+    {PGMDQ_AUTO_ARG_FLASH, VTCL_ARG_ONE, VTCL_ARG_OPTIONAL, nullptr, nullptr},
+    {PGMDQ_AUTO_ARG_FREQ, VTCL_ARG_ONE, VTCL_ARG_OPTIONAL, nullptr, nullptr},
+    {0, 0, 0, nullptr, nullptr},
+};
+
+constexpr VTCL_ARG_DEFINITION pgmdq_auto_run_test_args_def[] = {
+    {PGMDQ_AUTO_ARG_GENERATE, VTCL_ARG_FLAG, VTCL_ARG_OPTIONAL, nullptr, nullptr},
+    {PGMDQ_AUTO_ARG_SKIP_FLASH, VTCL_ARG_FLAG, VTCL_ARG_OPTIONAL, nullptr, nullptr},
+    {0, 0, 0, nullptr, nullptr},
+};
+
 enum PGMDQ_AUTO_SLOT
 {
     PGMDQ_AUTO_SLOT_FRAME_DUMMY,
+    PGMDQ_AUTO_SLOT_SET_HARDWARE,
+    PGMDQ_AUTO_SLOT_CREATE_TEST,
+    PGMDQ_AUTO_SLOT_RUN_TEST,
 };
 
 constexpr VTCL_AUTO_COMMAND pgmdq_pgmdq_tcl_commands[] = {
     {pgmdq_frame_dummy, "pgmdq_frame_dummy", pgmdq_auto_frame_dummy_args_def},
+    {pgmdq_frame_trigger_set_hardware, "pgmdq_frame_trigger_set_hardware", pgmdq_auto_set_hardware_args_def},
+    {pgmdq_frame_trigger_create_test, "pgmdq_frame_trigger_create_test", pgmdq_auto_create_test_args_def},
+    {pgmdq_frame_trigger_run_test, "pgmdq_frame_trigger_run_test", pgmdq_auto_run_test_args_def},
 };
 
 constexpr VTCL_AUTO_PACKAGE pgmdq_package = {
@@ -38,7 +66,7 @@ constexpr VTCL_AUTO_PACKAGE pgmdq_package = {
     nullptr,
     1,
     pgmdq_pgmdq_tcl_commands,
-    1,
+    int(sizeof pgmdq_pgmdq_tcl_commands / sizeof pgmdq_pgmdq_tcl_commands[0]),
 };
 
 VTCL_AUTO_LAYER& layer()
@@ -73,6 +101,21 @@ int pgmdq_auto_get_frame_dummy_argument_enum_by_string(const char* text)
 int pgmdq_init_frame_dummy(VTCL_ARGS* args, bool* flag, int count, const char** words)
 {
     return layer().init_command(PGMDQ_AUTO_SLOT_FRAME_DUMMY, args, flag, count, words);
+}
+
+int pgmdq_init_frame_trigger_set_hardware(VTCL_ARGS* args, bool* flag, int count, const char** words)
+{
+    return layer().init_command(PGMDQ_AUTO_SLOT_SET_HARDWARE, args, flag, count, words);
+}
+
+int pgmdq_init_frame_trigger_create_test(VTCL_ARGS* args, bool* flag, int count, const char** words)
+{
+    return layer().init_command(PGMDQ_AUTO_SLOT_CREATE_TEST, args, flag, count, words);
+}
+
+int pgmdq_init_frame_trigger_run_test(VTCL_ARGS* args, bool* flag, int count, const char** words)
+{
+    return layer().init_command(PGMDQ_AUTO_SLOT_RUN_TEST, args, flag, count, words);
 }
 
 int pgmdq_pgmdq_register_tcl()

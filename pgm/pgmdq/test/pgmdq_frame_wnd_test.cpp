@@ -207,8 +207,8 @@ TEST_F(PgmdqFrameWnd, ArgumentTranslators)
         int exact;
     } cases[] = {
         {"h", 1, 1},        {"help", 2, 2},     {"long_help", 3, 3}, {"he", 2, 0},    {"hel", 2, 0},
-        {"l", 3, 0},        {"lo", 3, 0},       {"long_", 3, 0},     {"long_hel", 3, 0}, {"", 4, 4},
-        {nullptr, 4, 4},    {"helpx", 0, 0},    {"x", 0, 0},         {"Help", 0, 0},
+        {"l", 3, 0},        {"lo", 3, 0},       {"long_", 3, 0},     {"long_hel", 3, 0}, {"", PGMDQ_AUTO_ARG_EMPTY, PGMDQ_AUTO_ARG_EMPTY},
+        {nullptr, PGMDQ_AUTO_ARG_EMPTY, PGMDQ_AUTO_ARG_EMPTY},    {"helpx", 0, 0},    {"x", 0, 0},         {"Help", 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -218,7 +218,7 @@ TEST_F(PgmdqFrameWnd, ArgumentTranslators)
         EXPECT_EQ(pgmdq_auto_exists_argument_enum_by_string(c.text), c.exact >= 1 && c.exact <= 3) << name;
     }
     EXPECT_STREQ(pgmdq_auto_get_string_by_argument_enum(3), "long_help");
-    for (int value : {0, 4})
+    for (int value : {0, int(PGMDQ_AUTO_ARG_EMPTY)})
         EXPECT_EQ(internal_error_of([value] { pgmdq_auto_get_string_by_argument_enum(value); }),
                   "The calling function has passed an illegal PGMDQ_AUTO_ARGUMENT_ENUM @PGMDQ");
     EXPECT_EQ(internal_error_of([] { pgmdq_init_frame_dummy(nullptr, nullptr, 0, nullptr); }), "args != 0 @PGMDQ");
