@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -181,10 +182,19 @@ private:
         std::string word;
         if (!(words >> word))
             return fault(std::string("missing ") + what);
+        // Decimal, or hexadecimal after a lower-case 0x: a leading 0 would
+        // read as octal, and a sign or 0X is no number this file writes.
+        const bool hex = word.size() > 2 && word.compare(0, 2, "0x") == 0;
+        const std::string digits = hex ? word.substr(2) : word;
+        const bool octal_looking = !hex && digits.size() > 1 && digits[0] == '0';
+        const bool all_digits = std::all_of(digits.begin(), digits.end(), [hex](unsigned char c) {
+            return hex ? std::isxdigit(c) != 0 : std::isdigit(c) != 0;
+        });
         errno = 0;
         char* end = nullptr;
-        const unsigned long long parsed = std::strtoull(word.c_str(), &end, 0);
-        if (word[0] == '-' || end == word.c_str() || *end != '\0' || errno != 0 || parsed < low || parsed > high)
+        const unsigned long long parsed = std::strtoull(digits.c_str(), &end, hex ? 16 : 10);
+        if (digits.empty() || !all_digits || octal_looking || *end != '\0' || errno != 0 || parsed < low ||
+            parsed > high)
             return fault(std::string(what) + " \"" + word + "\" is not a number from " + std::to_string(low) +
                          " to " + std::to_string(high));
         value = unsigned(parsed);
@@ -537,6 +547,9 @@ private:
     {
         if (!m_sof_seen)
             return fault(std::string(KEY_WORDS[field]) + " before any SRAM object file");
+        if (m_key_lines[field] != 0)
+            return fault(std::string(KEY_WORDS[field]) + " given again for the same SRAM object file (first on line " +
+                         std::to_string(m_key_lines[field]) + ")");
         PGMIO_CCF_DEVICE_KEYS keys = m_setup.get_device_keys(m_last.device, m_last.position, m_last.page);
         const bool is_path = field == 0 || field == 2 || field == 3;
         *key_fields(keys)[field] = is_path ? resolved(value) : value;
