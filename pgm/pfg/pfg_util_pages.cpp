@@ -194,7 +194,7 @@ bool pass_key(PGM_CHAIN_ELEMENT& element, PGM_AES_KEY_TYPE type, const std::stri
         return pfg_fail(error, stl_sprintf("Key file %s is not a readable file of %u-bit keys", file.c_str(), bits));
     const auto found = keys.find(name);
     if (found == keys.end() || found->second.empty())
-        return pfg_fail(error, stl_sprintf("Key file %s does not contain key %s", file.c_str(), name.c_str()));
+        return pfg_fail(error, stl_sprintf("Key file %s does not contain key \"%s\"", file.c_str(), name.c_str()));
     for (size_t i = 0; i < found->second.size(); ++i)
         element.set_key_char(type, unsigned(i + 1), found->second[i]);
     return true;

@@ -274,7 +274,7 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
         {{"-o", "hps=on", "in.sof", "out.rbf"}, {"type=\"PERIPH_RBF\"", "hps=\"1\""},
          "Error (210014): The image of device ZE7H50 carries no HPS I/O data"},
         {{"in.sof", "out.xyz"}, {}, "Error (19511): Unsupported output file type (xyz)."},
-        {{"in.sof", "out.ekp"}, {"encryption=\"1\"", "ekp_file=\"" + at("out.ekp") + "\"", "type=\"EKP\""}, ""},
+        {{"flash.sof", "out.ekp"}, {"encryption=\"1\"", "ekp_file=\"" + at("out.ekp") + "\"", "type=\"EKP\""}, ""},
         // A raw binary file takes no map; the file after it is not looked at.
         {{"in.sof", "out.rbf", "out.map", "out.xyz"}, {"type=\"RBF\""}, "Error (19512): Unsupported secondary file type (map)."},
         {{"-o", "flash_loader=X", "in.sof", "out.rbf"}, {"type=\"RBF\""},
@@ -503,7 +503,7 @@ TEST_F(PfgCmdCli, WhatCannotBeAppliedFailsTheRunAndKeepsTheOlderFile)
         // A key the key file cannot give is named with its file.
         {{"-o", "key_file=k.txt", "-o", "key=nokey", "q.sof", "out.ekp"},
          "out.ekp",
-         {"settings error: Key file k.txt does not contain key nokey"}},
+         {"settings error: Key file k.txt does not contain key \"nokey\""}},
         {{"-o", "key_file=folder", "-o", "key=key1", "q.sof", "out.ekp"},
          "out.ekp",
          {"Key file folder is not a readable file of 256-bit keys"}},

@@ -143,7 +143,7 @@ TEST_F(ZcpgCofFile, RefusalsPostTheirMessagesAndWriteNothing)
         {{}, one + keys_of + "key_id_1 key1\nkey_file_2 k.txt\n",
          {"line 9: key_file_2 without key_id_2 for the same SRAM object file"}},
         {{}, one + keys_of + "key_id_1 key1\nkey_id_2 key2\nkey_id_2 key1\n",
-         {"line 9: key_id_2 given again for the same SRAM object file (first on line 8)"}},
+         {"line 10: key_id_2 given again for the same SRAM object file (first on line 9)"}},
         // Numbers are decimal, or hexadecimal after 0x: never octal, signed or 0X.
         {{}, one + "hexout_start_address 0X100\n", {"line 5: start address \"0X100\" is not a number from 0 to"}},
         {{}, one + "hexout_start_address 0100\n", {"line 5: start address \"0100\" is not a number"}},
