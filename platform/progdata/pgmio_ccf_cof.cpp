@@ -10,10 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cctype>
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -187,14 +184,10 @@ private:
         const bool hex = word.size() > 2 && word.compare(0, 2, "0x") == 0;
         const std::string digits = hex ? word.substr(2) : word;
         const bool octal_looking = !hex && digits.size() > 1 && digits[0] == '0';
-        const bool all_digits = std::all_of(digits.begin(), digits.end(), [hex](unsigned char c) {
-            return hex ? std::isxdigit(c) != 0 : std::isdigit(c) != 0;
-        });
-        errno = 0;
-        char* end = nullptr;
-        const unsigned long long parsed = std::strtoull(digits.c_str(), &end, hex ? 16 : 10);
-        if (digits.empty() || !all_digits || octal_looking || *end != '\0' || errno != 0 || parsed < low ||
-            parsed > high)
+        unsigned long long parsed = 0;
+        const char* const last = digits.data() + digits.size();
+        const auto [stop, failure] = std::from_chars(digits.data(), last, parsed, hex ? 16 : 10);
+        if (octal_looking || failure != std::errc() || stop != last || parsed < low || parsed > high)
             return fault(std::string(what) + " \"" + word + "\" is not a number from " + std::to_string(low) +
                          " to " + std::to_string(high));
         value = unsigned(parsed);
