@@ -114,6 +114,13 @@ bool PFG_CMD_FRAMEWORK::set_input_file()
         list = {{PFG_CMD_PARAM_BITSTREAM_ID, m_bitstream_id}, {PFG_CMD_PARAM_BITSTREAM_PATH, input}};
         if (extension_type(m_output_file) == fio_get_extension_type("ekp"))
         {
+            // Else the run would ask for a key the device cannot take.
+            if (m_device != nullptr && !m_device->get_device_info().support_ekp)
+            {
+                pfg_cmd_post(MSG_PFG_CMD::E::UNSUPPORTED_OUTPUT_FILE_TYPE(
+                    "ekp: device " + m_device->get_name() + " takes no design-security key"));
+                return false;
+            }
             list.emplace_back(PFG_CMD_PARAM_BITSTREAM_PATH_ENCRYPTION, "1");
             list.emplace_back(PFG_CMD_PARAM_BITSTREAM_PATH_EKP_FILE, m_output_file.fullpath());
         }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -264,6 +265,13 @@ bool PFG_CMD_FRAMEWORK::normalise_value(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param,
     {
         print_line("Option \"" + name + "\" does not support value \"PV\": a project stores P, V or PB, and a flash "
                    "CPLD's P verifies what it programs");
+        return false;
+    }
+    // The device database folder is read when the project is opened: one
+    // that is not there would leave the run on the built-in database.
+    if (param == PFG_CMD_PARAM_SETTINGS_CUSTOM_DB_DIR && !value.empty() && !std::filesystem::is_directory(value))
+    {
+        print_line("Option \"" + name + "\" names no folder: \"" + printable(value) + "\"");
         return false;
     }
     if (is_enumerated_class(param))

@@ -9,6 +9,7 @@
 #include "pfg_util_rules.h"
 
 #include "bitasm.h"
+#include "genutil.h"
 #include "pgm_common_export.h"
 #include "pgmio_ccf.h"
 #include "pgmio_pr_interface.h"
@@ -182,12 +183,21 @@ bool walk_path(BITSTREAM_WALK& walk, PGM_COMMON_XML_PFG_PATH* path)
 }
 
 // The key of a key file handed to the element digit by digit; the key
-// stays out of every message and debug line.
-void pass_key(PGM_CHAIN_ELEMENT& element, PGM_AES_KEY_TYPE type, const std::string& file, const std::string& name)
+// stays out of every message and debug line. A file that is no key file of
+// the device's key length, or holds no key of that name, is refused by name.
+bool pass_key(PGM_CHAIN_ELEMENT& element, PGM_AES_KEY_TYPE type, const std::string& file, const std::string& name,
+              std::string& error)
 {
-    const std::string key = PFG_KEY_FILE_ASSISTANT::get_key_from_key_file(file, name, element.get_key_length());
-    for (size_t i = 0; i < key.size(); ++i)
-        element.set_key_char(type, unsigned(i + 1), key[i]);
+    PFG_KEY_MAP keys;
+    const unsigned bits = element.get_key_length();
+    if (!PFG_KEY_FILE_ASSISTANT::parse_key_file(file, bits, keys))
+        return pfg_fail(error, stl_sprintf("Key file %s is not a readable file of %u-bit keys", file.c_str(), bits));
+    const auto found = keys.find(name);
+    if (found == keys.end() || found->second.empty())
+        return pfg_fail(error, stl_sprintf("Key file %s does not contain key \"%s\"", file.c_str(), name.c_str()));
+    for (size_t i = 0; i < found->second.size(); ++i)
+        element.set_key_char(type, unsigned(i + 1), found->second[i]);
+    return true;
 }
 
 bool existing(const std::string& file, std::string& error)
@@ -232,12 +242,14 @@ bool set_encryption(PGMIO_CCF& setup, PGM_CHAIN_ELEMENT& element, const PGM_COMM
     if (!attribute.key1.empty())
     {
         setup.set_key1_id(attribute.key1, file, 0, page);
-        pass_key(element, PGM_AES_KEY_1, attribute.key_file1, attribute.key1);
+        if (!pass_key(element, PGM_AES_KEY_1, attribute.key_file1, attribute.key1, error))
+            return false;
     }
     if (!attribute.key2.empty())
     {
         setup.set_key2_id(attribute.key2, file, 0, page);
-        pass_key(element, PGM_AES_KEY_2, attribute.key_file2, attribute.key2);
+        if (!pass_key(element, PGM_AES_KEY_2, attribute.key_file2, attribute.key2, error))
+            return false;
     }
     const DWORD options[] = {attribute.security_opt_no_pr,         attribute.security_opt_no_jtag_key,
                              attribute.security_opt_no_jtag_ext,   attribute.security_opt_epof_only,

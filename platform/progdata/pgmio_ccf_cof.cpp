@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -181,10 +179,15 @@ private:
         std::string word;
         if (!(words >> word))
             return fault(std::string("missing ") + what);
-        errno = 0;
-        char* end = nullptr;
-        const unsigned long long parsed = std::strtoull(word.c_str(), &end, 0);
-        if (word[0] == '-' || end == word.c_str() || *end != '\0' || errno != 0 || parsed < low || parsed > high)
+        // Decimal, or hexadecimal after a lower-case 0x: a leading 0 would
+        // read as octal, and a sign or 0X is no number this file writes.
+        const bool hex = word.size() > 2 && word.compare(0, 2, "0x") == 0;
+        const std::string digits = hex ? word.substr(2) : word;
+        const bool octal_looking = !hex && digits.size() > 1 && digits[0] == '0';
+        unsigned long long parsed = 0;
+        const char* const last = digits.data() + digits.size();
+        const auto [stop, failure] = std::from_chars(digits.data(), last, parsed, hex ? 16 : 10);
+        if (octal_looking || failure != std::errc() || stop != last || parsed < low || parsed > high)
             return fault(std::string(what) + " \"" + word + "\" is not a number from " + std::to_string(low) +
                          " to " + std::to_string(high));
         value = unsigned(parsed);
@@ -537,6 +540,9 @@ private:
     {
         if (!m_sof_seen)
             return fault(std::string(KEY_WORDS[field]) + " before any SRAM object file");
+        if (m_key_lines[field] != 0)
+            return fault(std::string(KEY_WORDS[field]) + " given again for the same SRAM object file (first on line " +
+                         std::to_string(m_key_lines[field]) + ")");
         PGMIO_CCF_DEVICE_KEYS keys = m_setup.get_device_keys(m_last.device, m_last.position, m_last.page);
         const bool is_path = field == 0 || field == 2 || field == 3;
         *key_fields(keys)[field] = is_path ? resolved(value) : value;

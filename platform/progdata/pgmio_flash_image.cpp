@@ -330,7 +330,10 @@ bool pgmio_flash_image_overflow(PGMIO_CCF& setup, std::string& overflow)
     const uint64_t flash_bytes = flash->get_memory_size_bytes();
     for (const FLASH_BLOCK& block : blocks)
     {
-        const uint64_t end = block.placed + block_size(block);
+        // A partition with a fixed end holds the flash up to that end, used or not.
+        const uint64_t data_end = block.placed + block_size(block);
+        const uint64_t end =
+            block.mode == PGMIO_PAGE_ADDRESS_START_END ? std::max(data_end, block.end + 1) : data_end;
         if (end <= flash_bytes)
             continue;
         char size[32];

@@ -180,6 +180,7 @@ TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
          "verifies what it programs\n"},
         {{"mode=PS", "mode=PS"}, "Found duplicated option: mode\n"},
         {{"nosuch=1"}, "Found unsupported option string: nosuch\n"},
+        {{"custom_db_dir=nowhere"}, "Option \"custom_db_dir\" names no folder: \"nowhere\"\n"},
         {{"=x"}, "Found unsupported option string: \n"},
         {{"missing.txt"}, "\"" + at("missing.txt") + "\" is not a valid option or option file.\n"},
         {{"folder"}, "\"" + at("folder") + "\" is not a valid option or option file.\n"},
@@ -269,7 +270,7 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
         {{"-o", "hps=on", "in.sof", "out.rbf"}, {"type=\"PERIPH_RBF\"", "hps=\"1\""},
          "Error (210014): The image of device ZE7H50 carries no HPS I/O data"},
         {{"in.sof", "out.xyz"}, {}, "Error (19511): Unsupported output file type (xyz)."},
-        {{"in.sof", "out.ekp"}, {"encryption=\"1\"", "ekp_file=\"" + at("out.ekp") + "\"", "type=\"EKP\""}, ""},
+        {{"flash.sof", "out.ekp"}, {"encryption=\"1\"", "ekp_file=\"" + at("out.ekp") + "\"", "type=\"EKP\""}, ""},
         // A raw binary file takes no map; the file after it is not looked at.
         {{"in.sof", "out.rbf", "out.map", "out.xyz"}, {"type=\"RBF\""}, "Error (19512): Unsupported secondary file type (map)."},
         {{"-o", "flash_loader=X", "in.sof", "out.rbf"}, {"type=\"RBF\""},
@@ -420,17 +421,23 @@ TEST_F(PfgCmdCli, WhatCannotBeAppliedFailsTheRunAndKeepsTheOlderFile)
     make("c10.sof", "ZC10A");
     make("q.sof", "ZQ02SA");
     write("k.txt", "key1 00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n");
+    fs::create_directories(m_dir / "folder");
     ASSERT_EQ(pfg({"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128", "c10.sof", "out.jic",
                    "--save=good.pfg"})
                   .status,
               0);
     const std::string good = read("good.pfg");
-    const auto with_start = [&](const std::string& name, const std::string& start) {
+    // A project named START.pfg or START-END.pfg: P1 at those addresses.
+    const auto with_range = [&](const std::string& name) {
+        const std::string range = name.substr(0, name.size() - 4);
+        const size_t dash = range.find('-');
+        const std::string start = range.substr(0, dash);
+        const std::string end = dash == std::string::npos ? "auto" : range.substr(dash + 1);
         std::string text = good;
         const std::string automatic = "<partition s_addr=\"auto\" e_addr=\"auto\" id=\"P1\"/>";
         ASSERT_NE(text.find(automatic), std::string::npos) << text;
         text.replace(text.find(automatic), automatic.size(),
-                     "<partition s_addr=\"" + start + "\" e_addr=\"auto\" id=\"P1\"/>");
+                     "<partition s_addr=\"" + start + "\" e_addr=\"" + end + "\" id=\"P1\"/>");
         write(name, text);
     };
     const std::string address = "Error (19516): Detected Vavarivurir Ivuz Edavivizi settings error: Flash partition P1 "
@@ -481,11 +488,26 @@ TEST_F(PfgCmdCli, WhatCannotBeAppliedFailsTheRunAndKeepsTheOlderFile)
          "out.jic",
          {"Error (20809): Can't generate programming file " + at("out.jic") +
           " - P1 ends at 0x01200000, past ZS128 (16 MiB)."}},
+        // A fixed end holds the flash up to it, whatever the design needs.
+        {{"0x00010000-0x01FFFFFF.pfg"},
+         "out.jic",
+         {"Error (20809): Can't generate programming file " + at("out.jic") +
+          " - P1 ends at 0x02000000, past ZS128 (16 MiB)."}},
+        {{"in.sof", "out.ekp"},
+         "out.ekp",
+         {"Error (19511): Unsupported output file type (ekp: device ZE7H50 takes no design-security key)."}},
+        // A key the key file cannot give is named with its file.
+        {{"-o", "key_file=k.txt", "-o", "key=nokey", "q.sof", "out.ekp"},
+         "out.ekp",
+         {"settings error: Key file k.txt does not contain key \"nokey\""}},
+        {{"-o", "key_file=folder", "-o", "key=key1", "q.sof", "out.ekp"},
+         "out.ekp",
+         {"Key file folder is not a readable file of 256-bit keys"}},
     };
     for (const auto& c : cases)
     {
         if (c.arguments.size() == 1)
-            with_start(c.arguments[0], c.arguments[0].substr(0, c.arguments[0].size() - 4));
+            with_range(c.arguments[0]);
         std::vector<std::string> arguments = {"-c"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         SCOPED_TRACE(testing::PrintToString(arguments));

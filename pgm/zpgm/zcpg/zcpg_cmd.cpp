@@ -126,7 +126,11 @@ bool zcpg_get_hlpr_device(ACF_VARIABLE_TYPE_ENUM, const char* value)
     if (!none_present({P_OPERATION, P_WRITE, P_GEN_EKP, P_FREQUENCY, P_VOLTAGE}, "device"))
         return false;
     fw().m_hlpr_device_name = text_of(value);
-    return true;
+    if (!fw().m_hlpr_device_name.empty())
+        return true;
+    // An empty name is no loader: refused with the command line.
+    zpgm_post(MSG_ZPGM::E::OPTION_MISSING("sfl_device or -s"));
+    return false;
 }
 
 bool zcpg_set_freq(ACF_VARIABLE_TYPE_ENUM, const char* value)

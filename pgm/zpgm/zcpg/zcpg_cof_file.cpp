@@ -64,7 +64,8 @@ bool ZCPG_FRAMEWORK::create_cof_out_file()
     ccf.get_cpf_advanced_options()->commit();
     if (!check_cof_requests(ccf))
         return false;
-    read_cof_device_keys(ccf);
+    if (!read_cof_device_keys(ccf))
+        return false;
     std::string auto_usercode = cfg_get_value("auto_usercode");
     gen_ascii_tolower(auto_usercode);
     if (auto_usercode == "forced")
@@ -119,10 +120,12 @@ bool ZCPG_FRAMEWORK::check_cof_requests(PGMIO_CCF& ccf)
     return hps;
 }
 
-void ZCPG_FRAMEWORK::read_cof_device_keys(PGMIO_CCF& ccf)
+bool ZCPG_FRAMEWORK::read_cof_device_keys(PGMIO_CCF& ccf)
 {
-    // Each device's failure stands as its messages: the precheck refuses a
-    // device that asked for keys it did not get.
+    // Every device's keys are read so that each failure is posted; one
+    // failure stops the run before anything is written, as on the command
+    // line (a device left with only its first key would still encrypt).
+    bool all_read = true;
     for (unsigned page = 0; page < ccf.get_n_pages(); ++page)
         for (unsigned position = 0; position < ccf.get_width(); ++position)
         {
@@ -137,9 +140,13 @@ void ZCPG_FRAMEWORK::read_cof_device_keys(PGMIO_CCF& ccf)
                 if (!ccf.get_device_keys(i, position, page).asks_for_keys())
                     continue;
                 if (!chain[i]->supports_ekp())
+                {
                     zpgm_post(MSG_ZPGM::E::EKP_NOT_SUPPORTED());
-                else
-                    setup_ekp_keys(chain[i], &ccf);
+                    all_read = false;
+                }
+                else if (!setup_ekp_keys(chain[i], &ccf))
+                    all_read = false;
             }
         }
+    return all_read;
 }

@@ -252,7 +252,7 @@ private:
     // The CvP and HPS I/O requests of the run against the setup file's.
     bool check_cof_requests(PGMIO_CCF& ccf);
     // The keys of every device of the setup that asks for them.
-    void read_cof_device_keys(PGMIO_CCF& ccf);
+    bool read_cof_device_keys(PGMIO_CCF& ccf);
     // E FEATURE_NOT_ENABLED for a run this version does not do; false.
     static bool not_in_this_version(const std::string& run);
     // The security stages of a conversion (run: which conversion) and the

@@ -1,8 +1,8 @@
 // Conversions through a conversion setup file, zentrel_cpf as a child
 // process: a .cof written from a command line's setup converts to the same
 // output bytes as that command line; the CvP and HPS I/O refusals, the keys
-// read per device with the run going on to the precheck, and broken files
-// with the reader's messages, each leaving no output.
+// read per device (one that cannot be read stops the run), and broken files
+// with the reader's messages, each leaving an older output as it was.
 #include "zcpg_test_files.h"
 #include "zentrel_program_test.h"
 
@@ -113,15 +113,15 @@ TEST_F(ZcpgCofFile, RefusalsPostTheirMessagesAndWriteNothing)
         {{}, "create_cvp 1\n" + two, {"Error (213059): The cof should only include one sof for CVP."}},
         {{"--cvp"}, "create_cvp 1\n" + pages, {"Error (213059): The cof should only include one sof for CVP."}},
         {{"--hps"}, pages, {"Error (213059): The cof should only include one sof for HPS IOCSR."}},
-        // A key the file lacks: its message, then the precheck refuses the
-        // device rather than writing it in the clear.
+        // A key that cannot be read stops the run before anything is
+        // written, as on the command line: neither in the clear nor with
+        // the first key alone.
         {{}, one + keys_of + "key_id_1 key1\nkey_id_2 gone\n",
-         {"Error (213051): File " + path("k.txt") + " does not contain key gone.",
-          "Device ZT1A of " + path("in.sof") + " asks for keys it does not hold", precheck}},
-        {{}, one + "key_path k.txt\nkey_name design\nkey_file_1 missing.txt\nkey_id_1 key1\n",
-         {"Error (213009)", "asks for keys it does not hold", precheck}},
+         {"Error (213051): File " + path("k.txt") + " does not contain key gone."}},
+        {{}, one + keys_of + "key_id_1 key1\n", {"Key2"}},
+        {{}, one + "key_path k.txt\nkey_name design\nkey_file_1 missing.txt\nkey_id_1 key1\n", {"Error (213009)"}},
         {{}, "output_file out.rbf\noutputs rbf\nsof 0 0 plain.sof\n" + keys_of + "key_id_1 key1\n",
-         {"Error (213053): Device does not support design security.", "asks for keys it does not hold", precheck}},
+         {"Error (213053): Device does not support design security."}},
         {{}, one + "hex_file 0 user.hex\n",
          {"Hexadecimal data files (" + path("user.hex") + ") are not written into the outputs", precheck}},
         {{}, two, {"takes one input file, not 2", precheck}},
@@ -142,6 +142,15 @@ TEST_F(ZcpgCofFile, RefusalsPostTheirMessagesAndWriteNothing)
          {"line 6: key_path without key_name for the same SRAM object file"}},
         {{}, one + keys_of + "key_id_1 key1\nkey_file_2 k.txt\n",
          {"line 9: key_file_2 without key_id_2 for the same SRAM object file"}},
+        {{}, one + keys_of + "key_id_1 key1\nkey_id_2 key2\nkey_id_2 key1\n",
+         {"line 10: key_id_2 given again for the same SRAM object file (first on line 9)"}},
+        // Numbers are decimal, or hexadecimal after 0x: never octal, signed or 0X.
+        {{}, one + "hexout_start_address 0X100\n", {"line 5: start address \"0X100\" is not a number from 0 to"}},
+        {{}, one + "hexout_start_address 0100\n", {"line 5: start address \"0100\" is not a number"}},
+        {{}, one + "hexout_start_address +256\n", {"line 5: start address \"+256\" is not a number"}},
+        {{}, one + "hexout_start_address 0x\n", {"line 5: start address \"0x\" is not a number"}},
+        {{}, one + "hexout_start_address 0x1G\n", {"line 5: start address \"0x1G\" is not a number"}},
+        {{}, one + "user_code 0x100000000\n", {"line 5: user code \"0x100000000\" is not a number"}},
         {{}, one + "outputs svg\n", {"line 5: unknown output \"svg\""}},
         {{}, one + "colour blue\n", {"line 5: unknown keyword \"colour\""}},
         {{}, one + "format_level 4294967296\n", {"line 5: format level \"4294967296\" is not a number from 0 to 1000"}},
@@ -155,7 +164,7 @@ TEST_F(ZcpgCofFile, RefusalsPostTheirMessagesAndWriteNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
-        fs::remove(m_dir / "out.rbf");
+        zcpg_test::write_text(m_dir / "out.rbf", "older");
         cof(c.text);
         std::vector<std::string> arguments = {"-c"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
@@ -164,7 +173,7 @@ TEST_F(ZcpgCofFile, RefusalsPostTheirMessagesAndWriteNothing)
         EXPECT_EQ(run.status, 3) << run.err;
         for (const std::string& message : c.messages)
             EXPECT_NE(run.err.find(message), std::string::npos) << message << "\n" << run.err;
-        EXPECT_FALSE(fs::exists(m_dir / "out.rbf"));
+        EXPECT_EQ(file("out.rbf"), "older");
     }
     zcpg_test::write_text(m_dir / "s.cof", "ZENTREL_COF 2\n" + one);
     EXPECT_NE(cpf({"-c", "s.cof"}).err.find("line 1: the file does not begin with \"ZENTREL_COF 1\""),

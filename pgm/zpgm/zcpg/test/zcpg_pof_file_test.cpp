@@ -572,6 +572,11 @@ TEST_F(ZcpgPofFile, DeviceChecksRefuseWithTheirMessagesAndLeaveNoFile)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(m_dir / arguments.back()));
     }
+    // An empty loader name is refused with the command line, once.
+    const ZENTREL_PROGRAM_RUN empty = tool("zentrel_cpf", {"-c", "-d", "ZS16", "-s", "", "in.sof", "out.jic"});
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.err, "Error (213027): Command-line arguments missing sfl_device or -s option\n");
+    EXPECT_FALSE(fs::exists(m_dir / "out.jic"));
 }
 
 }  // namespace
