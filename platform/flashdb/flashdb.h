@@ -15,18 +15,24 @@
 // programming databases in it: every "*.xml" file of the folder is read as
 // a document of kind 2 (root "qspi_flash") through the common library's
 // generated element classes - the one call back into the system this layer
-// makes (libtoolcommon's PGM_COMMON_XML::parse_xml). A document the parser
+// makes (libtoolcommon_xml's PGM_COMMON_XML::parse_xml), from a module of its
+// own loaded on first use (gfpdb_xml_reader.h). A document the parser
 // refuses ends the program with its internal error, as the parser does.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class GFPDB_QSPI_FLASH
 {
 public:
-    GFPDB_QSPI_FLASH(std::string name, uint32_t id, uint64_t density_in_bytes);
+    // Inline: the reader module (gfpdb_xml_reader.h) builds records without linking this library.
+    GFPDB_QSPI_FLASH(std::string name, uint32_t id, uint64_t density_in_bytes)
+        : m_name(std::move(name)), m_id(id), m_density_in_bytes(density_in_bytes)
+    {
+    }
     const std::string& get_name() const { return m_name; }
     uint32_t get_id() const { return m_id; }
     uint64_t get_density_in_bytes() const { return m_density_in_bytes; }

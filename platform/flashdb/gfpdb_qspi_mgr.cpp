@@ -1,16 +1,11 @@
 #include "flashdb.h"
+#include "gfpdb_xml_reader.h"
+#include "messaging.h"
 #include "settings.h"
-
-#include "pgm_common_xml_export.h"
-#include "pgm_common_xml_gfpdb_auto_export.h"
+#include "threads.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cstdint>
-#include <cstdlib>
 #include <dirent.h>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -39,48 +34,25 @@ std::vector<std::string> xml_files_in(const std::string& directory)
     return files;
 }
 
-// "<n>Kb", "<n>Mb" or "<n>Gb" in bytes; 0 for another text, a sign, or a
-// size past 64 bits (which shifted would wrap to a wrong density).
-uint64_t density_in_bytes(const std::string& text)
+// The reader module, loaded once, the first time a custom folder holds a
+// document; a module that cannot be loaded is an installation fault.
+GFPDB_XML_READER xml_reader()
 {
-    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
-        return 0;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long n = std::strtoull(text.c_str(), &end, 10);
-    const std::string unit = end != nullptr ? end : "";
-    const int shift = unit == "Kb" ? 10 : unit == "Mb" ? 20 : unit == "Gb" ? 30 : -1;
-    if (shift < 0 || errno == ERANGE || uint64_t(n) > UINT64_MAX >> shift)
-        return 0;
-    return (uint64_t(n) << shift) / 8;
-}
-
-void add_devices(const std::string& file, std::vector<GFPDB_QSPI_FLASH>& devices)
-{
-    std::unique_ptr<PGM_COMMON_XML_ELEMENT> root(
-        PGM_COMMON_XML::parse_xml(PGM_COMMON_XML_FILE_GFPDB, file, "", false, "", "", ""));
-    auto* document = dynamic_cast<PGM_COMMON_XML_GFPDB_QSPI_FLASH*>(root.get());
-    if (document == nullptr)
-        return;
-    for (const PGM_COMMON_XML_GFPDB_FLASH* flash : document->flash)
-        for (const PGM_COMMON_XML_GFPDB_DEVICE_INFO* info : flash->device_info)
+    static const GFPDB_XML_READER reader = [] {
+        THR_DRL_HANDLE module = thr_drl_load(GFPDB_XML_READER_MODULE);
+        void* function = module != nullptr ? thr_drl_find_function(module, GFPDB_XML_READER_FUNCTION) : nullptr;
+        if (function == nullptr)
         {
-            const uint64_t bytes = info->device_density.empty() ? 0 : density_in_bytes(info->device_density[0]->value);
-            // The JEDEC identity in hexadecimal ("0x20BB22"); 0 when it reads otherwise.
-            const uint32_t id = info->device_id.empty()
-                                    ? 0
-                                    : uint32_t(std::strtoul(info->device_id[0]->value.c_str(), nullptr, 16) & 0xFFFFFF);
-            for (const PGM_COMMON_XML_GFPDB_DEVICE_NAME* name : info->device_name)
-                devices.emplace_back(name->value, id, bytes);
+            const std::string reason = std::string("flash database reader ") + GFPDB_XML_READER_MODULE +
+                                       " not loaded: " + thr_drl_get_error();
+            MSG_INTERNAL_ERROR::report(reason.c_str(), "GFPDB", __FILE__, __LINE__);
         }
+        return reinterpret_cast<GFPDB_XML_READER>(function);
+    }();
+    return reader;
 }
 
 }  // namespace
-
-GFPDB_QSPI_FLASH::GFPDB_QSPI_FLASH(std::string name, uint32_t id, uint64_t density_in_bytes)
-    : m_name(std::move(name)), m_id(id), m_density_in_bytes(density_in_bytes)
-{
-}
 
 GFPDB_QSPI_MGR::GFPDB_QSPI_MGR()
     : m_flashes{
@@ -92,7 +64,7 @@ GFPDB_QSPI_MGR::GFPDB_QSPI_MGR()
 {
     if (!custom_dir().empty())
         for (const std::string& file : xml_files_in(custom_dir()))
-            add_devices(file, m_custom_devices);
+            xml_reader()(file, m_custom_devices);
 }
 
 const GFPDB_QSPI_FLASH* GFPDB_QSPI_MGR::get_flash_by_name(const std::string& name, bool include_custom) const

@@ -29,11 +29,48 @@ std::string database_naming(const std::string& device, const std::string& densit
     return std::regex_replace(sized, std::regex("<device_id>i</device_id>"), "<device_id>0x77A119</device_id>");
 }
 
-TEST(GfpdbCustomDir, TheFolderAddsItsDevices)
+fs::path fresh_folder(const std::string& name)
 {
-    const fs::path dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") / "gfpdb_custom";
+    const fs::path dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
+    return dir;
+}
+
+// Whether a shared object whose file name holds the text is mapped into this process.
+bool library_mapped(const std::string& text)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The XML library (and what it loads) costs a process megabytes: it comes
+// with the first document of a custom folder, not with the database.
+// First in this program, so nothing before it has read a document.
+TEST(GfpdbCustomDir, TheXmlLibraryLoadsWithTheFirstDocument)
+{
+    const fs::path dir = fresh_folder("gfpdb_custom_load");
+    std::ofstream(dir / "notes.txt") << "not a database";
+    GFPDB_QSPI_MGR::set_db_custom_dir(dir.string());
+    EXPECT_FALSE(GFPDB_QSPI_MGR().device_exist_in_db("CUSTOM_QSPI_0", true));
+    EXPECT_FALSE(library_mapped("libxerces-c"));
+    EXPECT_FALSE(library_mapped("libflashdb_xml"));
+
+    std::ofstream(dir / "a.xml") << database_naming("CUSTOM_QSPI_0");
+    EXPECT_TRUE(GFPDB_QSPI_MGR().device_exist_in_db("CUSTOM_QSPI_0", true));
+    EXPECT_TRUE(library_mapped("libflashdb_xml"));
+    EXPECT_TRUE(library_mapped("libxerces-c"));
+    GFPDB_QSPI_MGR::set_db_custom_dir("");
+    fs::remove_all(dir);
+}
+
+TEST(GfpdbCustomDir, TheFolderAddsItsDevices)
+{
+    const fs::path dir = fresh_folder("gfpdb_custom");
     std::ofstream(dir / "a.xml") << database_naming("CUSTOM_QSPI_1");
     std::ofstream(dir / "notes.txt") << "not a database";
 
@@ -59,7 +96,6 @@ TEST(GfpdbCustomDir, TheFolderAddsItsDevices)
 // Densities that do not read as a size in bytes give 0, not a wrapped one.
 TEST(GfpdbCustomDir, DensitiesReadOrGiveZero)
 {
-    const fs::path dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") / "gfpdb_density";
     const struct
     {
         const char* density;
@@ -69,8 +105,7 @@ TEST(GfpdbCustomDir, DensitiesReadOrGiveZero)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.density);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const fs::path dir = fresh_folder("gfpdb_density");
         std::ofstream(dir / "a.xml") << database_naming("CUSTOM_QSPI_2", c.density);
         GFPDB_QSPI_MGR::set_db_custom_dir(dir.string());
         const GFPDB_QSPI_MGR custom;
@@ -84,9 +119,7 @@ TEST(GfpdbCustomDir, DensitiesReadOrGiveZero)
 TEST(GfpdbCustomDir, TheUsersFolderComesFromThePerUserSettings)
 {
     EXPECT_EQ(GFPDB_QSPI_MGR::get_custom_dir_from_ini(), "");
-    const fs::path dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") / "gfpdb_user";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = fresh_folder("gfpdb_user");
     std::ofstream(dir / "a.xml") << database_naming("CUSTOM_QSPI_3");
     cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, dir.string());
 

@@ -31,7 +31,7 @@ const ALLOWED_LINK allowed_links[] = {
     {"progdata", "toolcommon", "the programming-data service calls back into the common library "
                                "(XML framework, parameter files, debug lines)"},
     {"progdata", "keycipher", "the programming-data service calls the key cipher to read encrypted files"},
-    {"flashdb", "toolcommon", "the flash database is read with the common library's XML framework"},
+    {"flashdb_xml", "toolcommon_xml", "the flash database is read with the common library's XML framework"},
     {"bitasm", "toolcommon", "the firmware assembler writes its archives with the common library's zip writer"},
 };
 
