@@ -92,6 +92,8 @@ QString qtext_of(const VTCL_ARGS& args, int argument)
 PGMTQ_FRAME_WND& frame()
 {
     auto* chain_test = zui_find_frame_wnd<PGMTQ_FRAME_WND>(VFC_CLSID_PGMTQ_DEFAULT_DOC);
+    if (chain_test && chain_test->is_closed())
+        chain_test = nullptr;
     if (!chain_test && !zui_get_main_frame_wnd())
         PGMTQ_INTERNAL_ERROR("frame != NULL", k_source);
     if (!chain_test)

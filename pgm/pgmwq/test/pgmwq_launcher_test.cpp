@@ -161,6 +161,10 @@ TEST_F(PgmwqLauncher, ScriptsOpenTheToolWindowsFromTheMenus)
         {"zui_trigger_menu_item File {Convert Programming Files...}\npackage require ::zentrel::cpfq\n"
          "cpfq_frame_trigger_add_file -path missing.sof\n",
          1, "no such file: missing.sof"},
+        // A closed chain test window is not driven any more.
+        {"zui_trigger_menu_item Tools {Chain Test}\npackage require ::zentrel::pgmtq\n"
+         "pgmtq_frame_trigger_close\npgmtq_frame_trigger_tab_selection -tab 1\n",
+         1, "qobject_cast<PGMTQ_FRAME_WND*>(frame) != NULL"},
         {"zui_trigger_menu_item File {Page Setup...}\n", 1, "is disabled"},
         {"zui_trigger_menu_item Tools {Timing Analysis}\n", 1, "shows no item"},
         // The chain test's package comes with its window.
