@@ -3,12 +3,7 @@
 // and the test reads what the board or the written file holds afterwards. A
 // board that ends up holding the wrong result fails the script, so the
 // script's status alone tells the user.
-#include "zentrel_program_test.h"
-#include "zentrel_window_test.h"
-
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "zentrel_window_script_test.h"
 
 namespace {
 
@@ -16,43 +11,10 @@ namespace {
 // the right: the IDCODEs of ZT1A, ZC2B and ZS3C.
 const char* const k_chain_ids = "020B1EFD1A2B3EFD0C0D4EFD";
 
-class PgmwqWindowScripts : public ZENTREL_BOARD_TEST
+class PgmwqWindowScripts : public ZENTREL_WINDOW_SCRIPT_TEST
 {
 protected:
-    PgmwqWindowScripts() : ZENTREL_BOARD_TEST("wscript_", "sample") {}
-    void SetUp() override
-    {
-        ZENTREL_BOARD_TEST::SetUp();
-        use_own_settings();
-        zentrel_use_offscreen_windows(m_dir);
-    }
-    void TearDown() override
-    {
-        ::unsetenv("ZUI_TEST_MODULE");
-        ZENTREL_BOARD_TEST::TearDown();
-    }
-    // The script run by a launcher of build/bin, or by the test launcher
-    // on a window module of its own (module not empty).
-    ZENTREL_PROGRAM_RUN script(const std::string& program, const std::string& text,
-                               const std::string& module = "") const
-    {
-        std::ofstream(m_dir / "run.tcl") << text;
-        const std::vector<std::string> words = {"--regtest", "--script", (m_dir / "run.tcl").string()};
-        if (module.empty())
-            return tool(program, words);
-        ::setenv("ZUI_TEST_MODULE", module.c_str(), 1);
-        std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/tests/zui_test_launcher"};
-        command.insert(command.end(), words.begin(), words.end());
-        const ZENTREL_PROGRAM_RUN run = zentrel_run_in(m_dir, command);
-        ::unsetenv("ZUI_TEST_MODULE");
-        return run;
-    }
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
-    std::string text_of(const std::string& name) const
-    {
-        std::ifstream in(m_dir / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    PgmwqWindowScripts() : ZENTREL_WINDOW_SCRIPT_TEST("wscript_", "sample") {}
     // A design for the board's FPGA and the checksum the board shows once it holds it.
     std::string make_design(const std::string& name, int seed) const
     {
@@ -64,21 +26,11 @@ protected:
         EXPECT_NE(at, std::string::npos) << printed;
         return at == std::string::npos ? "" : printed.substr(at + 10, printed.find('\n', at) - at - 10);
     }
-    std::string board_fpga() const
-    {
-        const ZENTREL_PROGRAM_RUN shown = tool("simboard", {"show", "sample", "ZT1A"});
-        EXPECT_EQ(shown.status, 0) << shown.err;
-        return shown.out;
-    }
+    std::string board_fpga() const { return board_show("sample", "ZT1A"); }
     void fault(const std::string& target, const std::string& name, const std::string& value) const
     {
         const ZENTREL_PROGRAM_RUN set = tool("simboard", {"fault", "sample", target, name, value});
         ASSERT_EQ(set.status, 0) << set.err;
-    }
-    static void expect_no_crash(const ZENTREL_PROGRAM_RUN& run)
-    {
-        EXPECT_EQ(run.err.find("Internal Error"), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
     }
 
     const std::string k_select_cable =
