@@ -54,12 +54,6 @@ void cpfq_tcl_answer(const std::string& text)
 
 namespace {
 
-int fail(Tcl_Interp* interp, const std::string& text)
-{
-    Tcl_SetResult(interp, const_cast<char*>(text.c_str()), TCL_VOLATILE);
-    return TCL_ERROR;
-}
-
 // The rows of the file tree, children included.
 int tree_rows(const CPFQ_FRAME_WND& window)
 {
@@ -235,7 +229,7 @@ CPFQ_TCL_COMMAND(frame_trigger_programming_file_type_selection)
     const int index = args.get_int_arg_option(CPFQ_AUTO_ARG_INDEX);
     if (CPFQ_TEST_FRAME_WND::test_frame_trigger_programming_file_type_selection(CPFQ_FRAME(), index))
         return TCL_OK;
-    return fail(interp, "the programming file type " + std::to_string(index) + " cannot be chosen now");
+    return vtcl_fail(interp, "the programming file type " + std::to_string(index) + " cannot be chosen now");
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_configuration_device_selection)
@@ -244,7 +238,7 @@ CPFQ_TCL_COMMAND(frame_trigger_configuration_device_selection)
     if (CPFQ_TEST_FRAME_WND::test_frame_trigger_configuration_device_selection(CPFQ_FRAME(),
                                                                              QString::fromStdString(device)))
         return TCL_OK;
-    return fail(interp, "the configuration device \"" + device + "\" cannot be chosen now");
+    return vtcl_fail(interp, "the configuration device \"" + device + "\" cannot be chosen now");
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_mode_selection)
@@ -252,7 +246,7 @@ CPFQ_TCL_COMMAND(frame_trigger_mode_selection)
     const std::string mode = cpfq_tcl_text(args, CPFQ_AUTO_ARG_MODE);
     if (CPFQ_TEST_FRAME_WND::test_frame_trigger_mode_selection(CPFQ_FRAME(), QString::fromStdString(mode)))
         return TCL_OK;
-    return fail(interp, "the mode \"" + mode + "\" cannot be chosen now");
+    return vtcl_fail(interp, "the mode \"" + mode + "\" cannot be chosen now");
 }
 
 // The start address wins over the internal-configuration arguments.
@@ -350,11 +344,11 @@ CPFQ_TCL_COMMAND(frame_trigger_add_file)
 {
     const std::string path = cpfq_tcl_text(args, CPFQ_AUTO_ARG_PATH);
     if (!QFileInfo(QString::fromLocal8Bit(path.c_str())).isFile())
-        return fail(interp, "no such file: " + path);
+        return vtcl_fail(interp, "no such file: " + path);
     const int rows_before = tree_rows(CPFQ_FRAME());
     if (press(file_answer(args), &CPFQ_FRAME_WND::m_add_file_button) && tree_rows(CPFQ_FRAME()) > rows_before)
         return TCL_OK;
-    return fail(interp, "the file was not added: " + path);
+    return vtcl_fail(interp, "the file was not added: " + path);
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_add_device)

@@ -49,12 +49,6 @@ int pfg_init_frame_trigger_generate(VTCL_ARGS* args, bool* help, int argc, const
     return layer().init_command(PFG_AUTO_SLOT_GENERATE, args, help, argc, argv);
 }
 
-int fail(Tcl_Interp* interp, const std::string& text)
-{
-    Tcl_SetObjResult(interp, Tcl_NewStringObj(text.c_str(), -1));
-    return TCL_ERROR;
-}
-
 PFG_FRAME_WND* window()
 {
     return zui_find_frame_wnd<PFG_FRAME_WND>(VFC_CLSID_PFG_DEFAULT_DOC);
@@ -68,12 +62,12 @@ VTCL_AUTO_COMMAND(pfg, frame_trigger_open_project)
 {
     PFG_FRAME_WND* frame = window();
     if (frame == nullptr)
-        return fail(interp, k_no_window);
+        return vtcl_fail(interp, k_no_window);
     const char* path = args.get_one_arg_option(PFG_AUTO_ARG_PATH);
     if (path == nullptr || *path == '\0')
-        return fail(interp, "pfg_frame_trigger_open_project: no -path given");
+        return vtcl_fail(interp, "pfg_frame_trigger_open_project: no -path given");
     if (!frame->open_file(QString::fromLocal8Bit(path)))
-        return fail(interp, std::string("pfg_frame_trigger_open_project: cannot open the generator project ") + path);
+        return vtcl_fail(interp, std::string("pfg_frame_trigger_open_project: cannot open the generator project ") + path);
     return TCL_OK;
 }
 
@@ -81,7 +75,7 @@ VTCL_AUTO_COMMAND(pfg, frame_trigger_generate)
 {
     PFG_FRAME_WND* frame = window();
     if (frame == nullptr)
-        return fail(interp, k_no_window);
+        return vtcl_fail(interp, k_no_window);
     const ZUI_FINAL_MESSAGE final_word;
     QString verdict;
     bool generated = false;

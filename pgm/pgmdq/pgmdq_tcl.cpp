@@ -17,21 +17,15 @@ namespace {
 
 const MEM_INITIALIZER mem_initializer("PGMDQ");
 
-int fail(Tcl_Interp* interp, const std::string& text)
-{
-    Tcl_SetObjResult(interp, Tcl_NewStringObj(text.c_str(), -1));
-    return TCL_ERROR;
-}
-
 // The open window's board-test page, or null with the command's error in
 // the result.
 PGMDQ_PELLAM_TRELVIN* board_test_page(Tcl_Interp* interp, const char* command)
 {
     auto* frame = zui_find_frame_wnd<PGMDQ_FRAME_WND>(VFC_CLSID_PGMDQ_DEFAULT_DOC);
     if (frame == nullptr)
-        fail(interp, std::string(command) + ": no diagnostics window is open");
+        vtcl_fail(interp, std::string(command) + ": no diagnostics window is open");
     else if (frame->m_pellam_trelvin == nullptr)
-        fail(interp, std::string(command) + ": the diagnostics window has no board-test page");
+        vtcl_fail(interp, std::string(command) + ": the diagnostics window has no board-test page");
     return frame ? frame->m_pellam_trelvin : nullptr;
 }
 
@@ -61,11 +55,11 @@ VTCL_AUTO_COMMAND(pgmdq, frame_trigger_set_hardware)
     const std::string rig = text_of(args, PGMDQ_AUTO_ARG_RIG);
     const std::string dut = text_of(args, PGMDQ_AUTO_ARG_DUT);
     if (rig.empty() && dut.empty())
-        return fail(interp, std::string(command) + ": neither -rig nor -dut given");
+        return vtcl_fail(interp, std::string(command) + ": neither -rig nor -dut given");
     std::string error;
     if ((!rig.empty() && !page->script_set_hardware(false, rig, &error)) ||
         (!dut.empty() && !page->script_set_hardware(true, dut, &error)))
-        return fail(interp, std::string(command) + ": " + error);
+        return vtcl_fail(interp, std::string(command) + ": " + error);
     return TCL_OK;
 }
 
@@ -82,7 +76,7 @@ VTCL_AUTO_COMMAND(pgmdq, frame_trigger_create_test)
     bool created = false;
     if (!zui_run_guarded([&] { created = page->script_create_test(test, &error); }))
         error = "Create Test stopped on an internal error";
-    return created ? TCL_OK : fail(interp, std::string(command) + ": " + error);
+    return created ? TCL_OK : vtcl_fail(interp, std::string(command) + ": " + error);
 }
 
 // A run the page refused answers why; a run that ran answers its result,
@@ -101,7 +95,7 @@ VTCL_AUTO_COMMAND(pgmdq, frame_trigger_run_test)
     bool ran = false;
     const bool passed = page->script_run_test(answer, &verdict, &ran);
     if (!ran)
-        return fail(interp, std::string(command) + ": " + verdict);
+        return vtcl_fail(interp, std::string(command) + ": " + verdict);
     Tcl_Obj* words[] = {Tcl_NewStringObj(passed ? "ok" : "failed", -1),
                         Tcl_NewWideIntObj(Tcl_WideInt(final_word.id())), Tcl_NewStringObj(verdict.c_str(), -1)};
     Tcl_SetObjResult(interp, Tcl_NewListObj(3, words));

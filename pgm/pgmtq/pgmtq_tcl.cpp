@@ -48,12 +48,6 @@ int result(Tcl_Interp* interp, const char* text)
     return TCL_OK;
 }
 
-int failed(Tcl_Interp* interp, const std::string& text)
-{
-    Tcl_SetResult(interp, const_cast<char*>(text.c_str()), TCL_VOLATILE);
-    return TCL_ERROR;
-}
-
 // A run the window cannot start now: its parts stay disabled until a
 // hardware is set up, and its buttons while another run goes on.
 int cannot_run(Tcl_Interp* interp, PGMTQ_FRAME_WND& window, const char* what)
@@ -141,7 +135,7 @@ PGMTQ_TCL_COMMAND(frame_trigger_tab_selection)
     const int tab = args.get_int_arg_option(PGMTQ_AUTO_ARG_TAB);
     if (PGMTQ_TEST_FRAME_WND::test_frame_trigger_tab_selection(frame(), tab))
         return TCL_OK;
-    return failed(interp, "tab " + std::to_string(tab) + " cannot be chosen now");
+    return vtcl_fail(interp, "tab " + std::to_string(tab) + " cannot be chosen now");
 }
 
 // A script must tell a broken chain from a good one: the final word is the
@@ -198,7 +192,7 @@ PGMTQ_TCL_COMMAND(frame_trigger_debugging_open_chain_log)
     answer("pgmtq_dlg_trigger_file_dialog -path " + pgmtq_tcl_quoted(text_of(args, PGMTQ_AUTO_ARG_PATH)));
     PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_open_chain_log(window);
     if (window.playbacks_started() == before)
-        return failed(interp, "no chain log was played");
+        return vtcl_fail(interp, "no chain log was played");
     while (window.is_playing())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return run_result(interp, window.playback_passed(), log.logged_messages() != logged ? log.last_message_id() : 0u,
@@ -218,7 +212,7 @@ PGMTQ_TCL_COMMAND(frame_trigger_debugging_command_selection)
     const unsigned index = args.get_uint_arg_option(PGMTQ_AUTO_ARG_INDEX);
     if (PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_command_selection(frame(), index))
         return TCL_OK;
-    return failed(interp, "no command " + std::to_string(index) + " to choose");
+    return vtcl_fail(interp, "no command " + std::to_string(index) + " to choose");
 }
 
 PGMTQ_TCL_COMMAND(frame_trigger_debugging_tap_state_selection)
@@ -226,7 +220,7 @@ PGMTQ_TCL_COMMAND(frame_trigger_debugging_tap_state_selection)
     const unsigned index = args.get_uint_arg_option(PGMTQ_AUTO_ARG_INDEX);
     if (PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_tap_state_selection(frame(), index))
         return TCL_OK;
-    return failed(interp, "no TAP state " + std::to_string(index) + " to choose");
+    return vtcl_fail(interp, "no TAP state " + std::to_string(index) + " to choose");
 }
 
 PGMTQ_TCL_COMMAND(frame_trigger_debugging_set_clock)

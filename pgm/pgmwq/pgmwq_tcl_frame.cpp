@@ -73,7 +73,7 @@ int trigger_or_fail(PGMWQ_TEST_FRAME_WND frame, PGMWQ_FRAME_ACTION action, Tcl_I
     if (frame.trigger_when_idle(action))
         return status;
     const QString name = frame.frame_action(action)->text().remove(QLatin1Char('&'));
-    return fail(interp, "failed: " + name.toStdString() + " is not available now");
+    return vtcl_fail(interp, "failed: " + name.toStdString() + " is not available now");
 }
 
 // A command that arms nothing and triggers its action when idle.
@@ -112,7 +112,7 @@ int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_over
     else if (QFileInfo(path).isAbsolute() && !QFileInfo(path).isFile())
         refusal = QStringLiteral("no such programming file: %1").arg(path);
     if (!refusal.isEmpty())
-        return fail(interp, refusal.toStdString());
+        return vtcl_fail(interp, refusal.toStdString());
     queue_answer(file_dialog_answer(call, with_overwriting));
     return trigger_or_fail(find_test_frame(), action, interp, call.status);
 }
@@ -169,7 +169,7 @@ int option_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_WND::OPTION option, Tcl_Int
     QAction* action = frame.window()->get_option_action(option);
     if (frame.trigger_when_idle(action))
         return call.status;
-    return fail(interp, "failed: " + action->text().remove(QLatin1Char('&')).toStdString() + " is not available now");
+    return vtcl_fail(interp, "failed: " + action->text().remove(QLatin1Char('&')).toStdString() + " is not available now");
 }
 
 const char* choice_word(int value)
@@ -256,7 +256,7 @@ int pgmwq_frame_trigger_auto_detect(ClientData, Tcl_Interp* interp, int argc, co
     const PGMWQ_FRAME_WND::DETECT_OUTCOME& outcome = window->last_detect();
     if (outcome.ran && outcome.failure.empty())
         return call.status;
-    return fail(interp, outcome.ran ? "failed: the JTAG chain was not read: " + outcome.failure
+    return vtcl_fail(interp, outcome.ran ? "failed: the JTAG chain was not read: " + outcome.failure
                                     : std::string("failed: Auto Detect cannot run now"));
 }
 
@@ -363,7 +363,7 @@ int pgmwq_frame_trigger_item_selection(ClientData, Tcl_Interp* interp, int argc,
     const int position = call.args.get_int_arg_option(PGMWQ_AUTO_ARG_POSITION_ENUM);
     if (find_test_frame().test_frame_trigger_item_selection(position) || position < 0)
         return call.status;
-    return fail(interp, "failed: no row at position " + std::to_string(position));
+    return vtcl_fail(interp, "failed: no row at position " + std::to_string(position));
 }
 
 int pgmwq_frame_trigger_operation_checkbox(ClientData, Tcl_Interp* interp, int argc, const char** argv)
@@ -375,7 +375,7 @@ int pgmwq_frame_trigger_operation_checkbox(ClientData, Tcl_Interp* interp, int a
     const int row = int(call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_POSITION_ENUM));
     PGMWQ_TEST_FRAME_WND frame = find_test_frame();
     if (row < 0 || !frame.test_frame_trigger_item_selection(row))
-        return fail(interp, "failed: no row at position " + std::to_string(row));
+        return vtcl_fail(interp, "failed: no row at position " + std::to_string(row));
     if (words && !apply_operations(frame, *words, row, interp))
         return TCL_ERROR;
     return call.status;

@@ -62,13 +62,6 @@ inline void set_result(Tcl_Interp* interp, const char* text)
     Tcl_SetResult(interp, const_cast<char*>(text), TCL_VOLATILE);
 }
 
-// The command's failure: its text as the result, TCL_ERROR.
-inline int fail(Tcl_Interp* interp, const std::string& text)
-{
-    set_result(interp, text.c_str());
-    return TCL_ERROR;
-}
-
 // Queued for the next modal dialog that opens (test mode only).
 inline void queue_answer(const QString& answer)
 {

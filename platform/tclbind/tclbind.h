@@ -182,6 +182,13 @@ int vtcl_find_name(const char* const* names, int count, const char* name);
 // it sets the condition of the report.
 void vtcl_set_internal_error_handler(void (*handler)(std::string* condition));
 
+// A command that did not do what it names: the text as its result, TCL_ERROR.
+inline int vtcl_fail(Tcl_Interp* interp, const std::string& text)
+{
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(text.c_str(), -1));
+    return TCL_ERROR;
+}
+
 // The text as one Tcl list element: it reads back unchanged as a word,
 // also inside double quotes where [..], $ and \ would act.
 std::string vtcl_quote(const std::string& text);

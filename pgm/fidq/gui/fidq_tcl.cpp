@@ -70,12 +70,6 @@ bool user_faults_allowed()
     return fidq_injection_user_specify_fault;
 }
 
-int fail(Tcl_Interp* interp, const std::string& text)
-{
-    Tcl_SetResult(interp, const_cast<char*>(text.c_str()), TCL_VOLATILE);
-    return TCL_ERROR;
-}
-
 int fidq_init_injection(VTCL_ARGS* args, bool* help, int argc, const char** argv)
 {
     return layer().init_command(FIDQ_AUTO_SLOT_INJECTION, args, help, argc, argv);
@@ -103,14 +97,14 @@ FIDQ_FRAME_WND* window_of(Tcl_Interp* interp, const char* command)
 {
     auto* window = zui_find_frame_wnd<FIDQ_FRAME_WND>(VFC_CLSID_FIDQ_DEFAULT_DOC);
     if (window == nullptr)
-        fail(interp, std::string(command) + ": " + k_no_window);
+        vtcl_fail(interp, std::string(command) + ": " + k_no_window);
     return window;
 }
 
 // A step the window refused or that did not happen: the command and why.
 int step_result(Tcl_Interp* interp, const char* command, bool done, const std::string& error)
 {
-    return done ? TCL_OK : fail(interp, std::string(command) + ": " + error);
+    return done ? TCL_OK : vtcl_fail(interp, std::string(command) + ": " + error);
 }
 
 }  // namespace
@@ -145,7 +139,7 @@ int fidq_injection(ClientData, Tcl_Interp* interp, int argc, const char** argv)
         return status;
     const char* user = args.get_one_arg_option(FIDQ_AUTO_ARG_USER_ENUM);
     if (user == nullptr || *user == '\0')
-        return fail(interp, "injection: the -user fault list is empty");
+        return vtcl_fail(interp, "injection: the -user fault list is empty");
     FIDQ_FRAME_WND* window = window_of(interp, "injection");
     if (window == nullptr)
         return TCL_ERROR;
@@ -154,7 +148,7 @@ int fidq_injection(ClientData, Tcl_Interp* interp, int argc, const char** argv)
     const ZUI_FINAL_MESSAGE final_word;
     const bool injected = window->set_user_specific_fault(user, &error, &ran);
     if (!injected && !ran)
-        return fail(interp, "injection: " + error);
+        return vtcl_fail(interp, "injection: " + error);
     // Whether the faults reached the board, and the window's final word on it.
     const std::string result = std::string(injected ? "ok " : "failed ") + std::to_string(final_word.id());
     Tcl_SetResult(interp, const_cast<char*>(result.c_str()), TCL_VOLATILE);
@@ -180,7 +174,7 @@ VTCL_AUTO_COMMAND(fidq, frame_trigger_change_file)
     const unsigned position = args.get_uint_arg_option(FIDQ_AUTO_ARG_POSITION_ENUM);
     const char* path = args.get_one_arg_option(FIDQ_AUTO_ARG_PATH_ENUM);
     if (path == nullptr || *path == '\0')
-        return fail(interp, std::string(command) + ": no -path given");
+        return vtcl_fail(interp, std::string(command) + ": no -path given");
     std::string error;
     // A position beyond any int is as far past the chain as the chain's end.
     const int place = position > 0x7FFFFFFFu ? -1 : int(position);
@@ -201,7 +195,7 @@ VTCL_AUTO_COMMAND(fidq, frame_trigger_start_program)
     bool ran = false;
     const bool programmed = window->script_start_program(&error, &ran);
     if (!ran)
-        return fail(interp, std::string(command) + ": " + error);
+        return vtcl_fail(interp, std::string(command) + ": " + error);
     const std::string result = std::string(programmed ? "ok " : "failed ") + std::to_string(final_word.id());
     Tcl_SetResult(interp, const_cast<char*>(result.c_str()), TCL_VOLATILE);
     return programmed ? TCL_OK : TCL_ERROR;
