@@ -61,17 +61,7 @@ TEST_F(PgmwqWindowScripts, TheProgrammerConfiguresTheFpgaOrFailsTheScript)
 
     ASSERT_EQ(tool("simboard", {"reset", "sample"}).status, 0);
     fault("ZT1A", "conf_done_low", "1");
-    // The sanitizer build's leak check at the exit of a window whose script
-    // failed crashes in the leak checker's own tracer ("Tracer caught signal
-    // 11"), before any leak is read; this run goes without the leak check,
-    // the address and undefined-behaviour checks stay on.
-    const char* const sanitizer_options = std::getenv("ASAN_OPTIONS");
-    const std::string kept = sanitizer_options != nullptr ? sanitizer_options : "";
-    if (sanitizer_options != nullptr)
-        ::setenv("ASAN_OPTIONS", (kept + ":detect_leaks=0").c_str(), 1);
     const ZENTREL_PROGRAM_RUN bad = script("zentrel_pgmw", run_script);
-    if (sanitizer_options != nullptr)
-        ::setenv("ASAN_OPTIONS", kept.c_str(), 1);
     EXPECT_EQ(bad.status, 1) << bad.out << bad.err;
     EXPECT_EQ(bad.out.find("run: ok"), std::string::npos) << bad.out;
     EXPECT_NE(bad.err.find("failed "), std::string::npos) << bad.err;
