@@ -4,6 +4,7 @@
 #pragma once
 
 #include "threads.h"
+#include "zentrel_test_folder.h"
 #include "zentrel_test_oracles.h"
 
 #include <gtest/gtest.h>
@@ -29,21 +30,6 @@ struct ZENTREL_PROGRAM_RUN
 inline std::string zentrel_program(const std::string& name)
 {
     return std::string(ZENTREL_BINARY_DIR) + "/bin/" + name;
-}
-
-// An empty folder of the running test under TMPDIR. The process id is in
-// its name, so two test runs of one build at once never remove each other's
-// files.
-inline std::filesystem::path zentrel_test_folder(const std::string& prefix)
-{
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const char* tmp = std::getenv("TMPDIR");
-    const std::filesystem::path dir = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") /
-                                      (prefix + test->test_suite_name() + "_" + test->name() + "_" +
-                                       std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
 }
 
 // Runs the command (the program, then its arguments) with the folder as its

@@ -7,13 +7,11 @@
 #include "sim_board.h"
 #include "sim_board_list.h"
 #include "sim_device_database.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -36,30 +34,19 @@ const char* const three_devices = R"({
   ]
 })";
 
-class Jtagengine : public ::testing::Test
+class Jtagengine : public ZENTREL_SIM_TEST
 {
 protected:
+    Jtagengine() : ZENTREL_SIM_TEST("jtagengine_", "") {}
     void SetUp() override
     {
-        m_root = (std::filesystem::temp_directory_path() /
-                  ("jtagengine-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                     .string();
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        std::ofstream(m_root + "/three.json") << three_devices;
-        setenv("ZENTREL_SIM_STATE", (m_root + "/state").c_str(), 1);
-        setenv("ZENTREL_SIM_BOARDS", (m_root + "/three.json:hub:dummy_bit").c_str(), 1);
-        gen_clock_use_virtual(true);
+        ZENTREL_SIM_TEST::SetUp();
+        use_boards(write_board("three.json", three_devices) + ":hub:dummy_bit");
     }
     void TearDown() override
     {
         sld_test_reset();
-        vji_test_reset();
-        gen_clock_use_virtual(false);
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-        std::filesystem::remove_all(m_root);
+        ZENTREL_SIM_TEST::TearDown();
     }
     static VJI_CHAIN* chain(unsigned id)
     {
@@ -74,8 +61,6 @@ protected:
             result |= uint32_t(bytes[k]) << (8 * k);
         return result;
     }
-
-    std::string m_root;
 };
 
 TEST_F(Jtagengine, TheChainInformationMarksTheDummyBitsOfABoardThatHasThem)
@@ -305,11 +290,10 @@ namespace {
 
 TEST_F(Jtagengine, TheHardwareNamesComeFromTheCableRecordAndFindTheCableAgain)
 {
-    std::ofstream(m_root + "/remote.json")
-        << R"({"name": "remote", "cable": {"name": "EtherLancer", "port": "NET-2", "id": 31, "server": "lab-host"},
-              "devices": [{"name": "ZC2B", "idcode": "0x1A2B3EFD", "ir_length": 6}]})";
-    setenv("ZENTREL_SIM_BOARDS", (m_root + "/three.json:" + m_root + "/remote.json").c_str(), 1);
-    vji_test_reset();
+    use_boards((m_dir / "three.json").string() + ":" +
+               write_board("remote.json",
+                           R"({"name": "remote", "cable": {"name": "EtherLancer", "port": "NET-2", "id": 31, "server": "lab-host"},
+              "devices": [{"name": "ZC2B", "idcode": "0x1A2B3EFD", "ir_length": 6}]})"));
     const struct
     {
         unsigned id;
