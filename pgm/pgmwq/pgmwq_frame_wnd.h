@@ -88,6 +88,9 @@ public:
     bool save_file(const QString& path) override;
     bool open_file(const QString& path) override;
     using ZUI_FRAME_WND::open_file;
+    // Why the last save wrote nothing, for a script: the text of the box
+    // that refused the chain, else that it was not saved. Taken once.
+    std::string take_save_failure();
 
     // The flow-finish notification re-reads changed files; during a run it
     // waits until the run has ended.

@@ -21,6 +21,12 @@ bool PGMWQ_FRAME_WND::save_file(const QString& path)
     return ok;
 }
 
+std::string PGMWQ_FRAME_WND::take_save_failure()
+{
+    const std::string refusal = m_manager->take_save_refusal();
+    return refusal.empty() ? "the chain description was not saved" : refusal;
+}
+
 bool PGMWQ_FRAME_WND::open_file(const QString& path)
 {
     bool ok = false;

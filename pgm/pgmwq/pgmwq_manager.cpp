@@ -167,9 +167,7 @@ bool PGMWQ_MANAGER::check_for_unsaved_file(const std::string& cdf_path, std::str
     if (file_name.empty() || file_name.back() != '*')
         return true;
     file_name.pop_back();
-    std::unique_ptr<MSG_O> message(MSG_PGMWQ::O::UNSAVE_PROGRAMMING_FILE(cdf_path, file_name));
-    message->show(nullptr);
-    return false;
+    return refuse_save(MSG_PGMWQ::O::UNSAVE_PROGRAMMING_FILE(cdf_path, file_name));
 }
 
 namespace {

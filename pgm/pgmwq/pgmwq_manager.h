@@ -15,8 +15,10 @@
 #include <QStringList>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+class MSG_O;
 class PGME_PROGRAMMER;
 class PGMWQ_FRAME_WND;
 class VFCQ_FILE_DLG;
@@ -89,6 +91,9 @@ public:
     // refusal's message: a file with the unsaved mark, an "UNKNOWN" device
     // (kept in auto-detect's scratch file, temporary), a failed write.
     bool save_cdf_file(FIO_PATH path, bool temporary);
+    // The text of the box that refused the chain of the last save_cdf_file
+    // (empty when its checks passed); cleared by taking it.
+    std::string take_save_refusal() { return std::exchange(m_save_refusal, std::string()); }
     // Reads a chain description (or takes a programming file as a row)
     // into this window or, as the user chooses, another open programmer
     // window; true when this window holds the result. restoring: the
@@ -117,6 +122,9 @@ public:
 
 private:
     bool check_chain_for_save(const FIO_PATH& path, bool temporary);
+    // Shows the box that refuses the chain and keeps its text; false.
+    bool refuse_save(MSG_O* message);
+    std::string m_save_refusal;
     // The window a file goes to: null for this one; cancelled when the user
     // cancelled the choice.
     PGMWQ_FRAME_WND* choose_target_window(bool& cancelled);

@@ -96,8 +96,16 @@ PGM_UPDATE_DEVICE_CODE pgmwq_jcf_callback(std::string*, std::string*, std::strin
     return PGM_UPDATE_DEVICE_KEEP;
 }
 
+bool PGMWQ_MANAGER::refuse_save(MSG_O* message)
+{
+    m_save_refusal = message->get_text();
+    pgmwq_show_and_delete(message);
+    return false;
+}
+
 bool PGMWQ_MANAGER::check_chain_for_save(const FIO_PATH& path, bool temporary)
 {
+    m_save_refusal.clear();
     const std::string cdf = path.fullpath();
     for (const PGM_CHAIN_ELEMENT* element : m_device_chain)
     {
@@ -121,10 +129,7 @@ bool PGMWQ_MANAGER::check_chain_for_save(const FIO_PATH& path, bool temporary)
         // device index holds them when the file is read back.
         if (!temporary && (element->get_user_display_name().compare(0, 7, "UNKNOWN") == 0 ||
                            (element->get_device() && element->get_device()->get_name().compare(0, 7, "UNKNOWN") == 0)))
-        {
-            pgmwq_show_and_delete(MSG_PGMWQ::O::UKNOWN_OR_MULTIPLE_DEVICES(cdf));
-            return false;
-        }
+            return refuse_save(MSG_PGMWQ::O::UKNOWN_OR_MULTIPLE_DEVICES(cdf));
     }
     return true;
 }

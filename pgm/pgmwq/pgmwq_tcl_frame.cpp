@@ -410,8 +410,7 @@ int pgmwq_frame_trigger_save_cdf(ClientData, Tcl_Interp* interp, int argc, const
     }
     if (saved)
         return call.status;
-    Tcl_SetResult(interp, const_cast<char*>("the chain description was not saved"), TCL_STATIC);
-    return TCL_ERROR;
+    return vtcl_fail(interp, window->take_save_failure());
 }
 
 int pgmwq_frame_test_jtagserver_device_name(ClientData, Tcl_Interp*, int argc, const char** argv)

@@ -1,0 +1,45 @@
+// A script's save of a chain the window refuses to write: zentrel_pgmw as a
+// child process on the sample board, whose chain holds devices the device
+// index lacks. The command fails with the text of the box that refused it,
+// and no file is written.
+#include "zentrel_program_test.h"
+#include "zentrel_window_test.h"
+
+#include <fstream>
+
+namespace {
+
+class PgmwqSaveRefusal : public ZENTREL_BOARD_TEST
+{
+protected:
+    PgmwqSaveRefusal() : ZENTREL_BOARD_TEST("pgmw_save_refusal_", "sample") {}
+    void SetUp() override
+    {
+        ZENTREL_BOARD_TEST::SetUp();
+        use_own_settings();
+        zentrel_use_offscreen_windows(m_dir);
+    }
+    ZENTREL_PROGRAM_RUN window(const std::string& script) const
+    {
+        std::ofstream(m_dir / "run.tcl") << script;
+        return tool("zentrel_pgmw", {"--regtest", "--script", (m_dir / "run.tcl").string()});
+    }
+};
+
+}  // namespace
+
+TEST_F(PgmwqSaveRefusal, AChainWithUnknownDevicesFailsWithTheBoxsText)
+{
+    const std::string cdf = (m_dir / "chain.cdf").string();
+    const ZENTREL_PROGRAM_RUN run =
+        window("pgmwq_frame_trigger_hardware_setup -script [list {pgmwq_hsdlg_trigger_select_hardware "
+               "-hardware {ByteLancer II} -server Local}]\n"
+               "pgmwq_frame_trigger_auto_detect\n"
+               "puts <[catch {pgmwq_frame_trigger_save_cdf -path " +
+               cdf + "} why]$why>\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string refusal =
+        "Cannot save Chain Description File " + cdf + " -- device list contains unknown or undetermined device(s)";
+    EXPECT_NE(run.out.find("<1" + refusal + ">"), std::string::npos) << run.out << run.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "chain.cdf"));
+}
