@@ -14,6 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zcpg_test::lines_with;
 
 const char* const KEY_FILE = "key1 000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F\n";
 
@@ -29,18 +30,6 @@ std::string lone_key_board(const std::string& device, unsigned kind)
                "conf_done_cell": 123, "chain_pad_bits": 3, "startup_clocks": 200, "init_wait_us": 1000,
                "key": {"kind": )" << kind << "}}]}";
     return board.str();
-}
-
-// The numbers of the lines of the text holding the word.
-std::vector<size_t> lines_with(const std::string& text, const std::string& word)
-{
-    std::istringstream lines(text);
-    std::string line;
-    std::vector<size_t> found;
-    for (size_t number = 1; std::getline(lines, line); ++number)
-        if (line.find(word) != std::string::npos)
-            found.push_back(number);
-    return found;
 }
 
 class ZcpgKeyVectorFiles : public ZENTREL_BOARD_TEST
@@ -122,6 +111,15 @@ protected:
         return shown;
     }
     void fresh_board() const { fs::remove_all(m_dir / "state"); }
+    // A .ekp of pgmfile's with the device type and key TCK given.
+    void make_ekp(const std::string& device, const std::string& device_type, const std::string& name,
+                  const std::string& tck = "0") const
+    {
+        ASSERT_EQ(tool("pgmfile", {"make", "--kind", "ekp", "--device", device, "--seed", "2", "--device-type",
+                                   device_type, "--tck", tck, "-o", name})
+                      .status,
+                  0);
+    }
     void fault(const std::string& device, const std::string& name, const std::string& value) const
     {
         ASSERT_EQ(tool("simboard", {"fault", m_board, device, name, value}).status, 0);
@@ -195,10 +193,7 @@ TEST_F(ZcpgKeyVectorFiles, AnExclusiveSecureFileProgramsTheFuseAsZentrelPgmDoes)
         SCOPED_TRACE(std::string(row.device) + (row.nv ? " non-volatile" : " volatile"));
         use_board(row.device, row.kind);
         fresh_board();
-        ASSERT_EQ(tool("pgmfile", {"make", "--kind", "ekp", "--device", row.device, "--seed", "2", "--device-type",
-                                   "0x80", "-o", "x.ekp"})
-                      .status,
-                  0);
+        make_ekp(row.device, "0x80", "x.ekp");
         const std::string left = zentrel_pgm_leaves("x.ekp", row.nv);
         EXPECT_NE(left.find(std::string("key state ") + row.state), std::string::npos) << left;
         write_svf("x.ekp", row.nv, "x.svf");
@@ -229,10 +224,7 @@ TEST_F(ZcpgKeyVectorFiles, AFuseTheDeviceDoesNotShowFailsTheFile)
         SCOPED_TRACE(row.device);
         use_board(row.device, row.kind);
         fresh_board();
-        ASSERT_EQ(tool("pgmfile", {"make", "--kind", "ekp", "--device", row.device, "--seed", "2", "--device-type",
-                                   "0x80", "-o", "x.ekp"})
-                      .status,
-                  0);
+        make_ekp(row.device, "0x80", "x.ekp");
         write_svf("x.ekp", true, "x.svf");
         write_jbc("x.ekp", true, "x.jbc");
         fault(row.device, "key_state_raw", row.key_only);
@@ -273,10 +265,7 @@ TEST_F(ZcpgKeyVectorFiles, TheSvfRunsTheKeyAtTheFilesTck)
     {
         SCOPED_TRACE(std::string(row.device) + " " + row.device_type + (row.nv ? " non-volatile" : " volatile"));
         fs::remove(m_dir / "t.jbc");
-        ASSERT_EQ(tool("pgmfile", {"make", "--kind", "ekp", "--device", row.device, "--seed", "2", "--device-type",
-                                   row.device_type, "--tck", "1000000", "-o", "t.ekp"})
-                      .status,
-                  0);
+        make_ekp(row.device, row.device_type, "t.ekp", "1000000");
         write_svf("t.ekp", row.nv, "t.svf", "2MHz");
         const std::string svf = zcpg_test::read_text(m_dir / "t.svf");
         const std::vector<size_t> slow = lines_with(svf, "FREQUENCY 1.00E+06 HZ;");
@@ -316,10 +305,7 @@ TEST_F(ZcpgKeyVectorFiles, TheSvfRunsTheKeyAtTheFilesTck)
 // naming the device and why, and no file is left.
 TEST_F(ZcpgKeyVectorFiles, AnExclusiveVolatileKeyItsFamilyDoesNotTakeIsRefused)
 {
-    ASSERT_EQ(tool("pgmfile", {"make", "--kind", "ekp", "--device", "ZK10M8", "--seed", "2", "--device-type", "0x80",
-                               "-o", "k.ekp"})
-                  .status,
-              0);
+    make_ekp("ZK10M8", "0x80", "k.ekp");
     for (const char* output : {"k.svf", "k.jbc"})
     {
         SCOPED_TRACE(output);
