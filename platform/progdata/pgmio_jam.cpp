@@ -599,6 +599,16 @@ bool PGMIO_JAM::write_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain, PROGDAT
     PGMIO_SCAN_PLAN plan(~0u, true, 0);
     if (!plan.build(chain, "a STAPL file", quiet))
         return false;
+    // STAPL has no statement for the clock; a key that the programmer
+    // programs at its file's TCK is left to the SVF file or zentrel_pgm.
+    for (const PGMIO_SCAN_SECTION& section : plan.sections())
+        if (section.tck_hz != 0)
+            return PROGDATA_STATUS(nullptr, quiet)
+                .fail(PROGDATA_MSG_UNSUPPORTED, "A STAPL file can't program the key of device " +
+                                                    chain[section.device - 1]->get_device_name() +
+                                                    ": the key-programming file asks for a TCK of " +
+                                                    std::to_string(section.tck_hz) +
+                                                    " Hz, which a STAPL file can't set");
     JAM_TEXT jam(out);
     write_header(jam, chain, plan.sections());
     const std::vector<std::string> names = procedure_names(plan.sections());

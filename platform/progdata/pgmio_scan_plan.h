@@ -34,11 +34,14 @@
 // programmed.
 //
 // A key-programming file's element (a .ekp) gets its key programmed
-// (key_section) as the device's key-programming kind takes it, then the
-// key-state register read and compared with the key kept (a fuse key, or
-// a volatile key when the element asks for one); kinds whose steps drive
-// the auxiliary pins (0), take the key in many passes (5), and files that
-// also ask for the exclusive-secure fuse are refused.
+// (key_section, pgmio_scan_plan_key.cpp) as the device's key-programming
+// kind takes it (kind 5's fuse key in its many passes), then the key-state
+// register read and compared with the key kept (a fuse key, or a volatile
+// key when the element asks for one); when the file's device type asks for
+// it, the exclusive-secure or security fuse follows with a compare of its
+// own. A section whose key the programmer programs at the file's TCK
+// carries it (tck_hz). Kind 0, whose steps drive the cable's auxiliary
+// pins, is refused.
 //
 // The serial flash behind an FPGA's loader design is programmed from a
 // .jic (sfl_section, pgmio_scan_plan_sfl.cpp): the FPGA is configured with
@@ -195,6 +198,7 @@ struct PGMIO_SCAN_SECTION
     unsigned device;    // 1-based chain position of the configured device; 0 for the ID check
     std::vector<PGMIO_SCAN_STEP> steps;
     int failure_exit = 0;  // the exit code of a failed compare; 0: the ID check's or CONF_DONE's
+    uint32_t tck_hz = 0;   // the TCK its steps run at; 0: the file's
 };
 
 class PGMIO_SCAN_PLAN

@@ -35,6 +35,8 @@ class SVF_TEXT
 {
 public:
     SVF_TEXT(PROGDATA_TEXT_OUT& out, uint32_t tck_hz) : m_out(out), m_tck_hz(tck_hz) {}
+    // The TCK the waits from here on are counted in.
+    void set_tck(uint32_t hz) { m_tck_hz = hz; }
     void comment(const std::string& text)
     {
         std::istringstream lines(text);
@@ -147,11 +149,32 @@ private:
     bool m_in_value = false;
 };
 
+// 0: no frequency, the player's own.
 std::string frequency_text(uint32_t hz)
 {
+    if (hz == 0)
+        return "FREQUENCY";
     char text[64];
     std::snprintf(text, sizeof(text), "FREQUENCY %.2E HZ", double(hz));
     return text;
+}
+
+// A section that runs at a TCK of its own (a key's) has it for its steps,
+// and the file's back after them.
+void write_section(SVF_TEXT& svf, const PGMIO_SCAN_SECTION& section, uint32_t file_tck_hz)
+{
+    const bool own_tck = section.tck_hz != 0 && section.tck_hz != file_tck_hz;
+    const auto run_at = [&svf](uint32_t hz) {
+        svf.line(frequency_text(hz));
+        svf.set_tck(hz);
+    };
+    svf.comment(section.title);
+    if (own_tck)
+        run_at(section.tck_hz);
+    for (const PGMIO_SCAN_STEP& step : section.steps)
+        svf.step(step);
+    if (own_tck)
+        run_at(file_tck_hz);
 }
 
 const char* const VOLTAGE_TEXTS[] = {"1.5 V", "1.8 V", "2.5 V", "3.3 V", "5.0 V"};
@@ -253,11 +276,7 @@ bool PGMIO_SVF::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain,
     for (const char* state : {"TRST ABSENT", "ENDIR IDLE", "ENDDR IDLE", "STATE RESET", "STATE IDLE"})
         svf.line(state);
     for (const PGMIO_SCAN_SECTION& section : plan.sections())
-    {
-        svf.comment(section.title);
-        for (const PGMIO_SCAN_STEP& step : section.steps)
-            svf.step(step);
-    }
+        write_section(svf, section, tck_hz);
     if (!out.commit())
         return PROGDATA_STATUS(nullptr, m_quiet)
             .fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write SVF file " + std::string(path));

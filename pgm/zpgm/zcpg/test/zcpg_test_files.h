@@ -44,6 +44,18 @@ inline std::string read_text(const fs::path& path)
     return text.str();
 }
 
+// The 1-based numbers of the lines of the text holding the word.
+inline std::vector<size_t> lines_with(const std::string& text, const std::string& word)
+{
+    std::istringstream lines(text);
+    std::string line;
+    std::vector<size_t> found;
+    for (size_t number = 1; std::getline(lines, line); ++number)
+        if (line.find(word) != std::string::npos)
+            found.push_back(number);
+    return found;
+}
+
 // The CRC-32 of bytes as simboard shows an image's ("0x1234ABCD").
 inline std::string crc_text(const std::string& bytes)
 {

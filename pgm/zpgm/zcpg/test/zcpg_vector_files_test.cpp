@@ -15,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zcpg_test::lines_with;
 
 // The sample board's chain: ZT1A (configured from in.sof) and two generic
 // devices of user records.
@@ -52,18 +53,6 @@ const char* const LONE_CPLD_BOARD = R"({
      "silicon_id": "ZENTRL2B\u0000\u0001", "isp_clamp": true}
   ]
 })";
-
-// The 1-based numbers of the lines of the text holding the word.
-std::vector<size_t> lines_with(const std::string& text, const std::string& word)
-{
-    std::istringstream lines(text);
-    std::string line;
-    std::vector<size_t> found;
-    for (size_t number = 1; std::getline(lines, line); ++number)
-        if (line.find(word) != std::string::npos)
-            found.push_back(number);
-    return found;
-}
 
 // OpenOCD's report of a failed TDO compare at the line.
 std::string tdo_error_at(size_t line)
