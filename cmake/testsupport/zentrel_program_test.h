@@ -26,6 +26,23 @@ struct ZENTREL_PROGRAM_RUN
     std::string err;
 };
 
+// Whether the run's output or error output holds the piece.
+inline bool has(const ZENTREL_PROGRAM_RUN& run, const std::string& piece)
+{
+    return run.out.find(piece) != std::string::npos || run.err.find(piece) != std::string::npos;
+}
+
+// The value of a line of `simboard show` ("  what   value"), empty when
+// the text shows no such line.
+inline std::string shown_value(const std::string& text, const std::string& what)
+{
+    const size_t at = text.find("  " + what + " ");
+    if (at == std::string::npos)
+        return "";
+    const size_t from = text.find_first_not_of(' ', at + what.size() + 2);
+    return text.substr(from, text.find('\n', from) - from);
+}
+
 // A program the build made, by name ("zentrel_pgm").
 inline std::string zentrel_program(const std::string& name)
 {
@@ -92,6 +109,26 @@ protected:
         std::vector<std::string> command = {zentrel_program(name)};
         command.insert(command.end(), arguments.begin(), arguments.end());
         return zentrel_run_in(m_dir, command);
+    }
+    // zentrel_pgm in JTAG mode on the cable, then the arguments.
+    ZENTREL_PROGRAM_RUN pgm(const std::vector<std::string>& arguments, const std::string& cable = "1") const
+    {
+        std::vector<std::string> all = {"-c", cable, "-m", "JTAG"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return tool("zentrel_pgm", all);
+    }
+    // The value of a line of `simboard show` for device n of the board
+    // ("memory", "word lines").
+    std::string shown_on(const std::string& board, const std::string& n, const std::string& what) const
+    {
+        return shown_value(tool("simboard", {"show", board, n}).out, what);
+    }
+    // The checksum `pgmfile print` gives for the programming file.
+    std::string checksum(const std::string& file) const
+    {
+        const std::string text = tool("pgmfile", {"print", file}).out;
+        const size_t at = text.find("Checksum: ");
+        return at == std::string::npos ? "" : text.substr(at + 10, 8);
     }
 
     std::filesystem::path m_dir;

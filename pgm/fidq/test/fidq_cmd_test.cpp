@@ -9,6 +9,7 @@
 #include "pgm_common_export.h"
 #include "pgm_ddb_ini_lists.h"
 #include "settings.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -149,19 +150,14 @@ TEST(FidqCmdText, RandomSequenceKeywordsTakeTheirValueOut)
 }
 
 // The framework object on the fiip board's cable, in a folder of its own.
-class FidqCmdArguments : public testing::Test
+class FidqCmdArguments : public ZENTREL_SIM_TEST
 {
 protected:
+    FidqCmdArguments() : ZENTREL_SIM_TEST("fidq_cmd_", "fiip") {}
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() /
-                ("fidq-cmd-" + std::to_string(getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
-        setenv("ZENTREL_SIM_BOARDS", "fiip", 1);
-        setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ZENTREL_SIM_TEST::SetUp();
         setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-        gen_clock_use_virtual(true);
-        vji_test_reset();
         for (const char* name : {"a.sof", "b.sof", "a.smh"})
             std::ofstream(m_dir / name) << "x";
         fresh();
@@ -169,11 +165,7 @@ protected:
     void TearDown() override
     {
         m_framework.reset();
-        vji_test_reset();
-        gen_clock_use_virtual(false);
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-        fs::remove_all(m_dir);
+        ZENTREL_SIM_TEST::TearDown();
     }
     // A framework object of its own for the next command line.
     void fresh()
@@ -194,7 +186,6 @@ protected:
     }
     const FIDQ_ACTIVE_DEVICE_INFO& record(uint32_t i) const { return m_framework->m_active_device_info[i]; }
 
-    fs::path m_dir;
     std::unique_ptr<FIDQ_FRAMEWORK> m_framework;
     CFG_TEST_OVERRIDE m_settings;
 };

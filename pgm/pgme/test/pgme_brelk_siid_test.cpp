@@ -36,8 +36,7 @@ class PgmeBrelkSiid : public PGME_SIM_FIXTURE
 protected:
     void use_builtin_brelk()
     {
-        vji_test_reset();
-        setenv("ZENTREL_SIM_BOARDS", "brelk", 1);
+        use_boards("brelk");
     }
 
     // The check on the board's cable; siid gets the buffer's text.
@@ -57,7 +56,7 @@ protected:
     // records each open in the board's state).
     bool anything_open(const std::string& board) const
     {
-        const std::filesystem::path opens = m_root + "/state/" + board + "/opens";
+        const std::filesystem::path opens = m_dir / "state" / board / "opens";
         if (!std::filesystem::exists(opens))
             return false;
         for (const auto& entry : std::filesystem::directory_iterator(opens))

@@ -71,8 +71,7 @@ TEST_F(PgmeChainAccess, TheChainReadIsCheckedAgainstTheElements)
 
 TEST_F(PgmeChainAccess, TheInSocketUnitIsNotReadWithoutAdapters)
 {
-    setenv("ZENTREL_SIM_BOARDS", "socket_unit", 1);
-    vji_test_reset();
+    use_boards("socket_unit");
     VJI_HARDWARE hardware{};
     ASSERT_EQ(vji_find_hardware("1", &hardware, 0), VJI_NO_ERROR);
     ASSERT_TRUE(m_engine.set_hardware(hardware.persistent_id));
@@ -196,8 +195,7 @@ namespace {
 
 TEST_F(PgmeChainAccess, TheServersDummyBitsGetPlaceholders)
 {
-    setenv("ZENTREL_SIM_BOARDS", "dummy_bit:passive_serial", 1);
-    vji_test_reset();
+    use_boards("dummy_bit:passive_serial");
     VJI_HARDWARE hardware{};
     ASSERT_EQ(vji_find_hardware("1", &hardware, 0), VJI_NO_ERROR);
     make_chain({"ZN1F40", "GENERIC"});

@@ -25,7 +25,7 @@ TEST_F(PgmeDeviceFiles, AWrittenChainDescriptionReadsBackToTheSameChain)
     m_chain[1]->set_operation_mask(0x1);
     m_chain[1]->set_user_display_name("FPGA \"left\"");
     m_chain[2]->set_operation_mask(0);
-    const std::string path = m_root + "/chain.cdf";
+    const std::string path = (m_dir / "chain.cdf").string();
     ASSERT_TRUE(PGME_PROGRAMMER::write_cdf(path, PGM_JTAG, m_chain));
 
     PGM_PROGRAMMING_MODE mode = PGM_PASSIVE_SERIAL;
@@ -43,7 +43,7 @@ TEST_F(PgmeDeviceFiles, AWrittenChainDescriptionReadsBackToTheSameChain)
     }
     // A file that is not there leaves the caller's chain and mode alone.
     MSG_CAPTURE capture;
-    EXPECT_FALSE(PGME_PROGRAMMER::read_cdf(m_root + "/missing.cdf", mode, read, nullptr, false));
+    EXPECT_FALSE(PGME_PROGRAMMER::read_cdf((m_dir / "missing.cdf").string(), mode, read, nullptr, false));
     EXPECT_EQ(read.size(), 3u);
     EXPECT_EQ(mode, PGM_JTAG);
 }
@@ -51,7 +51,7 @@ TEST_F(PgmeDeviceFiles, AWrittenChainDescriptionReadsBackToTheSameChain)
 TEST_F(PgmeDeviceFiles, RetiredAndFileReadingLookups)
 {
     make_chain({"ZM2P32"});
-    m_chain[0]->set_filename(m_root + "/absent.pof");
+    m_chain[0]->set_filename((m_dir / "absent.pof").string());
     const PGM_DEVICE* device = m_chain[0]->get_device();
     {
         MSG_CAPTURE capture;
@@ -66,7 +66,7 @@ TEST_F(PgmeDeviceFiles, RetiredAndFileReadingLookups)
     };
     PGM_PROGRAMMING_MODE mode = PGM_JTAG;
     const CASE cases[] = {
-        {[&] { PGME_PROGRAMMER::old_read_cdf(m_root + "/chain.cdf", mode, m_chain); }, "obsolete function"},
+        {[&] { PGME_PROGRAMMER::old_read_cdf((m_dir / "chain.cdf").string(), mode, m_chain); }, "obsolete function"},
         {[] { PGME_PROGRAMMER::old_lookup_device(nullptr); }, "element != NULL"},
     };
     for (const CASE& c : cases)

@@ -243,7 +243,7 @@ TEST_F(PgmeEngage, AFamilyWithoutItsAlgorithmFailsTheRunByName)
     PGME_FAMILY_REGISTRY::set_algorithm(PGME_STEP_SRAM, nullptr);
     // The serial flash loader's step runs in every JTAG run for its flash
     // check, yet a flash to program behind the loader needs its algorithm.
-    const std::string jic = m_root + "/loader.jic";
+    const std::string jic = (m_dir / "loader.jic").string();
     const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device ZN1F40 --kind jic "
                                 "--flash ZS16 --seed 2 -o " + jic + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -338,8 +338,8 @@ std::string write_stapl(const std::string& path, const std::vector<std::string>&
 TEST_F(PgmeEngage, StaplFilesRunAloneAndNeverSkipARequestedAction)
 {
     use_recording_families();
-    const std::string programs = write_stapl(m_root + "/design.JBC", {"PROGRAM"});
-    const std::string configures = write_stapl(m_root + "/config.jbc", {"CONFIGURE"});
+    const std::string programs = write_stapl((m_dir / "design.JBC").string(), {"PROGRAM"});
+    const std::string configures = write_stapl((m_dir / "config.jbc").string(), {"CONFIGURE"});
     struct CASE
     {
         size_t elements;
@@ -399,7 +399,7 @@ TEST_F(PgmeEngage, AnUnservedRequestFailsTheRunBeforeAnyStep)
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.flash);
-        const std::string jic = m_root + "/" + c.flash + ".jic";
+        const std::string jic = m_dir.string() + "/" + c.flash + ".jic";
         const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device ZN1F40 --flash " +
                                     c.flash + " --size 4096 --seed 3 -o " + jic + " > /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -63,8 +63,7 @@ protected:
     void SetUp() override
     {
         PGME_SIM_FIXTURE::SetUp();
-        setenv("ZENTREL_SIM_BOARDS", "sram_chain", 1);
-        vji_test_reset();
+        use_boards("sram_chain");
         ASSERT_TRUE(m_engine.set_hardware(SRAM_CHAIN_ID));
         PGME_FAMILY_REGISTRY::set_algorithm(PGME_STEP_CPLD, make_holding_cpld);
         g_fault = true;

@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         PGME_SIM_FIXTURE::SetUp();
-        m_jam = m_root + "/chain.jam";
+        m_jam = (m_dir / "chain.jam").string();
     }
     void TearDown() override
     {
@@ -41,8 +41,7 @@ protected:
     }
     void select_board(const std::string& board, unsigned cable_id)
     {
-        vji_test_reset();
-        setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+        use_boards(board);
         ASSERT_TRUE(m_engine.set_hardware(cable_id));
     }
     // The sample board's chain: its FPGA from the database, the two other
@@ -55,7 +54,7 @@ protected:
     }
     void give_file(unsigned index)
     {
-        const std::string file = m_root + "/d" + std::to_string(index) + ".sof";
+        const std::string file = m_dir.string() + "/d" + std::to_string(index) + ".sof";
         const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device " +
                                     m_chain[index]->get_device_name() + " --seed " + std::to_string(41 + index) +
                                     " -o " + file + " > /dev/null";
@@ -111,7 +110,7 @@ TEST_F(PgmeJamOutput, TheSampleBoardHoldsTheFilesBitstream)
     expect_configured("sample", 0);
 
     vji_test_reset();
-    const std::string shown_file = m_root + "/shown.txt";
+    const std::string shown_file = (m_dir / "shown.txt").string();
     const std::string show = std::string(ZENTREL_BINARY_DIR) + "/bin/simboard show sample ZT1A > " + shown_file;
     ASSERT_EQ(std::system(show.c_str()), 0);
     const std::string shown = file_text(shown_file);
@@ -181,6 +180,6 @@ TEST_F(PgmeJamOutput, AFileThatCantBeWrittenIsReported)
     EXPECT_FALSE(PGME_PROGRAMMER::generate_jam_files(&m_chain, m_jam));
     EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Can't write STAPL file " + m_jam});
     // Nothing was left beside it.
-    for (const auto& entry : std::filesystem::directory_iterator(m_root))
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir))
         EXPECT_TRUE(entry.path() == m_jam || entry.path().filename() == "state") << entry.path();
 }

@@ -33,7 +33,7 @@ protected:
         make_chain(ps_board_devices);
         for (size_t i = 0; i < m_chain.size(); ++i)
         {
-            const std::string file = m_root + "/d" + std::to_string(i) + ".sof";
+            const std::string file = m_dir.string() + "/d" + std::to_string(i) + ".sof";
             const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device " +
                                         ps_board_devices[i] + " --seed " + std::to_string(7 + i) + " -o " + file +
                                         " > /dev/null";

@@ -44,7 +44,7 @@ protected:
         PGME_SIM_FIXTURE::SetUp();
         g_seen.clear();
         PGME_FAMILY_REGISTRY::set(PGME_STEP_SRAM, make_noting);
-        m_file = m_root + "/middle.sof";
+        m_file = (m_dir / "middle.sof").string();
         const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device ZN1F40 --seed 3 -o " +
                                     m_file + " > /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;

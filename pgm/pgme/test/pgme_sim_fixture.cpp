@@ -1,13 +1,10 @@
 #include "pgme_sim_fixture.h"
 
-#include "genutil.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <iterator>
 
 const std::vector<std::string> ps_board_devices = {"ZD5A20", "ZN1F40", "ZO2G60"};
 
@@ -34,34 +31,13 @@ void TEST_JTAG_FAMILY::set_active_device(unsigned index, unsigned mask)
 
 void PGME_SIM_FIXTURE::SetUp()
 {
-    m_root = (std::filesystem::temp_directory_path() /
-              ("pgme-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                 .string();
-    std::filesystem::remove_all(m_root);
-    std::filesystem::create_directories(m_root);
-    setenv("ZENTREL_SIM_STATE", (m_root + "/state").c_str(), 1);
-    gen_clock_use_virtual(true);
-    vji_test_reset();
-    setenv("ZENTREL_SIM_BOARDS", "passive_serial", 1);
+    ZENTREL_SIM_TEST::SetUp();
     ASSERT_TRUE(m_engine.set_hardware(PS_BOARD_ID));
-}
-
-void PGME_SIM_FIXTURE::TearDown()
-{
-    vji_test_reset();
-    gen_clock_use_virtual(false);
-    unsetenv("ZENTREL_SIM_BOARDS");
-    unsetenv("ZENTREL_SIM_STATE");
-    std::filesystem::remove_all(m_root);
 }
 
 void PGME_SIM_FIXTURE::use_board(const std::string& text)
 {
-    const std::string path = m_root + "/board.json";
-    std::ofstream(path) << text;
-    vji_test_reset();
-    setenv("ZENTREL_SIM_BOARDS", path.c_str(), 1);
+    use_boards(write_board("board.json", text));
 }
 
 void PGME_SIM_FIXTURE::make_chain(const std::vector<std::string>& devices, unsigned mask)
@@ -80,8 +56,8 @@ void PGME_SIM_FIXTURE::make_chain(const std::vector<std::string>& devices, unsig
 std::vector<uint8_t> PGME_SIM_FIXTURE::region(const std::string& board, unsigned index, const std::string& device,
                                               const std::string& name, uint64_t& bits) const
 {
-    const std::string path = m_root + "/state/" + board + "/d" + std::to_string(index) + "-" + device + "." + name +
-                             ".bin";
+    const std::filesystem::path path =
+        m_dir / "state" / board / ("d" + std::to_string(index) + "-" + device + "." + name + ".bin");
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     bits = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "pgme_jtag_algorithm.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,11 @@ public:
     VJI_OPEN** open_ids() { return m_open_ids; }
 };
 
-class PGME_SIM_FIXTURE : public ::testing::Test
+class PGME_SIM_FIXTURE : public ZENTREL_SIM_TEST
 {
 protected:
+    PGME_SIM_FIXTURE() : ZENTREL_SIM_TEST("pgme_", "passive_serial") {}
     void SetUp() override;
-    void TearDown() override;
 
     // Writes a board file into the test's folder and makes the hardware
     // list that file alone.
@@ -41,7 +42,6 @@ protected:
     // The bits as a text of 0 and 1, bit 0 first.
     static std::string bit_text(const uint8_t* bits, uint64_t first, uint64_t count);
 
-    std::string m_root;
     PGME_PROGRAMMER m_engine;
     std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> m_owned;
     std::vector<PGM_CHAIN_ELEMENT*> m_chain;

@@ -37,12 +37,12 @@ protected:
     {
         PGME_SIM_FIXTURE::SetUp();
         use_board(SMALL_BOARD);
-        m_svf = m_root + "/chain.svf";
+        m_svf = (m_dir / "chain.svf").string();
     }
     // A programming file for the device, read into the element.
     void give_file(PGM_CHAIN_ELEMENT* element, const std::string& device)
     {
-        const std::string file = m_root + "/" + device + ".sof";
+        const std::string file = m_dir.string() + "/" + device + ".sof";
         const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device " + device +
                                     " --seed 7 -o " + file + " > /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -53,7 +53,7 @@ protected:
     std::string play(int& status)
     {
         SIMBITBANG_OPENOCD peer;
-        peer.start(m_root + "/board.json", true);
+        peer.start((m_dir / "board.json").string(), true);
         EXPECT_TRUE(peer.started());
         return peer.run({"svf " + m_svf + " quiet"}, &status);
     }
@@ -96,7 +96,7 @@ TEST_F(PgmeSvfPeer, OpenocdConfiguresTheDeviceAtThePosition)
         uint64_t other_bits = 0;
         region("svf_pair", 1 - target, target == 0 ? "PSF2" : "PSF1", "program", other_bits);
         EXPECT_EQ(other_bits, 0u) << device;
-        std::filesystem::remove_all(m_root + "/state");
+        std::filesystem::remove_all(m_dir / "state");
     }
 }
 

@@ -9,18 +9,13 @@
 
 #include "genutil.h"
 #include "threads.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 THR_PROCESS_RESULT probe_chain()
 {
@@ -31,25 +26,20 @@ THR_PROCESS_RESULT probe_chain()
     return result;
 }
 
-// One board with one FPGA, written by the test.
-void use_board()
+// One board with one FPGA, written by the test; chainprobe runs on the
+// virtual clock too.
+class ZpgmChainLock : public ZENTREL_SIM_TEST
 {
-    // A folder of this process's own: two test runs of one build at once
-    // must not remove each other's board.
-    const fs::path dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") /
-                         (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                          std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string board = (dir / "board.json").string();
-    std::ofstream(board) << R"({"name": "locks", "cable": {"name": "ByteLancer II", "port": "USB-3", "id": 31},
-        "devices": [{"name": "ZD5A20", "model": "generic", "idcode": "0x02A05EFD", "ir_length": 10}]})";
-    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
-    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
-    ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-    gen_clock_use_virtual(true);
-    vji_test_reset();
-}
+protected:
+    ZpgmChainLock() : ZENTREL_SIM_TEST("zpgm_chain_lock_", "") {}
+    void SetUp() override
+    {
+        ZENTREL_SIM_TEST::SetUp();
+        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+        use_boards(write_board("board.json", R"({"name": "locks", "cable": {"name": "ByteLancer II", "port": "USB-3", "id": 31},
+        "devices": [{"name": "ZD5A20", "model": "generic", "idcode": "0x02A05EFD", "ir_length": 10}]})"));
+    }
+};
 
 // The framework object as a fresh JTAG run on cable 1 finds it.
 ZPGM_FRAMEWORK& fresh_jtag_run()
@@ -66,9 +56,8 @@ ZPGM_FRAMEWORK& fresh_jtag_run()
     return framework;
 }
 
-TEST(ZpgmChainLock, IsLetGoAfterAScanAndAfterARefusedString)
+TEST_F(ZpgmChainLock, IsLetGoAfterAScanAndAfterARefusedString)
 {
-    use_board();
     ZPGM_FRAMEWORK& framework = fresh_jtag_run();
     framework.m_operations = {"p;missing.sof@1"};
     MSG_CAPTURE capture;

@@ -3,6 +3,7 @@
 // JTAG client then reads back from the board.
 #include "jtaglink.h"
 #include "simbitbang_openocd.h"
+#include "zentrel_sim_test.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
 #include "sim_device_database.h"
@@ -26,27 +27,20 @@ namespace {
 // programs that load them do.
 const bool g_device_database = (sim_use_device_database(), true);
 
-class SimbitbangPeer : public ::testing::Test
+class SimbitbangPeer : public ZENTREL_SIM_TEST
 {
 protected:
+    SimbitbangPeer() : ZENTREL_SIM_TEST("simbitbang_", "sample") {}
     void SetUp() override
     {
-        m_root = std::filesystem::temp_directory_path() /
-                 ("simbitbang-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        setenv("ZENTREL_SIM_STATE", (m_root / "state").c_str(), 1);
-        setenv("ZENTREL_SIM_BOARDS", "sample", 1);
-        vji_test_reset();
+        ZENTREL_SIM_TEST::SetUp();
         start_server();
     }
 
     void TearDown() override
     {
         m_openocd.reset();
-        vji_test_reset();
-        std::filesystem::remove_all(m_root);
+        ZENTREL_SIM_TEST::TearDown();
     }
 
     void start_server()
@@ -60,7 +54,6 @@ protected:
         return m_openocd->run(commands, status);
     }
 
-    std::filesystem::path m_root;
     std::unique_ptr<SIMBITBANG_OPENOCD> m_openocd;
 };
 
@@ -108,7 +101,7 @@ TEST_F(SimbitbangPeer, AnSvfBoundaryPatternIsReadBackThroughTheClient)
     // EXTEST into ZT1A (the TDI end) and BYPASS into the other two, then the
     // 64 boundary cells behind the two bypass bits; the second shift checks
     // that the first one's pattern was captured.
-    std::string svf = (m_root / "extest.svf").string();
+    std::string svf = (m_dir / "extest.svf").string();
     std::ofstream(svf) << "! A boundary pattern through EXTEST\n"
                           "TRST OFF;\nENDIR IDLE;\nENDDR IDLE;\nSTATE RESET;\nSTATE IDLE;\n"
                           "SIR 24 TDI (03FFFF);\n"
@@ -178,7 +171,7 @@ TEST_F(SimbitbangPeer, EveryBuiltInBoardAnswersWithItsIdcodesAfterAReset)
             for (unsigned bit = 0; bit < (idcode ? 32u : 1u); ++bit)
                 expected.push_back(idcode && ((*idcode >> bit) & 1));
         }
-        const std::string svf = (m_root / (name + ".svf")).string();
+        const std::string svf = (m_dir / (name + ".svf")).string();
         std::ofstream(svf) << "TRST OFF;\nENDIR IDLE;\nENDDR IDLE;\nSTATE IDLE;\n"
                            << "SIR " << ones.size() << " TDI (" << svf_hex(ones) << ");\n"
                            << "STATE RESET;\nSTATE IDLE;\n"

@@ -4,6 +4,7 @@
 #include "jtaglink_user_store.h"
 
 #include "genutil.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +19,19 @@
 
 namespace {
 
-class SimboardTool : public ::testing::Test
+class SimboardTool : public ZENTREL_SIM_TEST
 {
 protected:
+    SimboardTool() : ZENTREL_SIM_TEST("simboard_tool_", "sample") {}
     void SetUp() override
     {
-        m_root = std::filesystem::temp_directory_path() /
-                 ("simboard-tool-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_root);
-        setenv("ZENTREL_SIM_STATE", m_root.c_str(), 1);
-        setenv("ZENTREL_SIM_BOARDS", "sample", 1);
+        ZENTREL_SIM_TEST::SetUp();
         setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);  // the tool's waits pass in virtual time
-        gen_clock_use_virtual(true);
-        vji_test_reset();
     }
     void TearDown() override
     {
-        vji_test_reset();
-        gen_clock_use_virtual(false);
         unsetenv("ZENTREL_VIRTUAL_CLOCK");
-        std::filesystem::remove_all(m_root);
+        ZENTREL_SIM_TEST::TearDown();
     }
 
     // Runs simboard; its exit status, with what it printed in `output`.
@@ -62,7 +55,6 @@ protected:
         return hardware.chain_id;
     }
 
-    std::filesystem::path m_root;
 };
 
 TEST_F(SimboardTool, ListsTheBoardsWithTheirCablesAndChains)
@@ -140,7 +132,7 @@ TEST_F(SimboardTool, TheBuiltInCableIsFixedAndAResetListsARemovedOneAgain)
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const std::string own_config = config ? config : "";
-    setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
     vji_test_reset();
     VJI_HARDWARE hardware{};
     ASSERT_EQ(vji_find_hardware("1", &hardware, 0), VJI_NO_ERROR);
@@ -167,7 +159,7 @@ TEST_F(SimboardTool, ADamagedStateFileIsNamedAndResetMendsIt)
     std::string output;
     ASSERT_EQ(run("show sample", output), 0) << output;
     // The chain's state: a 64-byte region header, then the count of words kept.
-    const std::string tap = (m_root / "sample" / "tap.bin").string();
+    const std::string tap = (m_dir / "state" / "sample" / "tap.bin").string();
     {
         std::fstream file(tap, std::ios::in | std::ios::out | std::ios::binary);
         ASSERT_TRUE(file) << tap;
@@ -188,8 +180,7 @@ TEST_F(SimboardTool, ADamagedStateFileIsNamedAndResetMendsIt)
 TEST_F(SimboardTool, AFlashProgrammedByOneRunIsVerifiedAndReadByTheNext)
 {
     setenv("ZENTREL_SIM_BOARDS", "softcpu_flashes", 1);
-    const std::string image = (m_root / "img.srec").string(), back = (m_root / "back.srec").string();
-    std::filesystem::create_directories(m_root);
+    const std::string image = (m_dir / "img.srec").string(), back = (m_dir / "back.srec").string();
     const std::string record = "S1130000000102030405060708090A0B0C0D0E0F74";
     std::ofstream(image) << record << "\nS9030000FC\n";
     const std::string pgm = std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_pgm --ufp --cable=1 --base=200000 ";

@@ -10,7 +10,7 @@
 #include "sim_asc_port_flash.h"
 #include "sim_model_registry.h"
 #include "spi_nor_board_config.h"
-#include "zentrel_program_test.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -59,20 +59,17 @@ const SIM_MODEL_REGISTRATION s_wire_flash(
         return std::make_unique<WIRE_RECORDING_FLASH>(config);
     }));
 
-class AscEngine : public testing::Test
+class AscEngine : public ZENTREL_SIM_TEST
 {
 protected:
+    AscEngine() : ZENTREL_SIM_TEST("asc_engine_", "") {}
     void SetUp() override
     {
-        m_dir = zentrel_test_folder("asc_engine_");
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ZENTREL_SIM_TEST::SetUp();
         ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-        gen_clock_use_virtual(true);
-        const std::string board = (m_dir / "asc.json").string();
-        std::ofstream(board) << R"({"name": "asc_engine", "cable": {"name": "ByteLancer II", "port": "USB-47",
-            "id": 471, "features": "0x2000"}, "devices": [], "active_serial": {)"
-                             << m_flash << "}}";
-        ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+        use_boards(write_board("asc.json", R"({"name": "asc_engine", "cable": {"name": "ByteLancer II", "port": "USB-47",
+            "id": 471, "features": "0x2000"}, "devices": [], "active_serial": {)" +
+                                               m_flash + "}}"));
         std::vector<uint8_t> bytes = m_bytes;
         if (bytes.empty())
         {
@@ -107,9 +104,7 @@ protected:
     {
         g_engine = nullptr;
         cfg_set_value("pgme_asc_sector_mode", "");
-        vji_test_reset();
-        if (!HasFailure())
-            fs::remove_all(m_dir);
+        ZENTREL_SIM_TEST::TearDown();
     }
     bool run(uint32_t operations)
     {
@@ -123,7 +118,6 @@ protected:
     std::vector<uint8_t> m_bytes;
     uint16_t m_page_bytes = 0;  // the page size the file gives (0: none)
     uint32_t m_mode_word = 0;   // the file's active-serial mode word
-    fs::path m_dir;
     std::string m_file;
     PGME_PROGRAMMER m_engine;
     PGM_CHAIN_ELEMENT m_element{PGM_DEVICE_INDEX::lookup_device("ZS16")};

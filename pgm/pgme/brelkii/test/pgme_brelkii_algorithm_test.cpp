@@ -7,6 +7,7 @@
 #include "genutil.h"
 #include "messaging.h"
 #include "zentrel_program_test.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -189,19 +190,20 @@ void stop_at_first_progress(unsigned percent)
         g_stopped_engine->set_user_stop(true);
 }
 
-TEST(PgmeBrelkiiSim, AStopDuringProgramEndsTheRunAtOnce)
+class PgmeBrelkiiSim : public ZENTREL_SIM_TEST
 {
-    const std::filesystem::path dir = zentrel_test_folder("pgme_brelkii_stop_");
-    ::setenv("ZENTREL_SIM_BOARDS", "brelkii", 1);
-    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
-    ::setenv("ZENTREL_INI", "", 1);
-    gen_clock_use_virtual(true);
-    const std::string files[] = {(dir / "small.pof").string(), (dir / "large.pof").string()};
-    ASSERT_EQ(zentrel_run_in(dir, {zentrel_program("pgmfile"), "make", "--device", "ZB2C240", "--seed", "3", "-o",
+protected:
+    PgmeBrelkiiSim() : ZENTREL_SIM_TEST("pgme_brelkii_stop_", "brelkii") {}
+};
+
+TEST_F(PgmeBrelkiiSim, AStopDuringProgramEndsTheRunAtOnce)
+{
+    const std::string files[] = {(m_dir / "small.pof").string(), (m_dir / "large.pof").string()};
+    ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZB2C240", "--seed", "3", "-o",
                                    files[0]})
                   .status,
               0);
-    ASSERT_EQ(zentrel_run_in(dir, {zentrel_program("pgmfile"), "make", "--device", "ZBV570", "--seed", "4", "-o",
+    ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZBV570", "--seed", "4", "-o",
                                    files[1]})
                   .status,
               0);
@@ -227,8 +229,8 @@ TEST(PgmeBrelkiiSim, AStopDuringProgramEndsTheRunAtOnce)
         g_stopped_engine = nullptr;
     }
     vji_test_reset();
-    const std::string small = zentrel_run_in(dir, {zentrel_program("simboard"), "show", "brelkii", "1"}).out;
-    const std::string large = zentrel_run_in(dir, {zentrel_program("simboard"), "show", "brelkii", "2"}).out;
+    const std::string small = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", "brelkii", "1"}).out;
+    const std::string large = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", "brelkii", "2"}).out;
     // The first progress comes with the flush after word 1,024.
     for (const std::string& shown : {small, large})
     {
@@ -236,7 +238,6 @@ TEST(PgmeBrelkiiSim, AStopDuringProgramEndsTheRunAtOnce)
         EXPECT_NE(shown.find("instruction    0x201 I7\n"), std::string::npos) << "ISP mode was left: " << shown;
         EXPECT_NE(shown.find("done bit       unprogrammed"), std::string::npos) << shown;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

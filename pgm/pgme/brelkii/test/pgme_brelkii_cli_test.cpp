@@ -53,12 +53,6 @@ protected:
         out.close();
         ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
     }
-    ZENTREL_PROGRAM_RUN pgm(const std::vector<std::string>& operations) const
-    {
-        std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
-        arguments.insert(arguments.end(), operations.begin(), operations.end());
-        return tool("zentrel_pgm", arguments);
-    }
     ZENTREL_PROGRAM_RUN both(const std::string& letters) const
     {
         return pgm({"-o", letters + ";small.pof@1", "-o", letters + ";large.pof@2"});
@@ -66,12 +60,7 @@ protected:
     // A line of `simboard show` for device n ("data scans", "cfm").
     std::string shown(unsigned n, const std::string& what) const
     {
-        const std::string text = tool("simboard", {"show", m_board.string(), std::to_string(n)}).out;
-        const size_t at = text.find("  " + what + " ");
-        if (at == std::string::npos)
-            return "";
-        const size_t from = text.find_first_not_of(' ', at + what.size() + 2);
-        return text.substr(from, text.find('\n', from) - from);
+        return shown_on(m_board.string(), std::to_string(n), what);
     }
     unsigned count(unsigned n, const std::string& what) const { return unsigned(std::stoul(shown(n, what))); }
     // The CRC-32 lines of a file's blocks.

@@ -31,12 +31,6 @@ protected:
         tool("pgmfile", {"make", "--device", "ZM2P32", "--seed", "4", "-o", "other.pof"});
     }
 
-    RUN pgm(const std::vector<std::string>& operations) const
-    {
-        std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
-        arguments.insert(arguments.end(), operations.begin(), operations.end());
-        return tool("zentrel_pgm", arguments);
-    }
     RUN all_three(const std::string& letters, const std::string& file = "m2.pof") const
     {
         return pgm({"-o", letters + ";" + file + "@1", "-o", letters + ";" + file + "@2", "-o",
@@ -45,18 +39,7 @@ protected:
     // A line of `simboard show` for device n ("word 0", "flash").
     std::string shown(unsigned n, const std::string& what) const
     {
-        const std::string text = tool("simboard", {"show", "marrel2", std::to_string(n)}).out;
-        const size_t at = text.find("  " + what + " ");
-        if (at == std::string::npos)
-            return "";
-        const size_t from = text.find_first_not_of(' ', at + what.size() + 2);
-        return text.substr(from, text.find('\n', from) - from);
-    }
-    std::string checksum(const std::string& file) const
-    {
-        const std::string text = tool("pgmfile", {"print", file}).out;
-        const size_t at = text.find("Checksum: ");
-        return at == std::string::npos ? "" : text.substr(at + 10, 8);
+        return shown_on("marrel2", std::to_string(n), what);
     }
     void fault(unsigned n, const std::string& name, const std::string& value) const
     {

@@ -97,7 +97,7 @@ protected:
     }
     void add_key_file(unsigned index, const std::string& options)
     {
-        const std::string file = m_root + "/d" + std::to_string(index) + ".ekp";
+        const std::string file = m_dir.string() + "/d" + std::to_string(index) + ".ekp";
         const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --kind ekp --device " +
                                     m_chain[index]->get_device_name() + " --seed " + std::to_string(40 + index) +
                                     " " + options + " -o " + file + " > /dev/null";
@@ -127,7 +127,7 @@ protected:
     {
         vji_test_reset();
         const std::string text =
-            zentrel_run_in(m_root, {zentrel_program("simboard"), "show", "ekp_" + m_chain[0]->get_device_name(), "1"})
+            zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", "ekp_" + m_chain[0]->get_device_name(), "1"})
                 .out;
         const size_t at = text.find("\n  " + what + " ");
         if (at == std::string::npos)
@@ -356,8 +356,7 @@ TEST_F(PgmeEkpModel, EngageProgramsTwoFamiliesInTurnAndProgressReaches100)
 {
     static std::vector<unsigned> percents;
     percents.clear();
-    setenv("ZENTREL_SIM_BOARDS", "ekp", 1);
-    vji_test_reset();
+    use_boards("ekp");
     ASSERT_TRUE(m_engine.set_hardware(BOARD_ID));
     make_chain({"ZN1F40", "ZG7P12", "ZO5E80", "ZD10SX"}, 0);
     add_key_file(0, "--tck 10000000");
@@ -406,7 +405,7 @@ TEST_F(PgmeEkpModel, TheDeviceKeepsAKeyOnlyWithItsSequencesWaitsAndClocks)
     {
         SCOPED_TRACE(row.what);
         // A fresh device each time: the key outlives the run.
-        setenv("ZENTREL_SIM_STATE", (m_root + "/state-" + std::to_string(&row - rows)).c_str(), 1);
+        setenv("ZENTREL_SIM_STATE", (m_dir.string() + "/state-" + std::to_string(&row - rows)).c_str(), 1);
         one_device("ZG7P12", {}, true);
         ASSERT_TRUE(m_algorithm->select(0));
         ASSERT_TRUE(m_algorithm->lock(nullptr, 0, VJI_PACK_NONE));

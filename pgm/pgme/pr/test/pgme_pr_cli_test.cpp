@@ -68,11 +68,6 @@ protected:
     std::string m_board = "pr";
 };
 
-bool has(const ZENTREL_PROGRAM_RUN& run, const std::string& text)
-{
-    return run.out.find(text) != std::string::npos || run.err.find(text) != std::string::npos;
-}
-
 TEST_F(PgmePrCli, ReconfiguresTheRegionAndTheBoardKeepsItsCrc)
 {
     const PR_WORDS words = pr_with(pr_filler(300), pr_plain_done, {200});

@@ -39,11 +39,11 @@ protected:
         end_algorithm();
         sld_test_reset();
         vji_test_reset();
-        std::filesystem::remove_all(m_root + "/state/prtest");
+        std::filesystem::remove_all(m_dir / "state/prtest");
         use_board(pr_board(node, false, jtag_clock));
         ASSERT_TRUE(m_engine.set_hardware(PS_BOARD_ID));
         make_chain({"ZN1F40"}, 0);
-        m_chain[0]->set_pr_filename(m_root + "/region.rbf");
+        m_chain[0]->set_pr_filename((m_dir / "region.rbf").string());
         m_chain[0]->set_pr_operation_mask(PGM_OP_PROGRAM);
         m_scan = std::make_unique<PGME_JTAG_CHAIN>(m_chain);
         m_pr = std::make_unique<PGME_PR_ALGORITHM>(&m_engine, m_scan.get(), m_engine.get_chain_id(),
@@ -66,7 +66,7 @@ protected:
     }
     uint32_t kept(unsigned word) const
     {
-        std::ifstream in(m_root + "/state/prtest/d0-ZN1F40.hub.node1.bin", std::ios::binary);
+        std::ifstream in(m_dir / "state/prtest/d0-ZN1F40.hub.node1.bin", std::ios::binary);
         const std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         uint32_t value = 0;
         if (data.size() >= 64 + 4 * (word + 1))

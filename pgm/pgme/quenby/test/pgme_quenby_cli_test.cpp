@@ -53,12 +53,6 @@ protected:
         ASSERT_EQ(tool("pgmfile", arguments).status, 0);
     }
 
-    RUN pgm(const std::vector<std::string>& operations) const
-    {
-        std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
-        arguments.insert(arguments.end(), operations.begin(), operations.end());
-        return tool("zentrel_pgm", arguments);
-    }
     RUN both(const std::string& first, const std::string& second) const
     {
         return pgm({"-o", first + ";q1.pof@1", "-o", second + ";q2.pof@2"});
@@ -66,12 +60,7 @@ protected:
     // A line of `simboard show` for device n.
     std::string shown(unsigned n, const std::string& what) const
     {
-        const std::string text = tool("simboard", {"show", m_board, std::to_string(n)}).out;
-        const size_t at = text.find("  " + what + " ");
-        if (at == std::string::npos)
-            return "";
-        const size_t from = text.find_first_not_of(' ', at + what.size() + 2);
-        return text.substr(from, text.find('\n', from) - from);
+        return shown_on(m_board, std::to_string(n), what);
     }
     void fault(unsigned n, const std::string& name, const std::string& value) const
     {

@@ -48,9 +48,9 @@ protected:
         make_chain({"ZQ02SA", "ZQ04SA"}, mask);
         for (unsigned p = 0; p < 2; ++p)
         {
-            const std::string file = m_root + "/q" + std::to_string(p) + ".pof";
+            const std::string file = m_dir.string() + "/q" + std::to_string(p) + ".pof";
             const ZENTREL_PROGRAM_RUN made =
-                zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", p ? "ZQ04SA" : "ZQ02SA",
+                zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", p ? "ZQ04SA" : "ZQ02SA",
                                         "--seed", std::to_string(p ? seed_2 : seed_1), "-o", file});
             ASSERT_EQ(made.status, 0) << made.err;
             ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(m_chain[p], true, &file, true, PGMIO_PS_X1, false,
@@ -75,7 +75,7 @@ protected:
     {
         vji_test_reset();
         const std::string text =
-            zentrel_run_in(m_root, {zentrel_program("simboard"), "show", m_root + "/board.json", std::to_string(n)})
+            zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", (m_dir / "board.json").string(), std::to_string(n)})
                 .out;
         const size_t at = text.find("\n  " + what + " ");
         if (at == std::string::npos)
@@ -212,7 +212,7 @@ TEST_F(PgmeQuenbySim, AHighMarginFaultFailsTheHighMarginVerify)
 {
     program_both();
     vji_test_reset();
-    zentrel_run_in(m_root, {zentrel_program("simboard"), "fault", m_root + "/board.json", "1", "margin_word", "0x1400"});
+    zentrel_run_in(m_dir, {zentrel_program("simboard"), "fault", (m_dir / "board.json").string(), "1", "margin_word", "0x1400"});
     ASSERT_TRUE(m_engine.set_hardware(QUENBY_BOARD_ID));
     chain(1, 2, PGM_OP_VERIFY);
     ASSERT_TRUE(m_algorithm->init(ALL));
@@ -368,14 +368,14 @@ TEST_F(PgmeQuenbyFlashIp, AFailingMemoryOrARunawayCounterFailsTheBlock)
         vji_test_reset();
         const std::string text = fault;
         const size_t eq = text.find('=');
-        zentrel_run_in(m_root, {zentrel_program("simboard"), "fault", m_root + "/board.json", "3",
+        zentrel_run_in(m_dir, {zentrel_program("simboard"), "fault", (m_dir / "board.json").string(), "3",
                                 text.substr(0, eq), text.substr(eq + 1)});
         open_board();
         EXPECT_FALSE(m_algorithm->ip_access_flash(m_node, 0, 1, 2, 8, 81920 / 4, 0, ERASE | PROGRAM | VERIFY));
         close_node();
         m_algorithm.reset();
         vji_test_reset();
-        zentrel_run_in(m_root, {zentrel_program("simboard"), "clear", m_root + "/board.json", "3",
+        zentrel_run_in(m_dir, {zentrel_program("simboard"), "clear", (m_dir / "board.json").string(), "3",
                                 text.substr(0, eq)});
         open_board();
     }

@@ -35,12 +35,6 @@ protected:
         tool("pgmfile", {"make", "--device", "ZB7128AE", "--seed", "4", "-o", "other.pof"});
         tool("pgmfile", {"make", "--device", "ZB3032A", "--seed", "5", "-o", "small.pof"});
     }
-    RUN pgm(const std::vector<std::string>& operations) const
-    {
-        std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
-        arguments.insert(arguments.end(), operations.begin(), operations.end());
-        return tool("zentrel_pgm", arguments);
-    }
     RUN debug_pgm(const std::vector<std::string>& operations) const
     {
         ::setenv("ZENTREL_DEBUG", "1", 1);
@@ -51,22 +45,11 @@ protected:
     // A line of `simboard show` for device n ("word lines", "done column").
     std::string shown(unsigned n, const std::string& what, const std::string& board = "rendal") const
     {
-        const std::string text = tool("simboard", {"show", board, std::to_string(n)}).out;
-        const size_t at = text.find("  " + what + " ");
-        if (at == std::string::npos)
-            return "";
-        const size_t from = text.find_first_not_of(' ', at + what.size() + 2);
-        return text.substr(from, text.find('\n', from) - from);
+        return shown_on(board, std::to_string(n), what);
     }
     void fault(unsigned n, const std::string& name, const std::string& value) const
     {
         tool("simboard", {"fault", "rendal", std::to_string(n), name, value});
-    }
-    std::string checksum(const std::string& file) const
-    {
-        const std::string text = tool("pgmfile", {"print", file}).out;
-        const size_t at = text.find("Checksum: ");
-        return at == std::string::npos ? "" : text.substr(at + 10, 8);
     }
     // The CRC-32 that simboard shows for the data word lines holding the
     // column words of the file's rows.

@@ -58,9 +58,9 @@ protected:
         use_board(BOARD);
         ASSERT_TRUE(m_engine.set_hardware(51));
         make_chain({"ZB7128AE"}, 0);
-        const std::string file = m_root + "/r.pof";
+        const std::string file = (m_dir / "r.pof").string();
         const ZENTREL_PROGRAM_RUN made =
-            zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", "ZB7128AE", "--seed", "3", "-o",
+            zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZB7128AE", "--seed", "3", "-o",
                                     file});
         ASSERT_EQ(made.status, 0) << made.err;
         ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(m_chain[0], true, &file, true, PGMIO_PS_X1, false,
@@ -77,7 +77,7 @@ protected:
     {
         vji_test_reset();
         const std::string text =
-            zentrel_run_in(m_root, {zentrel_program("simboard"), "show", m_root + "/board.json", "1"}).out;
+            zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", (m_dir / "board.json").string(), "1"}).out;
         const size_t at = text.find("\n  " + what + " ");
         if (at == std::string::npos)
             return "";

@@ -52,7 +52,7 @@ protected:
     // A copy of the test plug-in in the test's folder with this mode.
     std::string plugin_copy(const std::string& name, mode_t mode)
     {
-        const std::string path = m_root + "/" + name;
+        const std::string path = m_dir.string() + "/" + name;
         std::filesystem::copy_file(BKP_TEST_PLUGIN, path, std::filesystem::copy_options::overwrite_existing);
         chmod(path.c_str(), mode);
         return path;
@@ -60,7 +60,7 @@ protected:
     // A folder of the test's with this mode.
     std::string folder(const std::string& name, mode_t mode)
     {
-        const std::string path = m_root + "/" + name;
+        const std::string path = m_dir.string() + "/" + name;
         std::filesystem::create_directories(path);
         chmod(path.c_str(), mode);
         return path;
@@ -125,10 +125,10 @@ TEST_F(PgmeSecurePlugin, PluginRunsThroughTheCallbackObject)
 
 TEST_F(PgmeSecurePlugin, RefusedPluginFilesAreErrors)
 {
-    const std::string text_file = m_root + "/not_a_library.so";
+    const std::string text_file = (m_dir / "not_a_library.so").string();
     std::ofstream(text_file) << "just text\n";
     chmod(text_file.c_str(), 0644);
-    const std::string missing = m_root + "/missing.so";
+    const std::string missing = (m_dir / "missing.so").string();
     struct CASE
     {
         std::string path;
@@ -138,10 +138,10 @@ TEST_F(PgmeSecurePlugin, RefusedPluginFilesAreErrors)
         {"bkp_test_plugin.so", "Cannot load bkp_test_plugin.so plugin object. Specify the plugin object by its "
                                "absolute path."},
         {missing, "Cannot find " + missing + ". Make sure the file is located at the expected location."},
-        {plugin_copy("group_writable.so", 0775), "Cannot load " + m_root + "/group_writable.so plugin object. "
+        {plugin_copy("group_writable.so", 0775), "Cannot load " + m_dir.string() + "/group_writable.so plugin object. "
                                                  "Other users can modify the file; remove their write permission "
                                                  "before you use it."},
-        {plugin_copy("world_writable.so", 0757), "Cannot load " + m_root + "/world_writable.so plugin object. "
+        {plugin_copy("world_writable.so", 0757), "Cannot load " + m_dir.string() + "/world_writable.so plugin object. "
                                                  "Other users can modify the file; remove their write permission "
                                                  "before you use it."},
         {text_file, "Cannot load " + text_file + " plugin object. The specific plugin object is not loadable."},
@@ -152,9 +152,9 @@ TEST_F(PgmeSecurePlugin, RefusedPluginFilesAreErrors)
     // link, in the plug-in's place; so may the owner of another user's file.
     folder("open", 0777);
     const std::string in_open_folder = plugin_copy("open/plugin.so", 0755);
-    const std::string link = m_root + "/open/link.so";
+    const std::string link = (m_dir / "open/link.so").string();
     std::filesystem::create_symlink(plugin_copy("linked.so", 0755), link);
-    const std::string link_to_open = m_root + "/to_open.so";
+    const std::string link_to_open = (m_dir / "to_open.so").string();
     std::filesystem::create_symlink(in_open_folder, link_to_open);
     std::vector<std::string> changeable = {in_open_folder, link, link_to_open};
     const std::string others = plugin_copy("others.so", 0755);

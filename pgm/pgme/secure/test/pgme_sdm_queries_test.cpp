@@ -158,8 +158,7 @@ TEST_F(PgmeSecureSdm, OneCustomEngineAtATime)
 
 TEST_F(PgmeSecureSdm, SampleBoardNamesTheFlashesOfBothManagers)
 {
-    setenv("ZENTREL_SIM_BOARDS", "sdm", 1);
-    vji_test_reset();
+    use_boards("sdm");
     ASSERT_TRUE(m_engine.set_hardware(SDM_BOARD_ID));
     make_chain({"ZE7H50", "ZM2P32", "ZC10A"});
     EXPECT_TRUE(m_engine.check_sdm_status(m_chain, 2));

@@ -37,8 +37,8 @@ protected:
     // A configuration file of the device made by pgmfile, on element 0.
     void load_design()
     {
-        const std::string sof = m_root + "/new.sof";
-        ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", "ZE7H50", "--seed", "5",
+        const std::string sof = (m_dir / "new.sof").string();
+        ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZE7H50", "--seed", "5",
                                           "-o", sof})
                       .status,
                   0);
@@ -346,7 +346,7 @@ TEST_F(PgmeSecureUnified, RemovingADeviceRenumbersTheChain)
 
 TEST_F(PgmeSecureUnified, FuseRowsReadBackIntoTheElement)
 {
-    const std::string path = m_root + "/rows.fuse";
+    const std::string path = (m_dir / "rows.fuse").string();
     std::ofstream(path) << "bank0.start_row = 1\nbank0.rows = 0x11 0x22 0x33\nbank2.rows = 0x80000000\n";
     m_chain[0]->set_key_filename(path);
     m_chain[0]->set_key_operation_mask(0x1);
@@ -372,10 +372,10 @@ TEST_F(PgmeSecureUnified, FuseRowsReadBackIntoTheElement)
 TEST_F(PgmeSecureUnified, AHelperImageOrTheSkipOptionLeavesConfDoneUnasked)
 {
     use_sdm_board(R"("configured": false)", R"(, "faults": {"not_configured": 1})");
-    std::filesystem::create_directories(m_root + "/helper");
+    std::filesystem::create_directories(m_dir / "helper");
     for (const char* name : {"sdm_only.sof", "other.sof"})
-        ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", "ZE7H50", "--seed", "9", "-o",
-                                          m_root + "/helper/" + name})
+        ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZE7H50", "--seed", "9", "-o",
+                                          m_dir.string() + "/helper/" + name})
                       .status,
                   0);
     struct CASE
@@ -395,7 +395,7 @@ TEST_F(PgmeSecureUnified, AHelperImageOrTheSkipOptionLeavesConfDoneUnasked)
     {
         SCOPED_TRACE(std::string(c.helper) + (c.skip_option ? " skip_conf_done_check" : ""));
         load_design();
-        m_chain[0]->setup_helper_image(*c.helper ? m_root + "/helper/" + c.helper : "");
+        m_chain[0]->setup_helper_image(*c.helper ? m_dir.string() + "/helper/" + c.helper : "");
         m_chain[0]->set_option("skip_conf_done_check", c.skip_option);
         PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
         ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
@@ -442,8 +442,8 @@ TEST_F(PgmeSecureUnified, AFlashChildTakesTheFamilysOrTheGenericFlashKeys)
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(std::string(c.device) + " " + c.flash + " " + c.generic_name);
-        const std::string jic = m_root + "/" + c.device + c.flash + ".jic";
-        ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", c.device, "--flash", c.flash,
+        const std::string jic = m_dir.string() + "/" + c.device + c.flash + ".jic";
+        ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", c.device, "--flash", c.flash,
                                           "--seed", "3", "--size", "4096", "-o", jic})
                       .status,
                   0);
@@ -469,8 +469,8 @@ TEST_F(PgmeSecureUnified, TheEnhancedLoadersFlashIsTakenOverForTheGenericKeys)
                    "sdm": {"flash_held_by_design": true, "qspi_flash": {"size": "0x200000", "id": "0x20BA18"}}}]})");
     ASSERT_TRUE(m_engine.set_hardware(SDM_BOARD_ID));
     make_chain({"ZC10A"});
-    const std::string jic = m_root + "/held.jic";
-    ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", "ZC10A", "--flash", "ZS16",
+    const std::string jic = (m_dir / "held.jic").string();
+    ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZC10A", "--flash", "ZS16",
                                       "--seed", "3", "--size", "4096", "-o", jic})
                   .status,
               0);
@@ -546,7 +546,7 @@ TEST_F(PgmeSecureUnified, EachFlashChildIsAPartitionOfTheCard)
     make_chain({"ZE7H50"});
     PGM_CHAIN_ELEMENT& element = *m_chain[0];
     const std::vector<CARD_PARTITION> partitions = {{0x1000, 0x400}, {0x8000, 0x200}, {0x20000, 0x500}};
-    card_element(m_root, element, partitions);
+    card_element(m_dir.string(), element, partitions);
     const PGMIO_SECTION* image = element.get_bitfield()->find_section(PGM_POF_BLOCK_FLASH);
     ASSERT_NE(image, nullptr);
     const std::vector<uint8_t> file(image->data.get_data(), image->data.get_data() + image->data.n_bytes());
@@ -580,7 +580,7 @@ TEST_F(PgmeSecureUnified, PartitionsThatShareBlocksOfTheCardAreRefused)
     {
         SCOPED_TRACE(second.start);
         PGM_CHAIN_ELEMENT element(m_chain[0]->get_device());
-        card_element(m_root, element, {first, second});
+        card_element(m_dir.string(), element, {first, second});
         PGM_CHAIN_ELEMENT* const before = m_chain[0];
         m_chain[0] = &element;
         {

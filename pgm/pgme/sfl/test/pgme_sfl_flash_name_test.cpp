@@ -6,24 +6,28 @@
 #include "messaging.h"
 #include "pgme_programmer.h"
 
-#include "zentrel_program_test.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr unsigned CABLE_ID = 63;
 
-TEST(SflFlashName, TheLoadersFlashesNameThemselvesWithoutAMessage)
+// Boards of the test's own, their hub sessions forgotten after each test.
+class SflFlashName : public ZENTREL_SIM_TEST
 {
-    const fs::path dir = zentrel_test_folder("sfl_name_");
-    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
-    gen_clock_use_virtual(true);
+protected:
+    SflFlashName() : ZENTREL_SIM_TEST("sfl_name_", "") {}
+    void TearDown() override
+    {
+        sld_test_reset();
+        ZENTREL_SIM_TEST::TearDown();
+    }
+};
+
+TEST_F(SflFlashName, TheLoadersFlashesNameThemselvesWithoutAMessage)
+{
     const std::string kelso16 = R"({"signature": "0x14"})";
     struct ROW
     {
@@ -43,12 +47,10 @@ TEST(SflFlashName, TheLoadersFlashesNameThemselvesWithoutAMessage)
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.flashes);
-        const std::string board = (dir / "loader.json").string();
-        std::ofstream(board) << R"({"name": "loader", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63},
+        use_boards(write_board("loader.json", R"({"name": "loader", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63},
             "devices": [{"name": "ZT1A", "model": "hub", "idcode": "0x020B1EFD", "ir_length": 10,
                          "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
-                         "hub": {"nodes": [)" << row.node << "]}}]}";
-        ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+                         "hub": {"nodes": [)" + row.node + "]}}]}"));
         {
             PGME_PROGRAMMER engine;
             ASSERT_TRUE(engine.set_hardware(CABLE_ID));
@@ -58,20 +60,15 @@ TEST(SflFlashName, TheLoadersFlashesNameThemselvesWithoutAMessage)
             EXPECT_TRUE(capture.of_kind(MSG_KIND_ERROR).empty());
         }
         sld_test_reset();
-        vji_test_reset();
     }
-    fs::remove_all(dir);
 }
 
 // A dummy bit of the chain (a TAP the JTAG server lists as PGM_DUMMY_PART)
 // gets a placeholder and is no hub: the chain reads as the server lists it,
 // the loader in front of the dummy bit names its flash, and the user's
 // elements get their positions back.
-TEST(SflFlashName, AChainWithADummyBitIsReadAndGivenBack)
+TEST_F(SflFlashName, AChainWithADummyBitIsReadAndGivenBack)
 {
-    const fs::path dir = zentrel_test_folder("sfl_name_");
-    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
-    gen_clock_use_virtual(true);
     const auto fpga = [](const char* signature) {
         return std::string(R"({"name": "ZT1A", "model": "hub", "idcode": "0x020B1EFD", "ir_length": 10,
             "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
@@ -80,10 +77,8 @@ TEST(SflFlashName, AChainWithADummyBitIsReadAndGivenBack)
     };
     const std::string dummy = R"({"name": "PGM_DUMMY_PART", "model": "generic", "idcode": "0x0DD00EFD",
         "ir_length": 2, "instructions": {"BYPASS": "0x3", "IDCODE": "0x1"}})";
-    const std::string board = (dir / "dummy.json").string();
-    std::ofstream(board) << R"({"name": "dummy", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63},
-        "devices": [)" << fpga("0x14") << "," << dummy << "," << fpga("0x16") << "]}";
-    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    use_boards(write_board("dummy.json", R"({"name": "dummy", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63},
+        "devices": [)" + fpga("0x14") + "," + dummy + "," + fpga("0x16") + "]}"));
     {
         PGME_PROGRAMMER engine;
         ASSERT_TRUE(engine.set_hardware(CABLE_ID));
@@ -96,9 +91,6 @@ TEST(SflFlashName, AChainWithADummyBitIsReadAndGivenBack)
         EXPECT_EQ(first.get_position(), 0u);
         EXPECT_EQ(second.get_position(), 1u);
     }
-    sld_test_reset();
-    vji_test_reset();
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "messaging.h"
 #include "pgme_programmer.h"
 
-#include "zentrel_program_test.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +25,20 @@ void record(unsigned percent)
     g_percents.push_back(percent);
 }
 
-TEST(SflProgress, A64MiBImageReaches99And100Percent)
+class SflProgress : public ZENTREL_SIM_TEST
 {
-    const fs::path dir = zentrel_test_folder("sfl_progress_");
-    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    gen_clock_use_virtual(true);
-    const std::string board = (dir / "big.json").string();
-    std::ofstream(board) << R"({"name": "big", "cable": {"name": "ByteLancer II", "port": "USB-64", "id": 64},
+protected:
+    SflProgress() : ZENTREL_SIM_TEST("sfl_progress_", "") {}
+};
+
+TEST_F(SflProgress, A64MiBImageReaches99And100Percent)
+{
+    ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+    use_boards(write_board("big.json", R"({"name": "big", "cable": {"name": "ByteLancer II", "port": "USB-64", "id": 64},
         "devices": [{"name": "ZT1A", "model": "hub", "idcode": "0x020B1EFD", "ir_length": 10,
                      "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
                      "hub": {"nodes": [{"kind": "sfl", "version": 3,
-                                        "flash": {"size": "0x4000000", "id": "0xEF4020", "signature": "0"}}]}}]})";
-    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+                                        "flash": {"size": "0x4000000", "id": "0xEF4020", "signature": "0"}}]}}]})"));
     // Data in the first and the last page only: the pages between sit out.
     std::vector<uint8_t> bytes(IMAGE_BYTES, 0xFF);
     std::fill(bytes.begin(), bytes.begin() + 256, 0x11);
@@ -47,7 +48,7 @@ TEST(SflProgress, A64MiBImageReaches99And100Percent)
     data.set_device_name("ZT1A");
     data.set_flash_device_name("ZS512");
     data.add_section(PGM_POF_BLOCK_FLASH, 0, PGM_BIT_ARRAY(bytes.data(), IMAGE_BYTES * 8));
-    const std::string file = (dir / "big.jic").string();
+    const std::string file = (m_dir / "big.jic").string();
     ASSERT_TRUE(PGMIO_CONTAINER::write_file(file, data));
     {
         PGME_PROGRAMMER engine;
@@ -65,8 +66,6 @@ TEST(SflProgress, A64MiBImageReaches99And100Percent)
     EXPECT_NE(std::find(g_percents.begin(), g_percents.end(), 99u), g_percents.end());
     for (unsigned percent : g_percents)
         EXPECT_LE(percent, 100u);
-    vji_test_reset();
-    fs::remove_all(dir);
 }
 
 }  // namespace

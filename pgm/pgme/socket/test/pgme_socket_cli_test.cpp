@@ -66,23 +66,12 @@ protected:
     // The value of a line of the unit's state ("block 0").
     std::string shown(const std::string& what) const
     {
-        const std::string text = show();
-        const size_t at = text.find("  " + what + " ");
-        if (at == std::string::npos)
-            return "";
-        const size_t from = text.find_first_not_of(' ', at + what.size() + 2);
-        return text.substr(from, text.find('\n', from) - from);
+        return shown_value(show(), what);
     }
     void fault(const std::string& name, const std::string& value) const
     {
         const ZENTREL_PROGRAM_RUN set = tool("simboard", {"fault", m_board, "socket_unit", name, value});
         ASSERT_EQ(set.status, 0) << set.out << set.err;
-    }
-    std::string checksum(const std::string& file) const
-    {
-        const std::string text = tool("pgmfile", {"print", file}).out;
-        const size_t at = text.find("Checksum: ");
-        return at == std::string::npos ? "" : text.substr(at + 10, 8);
     }
     // The unit's log entries ("117=0xCE403"), in order.
     std::vector<std::string> unit_log() const

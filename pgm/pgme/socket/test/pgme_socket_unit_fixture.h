@@ -75,12 +75,7 @@ protected:
     // A line of the unit's state ("block 0"), empty when it shows none.
     std::string shown(const std::string& what)
     {
-        const std::string text = simboard({"show", "socket_unit", "socket_unit"}).out;
-        const size_t at = text.find("  " + what + " ");
-        if (at == std::string::npos)
-            return "";
-        const size_t from = text.find_first_not_of(' ', at + what.size() + 2);
-        return text.substr(from, text.find('\n', from) - from);
+        return shown_value(simboard({"show", "socket_unit", "socket_unit"}).out, what);
     }
     void fault(const std::string& name, const std::string& value)
     {
@@ -99,7 +94,7 @@ private:
         arguments.insert(arguments.begin(), zentrel_program("simboard"));
         if (m_held)
             vji_unlock_chain(m_vji);
-        const ZENTREL_PROGRAM_RUN run = zentrel_run_in(m_root, arguments);
+        const ZENTREL_PROGRAM_RUN run = zentrel_run_in(m_dir, arguments);
         if (m_held)
         {
             EXPECT_EQ(vji_lock_chain(m_vji, 1000), VJI_NO_ERROR);

@@ -101,12 +101,7 @@ protected:
     // A line of the unit's state, or of the chain's device (device 2).
     std::string shown(const std::string& what, const std::string& device = "socket_unit") const
     {
-        const std::string text = tool("simboard", {"show", m_board, device}).out;
-        const size_t at = text.find("  " + what + " ");
-        if (at == std::string::npos)
-            return "";
-        const size_t from = text.find_first_not_of(' ', at + what.size() + 2);
-        return text.substr(from, text.find('\n', from) - from);
+        return shown_on(m_board, device, what);
     }
     void fault(const std::string& name, const std::string& value) const
     {

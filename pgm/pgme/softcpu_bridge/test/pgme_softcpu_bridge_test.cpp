@@ -70,8 +70,7 @@ protected:
     void SetUp() override
     {
         PGME_SIM_FIXTURE::SetUp();
-        vji_test_reset();
-        setenv("ZENTREL_SIM_BOARDS", "softcpu_flashes", 1);
+        use_boards("softcpu_flashes");
         ASSERT_TRUE(m_engine.set_hardware(BOARD_ID));
         g_passes.clear();
         g_failing_type = 0xFFFFFFFF;
@@ -96,7 +95,7 @@ protected:
     {
         ASSERT_TRUE(element().setup_child_device("QSPI_512Mb", mask, false));
         const unsigned i = element().get_n_children(7) - 1;
-        const std::string path = m_root + "/" + file_name;
+        const std::string path = m_dir.string() + "/" + file_name;
         if (!image.empty())
         {
             MEMAREA area;
@@ -121,13 +120,13 @@ TEST_F(PgmeSoftCpuBridge, ChildrenAreProgrammedAndReadBackInOneRun)
     ASSERT_TRUE(engage());
     const auto debug = capture.texts(MSG_KIND_DEBUG);
     EXPECT_EQ(count(debug, "Performing Tova II Flash Programming..."), 1u);
-    EXPECT_EQ(count(debug, "Read filename = " + m_root + "/tmp/untitled.flash"), 1u);
+    EXPECT_EQ(count(debug, "Read filename = " + (m_dir / "tmp/untitled.flash").string()), 1u);
     EXPECT_EQ(count(capture.texts(MSG_KIND_INFO), "Using cable \"ByteLancer II [USB-4]\", device 1, instance 0x00"), 2u);
 
     // The read covers the whole flash: the image where it was programmed,
     // erased bytes around it.
     MEMAREA back;
-    ASSERT_EQ(back.read_file((m_root + "/tmp/untitled.flash").c_str()), MEMAREA_OK);
+    ASSERT_EQ(back.read_file((m_dir / "tmp/untitled.flash").c_str()), MEMAREA_OK);
     EXPECT_EQ(back.total(), uint64_t(SERIAL_SECTORS) * 0x10000);
     std::vector<unsigned char> read;
     while (read.size() < 0x100 + image.size())

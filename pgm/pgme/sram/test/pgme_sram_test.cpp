@@ -65,8 +65,7 @@ protected:
     // A built-in board (or a board file's text) with its cable selected.
     void select_board(const std::string& board, unsigned cable_id)
     {
-        vji_test_reset();
-        setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+        use_boards(board);
         ASSERT_TRUE(m_engine.set_hardware(cable_id));
     }
     // The built-in board's text with one device's entry patched (JSON merge
@@ -88,7 +87,7 @@ protected:
         {
             if (!configure[i])
                 continue;
-            const std::string file = m_root + "/d" + std::to_string(i) + ".sof";
+            const std::string file = m_dir.string() + "/d" + std::to_string(i) + ".sof";
             const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device " +
                                         devices[i] + " --seed " + std::to_string(31 + i) + " -o " + file +
                                         " > /dev/null";

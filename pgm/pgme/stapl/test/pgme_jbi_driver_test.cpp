@@ -39,7 +39,7 @@ protected:
     void stapl_element(const std::string& text, unsigned mask)
     {
         const std::vector<uint8_t> image = pgme_stapl_assemble(text);
-        const std::string path = m_root + "/program.jbc";
+        const std::string path = (m_dir / "program.jbc").string();
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), long(image.size()));
         m_owned.clear();
         m_owned.push_back(std::make_unique<PGM_CHAIN_ELEMENT>(nullptr));

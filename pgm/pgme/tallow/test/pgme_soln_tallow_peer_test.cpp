@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,13 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-ZENTREL_PROGRAM_RUN run_tool(const fs::path& dir, const std::string& name, const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/bin/" + name};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return zentrel_run_in(dir, command);
-}
 
 // The first device sits nearest TDI: the three others' instruction
 // registers (30 bits) and bypass bits come first. The database's Tallow
@@ -50,17 +41,23 @@ std::string svf_reading(unsigned word0)
 // zentrel_pgm programs word 0 of the first device of the board with the
 // algorithm the settings choose (each names the erase its own way); OpenOCD finds the ID codes and reads the
 // word back (and not another one).
-void program_and_read_back(const std::string& board, const std::string& settings, const std::string& erasing,
-                           const std::vector<std::string>& idcodes)
+class TALLOW_PEER : public ZENTREL_BOARD_TEST
 {
-    const fs::path dir = fs::temp_directory_path() / ("pgme_tallow_peer_" + board + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
-    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
-    std::ofstream(dir / "zentrel.ini") << settings;
-    ::setenv("ZENTREL_INI", (dir / "zentrel.ini").c_str(), 1);
+protected:
+    explicit TALLOW_PEER(std::string board) : ZENTREL_BOARD_TEST("pgme_tallow_peer_", board), m_board(std::move(board))
+    {
+    }
+    void program_and_read_back(const std::string& lines, const std::string& erasing,
+                               const std::vector<std::string>& idcodes) const;
+
+    std::string m_board;
+};
+
+void TALLOW_PEER::program_and_read_back(const std::string& lines, const std::string& erasing,
+                                        const std::vector<std::string>& idcodes) const
+{
+    use_own_settings();
+    settings(lines);
     // Word 0 is 0xC35A, the rest of the first block its index.
     std::vector<uint8_t> image(524288, 0xFF);
     for (unsigned w = 0; w < 2048; ++w)
@@ -68,20 +65,20 @@ void program_and_read_back(const std::string& board, const std::string& settings
         image[2 * w] = uint8_t(w == 0 ? 0x5A : w);
         image[2 * w + 1] = uint8_t(w == 0 ? 0xC3 : w >> 8);
     }
-    std::ofstream(dir / "t4.bin", std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+    std::ofstream(m_dir / "t4.bin", std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
                                                           std::streamsize(image.size()));
-    ASSERT_EQ(run_tool(dir, "pgmfile", {"make", "--device", "ZT4", "--input", "t4.bin", "-o", "t4.pof"}).status, 0);
-    const ZENTREL_PROGRAM_RUN run = run_tool(dir, "zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;t4.pof@1"});
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT4", "--input", "t4.bin", "-o", "t4.pof"}).status, 0);
+    const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;t4.pof@1"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("Erasing " + erasing + " configuration device(s)"), std::string::npos) << run.out;
 
-    std::ofstream(dir / "good.svf") << svf_reading(0xC35A);
-    std::ofstream(dir / "wrong.svf") << svf_reading(0xC35B);
+    std::ofstream(m_dir / "good.svf") << svf_reading(0xC35A);
+    std::ofstream(m_dir / "wrong.svf") << svf_reading(0xC35B);
     {
         SIMBITBANG_OPENOCD peer;
-        peer.start(board, true);
+        peer.start(m_board, true);
         ASSERT_TRUE(peer.started());
-        const std::string output = peer.run({"scan_chain", "svf " + (dir / "good.svf").string() + " quiet"});
+        const std::string output = peer.run({"scan_chain", "svf " + (m_dir / "good.svf").string() + " quiet"});
         for (const std::string& idcode : idcodes)
         {
             const std::regex row(R"(auto\d\.tap\s+Y\s+)" + idcode + R"( 0x[0-9a-f]{8}\s+10 )");
@@ -91,25 +88,35 @@ void program_and_read_back(const std::string& board, const std::string& settings
     }
     {
         SIMBITBANG_OPENOCD peer;
-        peer.start(board, true);
+        peer.start(m_board, true);
         ASSERT_TRUE(peer.started());
-        const std::string output = peer.run({"svf " + (dir / "wrong.svf").string() + " quiet"});
+        const std::string output = peer.run({"svf " + (m_dir / "wrong.svf").string() + " quiet"});
         EXPECT_EQ(output.find("svf file programmed successfully"), std::string::npos) << output;
     }
-    if (!testing::Test::HasFailure())
-        fs::remove_all(dir);
 }
 
-TEST(PgmeSolnTallowPeer, OpenocdFindsBothKindsAndReadsTheProgrammedWord)
+class PgmeSolnTallowPeer : public TALLOW_PEER
 {
-    program_and_read_back("tallow", "", "Marrel(4|8|16)/Marrele(4|8|16)", {"0x0100a0dd", "0x020a40dd"});
+protected:
+    PgmeSolnTallowPeer() : TALLOW_PEER("tallow") {}
+};
+
+TEST_F(PgmeSolnTallowPeer, OpenocdFindsBothKindsAndReadsTheProgrammedWord)
+{
+    program_and_read_back("", "Marrel(4|8|16)/Marrele(4|8|16)", {"0x0100a0dd", "0x020a40dd"});
 }
 
 // The older algorithm on three plain devices: the same chain layout before
 // the first device (three 10-bit instruction registers, three bypass bits).
-TEST(PgmeTallowPeer, OpenocdReadsTheWordTheOlderAlgorithmProgrammed)
+class PgmeTallowPeer : public TALLOW_PEER
 {
-    program_and_read_back("tallowold", "PGME_REVERT_TALLOW_ALGO = on\n", "Marrel4/8/16", {"0x0100a0dd"});
+protected:
+    PgmeTallowPeer() : TALLOW_PEER("tallowold") {}
+};
+
+TEST_F(PgmeTallowPeer, OpenocdReadsTheWordTheOlderAlgorithmProgrammed)
+{
+    program_and_read_back("PGME_REVERT_TALLOW_ALGO = on\n", "Marrel4/8/16", {"0x0100a0dd"});
 }
 
 }  // namespace

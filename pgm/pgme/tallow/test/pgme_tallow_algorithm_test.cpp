@@ -162,8 +162,7 @@ TEST_F(PgmeTallowAlgorithm, EndFailsWhenTheDevicesRefuseIsp)
 {
     build(ZT4, {"ZT4"}, {PGM_OP_VERIFY});
     ASSERT_TRUE(m_algorithm->init(PGME_ALL_DEVICES));
-    const ZENTREL_PROGRAM_RUN set = zentrel_run_in(
-        m_root, {zentrel_program("simboard"), "fault", m_root + "/board.json", "1", "no_isp_ready", "1"});
+    const ZENTREL_PROGRAM_RUN set = zentrel_run_in(m_dir, {zentrel_program("simboard"), "fault", (m_dir / "board.json").string(), "1", "no_isp_ready", "1"});
     ASSERT_EQ(set.status, 0) << set.out << set.err;
     EXPECT_FALSE(m_algorithm->end(PGME_ALL_DEVICES));
     EXPECT_EQ(m_algorithm->get_open_id(0), nullptr);

@@ -88,21 +88,10 @@ protected:
                                           std::to_string(bytes), "-o", name + ".pof"});
         ASSERT_EQ(made.status, 0) << made.out << made.err;
     }
-    RUN pgm(const std::vector<std::string>& arguments, const std::string& board_cable = "1") const
-    {
-        std::vector<std::string> all = {"-c", board_cable, "-m", "JTAG"};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        return tool("zentrel_pgm", all);
-    }
     // A line of `simboard show` for device n ("memory", "tallow memory").
     std::string shown(unsigned n, const std::string& what, const std::string& board = "") const
     {
-        const std::string text = tool("simboard", {"show", board.empty() ? m_board : board, std::to_string(n)}).out;
-        const size_t at = text.find("  " + what + " ");
-        if (at == std::string::npos)
-            return "";
-        const size_t from = text.find_first_not_of(' ', at + what.size() + 2);
-        return text.substr(from, text.find('\n', from) - from);
+        return shown_on(board.empty() ? m_board : board, std::to_string(n), what);
     }
     unsigned long count(unsigned n, const std::string& what, const std::string& board = "") const
     {
@@ -113,12 +102,6 @@ protected:
     {
         const size_t at = memory_line.find("crc32c ");
         return at == std::string::npos ? memory_line : memory_line.substr(at + 7, 8);
-    }
-    std::string checksum(const std::string& file) const
-    {
-        const std::string text = tool("pgmfile", {"print", file}).out;
-        const size_t at = text.find("Checksum: ");
-        return at == std::string::npos ? "" : text.substr(at + 10, 8);
     }
     void fault(unsigned n, const std::string& name, const std::string& value) const
     {

@@ -6,21 +6,14 @@
 #include "debughub.h"
 #include "jtaglink.h"
 #include "messaging.h"
+#include "zentrel_sim_test.h"
+#include "zentrel_test_text.h"
 
-#include <filesystem>
-#include <unistd.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 namespace {
-
-bool has(const std::vector<std::string>& texts, const std::string& text)
-{
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) != std::string::npos; });
-}
 
 // The lines of a run, to show why it failed.
 std::string lines(const MSG_CAPTURE& capture)
@@ -31,29 +24,35 @@ std::string lines(const MSG_CAPTURE& capture)
     return text;
 }
 
-class BoardKinds : public ::testing::Test
+// The flashes keep what a run wrote: the state folder of the test's own
+// starts them erased.
+class BoardKinds : public ZENTREL_SIM_TEST
 {
 protected:
-    void SetUp() override
-    {
-        gen_clock_use_virtual(true);
-        setenv("ZENTREL_SIM_BOARDS", "softcpu_flashes", 1);
-        // The flashes keep what a run wrote: a state folder of the test's
-        // own starts them erased.
-        m_state = std::string(::testing::TempDir()) + "board_kinds_" + std::to_string(getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(m_state);
-        setenv("ZENTREL_SIM_STATE", m_state.c_str(), 1);
-    }
+    BoardKinds() : ZENTREL_SIM_TEST("tova2_", "softcpu_flashes") {}
     void TearDown() override
     {
         sld_test_reset();
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-        std::filesystem::remove_all(m_state);
+        ZENTREL_SIM_TEST::TearDown();
     }
-    std::string m_state;
+    // A board of one FPGA whose soft-CPU system holds the on-chip flash, as a
+    // file of the test's own; each board has a name of its own, since the
+    // simulated boards keep their devices for the process.
+    std::string onchip_board(const std::string& name, const char* idcode, const std::string& onchip_extra,
+                             const char* sector_pages) const
+    {
+        std::ostringstream board;
+        board << R"({"name": ")" << name << R"(", "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 14},
+      "devices": [{"name": "FPGA", "model": "hub", "idcode": ")"
+              << idcode << R"(", "ir_length": 10,
+        "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
+        "hub": {"nodes": [{"kind": "softcpu", "instance": 0, "memory": [
+          {"type": "ram", "base": "0x0", "size": "0x10000"},
+          {"type": "onchip", "base": "0x500000", "csr": "0x390000", "page_size": 2048,
+           "sector_pages": )"
+              << sector_pages << onchip_extra << "}]}]}}]}";
+        return write_board(name + ".json", board.str());
+    }
 };
 
 }  // namespace
@@ -113,7 +112,7 @@ TEST_F(BoardKinds, EachKindIsFoundProgrammedVerifiedAndReadBack)
             EXPECT_TRUE(has(capture.texts(MSG_KIND_INFO), "Verified"));
             EXPECT_FALSE(has(capture.texts(MSG_KIND_INFO), "Programmed"));
         }
-        const std::string out = std::string(::testing::TempDir()) + std::to_string(getpid()) + "_board_back.srec";
+        const std::string out = (m_dir / "board_back.srec").string();
         {
             MSG_CAPTURE capture;
             TOVA2_RUN_SETTINGS read = c.settings;
@@ -124,29 +123,6 @@ TEST_F(BoardKinds, EachKindIsFoundProgrammedVerifiedAndReadBack)
         EXPECT_EQ(tova2_read_image(out, 0x20, c.image_size), image);
     }
 }
-
-namespace {
-
-// A board of one FPGA whose soft-CPU system holds the on-chip flash, as a
-// file of the test's own; each board has a name of its own, since the
-// simulated boards keep their devices for the process.
-std::string onchip_board(const std::string& name, const char* idcode, const std::string& onchip_extra,
-                         const char* sector_pages)
-{
-    const std::string path = std::string(::testing::TempDir()) + std::to_string(getpid()) + "_" + name + ".json";
-    std::ofstream(path) << R"({"name": ")" << name << R"(", "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 14},
-      "devices": [{"name": "FPGA", "model": "hub", "idcode": ")"
-                        << idcode << R"(", "ir_length": 10,
-        "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
-        "hub": {"nodes": [{"kind": "softcpu", "instance": 0, "memory": [
-          {"type": "ram", "base": "0x0", "size": "0x10000"},
-          {"type": "onchip", "base": "0x500000", "csr": "0x390000", "page_size": 2048,
-           "sector_pages": )"
-                        << sector_pages << onchip_extra << "}]}]}}]}";
-    return path;
-}
-
-}  // namespace
 
 TEST_F(BoardKinds, OnChipFlashIdentificationAndRegisterChecks)
 {
@@ -182,16 +158,15 @@ TEST_F(BoardKinds, OnChipFlashIdentificationAndRegisterChecks)
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.name);
-        vji_test_reset();
         sld_test_reset();
         const std::string board = "onchip" + std::to_string(&c - cases);
-        setenv("ZENTREL_SIM_BOARDS", onchip_board(board, c.idcode, c.extra, c.sector_pages).c_str(), 1);
+        use_boards(onchip_board(board, c.idcode, c.extra, c.sector_pages));
         TOVA2_RUN_SETTINGS s;
         s.cable = "USB-5";
         s.base = 0x500000;
         s.csr = c.csr;
         s.onchip = true;
-        const std::string out = std::string(::testing::TempDir()) + std::to_string(getpid()) + "_onchip_read.srec";
+        const std::string out = (m_dir / "onchip_read.srec").string();
         s.read_file = out.c_str();
         s.read_size = c.read_size;
         MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);

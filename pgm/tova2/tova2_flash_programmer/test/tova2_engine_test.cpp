@@ -2,6 +2,7 @@
 #include "tova2_test_system.h"
 
 #include "messaging.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -83,12 +84,6 @@ protected:
         if (r.file != nullptr)
             engine.process_file_input(r.file);
         return engine.execute();
-    }
-
-    static bool has(const std::vector<std::string>& texts, const std::string& text)
-    {
-        return std::any_of(texts.begin(), texts.end(),
-                           [&](const std::string& t) { return t.find(text) != std::string::npos; });
     }
 
     TEST_SYSTEM sim;

@@ -4,14 +4,13 @@
 
 #include "debughub.h"
 #include "messaging.h"
+#include "zentrel_sim_test.h"
+#include "zentrel_test_text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -34,29 +33,35 @@ unsigned run(const char* file, const char* read_file, int instance)
     return engine.execute();
 }
 
-bool has(const std::vector<std::string>& texts, const std::string& text)
+// The flash keeps what a run wrote: the state folder of the test's own
+// starts it erased.
+class HubRun : public ZENTREL_SIM_TEST
 {
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) != std::string::npos; });
-}
+protected:
+    HubRun() : ZENTREL_SIM_TEST("tova2_", "softcpu:sample") {}
+    void SetUp() override
+    {
+        ZENTREL_SIM_TEST::SetUp();
+        TOVA2_PROGRAMMER_ENGINE::set_flash_kind_factory(&make_kind);
+    }
+    void TearDown() override
+    {
+        TOVA2_PROGRAMMER_ENGINE::set_flash_kind_factory(nullptr);
+        sld_test_reset();
+        ZENTREL_SIM_TEST::TearDown();
+    }
+};
 
 }  // namespace
 
-TEST(HubRun, ProgramsReadsBackAndFindsNoChange)
+TEST_F(HubRun, ProgramsReadsBackAndFindsNoChange)
 {
-    gen_clock_use_virtual(true);
-    setenv("ZENTREL_SIM_BOARDS", "softcpu:sample", 1);
-    // The flash keeps what a run wrote: a state folder of the test's own
-    // starts it erased.
-    const std::string state = std::string(::testing::TempDir()) + "hub_run_state_" + std::to_string(getpid());
-    std::filesystem::remove_all(state);
-    setenv("ZENTREL_SIM_STATE", state.c_str(), 1);
-    TOVA2_PROGRAMMER_ENGINE::set_flash_kind_factory(&make_kind);
     std::vector<unsigned char> data(5000);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<unsigned char>(i * 3 + 1);
     MEMAREA image;
     image.insert_data(0x10, data.data(), 5000);
-    const std::string file = std::string(::testing::TempDir()) + "hub_image.srec";
+    const std::string file = (m_dir / "hub_image.srec").string();
     image.write_file(file.c_str());
     {
         MSG_CAPTURE capture;
@@ -71,7 +76,7 @@ TEST(HubRun, ProgramsReadsBackAndFindsNoChange)
         EXPECT_EQ(run(file.c_str(), nullptr, 0), 0u);
         EXPECT_TRUE(has(capture.texts(MSG_KIND_INFO), "No change to device contents"));
     }
-    const std::string out = std::string(::testing::TempDir()) + "hub_read.srec";
+    const std::string out = (m_dir / "hub_read.srec").string();
     {
         MSG_CAPTURE capture;
         EXPECT_EQ(run(nullptr, out.c_str(), -1), 0u);
@@ -87,8 +92,4 @@ TEST(HubRun, ProgramsReadsBackAndFindsNoChange)
         MSG_CAPTURE capture;
         EXPECT_EQ(run(file.c_str(), nullptr, 5), 2u);  // no such instance
     }
-    TOVA2_PROGRAMMER_ENGINE::set_flash_kind_factory(nullptr);
-    sld_test_reset();
-    vji_test_reset();
-    unsetenv("ZENTREL_SIM_BOARDS");
 }

@@ -7,6 +7,7 @@
 #include "tova2_handshake.h"
 #include "tova2_profile.h"
 #include "tova2debug.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -36,17 +37,13 @@ struct WORDS
     std::vector<uint32_t> words;
 };
 
-class Tova2Profile : public testing::Test
+class Tova2Profile : public ZENTREL_SIM_TEST
 {
 protected:
+    Tova2Profile() : ZENTREL_SIM_TEST("tova2_profile_", "softcpu") {}
     void SetUp() override
     {
-        gen_clock_use_virtual(true);
-        m_dir = std::filesystem::temp_directory_path() / ("tova2-profile-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "softcpu", 1);
+        ZENTREL_SIM_TEST::SetUp();
         m_debug = std::make_unique<TOVA2DEBUG>("", -1, -1);
         int jtag_error = 0;
         ASSERT_EQ(m_debug->open_internal("tova2_profile_test", &jtag_error, true), 0) << jtag_error;
@@ -60,8 +57,7 @@ protected:
         profile_prepare(nullptr);
         m_debug.reset();
         sld_test_reset();
-        vji_test_reset();
-        std::filesystem::remove_all(m_dir);
+        ZENTREL_SIM_TEST::TearDown();
     }
 
     void put(const std::vector<WORDS>& blocks)
@@ -110,7 +106,6 @@ protected:
         return result;
     }
 
-    std::filesystem::path m_dir;
     std::string m_file;
     std::unique_ptr<TOVA2DEBUG> m_debug;
 };

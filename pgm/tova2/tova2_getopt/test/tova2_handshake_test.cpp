@@ -1,6 +1,6 @@
 // The start-up hand-shake between processes: a waiting tool that wrote its
 // process-id file, and others that signal it by id or through that file.
-#include "threads.h"
+#include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>
 
@@ -85,43 +85,21 @@ private:
     std::string m_seen;
 };
 
-struct RUN
-{
-    int status;
-    std::string out;
-    std::string err;
-};
+using RUN = ZENTREL_PROGRAM_RUN;
 
-RUN run_probe(const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> command = {PROBE};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    THR_PROCESS_OPTIONS options;
-    options.capture_output = true;
-    THR_PROCESS_RESULT result;
-    thr_run_process(command, options, result);
-    return {result.status, result.output, result.error_output};
-}
-
-class Tova2Handshake : public testing::Test
+// The probe runs as a child process in the test's own folder, on the
+// virtual clock.
+class Tova2Handshake : public ZENTREL_BOARD_TEST
 {
 protected:
-    void SetUp() override
+    Tova2Handshake() : ZENTREL_BOARD_TEST("tova2_handshake_", "") {}
+    RUN run_probe(const std::vector<std::string>& arguments) const
     {
-        m_dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") /
-                (std::string("tova2_handshake_") +
-                 testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-    }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
+        std::vector<std::string> command = {PROBE};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return zentrel_run_in(m_dir, command);
     }
     std::string path(const char* name) const { return (m_dir / name).string(); }
-    fs::path m_dir;
 };
 
 std::string contents(const std::string& path)

@@ -7,6 +7,7 @@
 #include "jtagengine.h"
 #include "messaging.h"
 #include "progdata.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -22,29 +23,20 @@ namespace fs = std::filesystem;
 const std::string zb8x = std::string(ZENTREL_SOURCE_DIR) + "/platform/progdata/test/data/zb8x.bsd";
 constexpr uint32_t ZB8X_IDCODE = 0x10123EFD;
 
-class UserDevices : public ::testing::Test
+class UserDevices : public ZENTREL_SIM_TEST
 {
 protected:
+    UserDevices() : ZENTREL_SIM_TEST("user_devices_", "hps_fuse") {}
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("user-devices-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
+        ZENTREL_SIM_TEST::SetUp();
         // The store lives in the user's configuration folder: one of the test's own.
-        setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
-        setenv("ZENTREL_SIM_STATE", (m_root / "state").c_str(), 1);
-        setenv("ZENTREL_SIM_BOARDS", "hps_fuse", 1);
-        gen_clock_use_virtual(true);
+        setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
     }
     void TearDown() override
     {
         PGM_DEVICE_INDEX::clear_user_devices();
-        vji_test_reset();
-        gen_clock_use_virtual(false);
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-        fs::remove_all(m_root);
+        ZENTREL_SIM_TEST::TearDown();
     }
 
     // A new program run: only what the store keeps is known.
@@ -78,11 +70,9 @@ protected:
 
     std::string write(const std::string& name, const std::string& text)
     {
-        std::ofstream(m_root / name) << text;
-        return (m_root / name).string();
+        std::ofstream(m_dir / name) << text;
+        return (m_dir / name).string();
     }
-
-    fs::path m_root;
 };
 
 TEST_F(UserDevices, ABsdlFileDefinesADeviceThatTheNextRunFindsInTheChain)
@@ -120,7 +110,7 @@ TEST_F(UserDevices, AnImportKeepsTheDevicesAnotherRunSavedMeanwhile)
 
 TEST_F(UserDevices, FailedImportsFailWithAMessage)
 {
-    const std::string missing = (m_root / "missing.bsd").string();
+    const std::string missing = (m_dir / "missing.bsd").string();
     const std::string broken = write("broken.bsd", "entity ZB9 is\nend ZB9;\n");
     const std::string broken_zud = write("broken.zud", "UserDeviceFile 1;\nUserDevice \"X\" IR 0;\n");
     const struct
@@ -135,7 +125,7 @@ TEST_F(UserDevices, FailedImportsFailWithAMessage)
         {"ZUD file the library refuses", [&] { return ZPGM_USER_DEVICES::import_export_zud(broken_zud, true); },
          {210013, 213054}},
         {"ZUD file that cannot be written",
-         [&] { return ZPGM_USER_DEVICES::import_export_zud((m_root / "no" / "folder.zud").string(), false); },
+         [&] { return ZPGM_USER_DEVICES::import_export_zud((m_dir / "no" / "folder.zud").string(), false); },
          {210012, 213054}},
     };
     for (const auto& c : cases)
@@ -165,13 +155,13 @@ TEST_F(UserDevices, ExportAndImportRoundTripTheUserDevices)
     ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("LAB_BRIDGE", plain));
 
     // The extension becomes .zud whatever the user wrote.
-    ASSERT_TRUE(ZPGM_USER_DEVICES::import_export_zud((m_root / "devices.txt").string(), false));
-    EXPECT_FALSE(fs::exists(m_root / "devices.txt"));
-    ASSERT_TRUE(fs::exists(m_root / "devices.zud"));
+    ASSERT_TRUE(ZPGM_USER_DEVICES::import_export_zud((m_dir / "devices.txt").string(), false));
+    EXPECT_FALSE(fs::exists(m_dir / "devices.txt"));
+    ASSERT_TRUE(fs::exists(m_dir / "devices.zud"));
 
     PGM_DEVICE_INDEX::clear_user_devices();
     fs::remove(PGM_USER_DEVICE_STORE::path());
-    ASSERT_TRUE(ZPGM_USER_DEVICES::import_export_zud((m_root / "devices.zud").string(), true));
+    ASSERT_TRUE(ZPGM_USER_DEVICES::import_export_zud((m_dir / "devices.zud").string(), true));
     const PGM_DEVICE* lab = PGM_DEVICE_INDEX::lookup_device(0x12BEEF35u);
     ASSERT_NE(lab, nullptr);
     EXPECT_EQ(lab->get_name(), "LAB_BRIDGE");
@@ -184,8 +174,8 @@ TEST_F(UserDevices, ExportAndImportRoundTripTheUserDevices)
     // The import is kept for later runs, and a second export writes the same file.
     next_run();
     EXPECT_EQ(PGM_DEVICE_INDEX::get_user_device_list().size(), 2u);
-    ASSERT_TRUE(ZPGM_USER_DEVICES::import_export_zud((m_root / "again.zud").string(), false));
-    std::ifstream first(m_root / "devices.zud"), second(m_root / "again.zud");
+    ASSERT_TRUE(ZPGM_USER_DEVICES::import_export_zud((m_dir / "again.zud").string(), false));
+    std::ifstream first(m_dir / "devices.zud"), second(m_dir / "again.zud");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}),
               std::string(std::istreambuf_iterator<char>(second), {}));
 }

@@ -23,22 +23,10 @@ using namespace zcpg_test;
 
 using RUN = ZENTREL_PROGRAM_RUN;
 
-std::string program(const char* name)
-{
-    return zentrel_program(name);
-}
-
-class ZcpgCli : public testing::Test
+class ZcpgCli : public ZENTREL_BOARD_TEST
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = test_folder("zcpg_cli_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", "", 1);
-    }
+    ZcpgCli() : ZENTREL_BOARD_TEST("zcpg_cli_", "") {}
 
     // Runs a program in the test's folder with the text as its standard input.
     // The shell text runs first (a limit such as "ulimit -f 8;").
@@ -47,7 +35,7 @@ protected:
     {
         write_text(m_dir / "stdin.txt", input);
         std::vector<std::string> command = {"/bin/sh", "-c", shell + "exec \"$0\" \"$@\" < stdin.txt",
-                                            program(name)};
+                                            zentrel_program(name)};
         command.insert(command.end(), arguments.begin(), arguments.end());
         return zentrel_run_in(m_dir, command);
     }
@@ -58,7 +46,7 @@ protected:
         THR_PROCESS_OPTIONS options;
         options.capture_output = true;
         THR_PROCESS_RESULT made;
-        ASSERT_TRUE(thr_run_process({program("pgmfile"), "make", "--device", device, "--seed", seed, "-o",
+        ASSERT_TRUE(thr_run_process({zentrel_program("pgmfile"), "make", "--device", device, "--seed", seed, "-o",
                                      (m_dir / name).string()},
                                     options, made))
             << made.error_output;
@@ -69,7 +57,6 @@ protected:
         return run_program("zentrel_cpf", arguments, input);
     }
 
-    fs::path m_dir;
 };
 
 TEST_F(ZcpgCli, HelpPrintsTheFourUsageLines)

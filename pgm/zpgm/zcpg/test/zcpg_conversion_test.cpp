@@ -41,16 +41,13 @@ std::string bytes_of(const std::string& digits)
     return bytes;
 }
 
-class ZcpgConversion : public testing::Test
+class ZcpgConversion : public ZENTREL_BOARD_TEST
 {
 protected:
+    ZcpgConversion() : ZENTREL_BOARD_TEST("zcpg_conv_", "") {}
     void SetUp() override
     {
-        m_dir = zentrel_test_folder("zcpg_conv_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", "", 1);
+        ZENTREL_BOARD_TEST::SetUp();
         ::unsetenv("ZENTREL_DEBUG");
     }
 
@@ -142,7 +139,6 @@ protected:
         return digits;
     }
 
-    fs::path m_dir;
 };
 
 std::string joined(const std::vector<std::string>& words)

@@ -121,7 +121,7 @@ TEST(ZcpgFileArguments, TheWordsOfEachRun)
 
 TEST(ZcpgFileArguments, MergeAndPmsfRunsTakeTheirFiles)
 {
-    const fs::path dir = test_folder("zcpg_args_");
+    const fs::path dir = zentrel_test_folder("zcpg_args_");
     for (const char* name : {"a.msf", "b.msf", "c.msf", "in.sof", "m.msf"})
         write_text(dir / name, "x");
     ZCPG_FRAMEWORK& f = fresh();
@@ -147,7 +147,7 @@ TEST(ZcpgFileArguments, MergeAndPmsfRunsTakeTheirFiles)
 
 TEST(ZcpgFileArguments, PpbAndInvarianceRunsTakeTheirFiles)
 {
-    const fs::path dir = test_folder("zcpg_args_");
+    const fs::path dir = zentrel_test_folder("zcpg_args_");
     for (const char* name : {"in.sof", "pr.sof", "m.msf", "bits.psm"})
         write_text(dir / name, "x");
     ZCPG_FRAMEWORK& ppb = fresh();
@@ -209,7 +209,7 @@ TEST(ZcpgFileArguments, PostCheckRefusesDeviceAndModeThatDoNotFit)
 
 TEST(ZcpgFileArguments, TheInputCheckClassifiesByExtension)
 {
-    const fs::path dir = test_folder("zcpg_args_");
+    const fs::path dir = zentrel_test_folder("zcpg_args_");
     write_text(dir / "in.cof.gz", "x");
     write_text(dir / "in.pof", "x");
     const struct

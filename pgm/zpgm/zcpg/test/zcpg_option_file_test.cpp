@@ -153,7 +153,7 @@ TEST(ZcpgOptionFile, TheGatesMakeKeysKnown)
 // A refused line of the file posts INVALID_OPTION naming it as read.
 TEST(ZcpgOptionFile, TheFileIsReadLineByLine)
 {
-    const fs::path dir = test_folder("zcpg_optfile_");
+    const fs::path dir = zentrel_test_folder("zcpg_optfile_");
     const std::string long_1021(1021 - 11, 'x');
     const std::string long_1022(1022 - 11, 'x');
     const std::string long_2000(2000 - 11, 'x');
@@ -209,7 +209,7 @@ TEST(ZcpgOptionFile, TheFileIsReadLineByLine)
 // A file the dialogue writes for a family-23 device applies every line.
 TEST(ZcpgOptionFile, AWrittenOptionFileAppliesEveryLine)
 {
-    const fs::path dir = test_folder("zcpg_optfile_");
+    const fs::path dir = zentrel_test_folder("zcpg_optfile_");
     write_text(dir / "opt.txt",
                "DISABLE_PULLUPS=ON\nAUTO_USERCODE=OFF\nJTAG_USERCODE=0012ABCD\nAUTO_INC_JTAG_USERCODE=ON\n"
                "CLOCK_SOURCE=EXTERNAL\nCLOCK_FREQUENCY=20MHz\nCLOCK_DIVISOR=2.5\nMEMORY_MAP_FILE=ON\n"

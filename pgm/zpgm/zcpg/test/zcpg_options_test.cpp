@@ -229,7 +229,7 @@ TEST(ZcpgOptions, EveryHandlerRefusesChecksAndStores)
 TEST(ZcpgOptions, ACustomFlashDeviceMovesTheModeToActiveSerial)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = zcpg_test::test_folder("zcpg_custom_");
+    const fs::path dir = zentrel_test_folder("zcpg_custom_");
     std::ifstream in(fs::path(ZENTREL_SOURCE_DIR) / "h/test/schemas/data/gfpdb_required.xml");
     std::stringstream text;
     text << in.rdbuf();

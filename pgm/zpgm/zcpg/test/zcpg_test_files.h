@@ -3,6 +3,8 @@
 // of an SRAM object file read independently of the updater.
 #pragma once
 
+#include "zentrel_test_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -19,17 +21,6 @@
 namespace zcpg_test {
 
 namespace fs = std::filesystem;
-
-// A fresh folder named after the running test.
-inline fs::path test_folder(const std::string& prefix)
-{
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") /
-                         (prefix + test->test_suite_name() + "_" + test->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 inline void write_text(const fs::path& path, const std::string& text)
 {

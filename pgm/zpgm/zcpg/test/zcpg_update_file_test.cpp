@@ -53,7 +53,7 @@ class ZcpgUpdateFile : public testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = test_folder("zcpg_update_");
+        m_dir = zentrel_test_folder("zcpg_update_");
         write_text(m_dir / "mem.mif", mif_text(4, {"A", "5", "F", "0"}));
         write_text(m_dir / "in.sof", sof_bytes({{1, std::string("design", 7)}, {17, data_packet(4096)}}));
     }

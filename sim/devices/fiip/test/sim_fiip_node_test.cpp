@@ -3,6 +3,7 @@
 // state (the board tool shows them), status under the system reset.
 #include "debughub.h"
 #include "genutil.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -33,21 +34,14 @@ const char* const BOARD = R"({
   ]
 })";
 
-class SimFiipNode : public ::testing::Test
+class SimFiipNode : public ZENTREL_SIM_TEST
 {
 protected:
+    SimFiipNode() : ZENTREL_SIM_TEST("simfiip_", "") {}
     void SetUp() override
     {
-        m_root = (std::filesystem::temp_directory_path() /
-                  ("simfiip-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                     .string();
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        std::ofstream(m_root + "/board.json") << BOARD;
-        setenv("ZENTREL_SIM_STATE", (m_root + "/state").c_str(), 1);
-        setenv("ZENTREL_SIM_BOARDS", (m_root + "/board.json").c_str(), 1);
-        gen_clock_use_virtual(true);
+        ZENTREL_SIM_TEST::SetUp();
+        use_boards(write_board("board.json", BOARD));
         open_hub();
     }
     void open_hub()
@@ -69,11 +63,7 @@ protected:
     void TearDown() override
     {
         sld_test_reset();
-        vji_test_reset();
-        gen_clock_use_virtual(false);
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-        std::filesystem::remove_all(m_root);
+        ZENTREL_SIM_TEST::TearDown();
     }
     uint64_t read(unsigned instruction, unsigned bits)
     {
@@ -132,14 +122,13 @@ protected:
     {
         sld_test_reset();
         vji_test_reset();
-        const std::string out = m_root + "/show.txt";
+        const std::string out = (m_dir / "show.txt").string();
         const std::string command = ZENTREL_BINARY_DIR "/bin/simboard show fiip_board ZN1F40 > " + out;
         EXPECT_EQ(std::system(command.c_str()), 0);
         std::ifstream in(out);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::string m_root;
     std::string m_hardware;
     std::string m_device;
     SLD_HUB_HANDLE m_hub{};
