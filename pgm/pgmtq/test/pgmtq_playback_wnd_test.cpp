@@ -51,7 +51,7 @@ protected:
     }
     std::string write(const std::string& text, const std::string& name = "played.svf")
     {
-        const std::string path = (m_folder / name).string();
+        const std::string path = (m_dir / name).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
@@ -189,8 +189,8 @@ TEST_F(PgmtqPlaybackWnd, TheTapViewShowsWhereThePlaybackLeftTheChain)
 TEST_F(PgmtqPlaybackWnd, RefusedFilesStartNothing)
 {
     const std::string long_line = "!" + std::string(299, 'x') + "\n";
-    const std::string files[] = {write("", "empty.svf"), (m_folder / "missing.svf").string(),
-                                 write("STATE IDLE;\n" + long_line, "long.svf"), m_folder.string()};
+    const std::string files[] = {write("", "empty.svf"), (m_dir / "missing.svf").string(),
+                                 write("STATE IDLE;\n" + long_line, "long.svf"), m_dir.string()};
     for (const std::string& path : files)
     {
         const int mark = m_frame->get_session_log()->count();
@@ -349,7 +349,7 @@ TEST_F(PgmtqPlaybackWnd, FrequencyOnTheNetworkCableResetsTheTapsUnlikeOpenOcd)
     finish();
     EXPECT_NE(simboard_show("network_tck").find("controller in Test-Logic-Reset"), std::string::npos);
     vji_test_reset();
-    setenv("ZENTREL_SIM_STATE", (m_folder / "peer-state").c_str(), 1);
+    setenv("ZENTREL_SIM_STATE", (m_dir / "peer-state").c_str(), 1);
     std::string printed;
     EXPECT_TRUE(simbitbang_svf_plays("network_tck", path, &printed)) << printed;
     EXPECT_NE(simboard_show("network_tck").find("controller in Pause-DR"), std::string::npos);

@@ -213,7 +213,7 @@ protected:
     }
     std::string write(const std::string& name, const std::string& text) const
     {
-        const std::string path = (m_folder / name).string();
+        const std::string path = (m_dir / name).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
@@ -280,7 +280,7 @@ TEST_F(PgmtqTcl, TestJtagChainDrawsAndLogsTheChain)
     // A chain whose TDO is stuck: the script is told the test failed.
     m_frame->get_manager()->close_chain();
     const std::string stuck = pgmtq_generic_device("ZS3C", 0x0C0D4EFD, R"("faults": {"tdo_stuck": "high"})");
-    use_boards(write_board("stuck", pgmtq_chain_board("stuck", stuck)));
+    use_boards(write_board("stuck.json", pgmtq_chain_board("stuck", stuck)));
     EXPECT_EQ(fails("pgmtq_frame_trigger_integrity_test_chain"), "failed 211018") << log().join("\n").toStdString();
     EXPECT_EQ(zui_get_unanswered_dialogs().size(), 1) << "the box that tells the user";
     zui_clear_modal_answers();
@@ -480,7 +480,7 @@ TEST_F(PgmtqTcl, OpenChainLogPlaysTheFileIntoTheBoard)
 TEST_F(PgmtqTcl, ANameThatIsNoLogFilePlaysNothing)
 {
     const std::string notes = write("notes.txt", "STATE IDLE;\n");
-    const std::string names[] = {notes, "", m_folder.string(), (m_folder / "missing.svf").string()};
+    const std::string names[] = {notes, "", m_dir.string(), (m_dir / "missing.svf").string()};
     ok("pgmtq_frame_trigger_tab_selection -tab 1");
     for (const std::string& name : names)
     {
