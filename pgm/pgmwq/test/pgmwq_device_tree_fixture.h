@@ -1,6 +1,7 @@
 // The fixture of the device tree tests: a programmer window the frame
-// manager opened, elements of the device index or read from files pgmfile
-// writes, and the tree's own boxes clicked with QTest.
+// manager opened on the simulated boards the test names (the sample board
+// unless it names others), elements of the device index or read from files
+// pgmfile writes, and the tree's own boxes clicked with QTest.
 #pragma once
 
 // First: the image builder names a member emit, which Qt defines away.
