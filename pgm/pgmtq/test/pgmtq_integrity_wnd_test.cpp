@@ -7,11 +7,11 @@
 #include "pgmtq_frame_wnd.h"
 #include "pgmtq_manager.h"
 #include "pgmtq_session_log.h"
+#include "pgmtq_window_fixture.h"
 
 #include "genutil.h"
 #include "guisettings.h"
 #include "jtaglink.h"
-#include "zentrel_window_sim_test.h"
 
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
@@ -31,14 +31,12 @@
 
 namespace {
 
-class PgmtqIntegrityWnd : public ZENTREL_WINDOW_SIM_TEST
+class PgmtqIntegrityWnd : public PGMTQ_WINDOW_FIXTURE
 {
 protected:
-    PgmtqIntegrityWnd() : ZENTREL_WINDOW_SIM_TEST("pgmtq_", "sample") {}
     void SetUp() override
     {
-        ZENTREL_WINDOW_SIM_TEST::SetUp();
-        CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_VJI_PID, QVariant(1u));
+        PGMTQ_WINDOW_FIXTURE::SetUp();
         m_frame = qobject_cast<PGMTQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMTQ_DEFAULT_DOC));
         ASSERT_NE(m_frame, nullptr);
         m_tab = m_frame->get_chain_integrity();

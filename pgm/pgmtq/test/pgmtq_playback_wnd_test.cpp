@@ -4,7 +4,7 @@
 // after each the chain free for another process and the window restored.
 #include "pgmtq_frame_wnd.h"
 #include "pgmtq_tap_state.h"
-#include "pgmtq_sim_fixture.h"
+#include "pgmtq_window_fixture.h"
 
 #include "jtaglink_peer.h"
 #include "pgmtq_chain_debugging.h"
@@ -24,13 +24,12 @@
 
 namespace {
 
-class PgmtqPlaybackWnd : public PGMTQ_SIM_FIXTURE
+class PgmtqPlaybackWnd : public PGMTQ_WINDOW_FIXTURE
 {
 protected:
     void SetUp() override
     {
-        PGMTQ_SIM_FIXTURE::SetUp();
-        zui_set_test_mode(true);
+        PGMTQ_WINDOW_FIXTURE::SetUp();
         m_frame = qobject_cast<PGMTQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMTQ_DEFAULT_DOC));
         ASSERT_NE(m_frame, nullptr);
         m_frame->get_tab_widget()->setCurrentIndex(1);
@@ -38,8 +37,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << zui_get_unanswered_dialogs().join(", ").toStdString();
-        zui_test_reset();
-        PGMTQ_SIM_FIXTURE::TearDown();
+        PGMTQ_WINDOW_FIXTURE::TearDown();
     }
     // The window again, on another board list.
     void reopen_on(const std::string& boards)

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 // Readable failures of QString comparisons.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -27,19 +28,22 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-class PGMTQ_SIM_FIXTURE : public ZENTREL_SIM_TEST
+// On the shared in-process fixture SIM_TEST (ZENTREL_SIM_TEST, or the
+// window tests' ZENTREL_WINDOW_SIM_TEST).
+template <class SIM_TEST>
+class PGMTQ_SIM_FIXTURE_ON : public SIM_TEST
 {
 protected:
-    PGMTQ_SIM_FIXTURE() : ZENTREL_SIM_TEST("pgmtq_", "sample") {}
+    explicit PGMTQ_SIM_FIXTURE_ON(std::string boards = "sample") : SIM_TEST("pgmtq_", std::move(boards)) {}
     void SetUp() override
     {
-        ZENTREL_SIM_TEST::SetUp();
+        SIM_TEST::SetUp();
         store_programmer_choice(1);
     }
     void TearDown() override
     {
         m_manager.reset();
-        ZENTREL_SIM_TEST::TearDown();
+        SIM_TEST::TearDown();
     }
 
     static void store_programmer_choice(unsigned id)
@@ -56,7 +60,7 @@ protected:
     {
         if (m_manager)
             m_manager->close_chain();
-        const ZENTREL_PROGRAM_RUN run = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", board});
+        const ZENTREL_PROGRAM_RUN run = zentrel_run_in(this->m_dir, {zentrel_program("simboard"), "show", board});
         EXPECT_EQ(run.status, 0) << run.err;
         return run.out;
     }
@@ -75,3 +79,5 @@ protected:
 
     std::unique_ptr<PGMTQ_MANAGER> m_manager;
 };
+
+using PGMTQ_SIM_FIXTURE = PGMTQ_SIM_FIXTURE_ON<ZENTREL_SIM_TEST>;

@@ -6,7 +6,7 @@
 // in the programmer window's dialog, and the close rule. Modal dialogs are
 // answered only by the answers the commands register in test mode.
 #include "pgmtq_frame_wnd.h"
-#include "pgmtq_sim_fixture.h"
+#include "pgmtq_window_fixture.h"
 
 #include "pgmtq_chain_debugging.h"
 #include "pgmtq_chain_integrity.h"
@@ -153,21 +153,19 @@ private:
     QtMessageHandler m_previous;
 };
 
-class PgmtqTcl : public PGMTQ_SIM_FIXTURE
+class PgmtqTcl : public PGMTQ_WINDOW_FIXTURE
 {
 protected:
     void SetUp() override
     {
-        PGMTQ_SIM_FIXTURE::SetUp();
-        zui_set_test_mode(true);
+        PGMTQ_WINDOW_FIXTURE::SetUp();
         open();
     }
     void TearDown() override
     {
         EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{}) << "a dialog opened that no answer took";
         chaintest_gui_test_set_programmer_module(nullptr);
-        zui_test_reset();
-        PGMTQ_SIM_FIXTURE::TearDown();
+        PGMTQ_WINDOW_FIXTURE::TearDown();
     }
     void open()
     {
