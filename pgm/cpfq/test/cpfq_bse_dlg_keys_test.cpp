@@ -6,9 +6,8 @@
 // working element, the files written and the messages shown.
 #include "cpfq_bse_dlg.h"
 
-#include "cpfq_test_support.h"
+#include "cpfq_window_fixture.h"
 #include "guisettings.h"
-#include "zentrel_program_test.h"
 
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
@@ -48,34 +47,26 @@ std::string read_file(const std::filesystem::path& path)
     return text.str();
 }
 
-class CpfqBseDlgKeys : public testing::Test
+class CpfqBseDlgKeys : public CPFQ_WINDOW_TEST
 {
 protected:
+    CpfqBseDlgKeys() : CPFQ_WINDOW_TEST("cpfq_bse_") {}
     void SetUp() override
     {
-        m_folder = zentrel_test_folder("cpfq_bse_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_INI", "", 1);
-        cpfq_test_install_default_devices();
-        zui_test_reset();
+        CPFQ_WINDOW_TEST::SetUp();
         CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_BITSTREAM_ENCRYPTION_LEGAL_STR, 1);
         m_sof = tool_file("pgmfile", {"make", "--device", "ZG7P12", "--seed", "3", "-o", "in.sof"}, "in.sof");
     }
     void TearDown() override
     {
-        EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{}) << "a dialog opened that no step answered";
         CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_BITSTREAM_ENCRYPTION_LEGAL_STR, 0);
-        zui_test_reset();
-        cpfq_test_clear_devices();
-        if (!HasFailure())
-            std::filesystem::remove_all(m_folder);
+        CPFQ_WINDOW_TEST::TearDown();
     }
-    std::string tool_file(const std::string& name, std::vector<std::string> arguments, const std::string& file)
+    std::string tool_file(const std::string& name, const std::vector<std::string>& arguments, const std::string& file)
     {
-        arguments.insert(arguments.begin(), zentrel_program(name));
-        const ZENTREL_PROGRAM_RUN run = zentrel_run_in(m_folder, arguments);
+        const ZENTREL_PROGRAM_RUN run = tool(name, arguments);
         EXPECT_EQ(run.status, 0) << run.err;
-        return (m_folder / file).string();
+        return (m_dir / file).string();
     }
     // The dialog of the design with encryption switched on, as the window
     // fills it for a device of 256-bit keys.
@@ -126,7 +117,6 @@ protected:
     std::string key_in(PGM_AES_KEY_TYPE slot) const { return m_dialog->m_element->get_key(slot); }
     bool ok_enabled() const { return m_dialog->m_button_box->button(QDialogButtonBox::Ok)->isEnabled(); }
 
-    std::filesystem::path m_folder;
     std::string m_sof;
     std::unique_ptr<CPFQ_BSE_DLG> m_dialog;
     MSG_CAPTURE m_capture;
@@ -278,8 +268,8 @@ TEST_F(CpfqBseDlgKeys, KeyFilesAreSavedForTheOwnerAndOpenedBack)
     dialog.add_to_key1_list("fips", k_fips);
     dialog.add_to_key1_list("sp", k_sp);
 
-    const std::filesystem::path saved = m_folder / "design.key";
-    cpfq_test_choose_file((m_folder / "design").string(), [](QFileDialog* file_dialog) {
+    const std::filesystem::path saved = m_dir / "design.key";
+    cpfq_test_choose_file((m_dir / "design").string(), [](QFileDialog* file_dialog) {
         EXPECT_EQ(file_dialog->windowTitle(), "Save Key File");
         EXPECT_EQ(file_dialog->acceptMode(), QFileDialog::AcceptSave);
         EXPECT_EQ(file_dialog->labelText(QFileDialog::LookIn), "Save in:");
@@ -307,11 +297,11 @@ TEST_F(CpfqBseDlgKeys, KeyFilesAreSavedForTheOwnerAndOpenedBack)
     EXPECT_EQ(key_in(PGM_AES_KEY_1), k_fips);
 
     // An existing key file of another ending is read as chosen.
-    std::ofstream(m_folder / "keys.txt") << "# design keys\n\n  other\t" << k_sp << "\n";
-    cpfq_test_choose_file((m_folder / "keys.txt").string());
+    std::ofstream(m_dir / "keys.txt") << "# design keys\n\n  other\t" << k_sp << "\n";
+    cpfq_test_choose_file((m_dir / "keys.txt").string());
     dialog.m_keys[0].open->click();
     EXPECT_EQ(rows(0), QStringList{"other"});
-    EXPECT_EQ(dialog.m_key1_file.fullpath(), (m_folder / "keys.txt").string());
+    EXPECT_EQ(dialog.m_key1_file.fullpath(), (m_dir / "keys.txt").string());
     EXPECT_EQ(key_in(PGM_AES_KEY_1), k_sp);
     EXPECT_TRUE(m_capture.texts(MSG_KIND_OUTPUT).empty());
     dialog.OnCancel();
@@ -324,8 +314,8 @@ TEST_F(CpfqBseDlgKeys, KeyFilesAreSavedForTheOwnerAndOpenedBack)
 // that does not read is refused, die type first, its name kept in the field.
 TEST_F(CpfqBseDlgKeys, AnInputKeyProgrammingFileGivesTheKeyOnlyForItsDieType)
 {
-    std::ofstream(m_folder / "k.txt") << "key1 " << k_sp << "\nkey2 " << k_fips << "\n";
-    std::ofstream(m_folder / "opt.txt") << "create_ekp_file=ON\n";
+    std::ofstream(m_dir / "k.txt") << "key1 " << k_sp << "\nkey2 " << k_fips << "\n";
+    std::ofstream(m_dir / "opt.txt") << "create_ekp_file=ON\n";
     const std::string other_sof =
         tool_file("pgmfile", {"make", "--device", "ZN1F40", "--seed", "3", "-o", "other.sof"}, "other.sof");
     const std::string same = tool_file("zentrel_cpf", {"-c", "-o", "opt.txt", "-k", "k.txt:key1:key2", "in.sof", "same.rbf"},
@@ -338,15 +328,15 @@ TEST_F(CpfqBseDlgKeys, AnInputKeyProgrammingFileGivesTheKeyOnlyForItsDieType)
     const std::string other_no_iv = tool_file(
         "pgmfile", {"make", "--kind", "ekp", "--device", "ZN1F40", "--seed", "1", "-o", "other_no_iv.ekp"},
         "other_no_iv.ekp");
-    std::ofstream(m_folder / "junk.ekp") << "not a key-programming file";
-    const std::string junk = (m_folder / "junk.ekp").string();
+    std::ofstream(m_dir / "junk.ekp") << "not a key-programming file";
+    const std::string junk = (m_dir / "junk.ekp").string();
     (void)other_sof;
     // zentrel_cpf's file with its key field cut to one byte, vectors kept.
     PGMIO_BITFIELD image;
     ASSERT_TRUE(PGMIO_CONTAINER::read_file(same, image));
     const uint8_t byte = 0x5A;
     image.set_key_data(PGM_BIT_ARRAY(&byte, 8));
-    const std::string short_key = (m_folder / "short_key.ekp").string();
+    const std::string short_key = (m_dir / "short_key.ekp").string();
     ASSERT_TRUE(PGMIO_CONTAINER::write_file(short_key, image));
 
     const std::string die = "Failed to use the selected key programming file. Found device database mismatch between "
@@ -423,22 +413,22 @@ TEST_F(CpfqBseDlgKeys, LockAndKeyProgrammingFilesToGenerateAreChosenInTheirDialo
     ASSERT_TRUE(dialog.m_gen_lock_browse->isVisible());
     dialog.m_gen_lock->click();
     ASSERT_TRUE(dialog.m_gen_lock_browse->isEnabled());
-    std::ofstream(m_folder / "lock.zlk") << "lock";
-    cpfq_test_choose_file((m_folder / "lock.zlk").string(), [](QFileDialog* file_dialog) {
+    std::ofstream(m_dir / "lock.zlk") << "lock";
+    cpfq_test_choose_file((m_dir / "lock.zlk").string(), [](QFileDialog* file_dialog) {
         EXPECT_EQ(file_dialog->windowTitle(), "Open ZLK File");
         EXPECT_EQ(file_dialog->nameFilters(), QStringList{"Encryption Lock Files (*.zlk)"});
     });
     dialog.m_gen_lock_browse->click();
-    EXPECT_EQ(dialog.m_gen_lock_edit->text().toStdString(), (m_folder / "lock.zlk").string());
+    EXPECT_EQ(dialog.m_gen_lock_edit->text().toStdString(), (m_dir / "lock.zlk").string());
 
     // A new key-programming file gets its ending.
     dialog.m_gen_kpf_check->click();
     ASSERT_TRUE(dialog.m_gen_kpf_browse->isEnabled());
-    cpfq_test_choose_file((m_folder / "keys").string(), [](QFileDialog* file_dialog) {
+    cpfq_test_choose_file((m_dir / "keys").string(), [](QFileDialog* file_dialog) {
         EXPECT_EQ(file_dialog->windowTitle(), "Select File");
     });
     dialog.m_gen_kpf_browse->click();
-    const std::string kpf = (m_folder / "keys.ekp").string();
+    const std::string kpf = (m_dir / "keys.ekp").string();
     EXPECT_EQ(dialog.m_gen_kpf_edit->text().toStdString(), kpf);
     EXPECT_EQ(dialog.m_kpf_output_file.fullpath(), kpf);
     EXPECT_TRUE(dialog.m_gen_kpf_check->isChecked());
@@ -450,11 +440,11 @@ TEST_F(CpfqBseDlgKeys, LockAndKeyProgrammingFilesToGenerateAreChosenInTheirDialo
 
     // OK gives both files their endings on the element.
     dialog.add_to_key1_list("sp", k_sp);
-    dialog.m_gen_lock_edit->setText((m_folder / "out").c_str());
+    dialog.m_gen_lock_edit->setText((m_dir / "out").c_str());
     dialog.OnOK();
     EXPECT_TRUE(m_capture.texts(MSG_KIND_OUTPUT).empty());
     ASSERT_NE(dialog.m_element, nullptr);
-    EXPECT_EQ(dialog.m_element->zlk_output_path, (m_folder / "out.zlk").string());
+    EXPECT_EQ(dialog.m_element->zlk_output_path, (m_dir / "out.zlk").string());
     EXPECT_TRUE(dialog.m_element->key_programming_requested);
     EXPECT_EQ(dialog.m_element->key_programming_path, kpf);
     delete dialog.m_element;

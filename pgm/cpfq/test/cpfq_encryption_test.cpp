@@ -8,9 +8,8 @@
 #include "cpfq_frame_wnd.h"
 
 #include "cpfq_bse_dlg.h"
-#include "cpfq_test_support.h"
+#include "cpfq_window_fixture.h"
 #include "guisettings.h"
-#include "zentrel_program_test.h"
 
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
@@ -53,21 +52,16 @@ std::string hex_of(const std::string& bytes)
     return digits;
 }
 
-class CpfqEncryption : public testing::Test
+class CpfqEncryption : public CPFQ_WINDOW_TEST
 {
 protected:
+    CpfqEncryption() : CPFQ_WINDOW_TEST("cpfq_enc_", ZENTREL_SOURCE_DIR "/sim/boards/ekp.json") {}
     void SetUp() override
     {
-        m_folder = zentrel_test_folder("cpfq_enc_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_folder / "state").c_str(), 1);
-        ::setenv("ZENTREL_SIM_BOARDS", ZENTREL_SOURCE_DIR "/sim/boards/ekp.json", 1);
-        ::setenv("ZENTREL_INI", "", 1);
         ::setenv("ZENTREL_DEBUG", "1", 1);
         msg_debug_reconfigure();
         CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_BITSTREAM_ENCRYPTION_LEGAL_STR, 0);
-        cpfq_test_install_default_devices();
-        zui_test_reset();
+        CPFQ_WINDOW_TEST::SetUp();
         m_frame = cpfq_test_open();
         ASSERT_NE(m_frame, nullptr);
         // The device's design security decides, as a setup that answers the
@@ -76,20 +70,10 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{}) << "a dialog opened that no step answered";
         ::unsetenv("ZENTREL_DEBUG");
-        ::unsetenv("ZENTREL_SIM_BOARDS");
         msg_debug_reconfigure();
         CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_BITSTREAM_ENCRYPTION_LEGAL_STR, 0);
-        zui_test_reset();
-        cpfq_test_clear_devices();
-        if (!HasFailure())
-            std::filesystem::remove_all(m_folder);
-    }
-    ZENTREL_PROGRAM_RUN tool(const std::string& name, std::vector<std::string> arguments) const
-    {
-        arguments.insert(arguments.begin(), zentrel_program(name));
-        return zentrel_run_in(m_folder, arguments);
+        CPFQ_WINDOW_TEST::TearDown();
     }
     // A ZG7P12 design made by pgmfile as the SOF Data row of an .rbf conversion
     // (to output when one is named): the design's row, selected, or -1.
@@ -102,11 +86,11 @@ protected:
         cpfq_test_choose(m_frame->m_pft_combo, "Raw Binary File (.rbf)");
         if (!output.empty())
         {
-            m_frame->m_filename_edit->setText(QString::fromStdString((m_folder / output).string()));
+            m_frame->m_filename_edit->setText(QString::fromStdString((m_dir / output).string()));
             m_frame->on_kill_focus_filename();
         }
         cpfq_test_select(m_frame, position_of("SOF Data"));
-        cpfq_test_choose_file((m_folder / "in.sof").string());
+        cpfq_test_choose_file((m_dir / "in.sof").string());
         m_frame->m_add_file_button->click();
         const int file_row = position_of("in.sof");
         if (file_row >= 0)
@@ -136,7 +120,6 @@ protected:
         return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "--force", "-o", operation});
     }
 
-    std::filesystem::path m_folder;
     CPFQ_FRAME_WND* m_frame = nullptr;
 };
 
@@ -184,7 +167,7 @@ TEST_F(CpfqEncryption, AKeyTypedInTheWindowEncryptsWhatTheDeviceHoldingItConfigu
     const int file_row = add_design_row("out.rbf");
     ASSERT_GE(file_row, 0);
     ASSERT_TRUE(m_frame->m_properties_button->isEnabled());
-    answer_security_dialog((m_folder / "out").string());
+    answer_security_dialog((m_dir / "out").string());
     m_frame->m_properties_button->click();
     const CPFQ_FRAME_WND::TREE_ITEM* item = m_frame->get_tree_item_from_index(m_frame->get_tree_index(file_row));
     ASSERT_NE(item, nullptr);
@@ -192,26 +175,26 @@ TEST_F(CpfqEncryption, AKeyTypedInTheWindowEncryptsWhatTheDeviceHoldingItConfigu
     ASSERT_NE(item->security_element, nullptr);
     EXPECT_EQ(item->security_element->get_key(PGM_AES_KEY_1), k_key);
     EXPECT_EQ(item->security_element->get_key_name(0), "design");
-    EXPECT_EQ(item->security_element->key_programming_path, (m_folder / "out.ekp").string());
+    EXPECT_EQ(item->security_element->key_programming_path, (m_dir / "out.ekp").string());
 
     m_frame->m_generate_button->click();
     EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty()) << testing::PrintToString(capture.texts(MSG_KIND_ERROR));
     const std::vector<std::string> shown = capture.texts(MSG_KIND_OUTPUT);
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(), "Generated " + (m_folder / "out.rbf").string() + " successfully");
-    ASSERT_TRUE(std::filesystem::exists(m_folder / "out.ekp"));
+    EXPECT_EQ(shown.front(), "Generated " + (m_dir / "out.rbf").string() + " successfully");
+    ASSERT_TRUE(std::filesystem::exists(m_dir / "out.ekp"));
 
     // openssl gives back the plain stream that zentrel_cpf writes.
     ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.sof", "plain.rbf"}).status, 0);
-    const std::string stream = read_file(m_folder / "out.rbf");
+    const std::string stream = read_file(m_dir / "out.rbf");
     ASSERT_GT(stream.size(), 28u);
     ASSERT_EQ(stream.substr(0, 4), "ZENC");
-    std::ofstream(m_folder / "cipher.bin", std::ios::binary) << stream.substr(28);
+    std::ofstream(m_dir / "cipher.bin", std::ios::binary) << stream.substr(28);
     const ZENTREL_PROGRAM_RUN deciphered =
-        zentrel_run_in(m_folder, {"/usr/bin/openssl", "enc", "-d", "-aes-256-cbc", "-K", k_key, "-iv",
+        zentrel_run_in(m_dir, {"/usr/bin/openssl", "enc", "-d", "-aes-256-cbc", "-K", k_key, "-iv",
                                   hex_of(stream.substr(12, 16)), "-in", "cipher.bin", "-out", "deciphered"});
     ASSERT_EQ(deciphered.status, 0) << deciphered.err;
-    EXPECT_EQ(read_file(m_folder / "deciphered"), read_file(m_folder / "plain.rbf"));
+    EXPECT_EQ(read_file(m_dir / "deciphered"), read_file(m_dir / "plain.rbf"));
 
     // The FPGA refuses the stream until the key-programming file gave it the key.
     EXPECT_NE(program("p;out.rbf@2").status, 0);
@@ -223,9 +206,9 @@ TEST_F(CpfqEncryption, AKeyTypedInTheWindowEncryptsWhatTheDeviceHoldingItConfigu
     EXPECT_NE(configuration().find("user mode"), std::string::npos) << configuration();
 
     // The saved setup names the key; its digits are nowhere.
-    cpfq_test_choose_file((m_folder / "setup.cof").string());
+    cpfq_test_choose_file((m_dir / "setup.cof").string());
     m_frame->m_config_save_button->click();
-    ASSERT_TRUE(std::filesystem::exists(m_folder / "setup.cof"));
+    ASSERT_TRUE(std::filesystem::exists(m_dir / "setup.cof"));
     std::vector<std::string> lower_and_upper = {k_key};
     std::string lower = k_key;
     for (char& c : lower)
@@ -237,8 +220,8 @@ TEST_F(CpfqEncryption, AKeyTypedInTheWindowEncryptsWhatTheDeviceHoldingItConfigu
     bool debug_seen = false;
     for (const std::string& digits : lower_and_upper)
     {
-        EXPECT_EQ(read_file(m_folder / "setup.cof").find(digits), std::string::npos);
-        EXPECT_EQ(read_file(m_folder / "out.ekp").find(digits), std::string::npos);
+        EXPECT_EQ(read_file(m_dir / "setup.cof").find(digits), std::string::npos);
+        EXPECT_EQ(read_file(m_dir / "out.ekp").find(digits), std::string::npos);
         EXPECT_EQ(read_file(user_ini).find(digits), std::string::npos);
         for (const MSG_CAPTURED& message : capture.messages())
         {
@@ -256,20 +239,20 @@ TEST_F(CpfqEncryption, AKeyProgrammingFileAskedForStaysAskedForWhenTheDialogOpen
 {
     const int file_row = add_design_row("out.rbf");
     ASSERT_GE(file_row, 0);
-    answer_security_dialog((m_folder / "keys").string());
+    answer_security_dialog((m_dir / "keys").string());
     m_frame->m_properties_button->click();
-    const std::string kpf = (m_folder / "keys.ekp").string();
+    const std::string kpf = (m_dir / "keys.ekp").string();
 
     const auto generate = [this](bool kpf_written) {
         MSG_CAPTURE capture;
-        std::filesystem::remove(m_folder / "out.rbf");
-        std::filesystem::remove(m_folder / "keys.ekp");
+        std::filesystem::remove(m_dir / "out.rbf");
+        std::filesystem::remove(m_dir / "keys.ekp");
         m_frame->m_generate_button->click();
         const std::vector<std::string> shown = capture.texts(MSG_KIND_OUTPUT);
         ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.front(), "Generated " + (m_folder / "out.rbf").string() + " successfully");
-        EXPECT_EQ(std::filesystem::exists(m_folder / "keys.ekp"), kpf_written);
-        EXPECT_FALSE(std::filesystem::exists(m_folder / "out.ekp"));
+        EXPECT_EQ(shown.front(), "Generated " + (m_dir / "out.rbf").string() + " successfully");
+        EXPECT_EQ(std::filesystem::exists(m_dir / "keys.ekp"), kpf_written);
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "out.ekp"));
     };
     for (const bool keep : {true, false})
     {
@@ -294,11 +277,11 @@ TEST_F(CpfqEncryption, AKeyProgrammingFileAskedForStaysAskedForWhenTheDialogOpen
 TEST_F(CpfqEncryption, TheSameFileForKey2NamesNoFileOfItsOwn)
 {
     CPFQ_TEST_SETTINGS key2(std::vector<std::pair<std::string, std::string>>{{"pgmw_enable_key2", "on"}});
-    std::ofstream(m_folder / "one.key") << "a\t" << k_key << "\nb\t" << k_key << "\n";
-    std::ofstream(m_folder / "two.key") << "c\t" << k_key << "\n";
+    std::ofstream(m_dir / "one.key") << "a\t" << k_key << "\nb\t" << k_key << "\n";
+    std::ofstream(m_dir / "two.key") << "c\t" << k_key << "\n";
     const int file_row = add_design_row();
     ASSERT_GE(file_row, 0);
-    const std::filesystem::path folder = m_folder;
+    const std::filesystem::path folder = m_dir;
     cpfq_test_answer_next([folder](QWidget* widget) {
         auto* dialog = qobject_cast<CPFQ_BSE_DLG*>(widget);
         ASSERT_NE(dialog, nullptr);
@@ -321,7 +304,7 @@ TEST_F(CpfqEncryption, TheSameFileForKey2NamesNoFileOfItsOwn)
     const CPFQ_FRAME_WND::TREE_ITEM* item = m_frame->get_tree_item_from_index(m_frame->get_tree_index(file_row));
     ASSERT_NE(item, nullptr);
     ASSERT_NE(item->security_element, nullptr);
-    EXPECT_EQ(item->security_element->get_key_file_path(0), (m_folder / "one.key").string());
+    EXPECT_EQ(item->security_element->get_key_file_path(0), (m_dir / "one.key").string());
     EXPECT_EQ(item->security_element->get_key_name(1), "b");
     EXPECT_EQ(item->security_element->get_key_file_path(1), "") << "key 2 is read from key 1's file";
 }

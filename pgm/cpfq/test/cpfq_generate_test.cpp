@@ -6,9 +6,8 @@
 // capture; the window's messages are read from it.
 #include "cpfq_frame_wnd.h"
 
-#include "cpfq_test_support.h"
+#include "cpfq_window_fixture.h"
 #include "pgmio_pr_interface.h"
-#include "zentrel_program_test.h"
 
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
@@ -39,44 +38,27 @@ std::vector<uint8_t> file_bytes(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class CpfqGenerate : public testing::Test
+class CpfqGenerate : public CPFQ_WINDOW_TEST
 {
 protected:
+    CpfqGenerate() : CPFQ_WINDOW_TEST("cpfq_") {}
     void SetUp() override
     {
-        m_folder = zentrel_test_folder("cpfq_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_folder / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", "", 1);
-        cpfq_test_install_default_devices();
-        zui_test_reset();
+        CPFQ_WINDOW_TEST::SetUp();
         m_frame = cpfq_test_open();
         ASSERT_NE(m_frame, nullptr);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{}) << "a dialog opened that no step answered";
-        zui_test_reset();
-        cpfq_test_clear_devices();
-        if (!HasFailure())
-            std::filesystem::remove_all(m_folder);
-    }
-    ZENTREL_PROGRAM_RUN tool(const std::string& name, std::vector<std::string> arguments) const
-    {
-        arguments.insert(arguments.begin(), zentrel_program(name));
-        return zentrel_run_in(m_folder, arguments);
     }
     // A design of the device that pgmfile makes.
     std::string design(const std::string& name, const std::string& device = "ZT1A", const std::string& seed = "3")
     {
         const ZENTREL_PROGRAM_RUN made = tool("pgmfile", {"make", "--device", device, "--seed", seed, "-o", name});
         EXPECT_EQ(made.status, 0) << made.err;
-        return (m_folder / name).string();
+        return (m_dir / name).string();
     }
     void choose_type(const QString& type) { cpfq_test_choose(m_frame->m_pft_combo, type); }
     void name_output(const std::string& name)
     {
-        m_frame->m_filename_edit->setText(QString::fromStdString((m_folder / name).string()));
+        m_frame->m_filename_edit->setText(QString::fromStdString((m_dir / name).string()));
         m_frame->on_kill_focus_filename();
     }
     // Selects the row and presses "A&dd File...", choosing the file.
@@ -98,7 +80,6 @@ protected:
     }
     std::vector<std::string> shown(const MSG_CAPTURE& capture) const { return capture.texts(MSG_KIND_OUTPUT); }
 
-    std::filesystem::path m_folder;
     CPFQ_FRAME_WND* m_frame = nullptr;
 };
 
@@ -114,7 +95,7 @@ TEST_F(CpfqGenerate, ARawBinaryFileEqualsTheCommandLinesAndConfiguresTheBoard)
 
     MSG_CAPTURE capture;
     m_frame->m_generate_button->click();
-    const std::string output = (m_folder / "out.rbf").string();
+    const std::string output = (m_dir / "out.rbf").string();
     EXPECT_EQ(shown(capture), std::vector<std::string>{"Generated " + output + " successfully"});
     EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
 
@@ -122,7 +103,7 @@ TEST_F(CpfqGenerate, ARawBinaryFileEqualsTheCommandLinesAndConfiguresTheBoard)
     ASSERT_EQ(cpf.status, 0) << cpf.err;
     const std::vector<uint8_t> written = file_bytes(output);
     ASSERT_FALSE(written.empty());
-    EXPECT_EQ(written, file_bytes(m_folder / "cli.rbf"));
+    EXPECT_EQ(written, file_bytes(m_dir / "cli.rbf"));
 
     // A raw binary file names no device: the programmer takes it with --force.
     const ZENTREL_PROGRAM_RUN configured =
@@ -141,14 +122,14 @@ TEST_F(CpfqGenerate, AHexadecimalOutputHoldsTheImageAtItsStartAddress)
     add_file(position_of("SOF Data"), input);
     MSG_CAPTURE capture;
     m_frame->m_generate_button->click();
-    ASSERT_EQ(shown(capture), std::vector<std::string>{"Generated " + (m_folder / "out.hexout").string() + " successfully"});
+    ASSERT_EQ(shown(capture), std::vector<std::string>{"Generated " + (m_dir / "out.hexout").string() + " successfully"});
     ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.sof", "image.rbf"}).status, 0);
 
     const ZENTREL_PROGRAM_RUN read =
-        zentrel_run_in(m_folder, {"/usr/bin/srec_cat", "out.hexout", "-i", "-offset", "-0x20000", "-o", "back.bin",
+        zentrel_run_in(m_dir, {"/usr/bin/srec_cat", "out.hexout", "-i", "-offset", "-0x20000", "-o", "back.bin",
                                   "-binary"});
     ASSERT_EQ(read.status, 0) << read.err;
-    EXPECT_EQ(file_bytes(m_folder / "back.bin"), file_bytes(m_folder / "image.rbf"));
+    EXPECT_EQ(file_bytes(m_dir / "back.bin"), file_bytes(m_dir / "image.rbf"));
 }
 
 // The flash behind the loader, and the cascaded flashes a design larger
@@ -164,7 +145,7 @@ TEST_F(CpfqGenerate, AJtagIndirectConfigurationFileHoldsTheFlashBehindItsLoader)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.flash);
-        std::filesystem::remove(m_folder / "out.jic");
+        std::filesystem::remove(m_dir / "out.jic");
         // The flash as the flow dialog of the type chooses it.
         m_frame->m_sfl_device_name = c.flash;
         choose_type("Tabular Text File (.ttf)");
@@ -179,14 +160,14 @@ TEST_F(CpfqGenerate, AJtagIndirectConfigurationFileHoldsTheFlashBehindItsLoader)
         add_file(position_of("SOF Data"), input);
         MSG_CAPTURE capture;
         m_frame->m_generate_button->click();
-        std::vector<std::string> expected{"Generated " + (m_folder / "out.jic").string() + " successfully"};
+        std::vector<std::string> expected{"Generated " + (m_dir / "out.jic").string() + " successfully"};
         if (c.cascaded > 1)
             expected.push_back("The generated programming file needs at least " + std::to_string(c.cascaded) +
                                " cascaded serial flash devices");
         ASSERT_EQ(shown(capture), expected);
 
         PGM_CHAIN_ELEMENT element;
-        element.set_filename((m_folder / "out.jic").string());
+        element.set_filename((m_dir / "out.jic").string());
         ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, nullptr, true, PGMIO_CONFIG_SCHEME(0),
                                                             false, false));
         EXPECT_EQ(element.get_device_name(), "ZC10A");
@@ -227,7 +208,7 @@ TEST_P(CpfqGenerateQuestions, EachPresentFileIsAskedAboutAndNoStopsTheRun)
     name_output("out.rbf");
     add_file(position_of("SOF Data"), input);
     for (const std::string& name : c.present)
-        std::ofstream(m_folder / name) << "old";
+        std::ofstream(m_dir / name) << "old";
     m_frame->m_auto_rpd_check->setEnabled(true);
     m_frame->m_auto_rpd_check->setChecked(c.auto_rpd);
     m_frame->m_fif_check->setChecked(c.fif_ticked);
@@ -244,10 +225,10 @@ TEST_P(CpfqGenerateQuestions, EachPresentFileIsAskedAboutAndNoStopsTheRun)
     fileconvert_gui_test_set_library_precheck_code(-1);
     std::vector<std::string> asked;
     for (const std::string& name : c.asked)
-        asked.push_back("Programming File " + (m_folder / name).string() +
+        asked.push_back("Programming File " + (m_dir / name).string() +
                         " already exists. Do you want to overwrite file?");
     EXPECT_EQ(capture.texts(MSG_KIND_YES_NO), asked);
-    const std::string out = (m_folder / "out.rbf").string();
+    const std::string out = (m_dir / "out.rbf").string();
     const std::vector<std::string> result =
         c.converted ? std::vector<std::string>{"Generated " + out + " successfully"} : std::vector<std::string>{};
     EXPECT_EQ(shown(capture), result) << "a No shows nothing more";
@@ -277,12 +258,12 @@ TEST_F(CpfqGenerate, AFailedConversionNamesTheOutput)
     add_file(position_of("SOF Data"), input);
     // A folder of the output's name: the question is answered yes, and the
     // library cannot put its file there.
-    std::filesystem::create_directories(m_folder / "out.rbf");
+    std::filesystem::create_directories(m_dir / "out.rbf");
     MSG_CAPTURE capture;
     capture.push_answer(6);
     m_frame->m_generate_button->click();
     EXPECT_EQ(capture.texts(MSG_KIND_YES_NO).size(), 1u);
-    EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + (m_folder / "out.rbf").string()});
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + (m_dir / "out.rbf").string()});
 }
 
 // A key-programming file that cannot be written, or that would replace the
@@ -295,8 +276,8 @@ TEST_F(CpfqGenerate, AKeyProgrammingFileThatWasNotWrittenFailsTheRun)
     choose_type("Raw Binary File (.rbf)");
     name_output("out.rbf");
     add_file(position_of("SOF Data"), input);
-    for (const std::string& kpf : {(m_folder / "no_such_folder" / "in.ekp").string(), input,
-                                   (m_folder / "out.rbf").string()})
+    for (const std::string& kpf : {(m_dir / "no_such_folder" / "in.ekp").string(), input,
+                                   (m_dir / "out.rbf").string()})
     {
         SCOPED_TRACE(kpf);
         // The security choice of the file: a whole key and a key-programming file.
@@ -319,7 +300,7 @@ TEST_F(CpfqGenerate, AKeyProgrammingFileThatWasNotWrittenFailsTheRun)
         {
             EXPECT_FALSE(std::filesystem::exists(kpf));
         }
-        std::filesystem::remove(m_folder / "out.rbf");
+        std::filesystem::remove(m_dir / "out.rbf");
     }
 }
 
@@ -335,7 +316,7 @@ protected:
         bits.init_array(false, 1048576);
         for (unsigned i = first; i < last; ++i)
             bits.set_data_in_dword(i, 1, 1);
-        const std::string path = (m_folder / name).string();
+        const std::string path = (m_dir / name).string();
         EXPECT_TRUE(PGMIO_PR_INTERFACE::write_mask_file(path, false, {device, bits, {}}));
         return path;
     }
@@ -357,18 +338,18 @@ TEST_F(CpfqGeneratePr, AMergeTakesTwoOrMorePresentFilesAndEqualsTheCommandLines)
     EXPECT_EQ(m_frame->window()->focusWidget(), m_frame->m_file_tree);
 
     add_file(0, msf("b.msf", 5000, 6000));
-    std::filesystem::rename(m_folder / "b.msf", m_folder / "b.away");
+    std::filesystem::rename(m_dir / "b.msf", m_dir / "b.away");
     capture.clear();
     generate();
-    EXPECT_EQ(shown(capture), std::vector<std::string>{"Cannot find file " + (m_folder / "b.msf").string()});
-    EXPECT_FALSE(std::filesystem::exists(m_folder / "out.msf"));
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"Cannot find file " + (m_dir / "b.msf").string()});
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out.msf"));
 
-    std::filesystem::rename(m_folder / "b.away", m_folder / "b.msf");
+    std::filesystem::rename(m_dir / "b.away", m_dir / "b.msf");
     capture.clear();
     generate();
-    EXPECT_EQ(shown(capture), std::vector<std::string>{"Generated " + (m_folder / "out.msf").string() + " successfully"});
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"Generated " + (m_dir / "out.msf").string() + " successfully"});
     ASSERT_EQ(tool("zentrel_cpf", {"--merge_msf=2", "a.msf", "b.msf", "cli.msf"}).status, 0);
-    EXPECT_EQ(file_bytes(m_folder / "out.msf"), file_bytes(m_folder / "cli.msf"));
+    EXPECT_EQ(file_bytes(m_dir / "out.msf"), file_bytes(m_dir / "cli.msf"));
 }
 
 TEST_F(CpfqGeneratePr, APartialMaskedFileNeedsOneDeviceNameToTheLetter)
@@ -382,10 +363,10 @@ TEST_F(CpfqGeneratePr, APartialMaskedFileNeedsOneDeviceNameToTheLetter)
     generate();
     EXPECT_EQ(shown(capture),
               std::vector<std::string>{"Found mismatched device name for MSF and SOF files. MSF: zt1a, SOF: ZT1A"});
-    EXPECT_FALSE(std::filesystem::exists(m_folder / "out.pmsf"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out.pmsf"));
 
     // "No" to the question checks nothing, not even the inputs.
-    std::ofstream(m_folder / "out.pmsf") << "old";
+    std::ofstream(m_dir / "out.pmsf") << "old";
     capture.clear();
     capture.push_answer(7);
     generate();
@@ -396,9 +377,9 @@ TEST_F(CpfqGeneratePr, APartialMaskedFileNeedsOneDeviceNameToTheLetter)
     capture.clear();
     capture.push_answer(6);
     generate();
-    EXPECT_EQ(shown(capture), std::vector<std::string>{"Generated " + (m_folder / "out.pmsf").string() + " successfully"});
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"Generated " + (m_dir / "out.pmsf").string() + " successfully"});
     ASSERT_EQ(tool("zentrel_cpf", {"-p", "a.msf", "in.sof", "cli.pmsf"}).status, 0);
-    EXPECT_EQ(file_bytes(m_folder / "out.pmsf"), file_bytes(m_folder / "cli.pmsf"));
+    EXPECT_EQ(file_bytes(m_dir / "out.pmsf"), file_bytes(m_dir / "cli.pmsf"));
 }
 
 TEST_F(CpfqGeneratePr, APrRawBinaryFileEqualsTheCommandLinesAndAnEmptyTreeRunsNoCheck)
@@ -412,12 +393,12 @@ TEST_F(CpfqGeneratePr, APrRawBinaryFileEqualsTheCommandLinesAndAnEmptyTreeRunsNo
     design("in.sof");
     msf("a.msf", 1000, 2000);
     ASSERT_EQ(tool("zentrel_cpf", {"-p", "a.msf", "in.sof", "in.pmsf"}).status, 0);
-    add_file(0, (m_folder / "in.pmsf").string());
+    add_file(0, (m_dir / "in.pmsf").string());
     capture.clear();
     generate();
-    EXPECT_EQ(shown(capture), std::vector<std::string>{"Generated " + (m_folder / "out.rbf").string() + " successfully"});
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"Generated " + (m_dir / "out.rbf").string() + " successfully"});
     ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.pmsf", "cli.rbf"}).status, 0);
-    EXPECT_EQ(file_bytes(m_folder / "out.rbf"), file_bytes(m_folder / "cli.rbf"));
+    EXPECT_EQ(file_bytes(m_dir / "out.rbf"), file_bytes(m_dir / "cli.rbf"));
 }
 
 // ------------------------------------------------------------ setup files
@@ -447,7 +428,7 @@ TEST_F(CpfqGenerate, ASavedSetupRunByTheCommandLineWritesWhatGenerateWrites)
         add_file(position_of("SOF Data"), input);
         MSG_CAPTURE capture;
         const std::string name = std::string(c.device) + ".cof";
-        const std::string setup = (m_folder / name).string();
+        const std::string setup = (m_dir / name).string();
         cpfq_test_choose_file(setup, [](QFileDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), "Save");
             EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -458,12 +439,12 @@ TEST_F(CpfqGenerate, ASavedSetupRunByTheCommandLineWritesWhatGenerateWrites)
         EXPECT_EQ(m_frame->m_setup_file.fullpath(), setup);
 
         m_frame->m_generate_button->click();
-        std::filesystem::rename(m_folder / c.output, m_folder / "window.out");
+        std::filesystem::rename(m_dir / c.output, m_dir / "window.out");
         const ZENTREL_PROGRAM_RUN run = tool("zentrel_cpf", {"-c", name});
         ASSERT_EQ(run.status, 0) << run.out << run.err;
-        const std::vector<uint8_t> written = file_bytes(m_folder / c.output);
+        const std::vector<uint8_t> written = file_bytes(m_dir / c.output);
         EXPECT_FALSE(written.empty());
-        EXPECT_EQ(written, file_bytes(m_folder / "window.out"));
+        EXPECT_EQ(written, file_bytes(m_dir / "window.out"));
     }
 }
 
@@ -511,12 +492,12 @@ public:
     }
     void save(const std::string& name)
     {
-        cpfq_test_choose_file((m_folder / name).string());
+        cpfq_test_choose_file((m_dir / name).string());
         m_frame->m_config_save_button->click();
     }
     void open(const std::string& name)
     {
-        cpfq_test_choose_file((m_folder / name).string(), [](QFileDialog* dialog) {
+        cpfq_test_choose_file((m_dir / name).string(), [](QFileDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), "Open");
             EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
             EXPECT_EQ(dialog->nameFilters(), QStringList{"COF Files (*.cof)"});
@@ -537,7 +518,7 @@ public:
     using CpfqGenerate::design;
     using CpfqGenerate::name_output;
     CPFQ_FRAME_WND* frame() const { return m_frame; }
-    std::string path(const std::string& name) const { return (m_folder / name).string(); }
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
 };
 
 // Save, then open into a window showing something else: every box and the
@@ -565,7 +546,7 @@ TEST_P(CpfqSetupRoundTrip, OpeningASavedSetupRestoresTheWindow)
     EXPECT_EQ(m_frame->m_setup_file.fullpath(), path("first.cof"));
     EXPECT_EQ(m_frame->m_filename_edit->text().toStdString(), saved.output);
     save("second.cof");
-    EXPECT_EQ(file_bytes(m_folder / "second.cof"), file_bytes(m_folder / "first.cof"));
+    EXPECT_EQ(file_bytes(m_dir / "second.cof"), file_bytes(m_dir / "first.cof"));
     EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{});
     fileconvert_gui_test_set_library_precheck_code(-1);
 }
@@ -673,7 +654,7 @@ class CpfqSetupOpen : public CpfqSetupRoundTrip
 TEST_F(CpfqSetupOpen, RefusalsComeInOrderAndLeaveTheWindowAsItWas)
 {
     const std::string in = design("in.sof");
-    std::ofstream(m_folder / "data.hex") << ":0400000001020304F2\n:00000001FF\n";
+    std::ofstream(m_dir / "data.hex") << ":0400000001020304F2\n:00000001FF\n";
     const std::vector<std::string> base = {"output_file out.rbf", "outputs rbf", "configuration_scheme 0",
                                            "pages 1", "sof 0 0 in.sof"};
     const std::string top = "raw_file 3 1 0 1 1 0 data.hex", main = "raw_file 1 1 0 1 1 0 data.hex",
@@ -703,7 +684,7 @@ TEST_F(CpfqSetupOpen, RefusalsComeInOrderAndLeaveTheWindowAsItWas)
         m_frame->m_file_options.m_numbered_options = {PGMIO_OPTION(PGMIO_PCF_OPTIONS_ENUM(7), true, 3)};
         m_frame->m_cpf_advanced_options.set("auto_usercode", "before");
         const WINDOW_VIEW before = view();
-        std::ofstream file(m_folder / "setup.cof");
+        std::ofstream file(m_dir / "setup.cof");
         file << "ZENTREL_COF 1\n";
         for (const std::string& line : base)
             file << line << "\n";
@@ -744,11 +725,11 @@ TEST_F(CpfqSetupOpen, RefusalsComeInOrderAndLeaveTheWindowAsItWas)
 TEST_F(CpfqSetupOpen, OlderActiveSerialHexFilesTurnBigEndian)
 {
     const std::string in = design("in.sof", "ZC10A");
-    std::ofstream(m_folder / "data.hex") << ":0400000001020304F2\n:00000001FF\n";
+    std::ofstream(m_dir / "data.hex") << ":0400000001020304F2\n:00000001FF\n";
     for (const unsigned level : {9u, 10u})
     {
         SCOPED_TRACE(level);
-        std::ofstream(m_folder / "setup.cof")
+        std::ofstream(m_dir / "setup.cof")
             << "ZENTREL_COF 1\nformat_level " << level
             << "\noutput_file out.jic\noutputs jic\nconfiguration_scheme 7\ndevice ZS128\nhelper_device ZC10A\n"
             << "pages 1\npage 0 0 0 4294967295 0 0 0 1\nraw_file 0 1 0 1 1 0 data.hex\nsof 0 0 in.sof\n";
@@ -766,8 +747,8 @@ TEST_F(CpfqSetupOpen, OlderActiveSerialHexFilesTurnBigEndian)
 TEST_F(CpfqSetupOpen, AHexDataFileThatIsAPipeIsNotWaitedOn)
 {
     const std::string in = design("in.sof", "ZC10A");
-    ASSERT_EQ(::mkfifo((m_folder / "data.hex").c_str(), 0600), 0);
-    std::ofstream(m_folder / "setup.cof")
+    ASSERT_EQ(::mkfifo((m_dir / "data.hex").c_str(), 0600), 0);
+    std::ofstream(m_dir / "setup.cof")
         << "ZENTREL_COF 1\nformat_level 10\noutput_file out.jic\noutputs jic\nconfiguration_scheme 7\ndevice ZS128\n"
         << "helper_device ZC10A\npages 1\npage 0 0 0 4294967295 0 0 0 1\nraw_file 0 1 1 1 1 0 data.hex\nsof 0 0 in.sof\n";
     MSG_CAPTURE capture;
@@ -777,7 +758,7 @@ TEST_F(CpfqSetupOpen, AHexDataFileThatIsAPipeIsNotWaitedOn)
     capture.clear();
     m_frame->m_generate_button->click();
     EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + path("out.jic")});
-    EXPECT_FALSE(std::filesystem::exists(m_folder / "out.jic"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out.jic"));
 }
 
 TEST_F(CpfqSetupOpen, ACfiNameOfANandSetupBecomesTheNandDevice)
@@ -793,7 +774,7 @@ TEST_F(CpfqSetupOpen, ACfiNameOfANandSetupBecomesTheNandDevice)
     {
         SCOPED_TRACE(std::string(c.device) + (c.nand ? " NAND" : ""));
         choose_type("Tabular Text File (.ttf)");
-        std::ofstream(m_folder / "setup.cof")
+        std::ofstream(m_dir / "setup.cof")
             << "ZENTREL_COF 1\noutput_file out.pof\noutputs pof\nconfiguration_scheme 0\ndevice " << c.device
             << "\nnand " << c.nand << " 0 65667072 1441792 67108864\npages 1\nsof 0 0 in.sof\n";
         MSG_CAPTURE capture;
@@ -837,7 +818,7 @@ TEST_F(CpfqSetupOpen, AnEncryptedDesignOpensWithItsKeyFromTheKeyFile)
         save("first.cof");
         EXPECT_EQ(shown(capture), std::vector<std::string>{"Saved Conversion Setup File " + path("first.cof")});
     }
-    const std::vector<uint8_t> saved = file_bytes(m_folder / "first.cof");
+    const std::vector<uint8_t> saved = file_bytes(m_dir / "first.cof");
     EXPECT_EQ(std::search(saved.begin(), saved.end(), key.begin(), key.end()), saved.end());
 
     const struct
@@ -852,7 +833,7 @@ TEST_F(CpfqSetupOpen, AnEncryptedDesignOpensWithItsKeyFromTheKeyFile)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::ofstream(m_folder / "keys.txt") << "# keys\nlab " << c.value << "\n";
+        std::ofstream(m_dir / "keys.txt") << "# keys\nlab " << c.value << "\n";
         choose_type("Tabular Text File (.ttf)");
         MSG_CAPTURE capture;
         open("first.cof");
@@ -865,10 +846,10 @@ TEST_F(CpfqSetupOpen, AnEncryptedDesignOpensWithItsKeyFromTheKeyFile)
         // Saved again, a key that failed to load is still named with its
         // key file, and still without a digit.
         capture.clear();
-        std::filesystem::remove(m_folder / "second.cof");
+        std::filesystem::remove(m_dir / "second.cof");
         save("second.cof");
         EXPECT_EQ(shown(capture), std::vector<std::string>{"Saved Conversion Setup File " + path("second.cof")});
-        EXPECT_EQ(file_bytes(m_folder / "second.cof"), saved);
+        EXPECT_EQ(file_bytes(m_dir / "second.cof"), saved);
     }
     fileconvert_gui_test_set_library_precheck_code(-1);
 }
@@ -882,14 +863,14 @@ TEST_F(CpfqSetupOpen, AnOpenedDivisorIsSavedAsItWasRead)
     for (const char* divisor : {"0.04", "1.25", "2"})
     {
         SCOPED_TRACE(divisor);
-        std::ofstream(m_folder / "setup.cof") << "ZENTREL_COF 1\nformat_level 10\noutput_file out.rbf\noutputs rbf\n"
+        std::ofstream(m_dir / "setup.cof") << "ZENTREL_COF 1\nformat_level 10\noutput_file out.rbf\noutputs rbf\n"
                                               << "configuration_scheme 0\nclock " << divisor
                                               << " 10 MHz\npages 1\nsof 0 0 in.sof\n";
         MSG_CAPTURE capture;
         open("setup.cof");
-        std::filesystem::remove(m_folder / "again.cof");
+        std::filesystem::remove(m_dir / "again.cof");
         save("again.cof");
-        std::ifstream saved(m_folder / "again.cof");
+        std::ifstream saved(m_dir / "again.cof");
         std::string line, clock;
         while (std::getline(saved, line))
             if (line.rfind("clock ", 0) == 0)

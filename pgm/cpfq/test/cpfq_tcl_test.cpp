@@ -10,11 +10,10 @@
 #include "cpfq_bse_dlg.h"
 #include "cpfq_sof_data_prop_dlg.h"
 #include "cpfq_tcl_args_auto.h"
-#include "cpfq_test_support.h"
+#include "cpfq_window_fixture.h"
 #include "guisettings.h"
 #include "messaging.h"
 #include "tclbind.h"
-#include "zentrel_program_test.h"
 
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
@@ -200,28 +199,21 @@ TEST(CpfqTclDefinitions, ArgumentWordsAndTheirAbbreviations)
 
 // ------------------------------------------------------------ the window
 
-class CpfqTcl : public testing::Test
+class CpfqTcl : public CPFQ_WINDOW_TEST
 {
 protected:
+    CpfqTcl() : CPFQ_WINDOW_TEST("cpfq_tcl_") {}
     void SetUp() override
     {
-        m_folder = zentrel_test_folder("cpfq_tcl_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_INI", "", 1);
-        cpfq_test_install_default_devices();
-        zui_test_reset();
+        CPFQ_WINDOW_TEST::SetUp();
         m_frame = cpfq_test_open();
         ASSERT_NE(m_frame, nullptr);
         zui_set_test_mode(true);
     }
     void TearDown() override
     {
-        EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{}) << "a dialog opened that no step answered";
         zui_set_test_mode(false);
-        zui_test_reset();
-        cpfq_test_clear_devices();
-        if (!HasFailure())
-            std::filesystem::remove_all(m_folder);
+        CPFQ_WINDOW_TEST::TearDown();
     }
     // The script's status; its result in *result.
     int eval(const std::string& script, std::string* result = nullptr) const
@@ -251,10 +243,9 @@ protected:
     }
     std::string design(const std::string& name, const std::string& device = "ZT1A") const
     {
-        const ZENTREL_PROGRAM_RUN made = zentrel_run_in(
-            m_folder, {zentrel_program("pgmfile"), "make", "--device", device, "--seed", "3", "-o", name});
+        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", {"make", "--device", device, "--seed", "3", "-o", name});
         EXPECT_EQ(made.status, 0) << made.err;
-        return (m_folder / name).string();
+        return (m_dir / name).string();
     }
     int position_of(const QString& label) const
     {
@@ -265,7 +256,6 @@ protected:
         return -1;
     }
 
-    std::filesystem::path m_folder;
     CPFQ_FRAME_WND* m_frame = nullptr;
 };
 
@@ -285,7 +275,7 @@ TEST_F(CpfqTcl, FrameCommandsRegisterTheAnswerOfTheirDialog)
     m_frame->m_aes_support_level = 1;  // the security dialog for a device that takes keys
     const std::string sof = design("in.sof", "ZG7P12");
 
-    const std::string odd = (m_folder / "a[exec touch pwned] $x \\ \"q\".cof").string();
+    const std::string odd = (m_dir / "a[exec touch pwned] $x \\ \"q\".cof").string();
     const struct
     {
         std::string command;   // the frame command
@@ -335,7 +325,7 @@ TEST_F(CpfqTcl, FrameCommandsRegisterTheAnswerOfTheirDialog)
         restore(c.answerer);
         zui_clear_modal_answers();
     }
-    EXPECT_FALSE(std::filesystem::exists(m_folder / "pwned")) << "a path is one literal word";
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "pwned")) << "a path is one literal word";
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
@@ -475,16 +465,15 @@ std::string file_text(const std::filesystem::path& path)
 // holds the key, and neither a key digit nor an answer reaches a log.
 TEST_F(CpfqTcl, AScriptEncryptsWithAKeyFileAndTheFpgaHoldingTheKeyConfigures)
 {
-    ::setenv("ZENTREL_SIM_STATE", (m_folder / "state").c_str(), 1);
     ::setenv("ZENTREL_SIM_BOARDS", ZENTREL_SOURCE_DIR "/sim/boards/ekp.json", 1);
     ::setenv("ZENTREL_DEBUG", "1", 1);
     msg_debug_reconfigure();
     CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_BITSTREAM_ENCRYPTION_LEGAL_STR, 1);
     m_frame->m_aes_support_level = 1;
     const std::string key = "603DEB1015CA71BE2B73AEF0857D77811F352C073B6108D72D9810A30914DFF4";
-    std::ofstream(m_folder / "k.key") << "key1\t" << key << "\n";
+    std::ofstream(m_dir / "k.key") << "key1\t" << key << "\n";
     const std::string sof = design("in.sof", "ZG7P12");
-    const auto path = [this](const char* name) { return vtcl_quote((m_folder / name).string()); };
+    const auto path = [this](const char* name) { return vtcl_quote((m_dir / name).string()); };
 
     MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
     ok("cpfq_frame_trigger_programming_file_type_selection -index 2");
@@ -500,9 +489,9 @@ TEST_F(CpfqTcl, AScriptEncryptsWithAKeyFileAndTheFpgaHoldingTheKeyConfigures)
     ok("cpfq_frame_trigger_generate");
     zui_clear_modal_answers();
     EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty()) << testing::PrintToString(capture.texts(MSG_KIND_ERROR));
-    ASSERT_EQ(file_text(m_folder / "out.rbf").substr(0, 4), "ZENC");
+    ASSERT_EQ(file_text(m_dir / "out.rbf").substr(0, 4), "ZENC");
     ok("cpfq_frame_trigger_save_cof_file -path " + path("out.cof"));
-    ASSERT_TRUE(std::filesystem::exists(m_folder / "out.cof"));
+    ASSERT_TRUE(std::filesystem::exists(m_dir / "out.cof"));
     ok("cpfq_frame_trigger_open_cof_file -path " + path("out.cof"));
     const int row = position_of("in.sof");
     ASSERT_GE(row, 0);
@@ -514,10 +503,9 @@ TEST_F(CpfqTcl, AScriptEncryptsWithAKeyFileAndTheFpgaHoldingTheKeyConfigures)
 
     // The key reaches the FPGA through the command line's key-programming
     // file of the same key file; then the window's output configures it.
-    std::ofstream(m_folder / "opt.txt") << "create_ekp_file=ON\n";
-    const auto run = [this](std::vector<std::string> words) {
-        words[0] = zentrel_program(words[0]);
-        return zentrel_run_in(m_folder, words);
+    std::ofstream(m_dir / "opt.txt") << "create_ekp_file=ON\n";
+    const auto run = [this](const std::vector<std::string>& words) {
+        return tool(words[0], {words.begin() + 1, words.end()});
     };
     ASSERT_EQ(run({"zentrel_cpf", "-c", "-o", "opt.txt", "-k", "k.key:key1:key1", "in.sof", "cli.rbf"}).status, 0);
     const auto program = [&run](const std::string& operation) {
@@ -540,9 +528,8 @@ TEST_F(CpfqTcl, AScriptEncryptsWithAKeyFileAndTheFpgaHoldingTheKeyConfigures)
         EXPECT_EQ(message.text.find("cpfq_dlg_trigger"), std::string::npos) << message.text;
     }
     EXPECT_TRUE(debug_seen);
-    EXPECT_EQ(file_text(m_folder / "out.cof").find(key), std::string::npos);
+    EXPECT_EQ(file_text(m_dir / "out.cof").find(key), std::string::npos);
     ::unsetenv("ZENTREL_DEBUG");
-    ::unsetenv("ZENTREL_SIM_BOARDS");
     msg_debug_reconfigure();
     CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_BITSTREAM_ENCRYPTION_LEGAL_STR, 0);
 }
@@ -604,7 +591,7 @@ TEST_F(CpfqTcl, ADisabledButtonLeavesNoAnswerForTheNextDialog)
     ASSERT_FALSE(m_frame->m_properties_button->isEnabled());
     ok("cpfq_frame_trigger_add_hex -path " + vtcl_quote(sof));
     ok("cpfq_frame_trigger_properties -compression true");
-    const std::string output = (m_folder / "out.hexout").string();
+    const std::string output = (m_dir / "out.hexout").string();
     ok("cpfq_frame_trigger_output_filename -path " + vtcl_quote(output));
     EXPECT_EQ(m_frame->m_filename_edit->text().toStdString(), output) << "the dialog took its own answer";
     EXPECT_EQ(file_text(sof), before);
@@ -626,8 +613,8 @@ TEST_F(CpfqTcl, AScriptRunTwiceInOneFolderWritesTheNamedFilesBothTimes)
     ok("cpfq_frame_trigger_programming_file_type_selection -index 2");
     ok("cpfq_frame_trigger_file_tree_selection -row " + std::to_string(position_of("SOF Data")));
     ok("cpfq_frame_trigger_add_file -path " + vtcl_quote(sof));
-    const std::string output = (m_folder / "out.rbf").string();
-    const std::string setup = (m_folder / "out.cof").string();
+    const std::string output = (m_dir / "out.rbf").string();
+    const std::string setup = (m_dir / "out.cof").string();
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
@@ -644,21 +631,21 @@ TEST_F(CpfqTcl, AScriptRunTwiceInOneFolderWritesTheNamedFilesBothTimes)
         ok("cpfq_frame_trigger_save_cof_file -path " + vtcl_quote(setup));
         EXPECT_NE(file_text(output), "first run");
         EXPECT_NE(file_text(setup).find("out.rbf"), std::string::npos) << file_text(setup);
-        EXPECT_FALSE(std::filesystem::exists(m_folder / "output_file.rbf"));
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "output_file.rbf"));
         EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{});
     }
     std::string result;
     // A setup that was not saved or opened is a failed command.
-    EXPECT_EQ(eval("cpfq_frame_trigger_save_cof_file -path " + vtcl_quote((m_folder / "no/such/x.cof").string()),
+    EXPECT_EQ(eval("cpfq_frame_trigger_save_cof_file -path " + vtcl_quote((m_dir / "no/such/x.cof").string()),
                    &result),
               TCL_ERROR);
     EXPECT_EQ(result, "the conversion setup was not saved");
-    EXPECT_EQ(eval("cpfq_frame_trigger_open_cof_file -path " + vtcl_quote((m_folder / "none.cof").string()), &result),
+    EXPECT_EQ(eval("cpfq_frame_trigger_open_cof_file -path " + vtcl_quote((m_dir / "none.cof").string()), &result),
               TCL_ERROR);
     EXPECT_EQ(result, "the conversion setup was not opened");
     zui_clear_modal_answers();
     // The setup named for the window (as the frame manager names it) is opened.
-    ok("cpfq_frame_trigger_output_filename -path " + vtcl_quote((m_folder / "other.rbf").string()));
+    ok("cpfq_frame_trigger_output_filename -path " + vtcl_quote((m_dir / "other.rbf").string()));
     ASSERT_TRUE(m_frame->open_file(QString::fromStdString(setup)));
     EXPECT_EQ(m_frame->m_filename_edit->text().toStdString(), output);
     EXPECT_EQ(m_frame->get_document().toStdString(), setup);

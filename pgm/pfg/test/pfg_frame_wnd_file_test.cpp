@@ -8,6 +8,7 @@
 
 #include "settings.h"
 #include "vfcq_gui_test.h"
+#include "zentrel_test_text.h"
 #include "zui_gui_test.h"
 
 #include <QFileDialog>
@@ -46,11 +47,6 @@ protected:
         return paths.empty() ? std::string() : paths.front()->value;
     }
 };
-
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 }  // namespace
 

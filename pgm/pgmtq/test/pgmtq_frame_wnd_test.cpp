@@ -16,6 +16,7 @@
 #include "pgmtq_tcl.h"
 #include "testhooks.h"
 #include "threads.h"
+#include "zentrel_window_sim_test.h"
 
 #include <vfcq_gui_test.h>
 #include <vfcq_readable.h>
@@ -72,15 +73,13 @@ bool option(const char* name)
     return value.toBool();
 }
 
-class PgmtqFrameWnd : public testing::Test
+class PgmtqFrameWnd : public ZENTREL_WINDOW_SIM_TEST
 {
 protected:
+    PgmtqFrameWnd() : ZENTREL_WINDOW_SIM_TEST("pgmtq_", "sample:socket_unit") {}
     void SetUp() override
     {
-        zui_set_test_mode(true);
-        gen_clock_use_virtual(true);
-        setenv("ZENTREL_SIM_BOARDS", "sample:socket_unit", 1);
-        vji_test_reset();
+        ZENTREL_WINDOW_SIM_TEST::SetUp();
         CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_VJI_PID, QVariant(1u));
         ASSERT_TRUE(m_program_folder.isValid());
         gen_test_set_program_folder(m_program_folder.path().toStdString());
@@ -88,11 +87,8 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << zui_get_unanswered_dialogs().join(", ").toStdString();
-        zui_test_reset();
+        ZENTREL_WINDOW_SIM_TEST::TearDown();
         gen_test_set_program_folder("");
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        gen_clock_use_virtual(false);
     }
     static PGMTQ_FRAME_WND* open_window(bool as_main = true)
     {

@@ -27,7 +27,7 @@ protected:
     // Our reading of the board: the result and the IDCODEs from the TDI end.
     PGMTQ_CHAIN_ERROR ours(const std::string& name, const std::string& devices, std::vector<uint32_t>& ids)
     {
-        use_boards(write_board(name, pgmtq_chain_board(name, devices)));
+        use_boards(write_board(name + ".json", pgmtq_chain_board(name, devices)));
         PGMTQ_MANAGER* manager = make_manager();
         PGMTQ_CHAIN_ERROR error = PGMTQ_CHAIN_OTHER;
         unsigned count = 0;

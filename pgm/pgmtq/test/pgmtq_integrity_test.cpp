@@ -39,7 +39,7 @@ protected:
     PGMTQ_MANAGER* window_manager(const std::string& devices)
     {
         const std::string name = "chain" + std::to_string(++m_boards);
-        use_boards(write_board(name, pgmtq_chain_board(name, devices)));
+        use_boards(write_board(name + ".json", pgmtq_chain_board(name, devices)));
         m_manager = std::make_unique<PGMTQ_MANAGER>(m_log.get(), m_scene.get());
         QObject::connect(m_log.get(), &PGMTQ_SESSION_LOG::emit_request_usercode, m_manager.get(),
                          &PGMTQ_MANAGER::request_usercode, Qt::DirectConnection);

@@ -7,6 +7,7 @@
 #include "pgmtq_frame_wnd.h"
 #include "pgmtq_manager.h"
 #include "pgmtq_session_log.h"
+#include "pgmtq_window_fixture.h"
 
 #include "genutil.h"
 #include "guisettings.h"
@@ -23,38 +24,22 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 namespace {
 
-class PgmtqIntegrityWnd : public testing::Test
+class PgmtqIntegrityWnd : public PGMTQ_WINDOW_FIXTURE
 {
 protected:
     void SetUp() override
     {
-        zui_set_test_mode(true);
-        gen_clock_use_virtual(true);
-        ASSERT_TRUE(m_state.isValid());
-        setenv("ZENTREL_SIM_STATE", m_state.path().toLocal8Bit().constData(), 1);
-        setenv("ZENTREL_SIM_BOARDS", "sample", 1);
-        vji_test_reset();
-        CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_VJI_PID, QVariant(1u));
+        PGMTQ_WINDOW_FIXTURE::SetUp();
         m_frame = qobject_cast<PGMTQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMTQ_DEFAULT_DOC));
         ASSERT_NE(m_frame, nullptr);
         m_tab = m_frame->get_chain_integrity();
-    }
-    void TearDown() override
-    {
-        zui_test_reset();
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-        gen_clock_use_virtual(false);
     }
     QStringList log_lines() const
     {
@@ -81,7 +66,6 @@ protected:
         return lengths;
     }
 
-    QTemporaryDir m_state;
     PGMTQ_FRAME_WND* m_frame = nullptr;
     PGMTQ_CHAIN_INTEGRITY* m_tab = nullptr;
 };
@@ -149,16 +133,11 @@ TEST_F(PgmtqIntegrityWnd, RunUntilStoppedEndsAfterTheCurrentRound)
 TEST_F(PgmtqIntegrityWnd, RoundThatDiffersEndsInTheAnalysis)
 {
     zui_test_reset();
-    const QString board = m_state.filePath("flip.json");
-    QFile file(board);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"name": "flip", "cable": {"name": "ByteLancer II", "port": "USB-1", "id": 1, "jtag_clock": 6000000},
+    use_boards(write_board("flip.json",
+                           R"({"name": "flip", "cable": {"name": "ByteLancer II", "port": "USB-1", "id": 1, "jtag_clock": 6000000},
       "devices": [{"name": "ZT1A", "model": "generic"},
                   {"name": "ZS3C", "model": "generic", "idcode": "0x0C0D4EFD", "ir_length": 8,
-                   "instructions": {"BYPASS": "0xFF", "IDCODE": "0x10"}, "faults": {"idcode_flip": "8"}}]})");
-    file.close();
-    setenv("ZENTREL_SIM_BOARDS", board.toLocal8Bit().constData(), 1);
-    vji_test_reset();
+                   "instructions": {"BYPASS": "0xFF", "IDCODE": "0x10"}, "faults": {"idcode_flip": "8"}}]})"));
     m_frame = qobject_cast<PGMTQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMTQ_DEFAULT_DOC));
     ASSERT_NE(m_frame, nullptr);
     m_tab = m_frame->get_chain_integrity();

@@ -90,7 +90,7 @@ TEST_F(PgmtqManager, AutoDetectAnswersEachWayTheChainCanBeUnreadable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.cable_fault) + c.device_fault);
-        use_boards(write_board(c.board, faulty_board(c.board, c.cable_fault, c.device_fault)));
+        use_boards(write_board(std::string(c.board) + ".json", faulty_board(c.board, c.cable_fault, c.device_fault)));
         PGMTQ_MANAGER* manager = make_manager();
         ASSERT_TRUE(manager->is_hardware_set());
         MSG_CAPTURE capture;
@@ -122,7 +122,7 @@ TEST_F(PgmtqManager, AutoDetectAnswersEachWayTheChainCanBeUnreadable)
 // its bit.
 TEST_F(PgmtqManager, HiddenOneBitTapIsTheDummyBitAtItsPlace)
 {
-    use_boards(write_board("hidden", R"({"name": "hidden",
+    use_boards(write_board("hidden.json", R"({"name": "hidden",
       "cable": {"name": "ByteLancer II", "port": "USB-1", "id": 1, "jtag_clock": 6000000},
       "devices": [{"name": "ZC2B", "model": "generic", "idcode": "0x1A2B3EFD", "ir_length": 6,
                    "instructions": {"BYPASS": "0x3F", "IDCODE": "0x01", "SAMPLE": "0x03"}},

@@ -316,7 +316,7 @@ namespace {
 
 TEST_F(PgmtqPattern, OpeningALogTakesItsSvfNameAndReportsOneThatIsMissing)
 {
-    const std::string chosen = (m_folder / "session.txt").string();
+    const std::string chosen = (m_dir / "session.txt").string();
     std::ofstream(chosen) << "STATE IDLE;\n";
     std::vector<std::string> runs;
     QObject::connect(m_tab.get(), &PGMTQ_CHAIN_DEBUGGING::emit_execute_session_log,
@@ -333,7 +333,7 @@ TEST_F(PgmtqPattern, OpeningALogTakesItsSvfNameAndReportsOneThatIsMissing)
         m_tab->on_open_log();
     };
     choose();
-    const std::string svf = (m_folder / "session.svf").string();
+    const std::string svf = (m_dir / "session.svf").string();
     EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
               std::vector<std::string>({"Cannot find Zentrel User-Defined Device or BSDL File " + svf}));
     EXPECT_TRUE(runs.empty());

@@ -4,7 +4,7 @@
 // after each the chain free for another process and the window restored.
 #include "pgmtq_frame_wnd.h"
 #include "pgmtq_tap_state.h"
-#include "pgmtq_sim_fixture.h"
+#include "pgmtq_window_fixture.h"
 
 #include "jtaglink_peer.h"
 #include "pgmtq_chain_debugging.h"
@@ -24,13 +24,12 @@
 
 namespace {
 
-class PgmtqPlaybackWnd : public PGMTQ_SIM_FIXTURE
+class PgmtqPlaybackWnd : public PGMTQ_WINDOW_FIXTURE
 {
 protected:
     void SetUp() override
     {
-        PGMTQ_SIM_FIXTURE::SetUp();
-        zui_set_test_mode(true);
+        PGMTQ_WINDOW_FIXTURE::SetUp();
         m_frame = qobject_cast<PGMTQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMTQ_DEFAULT_DOC));
         ASSERT_NE(m_frame, nullptr);
         m_frame->get_tab_widget()->setCurrentIndex(1);
@@ -38,8 +37,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << zui_get_unanswered_dialogs().join(", ").toStdString();
-        zui_test_reset();
-        PGMTQ_SIM_FIXTURE::TearDown();
+        PGMTQ_WINDOW_FIXTURE::TearDown();
     }
     // The window again, on another board list.
     void reopen_on(const std::string& boards)
@@ -51,7 +49,7 @@ protected:
     }
     std::string write(const std::string& text, const std::string& name = "played.svf")
     {
-        const std::string path = (m_folder / name).string();
+        const std::string path = (m_dir / name).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
@@ -189,8 +187,8 @@ TEST_F(PgmtqPlaybackWnd, TheTapViewShowsWhereThePlaybackLeftTheChain)
 TEST_F(PgmtqPlaybackWnd, RefusedFilesStartNothing)
 {
     const std::string long_line = "!" + std::string(299, 'x') + "\n";
-    const std::string files[] = {write("", "empty.svf"), (m_folder / "missing.svf").string(),
-                                 write("STATE IDLE;\n" + long_line, "long.svf"), m_folder.string()};
+    const std::string files[] = {write("", "empty.svf"), (m_dir / "missing.svf").string(),
+                                 write("STATE IDLE;\n" + long_line, "long.svf"), m_dir.string()};
     for (const std::string& path : files)
     {
         const int mark = m_frame->get_session_log()->count();
@@ -349,7 +347,7 @@ TEST_F(PgmtqPlaybackWnd, FrequencyOnTheNetworkCableResetsTheTapsUnlikeOpenOcd)
     finish();
     EXPECT_NE(simboard_show("network_tck").find("controller in Test-Logic-Reset"), std::string::npos);
     vji_test_reset();
-    setenv("ZENTREL_SIM_STATE", (m_folder / "peer-state").c_str(), 1);
+    setenv("ZENTREL_SIM_STATE", (m_dir / "peer-state").c_str(), 1);
     std::string printed;
     EXPECT_TRUE(simbitbang_svf_plays("network_tck", path, &printed)) << printed;
     EXPECT_NE(simboard_show("network_tck").find("controller in Pause-DR"), std::string::npos);

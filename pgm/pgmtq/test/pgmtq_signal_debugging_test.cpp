@@ -35,7 +35,7 @@ protected:
     PGMTQ_MANAGER* board(const std::string& devices)
     {
         const std::string name = "signals" + std::to_string(++m_boards);
-        use_boards(write_board(name, pgmtq_chain_board(name, devices)));
+        use_boards(write_board(name + ".json", pgmtq_chain_board(name, devices)));
         return make_manager();
     }
     void TearDown() override

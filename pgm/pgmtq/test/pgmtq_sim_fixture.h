@@ -1,15 +1,13 @@
-// What the chain test tests over simulated boards share: a folder of the
-// test's own for board files and board state, the virtual clock, the
-// hardware list, the programmer window's stored cable, a manager that
-// selects it, and the board as the board tool shows it.
+// What the chain test tests over simulated boards share: the shared
+// in-process fixture on the sample board, the programmer window's stored
+// cable, a manager that selects it, and the board as the board tool shows it.
 #pragma once
 
 #include "pgmtq_manager.h"
 
-#include "genutil.h"
 #include "guisettings.h"
-#include "jtaglink.h"
 #include "zentrel_program_test.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 // Readable failures of QString comparisons.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -29,37 +28,24 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-class PGMTQ_SIM_FIXTURE : public testing::Test
+// On the shared in-process fixture SIM_TEST (ZENTREL_SIM_TEST, or the
+// window tests' ZENTREL_WINDOW_SIM_TEST).
+template <class SIM_TEST>
+class PGMTQ_SIM_FIXTURE_ON : public SIM_TEST
 {
 protected:
+    explicit PGMTQ_SIM_FIXTURE_ON(std::string boards = "sample") : SIM_TEST("pgmtq_", std::move(boards)) {}
     void SetUp() override
     {
-        gen_clock_use_virtual(true);
-        m_folder = zentrel_test_folder("pgmtq_");
-        setenv("ZENTREL_SIM_STATE", (m_folder / "state").c_str(), 1);
-        use_boards("sample");
+        SIM_TEST::SetUp();
         store_programmer_choice(1);
     }
     void TearDown() override
     {
         m_manager.reset();
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        gen_clock_use_virtual(false);
+        SIM_TEST::TearDown();
     }
 
-    void use_boards(const std::string& list)
-    {
-        vji_test_reset();
-        setenv("ZENTREL_SIM_BOARDS", list.c_str(), 1);
-    }
-    // A board file in the test's folder; its path.
-    std::string write_board(const std::string& name, const std::string& text)
-    {
-        const std::string path = (m_folder / (name + ".json")).string();
-        std::ofstream(path) << text;
-        return path;
-    }
     static void store_programmer_choice(unsigned id)
     {
         CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_VJI_PID, QVariant(id));
@@ -74,7 +60,7 @@ protected:
     {
         if (m_manager)
             m_manager->close_chain();
-        const ZENTREL_PROGRAM_RUN run = zentrel_run_in(m_folder, {zentrel_program("simboard"), "show", board});
+        const ZENTREL_PROGRAM_RUN run = zentrel_run_in(this->m_dir, {zentrel_program("simboard"), "show", board});
         EXPECT_EQ(run.status, 0) << run.err;
         return run.out;
     }
@@ -91,6 +77,7 @@ protected:
         return show.substr(start, show.find('\n', start) - start);
     }
 
-    std::filesystem::path m_folder;
     std::unique_ptr<PGMTQ_MANAGER> m_manager;
 };
+
+using PGMTQ_SIM_FIXTURE = PGMTQ_SIM_FIXTURE_ON<ZENTREL_SIM_TEST>;

@@ -99,14 +99,14 @@ class PgmtqSvfEngine : public PGMTQ_SIM_FIXTURE
 protected:
     void use_recorder()
     {
-        use_boards(write_board("recorder", k_recorder_board));
+        use_boards(write_board("recorder.json", k_recorder_board));
         std::lock_guard<std::mutex> lock(g_record.mutex);
         g_record.events.clear();
     }
     // Plays the text on the board's whole chain, opened as the frame opens it.
     PGMTQ_SVF_RUN play(const std::string& svf, bool flush = false, uint32_t frequency_status = 0)
     {
-        const std::string path = (m_folder / "engine.svf").string();
+        const std::string path = (m_dir / "engine.svf").string();
         std::ofstream(path, std::ios::binary) << svf;
         PGMTQ_MANAGER* manager = make_manager();
         EXPECT_EQ(manager->initialize_chain(0), VJI_NO_ERROR);

@@ -55,7 +55,7 @@ TEST_F(PgmtqSvfPeer, OpenOcdPlayingTheSavedLogLeavesTheSameDeviceState)
     ASSERT_GE(log.count(), 10);
     for (int row = 0; row < log.count(); ++row)
         ASSERT_FALSE(log.item(row)->text().startsWith("Error")) << log.item(row)->text().toStdString();
-    const std::string svf = (m_folder / "session.svf").string();
+    const std::string svf = (m_dir / "session.svf").string();
     ASSERT_TRUE(log.save_log(QString::fromStdString(svf), false));
     const std::string ours = devices_state(simboard_show("sample"));
     EXPECT_NE(ours.find("0xC0FFEE11 (32 cells)"), std::string::npos) << ours;
@@ -63,7 +63,7 @@ TEST_F(PgmtqSvfPeer, OpenOcdPlayingTheSavedLogLeavesTheSameDeviceState)
     // A fresh copy of the board for OpenOCD.
     m_manager.reset();
     vji_test_reset();
-    setenv("ZENTREL_SIM_STATE", (m_folder / "peer-state").c_str(), 1);
+    setenv("ZENTREL_SIM_STATE", (m_dir / "peer-state").c_str(), 1);
     SIMBITBANG_OPENOCD openocd;
     openocd.start("sample", true);
     int status = -1;
@@ -78,7 +78,7 @@ TEST_F(PgmtqSvfPeer, OpenOcdPlayingTheSavedLogLeavesTheSameDeviceState)
 
     // Our own player, on a third copy of the board, plays the saved log alike.
     vji_test_reset();
-    setenv("ZENTREL_SIM_STATE", (m_folder / "player-state").c_str(), 1);
+    setenv("ZENTREL_SIM_STATE", (m_dir / "player-state").c_str(), 1);
     PGMTQ_MANAGER* player = make_manager();
     ASSERT_EQ(player->initialize_chain(0), VJI_NO_ERROR);
     EXPECT_TRUE(PGMTQ_SVF_PLAYER(svf).play(player->get_opened_chain()).done);

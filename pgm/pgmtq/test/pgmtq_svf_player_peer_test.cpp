@@ -27,17 +27,17 @@ protected:
     {
         m_manager.reset();
         vji_test_reset();
-        setenv("ZENTREL_SIM_STATE", (m_folder / tag).c_str(), 1);
+        setenv("ZENTREL_SIM_STATE", (m_dir / tag).c_str(), 1);
         for (const std::vector<std::string>& fault : faults)
         {
             std::vector<std::string> command = {zentrel_program("simboard"), "fault", board};
             command.insert(command.end(), fault.begin(), fault.end());
-            EXPECT_EQ(zentrel_run_in(m_folder, command).status, 0);
+            EXPECT_EQ(zentrel_run_in(m_dir, command).status, 0);
         }
     }
     std::string write(const std::string& svf)
     {
-        const std::string path = (m_folder / ("file" + std::to_string(++m_files) + ".svf")).string();
+        const std::string path = (m_dir / ("file" + std::to_string(++m_files) + ".svf")).string();
         std::ofstream(path, std::ios::binary) << svf;
         return path;
     }

@@ -6,7 +6,7 @@
 // in the programmer window's dialog, and the close rule. Modal dialogs are
 // answered only by the answers the commands register in test mode.
 #include "pgmtq_frame_wnd.h"
-#include "pgmtq_sim_fixture.h"
+#include "pgmtq_window_fixture.h"
 
 #include "pgmtq_chain_debugging.h"
 #include "pgmtq_chain_integrity.h"
@@ -153,21 +153,19 @@ private:
     QtMessageHandler m_previous;
 };
 
-class PgmtqTcl : public PGMTQ_SIM_FIXTURE
+class PgmtqTcl : public PGMTQ_WINDOW_FIXTURE
 {
 protected:
     void SetUp() override
     {
-        PGMTQ_SIM_FIXTURE::SetUp();
-        zui_set_test_mode(true);
+        PGMTQ_WINDOW_FIXTURE::SetUp();
         open();
     }
     void TearDown() override
     {
         EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{}) << "a dialog opened that no answer took";
         chaintest_gui_test_set_programmer_module(nullptr);
-        zui_test_reset();
-        PGMTQ_SIM_FIXTURE::TearDown();
+        PGMTQ_WINDOW_FIXTURE::TearDown();
     }
     void open()
     {
@@ -213,7 +211,7 @@ protected:
     }
     std::string write(const std::string& name, const std::string& text) const
     {
-        const std::string path = (m_folder / name).string();
+        const std::string path = (m_dir / name).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
@@ -280,7 +278,7 @@ TEST_F(PgmtqTcl, TestJtagChainDrawsAndLogsTheChain)
     // A chain whose TDO is stuck: the script is told the test failed.
     m_frame->get_manager()->close_chain();
     const std::string stuck = pgmtq_generic_device("ZS3C", 0x0C0D4EFD, R"("faults": {"tdo_stuck": "high"})");
-    use_boards(write_board("stuck", pgmtq_chain_board("stuck", stuck)));
+    use_boards(write_board("stuck.json", pgmtq_chain_board("stuck", stuck)));
     EXPECT_EQ(fails("pgmtq_frame_trigger_integrity_test_chain"), "failed 211018") << log().join("\n").toStdString();
     EXPECT_EQ(zui_get_unanswered_dialogs().size(), 1) << "the box that tells the user";
     zui_clear_modal_answers();
@@ -480,7 +478,7 @@ TEST_F(PgmtqTcl, OpenChainLogPlaysTheFileIntoTheBoard)
 TEST_F(PgmtqTcl, ANameThatIsNoLogFilePlaysNothing)
 {
     const std::string notes = write("notes.txt", "STATE IDLE;\n");
-    const std::string names[] = {notes, "", m_folder.string(), (m_folder / "missing.svf").string()};
+    const std::string names[] = {notes, "", m_dir.string(), (m_dir / "missing.svf").string()};
     ok("pgmtq_frame_trigger_tab_selection -tab 1");
     for (const std::string& name : names)
     {

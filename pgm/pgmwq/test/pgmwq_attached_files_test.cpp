@@ -36,6 +36,7 @@ using namespace pgmwq_tree_test;
 class PgmwqAttachedFiles : public PgmwqDeviceTree
 {
 protected:
+    using PgmwqDeviceTree::PgmwqDeviceTree;
     void SetUp() override
     {
         PgmwqDeviceTree::SetUp();
@@ -623,22 +624,7 @@ TEST_F(PgmwqClampEditor, ANullElementGivesTheWindowsButtons)
 class PgmwqAttachedFilesRun : public PgmwqAttachedFiles
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_state.isValid());
-        setenv("ZENTREL_SIM_BOARDS", "pr", 1);
-        setenv("ZENTREL_SIM_STATE", m_state.path().toLocal8Bit().constData(), 1);
-        vji_test_reset();
-        PgmwqAttachedFiles::SetUp();
-    }
-    void TearDown() override
-    {
-        PgmwqAttachedFiles::TearDown();
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-    }
-    QTemporaryDir m_state;
+    PgmwqAttachedFilesRun() : PgmwqAttachedFiles("pr") {}
 };
 
 TEST_F(PgmwqAttachedFilesRun, APrFileAddedInTheWindowReconfiguresTheRegion)

@@ -208,7 +208,7 @@ TEST_F(PgmwqAutoDetect, LoaderDesignsGiveTheirFlashesAsChildren)
     {
         SCOPED_TRACE(c.board + (c.old_node_ids ? " with old node ids" : ""));
         cfg_set_value("pgm_enable_old_pfl_node_id", c.old_node_ids ? "on" : "off");
-        use_board(c.board);
+        use_boards(c.board);
         select_cable();
         m_frame->get_manager()->set_sld_hardware(m_frame->get_manager()->get_vji_hardware()->persistent_id);
         m_frame->standalone_auto_detect(true, nullptr, false);
@@ -419,7 +419,7 @@ TEST_P(PgmwqAutoDetectOverChain, UnsavedExaminedRowsAskEach)
 // the normal file change, which reads the flash's data too).
 TEST_P(PgmwqAutoDetectOverChain, LoaderFlashesKeepTheirFilesAndTicks)
 {
-    use_board("pfl");
+    use_boards("pfl");
     select_cable();
     m_frame->get_manager()->set_sld_hardware(m_frame->get_manager()->get_vji_hardware()->persistent_id);
     m_frame->standalone_auto_detect(true, nullptr, false);

@@ -19,26 +19,11 @@ namespace pgmwq_tree_test {
 class PgmwqChainScan : public PgmwqDeviceTree
 {
 protected:
-    void use_board(const std::string& board)
-    {
-        ASSERT_TRUE(m_state.isValid());
-        setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
-        setenv("ZENTREL_SIM_STATE", m_state.path().toLocal8Bit().constData(), 1);
-        vji_test_reset();
-    }
-    void SetUp() override
-    {
-        use_board("sample");
-        PgmwqDeviceTree::SetUp();
-    }
     void TearDown() override
     {
         PgmwqDeviceTree::TearDown();
         cfg_set_value("PGMWQ_REGTEST_REQUEST_HARDWARE_INFO", "");
         PGM_DEVICE_INDEX::clear_user_devices();
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
     }
     VJI_HARDWARE* select_cable()
     {
@@ -68,7 +53,6 @@ protected:
             simboard + "clear sample cable >/dev/null && " + simboard + "fault sample cable " + fault + " >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    QTemporaryDir m_state;
 };
 
 }  // namespace pgmwq_tree_test

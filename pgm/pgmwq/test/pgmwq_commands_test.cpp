@@ -19,12 +19,6 @@ using namespace pgmwq_tree_test;
 class PgmwqCommands : public PgmwqDeviceTree
 {
 protected:
-    void SetUp() override
-    {
-        setenv("ZENTREL_SIM_BOARDS", "sample", 1);
-        vji_test_reset();
-        PgmwqDeviceTree::SetUp();
-    }
     void TearDown() override
     {
         PgmwqDeviceTree::TearDown();
@@ -32,8 +26,6 @@ protected:
             CFGQ_REGISTRY_KEY().set_value(name, QVariant());
         for (int setting : {79, 80})
             cfg_set_user_ini_off(setting);
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
     }
     void select_cable()
     {

@@ -76,10 +76,6 @@ class PgmwqCreateFile : public PgmwqDeviceTree
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_state.isValid());
-        setenv("ZENTREL_SIM_BOARDS", "sample", 1);
-        setenv("ZENTREL_SIM_STATE", m_state.path().toLocal8Bit().constData(), 1);
-        vji_test_reset();
         PgmwqDeviceTree::SetUp();
         set_mode(PGM_JTAG);
         // The sample board's other two devices, which the index lacks.
@@ -90,9 +86,6 @@ protected:
     {
         PgmwqDeviceTree::TearDown();
         PGM_DEVICE_INDEX::clear_user_devices();
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
     }
     std::string path(const std::string& name) const { return m_folder.path().toStdString() + "/" + name; }
     void set_chain(std::vector<PGM_CHAIN_ELEMENT*> elements)
@@ -201,7 +194,6 @@ protected:
     // the message reaches the capture and the box is shown and closed.
     static std::vector<std::string> shown_texts(const MSG_CAPTURE& capture) { return capture.texts(MSG_KIND_OUTPUT); }
 
-    QTemporaryDir m_state;
     std::string m_jic;
     std::pair<unsigned, unsigned> m_pending_masks;
 };

@@ -45,17 +45,16 @@ const PGM_JTAG_INFO k_second_unknown(8, 0x0C0D4EFD, 0xFFFFFFFF, 0, 0, 0);
 class PgmwqDefinitionActions : public PgmwqDeviceTree
 {
 protected:
-    void SetUp() override
+    void before_opening() override
     {
-        ASSERT_TRUE(m_home.isValid());
         // The JTAG client keeps user-defined ids per user: this test's own.
         if (const char* config = std::getenv("XDG_CONFIG_HOME"))
             m_old_config = config;
-        setenv("XDG_CONFIG_HOME", (m_home.path() + "/config").toLocal8Bit().constData(), 1);
-        setenv("ZENTREL_SIM_BOARDS", "sample", 1);
-        setenv("ZENTREL_SIM_STATE", (m_home.path() + "/state").toLocal8Bit().constData(), 1);
-        vji_test_reset();
+        setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
         PGM_DEVICE_INDEX::clear_user_devices();
+    }
+    void SetUp() override
+    {
         PgmwqDeviceTree::SetUp();
         CFGQ_REGISTRY_KEY().set_value(CFGQ_PGMWQ_MSG_BOX_WHEN_DONE_STR, QVariant(false));
         gfpq_test_forget_calls();
@@ -67,9 +66,6 @@ protected:
         prog_gui_test_set_flow_dialog_module(nullptr);
         PgmwqDeviceTree::TearDown();
         PGM_DEVICE_INDEX::clear_user_devices();
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
         setenv("XDG_CONFIG_HOME", m_old_config.c_str(), 1);
     }
 
@@ -163,7 +159,6 @@ protected:
         return lines;
     }
 
-    QTemporaryDir m_home;
     std::string m_old_config;
     QString m_dialog_title;
     bool m_dialog_single = false;

@@ -1,6 +1,7 @@
 // The fixture of the device tree tests: a programmer window the frame
-// manager opened, elements of the device index or read from files pgmfile
-// writes, and the tree's own boxes clicked with QTest.
+// manager opened on the simulated boards the test names (the sample board
+// unless it names others), elements of the device index or read from files
+// pgmfile writes, and the tree's own boxes clicked with QTest.
 #pragma once
 
 // First: the image builder names a member emit, which Qt defines away.
@@ -18,6 +19,7 @@
 #include "pgmwq_frame_wnd.h"
 #include "pgmwq_manager.h"
 #include "pgmwq_msgs.h"
+#include "zentrel_window_sim_test.h"
 
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
@@ -33,6 +35,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pgmwq_tree_test {
@@ -78,13 +81,17 @@ inline PGMIO_BITFIELD* stapl_data(const std::string& devices)
     return data;
 }
 
-class PgmwqDeviceTree : public testing::Test
+class PgmwqDeviceTree : public ZENTREL_WINDOW_SIM_TEST
 {
 protected:
+    explicit PgmwqDeviceTree(std::string boards = "sample") : ZENTREL_WINDOW_SIM_TEST("pgmwq_", std::move(boards)) {}
     void SetUp() override
     {
-        gen_clock_use_virtual(true);
+        ZENTREL_WINDOW_SIM_TEST::SetUp();
         ASSERT_TRUE(m_folder.isValid());
+        before_opening();
+        if (HasFatalFailure())
+            return;
         m_frame = qobject_cast<PGMWQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMW_CDF_DOC));
         ASSERT_NE(m_frame, nullptr);
         m_tree = m_frame->get_device_tree();
@@ -97,10 +104,13 @@ protected:
     {
         if (m_frame)
             vfcq_test_screenshot(m_frame);
+        // The windows go before the sample devices they show.
         zui_test_reset();
         PGM_SAMPLE_DATABASE::remove();
-        gen_clock_use_virtual(false);
+        ZENTREL_WINDOW_SIM_TEST::TearDown();
     }
+    // What a fixture sets up once the boards are named, before the window opens.
+    virtual void before_opening() {}
     void set_mode(PGM_PROGRAMMING_MODE mode) { m_frame->get_manager()->m_mode = mode; }
     void add(std::vector<PGM_CHAIN_ELEMENT*> elements) { m_tree->add_device_chain(elements); }
     // Removes every row and deletes its element.

@@ -19,33 +19,17 @@ using namespace pgmwq_tree_test;
 class PgmwqDeviceTreeRun : public PgmwqDeviceTree
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_state.isValid());
-        setenv("ZENTREL_SIM_BOARDS", "sfl", 1);
-        setenv("ZENTREL_SIM_STATE", m_state.path().toLocal8Bit().constData(), 1);
-        vji_test_reset();
-        PgmwqDeviceTree::SetUp();
-    }
-    void TearDown() override
-    {
-        PgmwqDeviceTree::TearDown();
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-    }
+    PgmwqDeviceTreeRun() : PgmwqDeviceTree("sfl") {}
     // The board's serial flash as simboard dumps it.
     std::vector<uint8_t> flash_dump() const
     {
-        const std::string file = m_state.path().toStdString() + "/flash.bin";
+        const std::string file = (m_dir / "flash.bin").string();
         const std::string out =
             output_of(std::string(ZENTREL_BINARY_DIR) + "/bin/simboard dump sfl " + file + " 2>&1");
         std::ifstream in(file, std::ios::binary);
         EXPECT_TRUE(in.good()) << out;
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-
-    QTemporaryDir m_state;
 };
 
 TEST_F(PgmwqDeviceTreeRun, AFlashRowTickedInTheWindowIsProgrammedOnTheBoard)
@@ -111,25 +95,12 @@ const char* const k_loader_board = R"({"name": "cdfflash", "cable": {"name": "By
 class PgmwqChainFileFlashRun : public PgmwqDeviceTree
 {
 protected:
-    void SetUp() override
+    void before_opening() override
     {
-        ASSERT_TRUE(m_state.isValid());
-        m_board = m_state.path().toStdString() + "/board.json";
-        std::ofstream(m_board) << k_loader_board;
-        setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
-        setenv("ZENTREL_SIM_STATE", (m_state.path() + "/state").toLocal8Bit().constData(), 1);
-        vji_test_reset();
-        PgmwqDeviceTree::SetUp();
-    }
-    void TearDown() override
-    {
-        PgmwqDeviceTree::TearDown();
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
+        m_board = write_board("board.json", k_loader_board);
+        use_boards(m_board);
     }
 
-    QTemporaryDir m_state;
     std::string m_board;
 };
 

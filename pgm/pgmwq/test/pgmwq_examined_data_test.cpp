@@ -23,12 +23,9 @@ using namespace pgmwq_tree_test;
 class PgmwqExaminedData : public PgmwqDeviceTree
 {
 protected:
+    PgmwqExaminedData() : PgmwqDeviceTree("brelkii") {}
     void SetUp() override
     {
-        ASSERT_TRUE(m_state.isValid());
-        setenv("ZENTREL_SIM_BOARDS", "brelkii", 1);
-        setenv("ZENTREL_SIM_STATE", m_state.path().toLocal8Bit().constData(), 1);
-        vji_test_reset();
         PgmwqDeviceTree::SetUp();
         CFGQ_REGISTRY_KEY().set_value(CFGQ_PGMWQ_MSG_BOX_WHEN_DONE_STR, QVariant(false));
     }
@@ -37,9 +34,6 @@ protected:
         if (m_frame && m_frame->is_programming())
             QSignalSpy(m_frame, &PGMWQ_FRAME_WND::programming_done).wait(20000);
         PgmwqDeviceTree::TearDown();
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
     }
     std::string path(const std::string& name) const { return m_folder.path().toStdString() + "/" + name; }
     std::string zentrel_pgm(const std::string& operation) const
@@ -76,7 +70,6 @@ protected:
         EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty());
     }
 
-    QTemporaryDir m_state;
     QString m_title;
     QString m_proposed;
 };

@@ -15,6 +15,7 @@
 #include "pgmwq_tcl.h"
 #include "settings.h"
 #include "tova2_flash_programmer_engine.h"
+#include "zentrel_window_sim_test.h"
 
 #include <vfcq_gui_test.h>
 #include <vfcq_readable.h>
@@ -37,24 +38,20 @@
 
 namespace {
 
-class PgmwqFrameWnd : public testing::Test
+class PgmwqFrameWnd : public ZENTREL_WINDOW_SIM_TEST
 {
 protected:
+    PgmwqFrameWnd() : ZENTREL_WINDOW_SIM_TEST("pgmwq_", "sample:socket_unit") {}
     void SetUp() override
     {
-        gen_clock_use_virtual(true);
-        setenv("ZENTREL_SIM_BOARDS", "sample:socket_unit", 1);
-        vji_test_reset();
+        ZENTREL_WINDOW_SIM_TEST::SetUp();
         ASSERT_TRUE(m_program_folder.isValid());
         gen_test_set_program_folder(m_program_folder.path().toStdString());
     }
     void TearDown() override
     {
-        zui_test_reset();
+        ZENTREL_WINDOW_SIM_TEST::TearDown();
         gen_test_set_program_folder("");
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        gen_clock_use_virtual(false);
     }
     static PGMWQ_FRAME_WND* open_window(bool as_main = false)
     {

@@ -136,7 +136,7 @@ TEST_F(PgmwqHardwareMode, DeviceListIsReadAndTheChainLetGo)
 
 TEST_F(PgmwqHardwareMode, AdjustedClockIsPostedOnce)
 {
-    use_board(std::string(PGMWQ_TEST_BOARDS) + "/slow_chain.json");
+    use_boards(std::string(PGMWQ_TEST_BOARDS) + "/slow_chain.json");
     VJI_HARDWARE* cable = select_cable();
     ASSERT_NE(cable, nullptr);
     MSG_CAPTURE capture;

@@ -72,7 +72,7 @@ void answer_file_dialog(const QString& name)
 class PgmwqIeuddDlg : public PGMWQ_USER_DEVICE_BOARD
 {
 protected:
-    std::string path(const char* name) const { return (m_folder.path() + "/" + name).toStdString(); }
+    std::string path(const char* name) const { return (m_dir / name).string(); }
     // Import... of the file, which must show no message and leave two user devices.
     void import_quietly(const std::string& file)
     {
@@ -362,7 +362,7 @@ TEST_F(PgmwqIeuddDlg, OpenOcdFindsTheImportedDevicesIdcodeAndIrLengthOnTheBoard)
 // the dialog takes the file zentrel_pgm exported from a BSDL import.
 TEST_F(PgmwqIeuddDlg, FilesTheDialogAndTheCommandLineExportImportIntoTheOther)
 {
-    const std::filesystem::path folder = m_folder.path().toStdString();
+    const std::filesystem::path folder = m_dir;
     std::ofstream(folder / "fuses.txt") << "oc_boot=1\n";
     const std::vector<std::string> naming_the_bridge = {"-c", "1", "-m", "JTAG", "-o", "F;fuses.txt;ZR5SX@1",
                                                         "-o", "s;BRIDGE@2"};

@@ -9,6 +9,7 @@
 #include "pgme_programmer.h"
 #include "settings.h"
 #include "widgets.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -23,25 +24,10 @@ namespace {
 
 constexpr unsigned k_sample_id = 1;
 
-class PgmwqManager : public ::testing::Test
+class PgmwqManager : public ZENTREL_SIM_TEST
 {
 protected:
-    void SetUp() override
-    {
-        gen_clock_use_virtual(true);
-        use_boards("sample:socket_unit");
-    }
-    void TearDown() override
-    {
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        gen_clock_use_virtual(false);
-    }
-    static void use_boards(const char* boards)
-    {
-        setenv("ZENTREL_SIM_BOARDS", boards, 1);
-        vji_test_reset();
-    }
+    PgmwqManager() : ZENTREL_SIM_TEST("pgmwq_", "sample:socket_unit") {}
     static void store_pid(unsigned id)
     {
         CFGQ_REGISTRY_KEY().set_value(CFGQ_PGMWQ_VJI_PID, QVariant(id));

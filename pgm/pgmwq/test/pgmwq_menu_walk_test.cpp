@@ -5,6 +5,7 @@
 
 #include "genutil.h"
 #include "jtaglink.h"
+#include "zentrel_window_sim_test.h"
 
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
@@ -16,21 +17,10 @@
 
 namespace {
 
-class PgmwqMenuWalk : public testing::Test
+class PgmwqMenuWalk : public ZENTREL_WINDOW_SIM_TEST
 {
 protected:
-    void SetUp() override
-    {
-        gen_clock_use_virtual(true);
-        vji_test_reset();
-        zui_set_test_mode(true);
-    }
-    void TearDown() override
-    {
-        zui_test_reset();
-        vji_test_reset();
-        gen_clock_use_virtual(false);
-    }
+    PgmwqMenuWalk() : ZENTREL_WINDOW_SIM_TEST("pgmwq_", "sample") {}
     static ZUI_FRAME_WND* open_window()
     {
         return zui_test_open(true, &VFC_CLSID_PGMW_CDF_DOC);

@@ -8,6 +8,7 @@
 #include "jtaglink.h"
 #include "settings.h"
 #include "testhooks.h"
+#include "zentrel_window_sim_test.h"
 
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
@@ -18,22 +19,16 @@
 
 namespace {
 
-class PgmwqMenus : public testing::Test
+class PgmwqMenus : public ZENTREL_WINDOW_SIM_TEST
 {
 protected:
-    void SetUp() override
-    {
-        gen_clock_use_virtual(true);
-        vji_test_reset();
-    }
+    PgmwqMenus() : ZENTREL_WINDOW_SIM_TEST("pgmwq_", "sample") {}
     void TearDown() override
     {
-        zui_test_reset();
+        ZENTREL_WINDOW_SIM_TEST::TearDown();
         cfg_set_value("pgmwq_enable_tcl_console", "off");
         tst_set_regtest_mode(false);
         zui_get_app()->set_suite(false);
-        vji_test_reset();
-        gen_clock_use_virtual(false);
     }
     static PGMWQ_FRAME_WND* open_window(bool as_main)
     {

@@ -8,6 +8,7 @@
 #include "pgmwq_test.h"
 
 #include "genutil.h"
+#include "zentrel_window_sim_test.h"
 
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
@@ -24,25 +25,20 @@
 
 namespace {
 
-class PgmwqModalAnswers : public testing::Test
+class PgmwqModalAnswers : public ZENTREL_WINDOW_SIM_TEST
 {
 protected:
+    PgmwqModalAnswers() : ZENTREL_WINDOW_SIM_TEST("pgmwq_", "sample") {}
     void SetUp() override
     {
-        zui_set_test_mode(true);
-        gen_clock_use_virtual(true);
-        setenv("ZENTREL_SIM_BOARDS", "sample", 1);
-        vji_test_reset();
+        ZENTREL_WINDOW_SIM_TEST::SetUp();
         m_frame = qobject_cast<PGMWQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMW_CDF_DOC));
         ASSERT_NE(m_frame, nullptr);
     }
     void TearDown() override
     {
         EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << zui_get_unanswered_dialogs().join(", ").toStdString();
-        zui_test_reset();
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        gen_clock_use_virtual(false);
+        ZENTREL_WINDOW_SIM_TEST::TearDown();
     }
     static QString eval(const QString& script)
     {

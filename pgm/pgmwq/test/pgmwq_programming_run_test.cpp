@@ -36,10 +36,6 @@ class PgmwqProgrammingRun : public PgmwqDeviceTree
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_state.isValid());
-        setenv("ZENTREL_SIM_BOARDS", "sample", 1);
-        setenv("ZENTREL_SIM_STATE", m_state.path().toLocal8Bit().constData(), 1);
-        vji_test_reset();
         PgmwqDeviceTree::SetUp();
         CFGQ_REGISTRY_KEY().set_value(CFGQ_PGMWQ_MSG_BOX_WHEN_DONE_STR, QVariant(false));
     }
@@ -51,9 +47,6 @@ protected:
             QSignalSpy(m_frame, &PGMWQ_FRAME_WND::programming_done).wait(20000);
         PgmwqDeviceTree::TearDown();
         PGM_DEVICE_INDEX::clear_user_devices();
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
     }
 
     // The board's chain: a .sof for its FPGA on the first row with Program
@@ -140,7 +133,6 @@ protected:
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 
-    QTemporaryDir m_state;
 };
 
 TEST_F(PgmwqProgrammingRun, StartConfiguresTheBoardFromAWorkerThread)

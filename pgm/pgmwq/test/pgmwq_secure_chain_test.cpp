@@ -27,8 +27,6 @@ class PgmwqSecureChain : public PgmwqDeviceTree
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_state.isValid());
-        setenv("ZENTREL_SIM_STATE", m_state.path().toLocal8Bit().constData(), 1);
         PgmwqDeviceTree::SetUp();
         CFGQ_REGISTRY_KEY().set_value(CFGQ_PGMWQ_MSG_BOX_WHEN_DONE_STR, QVariant(false));
     }
@@ -37,24 +35,15 @@ protected:
         if (m_frame && m_frame->is_programming())
             QSignalSpy(m_frame, &PGMWQ_FRAME_WND::programming_done).wait(20000);
         PgmwqDeviceTree::TearDown();
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
     }
-    static void use_board(const std::string& board)
+    // A board file of the test's own with these devices, its state fresh;
+    // its path.
+    std::string chain_board(const std::string& name, const std::string& devices) const
     {
-        setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
-        vji_test_reset();
-    }
-    // A board file of the test's own with these devices; its path.
-    std::string write_board(const std::string& name, const std::string& devices)
-    {
-        const std::string path = m_folder.path().toStdString() + "/" + name + ".json";
-        std::ofstream(path) << R"({"name": ")" << name
-                            << R"(", "cable": {"name": "ByteLancer II", "port": "USB-77", "id": 77}, "devices": [)"
-                            << devices << "]}";
-        std::filesystem::remove_all(m_state.path().toStdString() + "/" + name);
-        return path;
+        std::filesystem::remove_all(m_dir / "state" / name);
+        const std::string cable = R"("cable": {"name": "ByteLancer II", "port": "USB-77", "id": 77})";
+        return write_board(name + ".json",
+                           R"({"name": ")" + name + R"(", )" + cable + R"(, "devices": [)" + devices + "]}");
     }
     // Rows of the devices, the named ones with a .sof and Program ticked;
     // the board's cable selected.
@@ -123,14 +112,13 @@ protected:
         return done.takeFirst().at(0).toBool();
     }
 
-    QTemporaryDir m_state;
 };
 
 TEST_F(PgmwqSecureChain, ConfiguredManagersAreAskedAboutOncePerStart)
 {
     // The sdm board's FPGAs, the first without the flash-access firmware a
     // helper image would need.
-    use_board(write_board("pgmwq_sdm_helpers", R"({"name": "ZE7H50", "model": "sdm", "sdm": {"flash_firmware": false}},
+    use_boards(chain_board("pgmwq_sdm_helpers", R"({"name": "ZE7H50", "model": "sdm", "sdm": {"flash_firmware": false}},
         {"name": "ZM2P32", "model": "generic"}, {"name": "ZC10A", "model": "sdm", "sdm": {}})"));
     add_rows({"ZE7H50", "ZM2P32", "ZC10A"}, {"ZE7H50", "ZC10A"});
     const std::vector<unsigned> ticked = masks();
@@ -166,7 +154,7 @@ TEST_F(PgmwqSecureChain, ARefusedStartGivesProgramBackWhenRowsFollowTheRefusingD
 {
     // The manager with helper support first, then the one without, then a
     // device the questions do not reach.
-    use_board(write_board("pgmwq_sdm_refused", R"({"name": "ZC10A", "model": "sdm", "sdm": {}},
+    use_boards(chain_board("pgmwq_sdm_refused", R"({"name": "ZC10A", "model": "sdm", "sdm": {}},
         {"name": "ZE7H50", "model": "sdm", "sdm": {"flash_firmware": false}}, {"name": "ZM2P32", "model": "generic"})"));
     add_rows({"ZC10A", "ZE7H50", "ZM2P32"}, {"ZC10A", "ZE7H50"});
     const std::vector<unsigned> ticked = masks();
@@ -198,7 +186,7 @@ TEST_F(PgmwqSecureChain, ATapThatLeavesOrJoinsAfterConfigurationChangesTheRows)
     {
         SCOPED_TRACE(c.presence);
         clear_chain();
-        use_board(write_board("pgmwq_chain_change", R"({"name": "ZM2P32", "model": "generic"},
+        use_boards(chain_board("pgmwq_chain_change", R"({"name": "ZM2P32", "model": "generic"},
             {"name": "ZD5A20", "model": "generic", ")" + std::string(c.presence) + R"(": "ZE7H50"},
             {"name": "ZE7H50", "model": "sdm", "sdm": {"configured": false}})"));
         add_rows(c.before, {"ZE7H50"});

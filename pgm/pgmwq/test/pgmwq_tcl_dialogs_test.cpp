@@ -24,6 +24,7 @@
 #include "pgm_device.h"
 #include "settings.h"
 #include "tclbind.h"
+#include "zentrel_window_sim_test.h"
 
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
@@ -38,7 +39,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -61,20 +61,16 @@ const char* const k_answers[] = {
     "pgmwq_trigger_modal_no_button",   "pgmwq_ieudddlg_trigger_import_export_file",  "pgmwq_vjidlg_trigger_id_mask",
     "pgmwq_addlg_trigger_device_info"};
 
-class PgmwqTclDialogs : public testing::Test
+class PgmwqTclDialogs : public ZENTREL_WINDOW_SIM_TEST
 {
 protected:
+    PgmwqTclDialogs() : ZENTREL_WINDOW_SIM_TEST("pgmwq_", "sample") {}
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.isValid());
         if (const char* config = std::getenv("XDG_CONFIG_HOME"))
             m_old_config = config;
-        setenv("XDG_CONFIG_HOME", (m_folder.path() + "/config").toLocal8Bit().constData(), 1);
-        setenv("ZENTREL_SIM_STATE", (m_folder.path() + "/state").toLocal8Bit().constData(), 1);
-        setenv("ZENTREL_SIM_BOARDS", "sample", 1);
-        zui_set_test_mode(true);
-        gen_clock_use_virtual(true);
-        vji_test_reset();
+        ZENTREL_WINDOW_SIM_TEST::SetUp();
+        setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
         PGM_DEVICE_INDEX::clear_user_devices();
         ASSERT_EQ(vtcl_package_require(vtcl_get_interpreter(), "pgmwq"), TCL_OK);
         m_frame = qobject_cast<PGMWQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMW_CDF_DOC));
@@ -89,12 +85,8 @@ protected:
             eval(std::string("trace remove execution ") + answer + " enter ::record_answer");
         EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << zui_get_unanswered_dialogs().join(", ").toStdString();
         PGMWQ_TEST_FRAME_WND::set_kept_device_dialog(m_frame, nullptr);
-        zui_test_reset();
-        vji_test_reset();
+        ZENTREL_WINDOW_SIM_TEST::TearDown();
         PGM_DEVICE_INDEX::clear_user_devices();
-        gen_clock_use_virtual(false);
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
         setenv("XDG_CONFIG_HOME", m_old_config.c_str(), 1);
     }
     static std::string eval(const std::string& script, int* status = nullptr)
@@ -160,9 +152,8 @@ protected:
         m_frame->set_open_dialog(1);
         return dialog;
     }
-    std::string folder_file(const char* name) const { return (m_folder.path() + "/" + name).toStdString(); }
+    std::string folder_file(const char* name) const { return (m_dir / name).string(); }
 
-    QTemporaryDir m_folder;
     std::string m_old_config;
     PGMWQ_FRAME_WND* m_frame = nullptr;
 };
@@ -436,7 +427,7 @@ TEST_F(PgmwqTclDialogs, FileAnswersAcceptByDefaultAndARejectQueuesOnlyItself)
         VFCQ_FILE_DLG dialog(m_frame->get_device_tree());
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDirectory(m_folder.path());
+        dialog.setDirectory(QString::fromStdString(m_dir.string()));
         zui_prepare_for_modal_dlg_if_in_test(
             QString::fromStdString("pgmwq_find_and_set_file_dialog -path " + vtcl_quote(path)), 1000);
         eval("set ::pwned 0");
@@ -546,7 +537,7 @@ protected:
     void SetUp() override
     {
         PgmwqTclDialogs::SetUp();
-        m_bench = std::make_unique<JTAGLINK_TEST_BENCH>(m_folder.path().toStdString());
+        m_bench = std::make_unique<JTAGLINK_TEST_BENCH>(m_dir.string());
         m_bench->list(m_bench->board("usb0", R"({"name": "ByteLancer II", "port": "USB-0"})"));
         const std::string net = m_bench->board("net", R"({"name": "EthernetLancer", "port": "1309"})");
         const std::string remote = m_bench->board("ra", R"({"name": "ByteLancer II", "port": "USB-1"})");

@@ -55,16 +55,14 @@ private:
 class PgmwqTclFrame : public PgmwqDeviceTree
 {
 protected:
+    void before_opening() override
+    {
+        use_boards(boards());
+        std::filesystem::current_path(m_dir);
+        ASSERT_EQ(vtcl_package_require(vtcl_get_interpreter(), "pgmwq"), TCL_OK);
+    }
     void SetUp() override
     {
-        ASSERT_TRUE(m_state.isValid());
-        zui_set_test_mode(true);
-        setenv("ZENTREL_SIM_STATE", m_state.path().toLocal8Bit().constData(), 1);
-        setenv("ZENTREL_SIM_BOARDS", boards().c_str(), 1);
-        vji_test_reset();
-        m_previous_folder = std::filesystem::current_path();
-        std::filesystem::current_path(m_state.path().toStdString());
-        ASSERT_EQ(vtcl_package_require(vtcl_get_interpreter(), "pgmwq"), TCL_OK);
         PgmwqDeviceTree::SetUp();
         CFGQ_REGISTRY_KEY().set_value(CFGQ_PGMWQ_MSG_BOX_WHEN_DONE_STR, QVariant(false));
         DEBUG_CAPTURE::lines().clear();
@@ -78,9 +76,6 @@ protected:
         PgmwqDeviceTree::TearDown();
         PGM_DEVICE_INDEX::clear_user_devices();
         std::filesystem::current_path(m_previous_folder);
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
     }
     // The hardware list of the test.
     virtual std::string boards() { return "sample"; }
@@ -166,8 +161,7 @@ protected:
     }
     PGMWQ_TEST_FRAME_WND test() const { return PGMWQ_TEST_FRAME_WND(m_frame); }
 
-    QTemporaryDir m_state;
-    std::filesystem::path m_previous_folder;
+    std::filesystem::path m_previous_folder = std::filesystem::current_path();
 };
 
 }  // namespace pgmwq_tcl_test

@@ -414,7 +414,7 @@ class PgmwqTclJtagServerDevices : public PgmwqTclFrame
 protected:
     std::string boards() override
     {
-        const std::string path = m_state.path().toStdString() + "/told.json";
+        const std::string path = (m_dir / "told.json").string();
         std::ofstream file(path);
         file << R"({"name": "told", "cable": {"name": "Told Lancer", "port": "USB-7", "id": 9},)"
              << R"( "devices": [{"name": "ZG1", "model": "generic", "idcode": "0x1A2B3EFD", "ir_length": 6}],)"

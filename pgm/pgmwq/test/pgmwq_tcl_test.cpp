@@ -17,6 +17,7 @@
 
 #include "genutil.h"
 #include "tclbind.h"
+#include "zentrel_window_sim_test.h"
 
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
@@ -31,24 +32,19 @@
 
 namespace {
 
-class PgmwqTcl : public testing::Test
+class PgmwqTcl : public ZENTREL_WINDOW_SIM_TEST
 {
 protected:
+    PgmwqTcl() : ZENTREL_WINDOW_SIM_TEST("pgmwq_", "sample") {}
     void SetUp() override
     {
-        zui_set_test_mode(true);
-        gen_clock_use_virtual(true);
-        setenv("ZENTREL_SIM_BOARDS", "sample", 1);
-        vji_test_reset();
+        ZENTREL_WINDOW_SIM_TEST::SetUp();
         ASSERT_EQ(vtcl_package_require(vtcl_get_interpreter(), "pgmwq"), TCL_OK);
     }
     void TearDown() override
     {
         EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << zui_get_unanswered_dialogs().join(", ").toStdString();
-        zui_test_reset();
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        gen_clock_use_virtual(false);
+        ZENTREL_WINDOW_SIM_TEST::TearDown();
     }
     static PGMWQ_FRAME_WND* open_window()
     {

@@ -10,6 +10,7 @@
 #include "jtaglink.h"
 #include "messaging.h"
 #include "pgm_device.h"
+#include "zentrel_window_sim_test.h"
 
 #include <appframe.h>
 #include <zui_gui_test.h>
@@ -17,27 +18,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <string>
 
-class PGMWQ_USER_DEVICE_BOARD : public testing::Test
+class PGMWQ_USER_DEVICE_BOARD : public ZENTREL_WINDOW_SIM_TEST
 {
 protected:
     static constexpr unsigned bridge_id = 0x10123EFD;
 
+    PGMWQ_USER_DEVICE_BOARD() : ZENTREL_WINDOW_SIM_TEST("pgmwq_", "hps_fuse") {}
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.isValid());
         if (const char* config = std::getenv("XDG_CONFIG_HOME"))
             m_old_config = config;
-        setenv("XDG_CONFIG_HOME", (m_folder.path() + "/config").toLocal8Bit().constData(), 1);
-        setenv("ZENTREL_SIM_STATE", (m_folder.path() + "/state").toLocal8Bit().constData(), 1);
-        setenv("ZENTREL_SIM_BOARDS", "hps_fuse", 1);
-        gen_clock_use_virtual(true);
-        vji_test_reset();
-        zui_set_test_mode(true);
+        ZENTREL_WINDOW_SIM_TEST::SetUp();
+        setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
         PGM_DEVICE_INDEX::clear_user_devices();
         m_dialog.m_mode = PGM_JTAG;
         m_dialog.common_init();
@@ -47,13 +43,9 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << zui_get_unanswered_dialogs().join(", ").toStdString();
-        zui_test_reset();
         vji_test_refuse_device_definition(0, VJI_NO_ERROR);
-        vji_test_reset();
+        ZENTREL_WINDOW_SIM_TEST::TearDown();
         PGM_DEVICE_INDEX::clear_user_devices();
-        gen_clock_use_virtual(false);
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
         setenv("XDG_CONFIG_HOME", m_old_config.c_str(), 1);
     }
     // The name a fresh scan of the board gives its bridge.
@@ -75,7 +67,6 @@ protected:
         return name;
     }
 
-    QTemporaryDir m_folder;
     std::string m_old_config;
     MSG_CAPTURE m_capture;
     PGMWQ_DEVICE_DLG m_dialog{nullptr, "Select Devices", 0};

@@ -7,6 +7,7 @@
 #include "pgm_device.h"
 #include "pgm_sample_database.h"
 #include "pgmwq_device_match.h"
+#include "zentrel_sim_test.h"
 
 #include <appframe.h>
 #include <vfcq_gui_test.h>
@@ -47,11 +48,20 @@ QString checked_radio(const QWidget& dialog)
     return QString();
 }
 
-class PgmwqVirtualDevice : public ::testing::Test
+class PgmwqVirtualDevice : public ZENTREL_SIM_TEST
 {
 protected:
-    void SetUp() override { PGM_SAMPLE_DATABASE::install(); }
-    void TearDown() override { PGM_SAMPLE_DATABASE::remove(); }
+    PgmwqVirtualDevice() : ZENTREL_SIM_TEST("pgmwq_", "sample") {}
+    void SetUp() override
+    {
+        ZENTREL_SIM_TEST::SetUp();
+        PGM_SAMPLE_DATABASE::install();
+    }
+    void TearDown() override
+    {
+        PGM_SAMPLE_DATABASE::remove();
+        ZENTREL_SIM_TEST::TearDown();
+    }
 };
 
 constexpr unsigned SHARED = 0x0AB010DD;
@@ -180,9 +190,7 @@ TEST_F(PgmwqVirtualDevice, BrokenNamesReportTheirConditionAndOverflowNothing)
 // of family 64 that share their ids are offered as the three Marrel names.
 TEST_F(PgmwqVirtualDevice, IdsReadFromASimulatedBoard)
 {
-    gen_clock_use_virtual(true);
-    setenv("ZENTREL_SIM_BOARDS", "tallow", 1);
-    vji_test_reset();
+    use_boards("tallow");
     VJI_HARDWARE hardware{};
     ASSERT_EQ(vji_find_hardware("ByteLancer II", &hardware, 0), VJI_NO_ERROR);
     ASSERT_EQ(vji_scan_device_chain(hardware.chain_id), VJI_NO_ERROR);
@@ -203,9 +211,6 @@ TEST_F(PgmwqVirtualDevice, IdsReadFromASimulatedBoard)
     const std::vector<std::pair<std::string, QStringList>> expected = {
         {"ZT16", marrel}, {"ZT16", marrel}, {"ZSL570", marrel}};
     EXPECT_EQ(offered, expected);
-    vji_test_reset();
-    unsetenv("ZENTREL_SIM_BOARDS");
-    gen_clock_use_virtual(false);
 }
 
 }  // namespace

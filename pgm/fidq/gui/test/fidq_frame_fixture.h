@@ -16,6 +16,7 @@
 #include "guisettings.h"
 #include "jtaglink.h"
 #include "zentrel_program_test.h"
+#include "zentrel_window_sim_test.h"
 
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
@@ -49,18 +50,14 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-class FidqFrame : public testing::Test
+class FidqFrame : public ZENTREL_WINDOW_SIM_TEST
 {
 protected:
+    FidqFrame() : ZENTREL_WINDOW_SIM_TEST("fidq_wnd_", "fidq_window:fidq_window_other") {}
     void SetUp() override
     {
-        zui_set_test_mode(true);
-        gen_clock_use_virtual(true);
-        m_folder = zentrel_test_folder("fidq_wnd_");
-        setenv("ZENTREL_SIM_STATE", (m_folder / "state").c_str(), 1);
-        setenv("ZENTREL_SIM_BOARDS", "fidq_window:fidq_window_other", 1);
+        ZENTREL_WINDOW_SIM_TEST::SetUp();
         sld_test_reset();
-        vji_test_reset();
         store_id(CFGQ_PGMWQ_VJI_PID, FIDQ_WINDOW_CABLE);
         store_id(CFGQ_FIDQ_VJI_PID, 0);
     }
@@ -69,10 +66,7 @@ protected:
         EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << zui_get_unanswered_dialogs().join(", ").toStdString();
         zui_test_reset();
         sld_test_reset();
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-        gen_clock_use_virtual(false);
+        ZENTREL_WINDOW_SIM_TEST::TearDown();
     }
 
     static void store_id(const char* name, unsigned id)
@@ -167,9 +161,9 @@ protected:
     }
     std::string make_file(const std::string& arguments, const std::string& name)
     {
-        const std::string path = (m_folder / name).string();
+        const std::string path = (m_dir / name).string();
         const ZENTREL_PROGRAM_RUN run =
-            zentrel_run_in(m_folder, {"/bin/sh", "-c", zentrel_program("pgmfile") + " make " + arguments + " -o " + path});
+            zentrel_run_in(m_dir, {"/bin/sh", "-c", zentrel_program("pgmfile") + " make " + arguments + " -o " + path});
         EXPECT_EQ(run.status, 0) << run.err;
         return path;
     }
@@ -226,7 +220,7 @@ protected:
     {
         frame->get_manager()->close_chain();
         const ZENTREL_PROGRAM_RUN run =
-            zentrel_run_in(m_folder, {zentrel_program("simboard"), "show", "fidq_window", device});
+            zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", "fidq_window", device});
         EXPECT_EQ(run.status, 0) << run.err;
         return run.out;
     }
@@ -238,9 +232,8 @@ protected:
     void board_switch(const std::string& arguments)
     {
         const ZENTREL_PROGRAM_RUN run = zentrel_run_in(
-            m_folder, {"/bin/sh", "-c", zentrel_program("simboard") + " fault fidq_window " + arguments});
+            m_dir, {"/bin/sh", "-c", zentrel_program("simboard") + " fault fidq_window " + arguments});
         ASSERT_EQ(run.status, 0) << run.err << run.out;
     }
 
-    std::filesystem::path m_folder;
 };

@@ -234,7 +234,7 @@ TEST_F(FidqFrame, TheProgrammerWindowsCableIsCopiedForTheNextProcess)
     EXPECT_TRUE(frame->get_manager()->m_hardware_selected);
     // Another process reads the copy from the settings file.
     const ZENTREL_PROGRAM_RUN peer = zentrel_run_in(
-        m_folder, {"/usr/bin/python3", "-c",
+        m_dir, {"/usr/bin/python3", "-c",
                    "import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; c.read(sys.argv[1]);"
                    " print(c['30']['FIDQ_VJI_PID'])",
                    cfgq_get_gui_ini_file_path()});
