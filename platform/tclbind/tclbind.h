@@ -189,6 +189,18 @@ inline int vtcl_fail(Tcl_Interp* interp, const std::string& text)
     return TCL_ERROR;
 }
 
+// What a window's command starts with: the open window of its module, which
+// find() gives (null when there is none). Without one the command fails
+// with the text missing; with one it answers what body(window) answers.
+template <typename FIND, typename BODY>
+int vtcl_in_window(Tcl_Interp* interp, FIND&& find, const std::string& missing, BODY&& body)
+{
+    auto* window = find();
+    if (window == nullptr)
+        return vtcl_fail(interp, missing);
+    return body(*window);
+}
+
 // The text as one Tcl list element: it reads back unchanged as a word,
 // also inside double quotes where [..], $ and \ would act.
 std::string vtcl_quote(const std::string& text);
