@@ -30,10 +30,8 @@ CPFQ_FRAME_WND& cpfq_tcl_frame(const char* source, int line)
 {
     // The converter as the main window or opened beside another (File >
     // Convert Programming Files...).
-    auto* frame = zui_find_frame_wnd<CPFQ_FRAME_WND>(VFC_CLSID_PGMW_COF_DOC);
-    if (!frame)
-        MSG_INTERNAL_ERROR::report("frame != NULL", "CPFQ", source, line);
-    return *frame;
+    return vtcl_window_or_internal_error([] { return zui_find_frame_wnd<CPFQ_FRAME_WND>(VFC_CLSID_PGMW_COF_DOC); },
+                                         "frame != NULL", "CPFQ", source, line);
 }
 
 std::string cpfq_tcl_quoted(const std::string& value)

@@ -49,42 +49,46 @@ int pfg_init_frame_trigger_generate(VTCL_ARGS* args, bool* help, int argc, const
     return layer().init_command(PFG_AUTO_SLOT_GENERATE, args, help, argc, argv);
 }
 
-PFG_FRAME_WND* window()
+PFG_FRAME_WND* find_window()
 {
     return zui_find_frame_wnd<PFG_FRAME_WND>(VFC_CLSID_PFG_DEFAULT_DOC);
 }
 
-constexpr char k_no_window[] = "no generator window is open";
+// The command's body run on the open window; without one the command fails.
+template <typename BODY>
+int in_window(Tcl_Interp* interp, BODY&& body)
+{
+    return vtcl_in_window(interp, find_window, "no generator window is open", body);
+}
 
 }  // namespace
 
 VTCL_AUTO_COMMAND(pfg, frame_trigger_open_project)
 {
-    PFG_FRAME_WND* frame = window();
-    if (frame == nullptr)
-        return vtcl_fail(interp, k_no_window);
-    const char* path = args.get_one_arg_option(PFG_AUTO_ARG_PATH);
-    if (path == nullptr || *path == '\0')
-        return vtcl_fail(interp, "pfg_frame_trigger_open_project: no -path given");
-    if (!frame->open_file(QString::fromLocal8Bit(path)))
-        return vtcl_fail(interp, std::string("pfg_frame_trigger_open_project: cannot open the generator project ") + path);
-    return TCL_OK;
+    return in_window(interp, [&](PFG_FRAME_WND& frame) {
+        const char* path = args.get_one_arg_option(PFG_AUTO_ARG_PATH);
+        if (path == nullptr || *path == '\0')
+            return vtcl_fail(interp, "pfg_frame_trigger_open_project: no -path given");
+        if (!frame.open_file(QString::fromLocal8Bit(path)))
+            return vtcl_fail(interp,
+                             std::string("pfg_frame_trigger_open_project: cannot open the generator project ") + path);
+        return TCL_OK;
+    });
 }
 
 VTCL_AUTO_COMMAND(pfg, frame_trigger_generate)
 {
-    PFG_FRAME_WND* frame = window();
-    if (frame == nullptr)
-        return vtcl_fail(interp, k_no_window);
-    const ZUI_FINAL_MESSAGE final_word;
-    QString verdict;
-    bool generated = false;
-    zui_run_guarded([&] { generated = frame->generate_and_wait(&verdict); });
-    Tcl_Obj* words[] = {Tcl_NewStringObj(generated ? "ok" : "failed", -1),
-                        Tcl_NewWideIntObj(Tcl_WideInt(final_word.id())),
-                        Tcl_NewStringObj(verdict.toUtf8().constData(), -1)};
-    Tcl_SetObjResult(interp, Tcl_NewListObj(3, words));
-    return generated ? TCL_OK : TCL_ERROR;
+    return in_window(interp, [&](PFG_FRAME_WND& frame) {
+        const ZUI_FINAL_MESSAGE final_word;
+        QString verdict;
+        bool generated = false;
+        zui_run_guarded([&] { generated = frame.generate_and_wait(&verdict); });
+        Tcl_Obj* words[] = {Tcl_NewStringObj(generated ? "ok" : "failed", -1),
+                            Tcl_NewWideIntObj(Tcl_WideInt(final_word.id())),
+                            Tcl_NewStringObj(verdict.toUtf8().constData(), -1)};
+        Tcl_SetObjResult(interp, Tcl_NewListObj(3, words));
+        return generated ? TCL_OK : TCL_ERROR;
+    });
 }
 
 extern "C" __attribute__((visibility("default"))) int Pfg_Init(Tcl_Interp*)

@@ -17,16 +17,23 @@ namespace {
 
 const MEM_INITIALIZER mem_initializer("PGMDQ");
 
-// The open window's board-test page, or null with the command's error in
-// the result.
-PGMDQ_PELLAM_TRELVIN* board_test_page(Tcl_Interp* interp, const char* command)
+PGMDQ_FRAME_WND* find_window()
 {
-    auto* frame = zui_find_frame_wnd<PGMDQ_FRAME_WND>(VFC_CLSID_PGMDQ_DEFAULT_DOC);
-    if (frame == nullptr)
-        vtcl_fail(interp, std::string(command) + ": no diagnostics window is open");
-    else if (frame->m_pellam_trelvin == nullptr)
-        vtcl_fail(interp, std::string(command) + ": the diagnostics window has no board-test page");
-    return frame ? frame->m_pellam_trelvin : nullptr;
+    return zui_find_frame_wnd<PGMDQ_FRAME_WND>(VFC_CLSID_PGMDQ_DEFAULT_DOC);
+}
+
+// The command's body run on the open window's board-test page; without
+// either the command fails.
+template <typename BODY>
+int on_board_test_page(Tcl_Interp* interp, const char* command, BODY&& body)
+{
+    return vtcl_in_window(interp, find_window, std::string(command) + ": no diagnostics window is open",
+                          [&](PGMDQ_FRAME_WND& frame) {
+                              if (frame.m_pellam_trelvin == nullptr)
+                                  return vtcl_fail(interp, std::string(command) +
+                                                               ": the diagnostics window has no board-test page");
+                              return body(*frame.m_pellam_trelvin);
+                          });
 }
 
 std::string text_of(const VTCL_ARGS& args, int number)
@@ -49,34 +56,33 @@ int pgmdq_frame_dummy(ClientData, Tcl_Interp*, int argc, const char** argv)
 VTCL_AUTO_COMMAND(pgmdq, frame_trigger_set_hardware)
 {
     constexpr const char* command = "pgmdq_frame_trigger_set_hardware";
-    PGMDQ_PELLAM_TRELVIN* page = board_test_page(interp, command);
-    if (page == nullptr)
-        return TCL_ERROR;
-    const std::string rig = text_of(args, PGMDQ_AUTO_ARG_RIG);
-    const std::string dut = text_of(args, PGMDQ_AUTO_ARG_DUT);
-    if (rig.empty() && dut.empty())
-        return vtcl_fail(interp, std::string(command) + ": neither -rig nor -dut given");
-    std::string error;
-    if ((!rig.empty() && !page->script_set_hardware(false, rig, &error)) ||
-        (!dut.empty() && !page->script_set_hardware(true, dut, &error)))
-        return vtcl_fail(interp, std::string(command) + ": " + error);
-    return TCL_OK;
+    return on_board_test_page(interp, command, [&](PGMDQ_PELLAM_TRELVIN& page) {
+        const std::string rig = text_of(args, PGMDQ_AUTO_ARG_RIG);
+        const std::string dut = text_of(args, PGMDQ_AUTO_ARG_DUT);
+        if (rig.empty() && dut.empty())
+            return vtcl_fail(interp, std::string(command) + ": neither -rig nor -dut given");
+        std::string error;
+        if ((!rig.empty() && !page.script_set_hardware(false, rig, &error)) ||
+            (!dut.empty() && !page.script_set_hardware(true, dut, &error)))
+            return vtcl_fail(interp, std::string(command) + ": " + error);
+        return TCL_OK;
+    });
 }
 
 VTCL_AUTO_COMMAND(pgmdq, frame_trigger_create_test)
 {
     constexpr const char* command = "pgmdq_frame_trigger_create_test";
-    PGMDQ_PELLAM_TRELVIN* page = board_test_page(interp, command);
-    if (page == nullptr)
-        return TCL_ERROR;
-    const PGMDQ_PELLAM_TRELVIN::SCRIPT_TEST test = {
-        text_of(args, PGMDQ_AUTO_ARG_DUT),    text_of(args, PGMDQ_AUTO_ARG_SCHEME), text_of(args, PGMDQ_AUTO_ARG_VCCPGM),
-        text_of(args, PGMDQ_AUTO_ARG_FLASH), text_of(args, PGMDQ_AUTO_ARG_FREQ)};
-    std::string error;
-    bool created = false;
-    if (!zui_run_guarded([&] { created = page->script_create_test(test, &error); }))
-        error = "Create Test stopped on an internal error";
-    return created ? TCL_OK : vtcl_fail(interp, std::string(command) + ": " + error);
+    return on_board_test_page(interp, command, [&](PGMDQ_PELLAM_TRELVIN& page) {
+        const PGMDQ_PELLAM_TRELVIN::SCRIPT_TEST test = {
+            text_of(args, PGMDQ_AUTO_ARG_DUT), text_of(args, PGMDQ_AUTO_ARG_SCHEME),
+            text_of(args, PGMDQ_AUTO_ARG_VCCPGM), text_of(args, PGMDQ_AUTO_ARG_FLASH),
+            text_of(args, PGMDQ_AUTO_ARG_FREQ)};
+        std::string error;
+        bool created = false;
+        if (!zui_run_guarded([&] { created = page.script_create_test(test, &error); }))
+            error = "Create Test stopped on an internal error";
+        return created ? TCL_OK : vtcl_fail(interp, std::string(command) + ": " + error);
+    });
 }
 
 // A run the page refused answers why; a run that ran answers its result,
@@ -84,20 +90,19 @@ VTCL_AUTO_COMMAND(pgmdq, frame_trigger_create_test)
 VTCL_AUTO_COMMAND(pgmdq, frame_trigger_run_test)
 {
     constexpr const char* command = "pgmdq_frame_trigger_run_test";
-    PGMDQ_PELLAM_TRELVIN* page = board_test_page(interp, command);
-    if (page == nullptr)
-        return TCL_ERROR;
-    PGMDQ_PELLAM_TRELVIN::SCRIPT_PROCESS_ANSWER answer;
-    answer.generate = args.get_no_arg_option(PGMDQ_AUTO_ARG_GENERATE);
-    answer.skip_flash = args.get_no_arg_option(PGMDQ_AUTO_ARG_SKIP_FLASH);
-    const ZUI_FINAL_MESSAGE final_word;
-    std::string verdict;
-    bool ran = false;
-    const bool passed = page->script_run_test(answer, &verdict, &ran);
-    if (!ran)
-        return vtcl_fail(interp, std::string(command) + ": " + verdict);
-    Tcl_Obj* words[] = {Tcl_NewStringObj(passed ? "ok" : "failed", -1),
-                        Tcl_NewWideIntObj(Tcl_WideInt(final_word.id())), Tcl_NewStringObj(verdict.c_str(), -1)};
-    Tcl_SetObjResult(interp, Tcl_NewListObj(3, words));
-    return passed ? TCL_OK : TCL_ERROR;
+    return on_board_test_page(interp, command, [&](PGMDQ_PELLAM_TRELVIN& page) {
+        PGMDQ_PELLAM_TRELVIN::SCRIPT_PROCESS_ANSWER answer;
+        answer.generate = args.get_no_arg_option(PGMDQ_AUTO_ARG_GENERATE);
+        answer.skip_flash = args.get_no_arg_option(PGMDQ_AUTO_ARG_SKIP_FLASH);
+        const ZUI_FINAL_MESSAGE final_word;
+        std::string verdict;
+        bool ran = false;
+        const bool passed = page.script_run_test(answer, &verdict, &ran);
+        if (!ran)
+            return vtcl_fail(interp, std::string(command) + ": " + verdict);
+        Tcl_Obj* words[] = {Tcl_NewStringObj(passed ? "ok" : "failed", -1),
+                            Tcl_NewWideIntObj(Tcl_WideInt(final_word.id())), Tcl_NewStringObj(verdict.c_str(), -1)};
+        Tcl_SetObjResult(interp, Tcl_NewListObj(3, words));
+        return passed ? TCL_OK : TCL_ERROR;
+    });
 }

@@ -85,14 +85,14 @@ QString qtext_of(const VTCL_ARGS& args, int argument)
 // (from the programmer's Tools menu); without one the command acts on nothing.
 PGMTQ_FRAME_WND& frame()
 {
-    auto* chain_test = zui_find_frame_wnd<PGMTQ_FRAME_WND>(VFC_CLSID_PGMTQ_DEFAULT_DOC);
-    if (chain_test && chain_test->is_closed())
-        chain_test = nullptr;
-    if (!chain_test && !zui_get_main_frame_wnd())
-        PGMTQ_INTERNAL_ERROR("frame != NULL", k_source);
-    if (!chain_test)
-        PGMTQ_INTERNAL_ERROR("qobject_cast<PGMTQ_FRAME_WND*>(frame) != NULL", k_source);
-    return *chain_test;
+    const char* condition =
+        zui_get_main_frame_wnd() ? "qobject_cast<PGMTQ_FRAME_WND*>(frame) != NULL" : "frame != NULL";
+    return vtcl_window_or_internal_error(
+        [] {
+            auto* chain_test = zui_find_frame_wnd<PGMTQ_FRAME_WND>(VFC_CLSID_PGMTQ_DEFAULT_DOC);
+            return chain_test && !chain_test->is_closed() ? chain_test : nullptr;
+        },
+        condition, "PGMTQ", k_source, __LINE__);
 }
 
 // The file the typed name stands for in the dialog's folder.

@@ -51,10 +51,9 @@ struct DIALOG_CALL : PARSED
 // The open programmer window; none is the internal error "frame != NULL".
 inline PGMWQ_FRAME_WND* find_frame()
 {
-    auto* frame = qobject_cast<PGMWQ_FRAME_WND*>(zui_get_main_frame_wnd_with_clsid(VFC_CLSID_PGMW_CDF_DOC));
-    if (!frame)
-        MSG_INTERNAL_ERROR::report("frame != NULL", "PGMWQ", "pgmwq_tcl", __LINE__);
-    return frame;
+    return &vtcl_window_or_internal_error(
+        [] { return qobject_cast<PGMWQ_FRAME_WND*>(zui_get_main_frame_wnd_with_clsid(VFC_CLSID_PGMW_CDF_DOC)); },
+        "frame != NULL", "PGMWQ", "pgmwq_tcl", __LINE__);
 }
 
 inline void set_result(Tcl_Interp* interp, const char* text)

@@ -31,6 +31,8 @@
 // missing required argument answer TCL_ERROR with a clear text as result.
 #pragma once
 
+#include "messaging.h"
+
 #include <tcl.h>
 
 #include <cstdint>
@@ -187,6 +189,32 @@ inline int vtcl_fail(Tcl_Interp* interp, const std::string& text)
 {
     Tcl_SetObjResult(interp, Tcl_NewStringObj(text.c_str(), -1));
     return TCL_ERROR;
+}
+
+// What a window's command starts with: the open window of its module, which
+// find() gives (null when there is none). Without one the command fails
+// with the text missing; with one it answers what body(window) answers.
+template <typename FIND, typename BODY>
+int vtcl_in_window(Tcl_Interp* interp, FIND&& find, const std::string& missing, BODY&& body)
+{
+    auto* window = find();
+    if (window == nullptr)
+        return vtcl_fail(interp, missing);
+    return body(*window);
+}
+
+// The window of a module whose commands cannot run without it (find()
+// gives it, null when there is none): none is the module's internal error
+// with the condition (tag and source as in its other reports), which ends
+// the command with TCL_ERROR.
+template <typename FIND>
+auto& vtcl_window_or_internal_error(FIND&& find, const char* condition, const char* tag, const char* source,
+                                    int line)
+{
+    auto* window = find();
+    if (window == nullptr)
+        MSG_INTERNAL_ERROR::report(condition, tag, source, line);
+    return *window;
 }
 
 // The text as one Tcl list element: it reads back unchanged as a word,

@@ -90,15 +90,16 @@ int fidq_init_frame_trigger_start_program(VTCL_ARGS* args, bool* help, int argc,
     return layer().init_command(FIDQ_AUTO_SLOT_START_PROGRAM, args, help, argc, argv);
 }
 
-constexpr char k_no_window[] = "no fault-injection window is open";
-
-// The open window, or null with the command's error in the result.
-FIDQ_FRAME_WND* window_of(Tcl_Interp* interp, const char* command)
+FIDQ_FRAME_WND* find_window()
 {
-    auto* window = zui_find_frame_wnd<FIDQ_FRAME_WND>(VFC_CLSID_FIDQ_DEFAULT_DOC);
-    if (window == nullptr)
-        vtcl_fail(interp, std::string(command) + ": " + k_no_window);
-    return window;
+    return zui_find_frame_wnd<FIDQ_FRAME_WND>(VFC_CLSID_FIDQ_DEFAULT_DOC);
+}
+
+// The command's body run on the open window; without one the command fails.
+template <typename BODY>
+int in_window(Tcl_Interp* interp, const char* command, BODY&& body)
+{
+    return vtcl_in_window(interp, find_window, std::string(command) + ": no fault-injection window is open", body);
 }
 
 // A step the window refused or that did not happen: the command and why.
@@ -140,46 +141,43 @@ int fidq_injection(ClientData, Tcl_Interp* interp, int argc, const char** argv)
     const char* user = args.get_one_arg_option(FIDQ_AUTO_ARG_USER_ENUM);
     if (user == nullptr || *user == '\0')
         return vtcl_fail(interp, "injection: the -user fault list is empty");
-    FIDQ_FRAME_WND* window = window_of(interp, "injection");
-    if (window == nullptr)
-        return TCL_ERROR;
-    std::string error;
-    bool ran = false;
-    const ZUI_FINAL_MESSAGE final_word;
-    const bool injected = window->set_user_specific_fault(user, &error, &ran);
-    if (!injected && !ran)
-        return vtcl_fail(interp, "injection: " + error);
-    // Whether the faults reached the board, and the window's final word on it.
-    const std::string result = std::string(injected ? "ok " : "failed ") + std::to_string(final_word.id());
-    Tcl_SetResult(interp, const_cast<char*>(result.c_str()), TCL_VOLATILE);
-    return injected ? TCL_OK : TCL_ERROR;
+    return in_window(interp, "injection", [&](FIDQ_FRAME_WND& window) {
+        std::string error;
+        bool ran = false;
+        const ZUI_FINAL_MESSAGE final_word;
+        const bool injected = window.set_user_specific_fault(user, &error, &ran);
+        if (!injected && !ran)
+            return vtcl_fail(interp, "injection: " + error);
+        // Whether the faults reached the board, and the window's final word on it.
+        const std::string result = std::string(injected ? "ok " : "failed ") + std::to_string(final_word.id());
+        Tcl_SetResult(interp, const_cast<char*>(result.c_str()), TCL_VOLATILE);
+        return injected ? TCL_OK : TCL_ERROR;
+    });
 }
 
 VTCL_AUTO_COMMAND(fidq, frame_trigger_auto_detect)
 {
     constexpr const char* command = "fidq_frame_trigger_auto_detect";
-    FIDQ_FRAME_WND* window = window_of(interp, command);
-    if (window == nullptr)
-        return TCL_ERROR;
-    std::string error;
-    return step_result(interp, command, window->script_auto_detect(&error), error);
+    return in_window(interp, command, [&](FIDQ_FRAME_WND& window) {
+        std::string error;
+        return step_result(interp, command, window.script_auto_detect(&error), error);
+    });
 }
 
 VTCL_AUTO_COMMAND(fidq, frame_trigger_change_file)
 {
     constexpr const char* command = "fidq_frame_trigger_change_file";
-    FIDQ_FRAME_WND* window = window_of(interp, command);
-    if (window == nullptr)
-        return TCL_ERROR;
-    const unsigned position = args.get_uint_arg_option(FIDQ_AUTO_ARG_POSITION_ENUM);
-    const char* path = args.get_one_arg_option(FIDQ_AUTO_ARG_PATH_ENUM);
-    if (path == nullptr || *path == '\0')
-        return vtcl_fail(interp, std::string(command) + ": no -path given");
-    std::string error;
-    // A position beyond any int is as far past the chain as the chain's end.
-    const int place = position > 0x7FFFFFFFu ? -1 : int(position);
-    const char* smh = args.get_one_arg_option(FIDQ_AUTO_ARG_SMH_ENUM);
-    return step_result(interp, command, window->script_program_file(place, path, smh ? smh : "", &error), error);
+    return in_window(interp, command, [&](FIDQ_FRAME_WND& window) {
+        const unsigned position = args.get_uint_arg_option(FIDQ_AUTO_ARG_POSITION_ENUM);
+        const char* path = args.get_one_arg_option(FIDQ_AUTO_ARG_PATH_ENUM);
+        if (path == nullptr || *path == '\0')
+            return vtcl_fail(interp, std::string(command) + ": no -path given");
+        std::string error;
+        // A position beyond any int is as far past the chain as the chain's end.
+        const int place = position > 0x7FFFFFFFu ? -1 : int(position);
+        const char* smh = args.get_one_arg_option(FIDQ_AUTO_ARG_SMH_ENUM);
+        return step_result(interp, command, window.script_program_file(place, path, smh ? smh : "", &error), error);
+    });
 }
 
 // A run the window refused answers why; a run that ran answers its result
@@ -187,18 +185,17 @@ VTCL_AUTO_COMMAND(fidq, frame_trigger_change_file)
 VTCL_AUTO_COMMAND(fidq, frame_trigger_start_program)
 {
     constexpr const char* command = "fidq_frame_trigger_start_program";
-    FIDQ_FRAME_WND* window = window_of(interp, command);
-    if (window == nullptr)
-        return TCL_ERROR;
-    std::string error;
-    const ZUI_FINAL_MESSAGE final_word;
-    bool ran = false;
-    const bool programmed = window->script_start_program(&error, &ran);
-    if (!ran)
-        return vtcl_fail(interp, std::string(command) + ": " + error);
-    const std::string result = std::string(programmed ? "ok " : "failed ") + std::to_string(final_word.id());
-    Tcl_SetResult(interp, const_cast<char*>(result.c_str()), TCL_VOLATILE);
-    return programmed ? TCL_OK : TCL_ERROR;
+    return in_window(interp, command, [&](FIDQ_FRAME_WND& window) {
+        std::string error;
+        const ZUI_FINAL_MESSAGE final_word;
+        bool ran = false;
+        const bool programmed = window.script_start_program(&error, &ran);
+        if (!ran)
+            return vtcl_fail(interp, std::string(command) + ": " + error);
+        const std::string result = std::string(programmed ? "ok " : "failed ") + std::to_string(final_word.id());
+        Tcl_SetResult(interp, const_cast<char*>(result.c_str()), TCL_VOLATILE);
+        return programmed ? TCL_OK : TCL_ERROR;
+    });
 }
 
 extern "C" void fid_gui_test_refuse_tcl_package(bool on)

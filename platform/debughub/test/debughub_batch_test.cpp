@@ -10,7 +10,6 @@
 #include "genutil.h"
 #include "sim_board_list.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -112,9 +111,8 @@ protected:
     void SetUp() override
     {
         DEBUGHUB_FIXTURE::SetUp();
-        m_board_file = m_root + "/batch.json";
-        std::ofstream(m_board_file) << batch_board;
-        setenv("ZENTREL_SIM_BOARDS", m_board_file.c_str(), 1);
+        m_board_file = write_board("batch.json", batch_board);
+        use_boards(m_board_file);
     }
 
     static SLD_ERROR single_call(SLD_NODE_HANDLE node, const CALL& call, unsigned char* out)
@@ -168,7 +166,7 @@ protected:
 
     OUTCOME run(const CASE& c, bool batched, const std::string& folder)
     {
-        setenv("ZENTREL_SIM_STATE", (m_root + "/" + folder).c_str(), 1);
+        use_state(folder);
         OUTCOME outcome;
         const size_t slots = c.before.size() + c.words.size() + c.after.size();
         // Ones around every capture: a scan writes its own bits only.
@@ -214,8 +212,7 @@ protected:
             outcome.captures.push_back(word);
         }
         EXPECT_EQ(sld_hub_close(hub), SLD_NO_ERROR);
-        sld_test_reset();
-        vji_test_reset();
+        forget_handles();
         std::string error;
         std::unique_ptr<SIM_BOARD> board = SIM_BOARD_LIST::load(m_board_file, error);
         EXPECT_TRUE(board) << error;

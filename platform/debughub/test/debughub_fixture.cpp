@@ -1,36 +1,24 @@
 #include "debughub_fixture.h"
 
-#include "genutil.h"
 #include "sim_board_list.h"
-#include "sim_bits.h"
 
-#include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
-
-void DEBUGHUB_FIXTURE::SetUp()
-{
-    m_root = (std::filesystem::temp_directory_path() /
-              ("debughub-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                 .string();
-    std::filesystem::remove_all(m_root);
-    std::filesystem::create_directories(m_root);
-    setenv("ZENTREL_SIM_STATE", (m_root + "/state").c_str(), 1);
-    setenv("ZENTREL_SIM_BOARDS", "hub:dummy_bit", 1);
-    gen_clock_use_virtual(true);
-}
 
 void DEBUGHUB_FIXTURE::TearDown()
 {
     sld_test_reset();
+    ZENTREL_SIM_TEST::TearDown();
+}
+
+void DEBUGHUB_FIXTURE::use_state(const std::string& folder) const
+{
+    ::setenv("ZENTREL_SIM_STATE", (m_dir / folder).c_str(), 1);
+}
+
+void DEBUGHUB_FIXTURE::forget_handles()
+{
+    sld_test_reset();
     vji_test_reset();
-    gen_clock_use_virtual(false);
-    unsetenv("ZENTREL_SIM_BOARDS");
-    unsetenv("ZENTREL_SIM_STATE");
-    std::filesystem::remove_all(m_root);
 }
 
 std::string DEBUGHUB_FIXTURE::hardware_name()

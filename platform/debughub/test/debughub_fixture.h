@@ -1,6 +1,6 @@
-// A fixture for the debug-hub tests: the built-in boards "hub" (an FPGA with
-// three test nodes, then ZS3C) and "dummy_bit", a state folder of the
-// test's own, the virtual clock, raw hub reads through vji_*, a look at the
+// A fixture for the debug-hub tests: the shared in-process one (a folder and
+// board state of the test's own, the virtual clock) with the built-in boards
+// "hub" (an FPGA with three test nodes, then ZS3C) and "dummy_bit", raw hub reads through vji_*, a look at the
 // board's state as another program sees it, and a second process
 // (debughub_test_peer) to contend with.
 #pragma once
@@ -9,6 +9,7 @@
 
 #include "debughub.h"
 #include "sim_board.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,11 @@ enum : unsigned
     NODE_COUNT = 2
 };
 
-class DEBUGHUB_FIXTURE : public ::testing::Test
+class DEBUGHUB_FIXTURE : public ZENTREL_SIM_TEST
 {
 protected:
-    void SetUp() override;
+    DEBUGHUB_FIXTURE() : ZENTREL_SIM_TEST("debughub_", "hub:dummy_bit") {}
+    // The hub's handles are forgotten too.
     void TearDown() override;
 
     std::string hardware_name();
@@ -41,8 +43,10 @@ protected:
     // process may hold the chain).
     std::unique_ptr<SIM_BOARD> inspect();
     std::string state_line(SIM_BOARD& board, const std::string& what);
-
-    std::string m_root;
+    // The board state of a run of its own, in this folder of the test's.
+    void use_state(const std::string& folder) const;
+    // The hub's and the client's handles forgotten, as by another program.
+    static void forget_handles();
 };
 
 // The peer process: runs one command of debughub_test_peer with the test's

@@ -76,7 +76,7 @@ protected:
 
     OUTCOME run(const CASE& c, MODE mode, const std::string& folder)
     {
-        setenv("ZENTREL_SIM_STATE", (m_root + "/" + folder).c_str(), 1);
+        use_state(folder);
         OUTCOME outcome;
         size_t scans = c.before.size() + c.sequence.size() * (1 + c.again.size()) + c.after.size();
         for (const std::vector<STEP>& between : c.again)
@@ -142,8 +142,7 @@ protected:
                 for (const auto& line : lines)
                     outcome.state.push_back(line);
             }
-        sld_test_reset();
-        vji_test_reset();
+        forget_handles();
         return outcome;
     }
 };

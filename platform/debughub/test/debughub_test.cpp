@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <vector>
-#include <fstream>
 
 namespace {
 
@@ -286,9 +285,7 @@ void configure_fpga(uint32_t design)
 
 TEST_F(Debughub, AnFpgaWithoutADesignHasNoHub)
 {
-    const std::string board = m_root + "/fpga_hub.json";
-    std::ofstream(board) << fpga_with_hub;
-    setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    use_boards(write_board("fpga_hub.json", fpga_with_hub));
     char* hardware = nullptr;
     ASSERT_EQ(sld_get_hardware_name(31, &hardware), SLD_NO_ERROR);
     const std::string name = hardware;

@@ -1,14 +1,6 @@
 #include "jtaglink_fixture.h"
 
-#include "genutil.h"
 #include "sim_bits.h"
-
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 const char* const jtaglink_three_devices = R"({
   "name": "three",
@@ -36,38 +28,9 @@ const char* const jtaglink_network_board = R"({
 
 void JTAGLINK_FIXTURE::SetUp()
 {
-    m_root = (std::filesystem::temp_directory_path() /
-              ("jtaglink-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                 .string();
-    std::filesystem::remove_all(m_root);
-    std::filesystem::create_directories(m_root);
-    setenv("ZENTREL_SIM_STATE", (m_root + "/state").c_str(), 1);
-    gen_clock_use_virtual(true);
+    ZENTREL_SIM_TEST::SetUp();
     m_three = write_board("three.json", jtaglink_three_devices);
     use_boards(m_three);
-}
-
-void JTAGLINK_FIXTURE::TearDown()
-{
-    vji_test_reset();
-    gen_clock_use_virtual(false);
-    unsetenv("ZENTREL_SIM_BOARDS");
-    unsetenv("ZENTREL_SIM_STATE");
-    std::filesystem::remove_all(m_root);
-}
-
-std::string JTAGLINK_FIXTURE::write_board(const std::string& name, const std::string& text)
-{
-    std::string path = m_root + "/" + name;
-    std::ofstream(path) << text;
-    return path;
-}
-
-void JTAGLINK_FIXTURE::use_boards(const std::string& list)
-{
-    vji_test_reset();
-    setenv("ZENTREL_SIM_BOARDS", list.c_str(), 1);
 }
 
 VJI_CHAIN* JTAGLINK_FIXTURE::find(const char* name)
@@ -105,7 +68,7 @@ VJI_OPEN* JTAGLINK_FIXTURE::open_chain(VJI_CHAIN* chain, unsigned type)
 std::unique_ptr<SIM_BOARD> JTAGLINK_FIXTURE::inspect(const std::string& board_text, const std::string& name)
 {
     std::string error;
-    std::unique_ptr<SIM_BOARD> board = SIM_BOARD::load(board_text, name, m_root + "/state", error);
+    std::unique_ptr<SIM_BOARD> board = SIM_BOARD::load(board_text, name, (m_dir / "state").string(), error);
     EXPECT_TRUE(board) << error;
     if (board)
     {

@@ -1,11 +1,13 @@
-// A fixture for the client tests: a state folder of the test's own, the
-// virtual clock, board files written for the test, and a second process
+// A fixture for the client tests: the shared in-process one (a folder and
+// board state of the test's own, the virtual clock, board files written for
+// the test) with the three-device board, and a second process
 // (jtaglink_test_peer) to contend with.
 #pragma once
 
 #include "jtaglink.h"
 #include "jtaglink_peer.h"
 #include "sim_board.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -34,16 +36,13 @@ enum : unsigned
     ZS3C_USERCODE = 0x11
 };
 
-class JTAGLINK_FIXTURE : public ::testing::Test
+class JTAGLINK_FIXTURE : public ZENTREL_SIM_TEST
 {
 protected:
+    JTAGLINK_FIXTURE() : ZENTREL_SIM_TEST("jtaglink_", "") {}
+    // The hardware list is the three-device board (m_three).
     void SetUp() override;
-    void TearDown() override;
 
-    // Writes a board file into the test's folder and returns its path.
-    std::string write_board(const std::string& name, const std::string& text);
-    // Makes the hardware list these entries (and forgets the old one).
-    void use_boards(const std::string& list);
     VJI_CHAIN* find(const char* name = "1");
     void scan(VJI_CHAIN* chain);
     VJI_OPEN* open_device(VJI_CHAIN* chain, unsigned position, const std::vector<unsigned>& claims = {});
@@ -51,9 +50,8 @@ protected:
     // The board as another process sees it, for checks of the device state
     // (the client must not hold it).
     std::unique_ptr<SIM_BOARD> inspect(const std::string& board_text, const std::string& name);
-    std::string state_root() const { return m_root; }
+    std::string state_root() const { return m_dir.string(); }
 
-    std::string m_root;
     std::string m_three;
 };
 

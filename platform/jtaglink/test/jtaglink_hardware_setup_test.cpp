@@ -6,7 +6,7 @@
 #include "jtaglink_test_bench.h"
 #include "jtaglink_user_store.h"
 
-#include "genutil.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +23,19 @@
 
 namespace {
 
-class JtaglinkHardwareSetup : public ::testing::Test
+class JtaglinkHardwareSetup : public ZENTREL_SIM_TEST
 {
 protected:
+    JtaglinkHardwareSetup() : ZENTREL_SIM_TEST("jtaglink_setup_", "") {}
     void SetUp() override
     {
-        gen_clock_use_virtual(true);
-        m_folder = std::filesystem::temp_directory_path() / ("jtaglink_setup_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-        m_bench = std::make_unique<JTAGLINK_TEST_BENCH>(m_folder.string());
+        ZENTREL_SIM_TEST::SetUp();
+        m_bench = std::make_unique<JTAGLINK_TEST_BENCH>(m_dir.string());
     }
     void TearDown() override
     {
         m_bench.reset();
-        std::filesystem::remove_all(m_folder);
-        gen_clock_use_virtual(false);
+        ZENTREL_SIM_TEST::TearDown();
     }
     std::vector<VJI_HARDWARE> listed(VJI_ERROR expected = VJI_NO_ERROR, unsigned timeout_ms = 0)
     {
@@ -107,7 +105,6 @@ protected:
         return record;
     }
 
-    std::filesystem::path m_folder;
     std::unique_ptr<JTAGLINK_TEST_BENCH> m_bench;
 };
 
@@ -164,7 +161,7 @@ TEST_F(JtaglinkHardwareSetup, CablesAreAddedFromTheBenchPersistAndAreRemoved)
 
     // An added cable whose board went away frees its port; adding it again
     // keeps one cable, not two.
-    const std::string usb1 = (m_folder / "usb1.json").string();
+    const std::string usb1 = (m_dir / "usb1.json").string();
     const std::string text = file_text(usb1);
     std::filesystem::remove(usb1);
     EXPECT_EQ(names(), (std::vector<std::string>{"On-Board [JTAG]", "ByteLancer [USB-2]"}));

@@ -3,15 +3,11 @@
 // program writes there reaches the host. The program's end is driven here
 // through the soft CPU's debug core (BUS scans of its hub node).
 #include "debughub.h"
-#include "genutil.h"
 #include "jtagskerra.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,22 +16,14 @@ namespace {
 constexpr uint32_t UART_BASE = 0x10020;
 enum : unsigned { IR_ADDRESS = 1, IR_BUS = 3 };
 
-class Jtagskerra : public testing::Test
+class Jtagskerra : public ZENTREL_SIM_TEST
 {
 protected:
-    void SetUp() override
-    {
-        gen_clock_use_virtual(true);
-        m_state = std::filesystem::temp_directory_path() / ("jtagskerra-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_state);
-        ::setenv("ZENTREL_SIM_STATE", m_state.c_str(), 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "softcpu", 1);
-    }
+    Jtagskerra() : ZENTREL_SIM_TEST("jtagskerra_", "softcpu") {}
     void TearDown() override
     {
         sld_test_reset();
-        vji_test_reset();
-        std::filesystem::remove_all(m_state);
+        ZENTREL_SIM_TEST::TearDown();
     }
 
     // Bytes of the memory map through the debug core's bus: each scan reads
@@ -75,8 +63,6 @@ protected:
             bytes.push_back(out[2 * i + 1] & 1 ? out[2 * i] : -1);
         return bytes;
     }
-
-    std::filesystem::path m_state;
 };
 
 TEST_F(Jtagskerra, BytesGoBothWaysBetweenHostAndProgram)
@@ -131,8 +117,7 @@ TEST_F(Jtagskerra, OpenErrorsByCableAndUart)
         EXPECT_EQ(jtagskerra_get_error(&detail), c.error) << (c.cable ? c.cable : "") << c.instance;
         EXPECT_NE(detail, nullptr);
     }
-    ::setenv("ZENTREL_SIM_BOARDS", "softcpu:softcpu_flashes", 1);
-    vji_test_reset();
+    use_boards("softcpu:softcpu_flashes");
     EXPECT_EQ(jtagskerra_open(nullptr, -1, -1, "t"), nullptr);
     EXPECT_EQ(jtagskerra_get_error(nullptr), -2);
 }
