@@ -14,6 +14,7 @@
 #include "pgm_common_report.h"
 #include "pgm_msgs.h"
 
+#include "deflatewrap.h"
 #include "genutil.h"
 #include "memtrack.h"
 
@@ -67,8 +68,6 @@ constexpr QWORD MAX_ENTRIES = 0xFFFF;
 constexpr QWORD MAX_NAME_SIZE = 0xFFFF;
 // The reader takes archives whose size fits 32 bits less one byte.
 constexpr QWORD MAX_ARCHIVE_SIZE = 0xFFFFFFFE;
-// The CRC function counts bits in 32 bits: feed it less than 512 MiB at once.
-constexpr DWORD CRC_CHUNK_SIZE = DWORD(1) << 28;
 
 }  // namespace
 
@@ -268,14 +267,7 @@ void check_reader_call(const std::string& failed_reason, const void* record, con
 // The format's CRC-32 of the bytes.
 DWORD zip_crc32(const BYTE* data, DWORD size)
 {
-    DWORD crc = 0xFFFFFFFF;
-    for (DWORD done = 0; done < size;)
-    {
-        const DWORD chunk = std::min(CRC_CHUNK_SIZE, size - done);
-        crc = PGM_COMMON::lsb_calculate_crc32(data + done, 0, chunk * 8, crc, 0xEDB88320, false, true);
-        done += chunk;
-    }
-    return ~crc;
+    return DWORD(zlib_crc32(0, data, size));
 }
 
 // Versions and extra fields may differ between the two headers.

@@ -28,9 +28,8 @@ enum : uint32_t
 const unsigned IP_NODE_ID = 14;
 const unsigned IP_NODE_VERSION = 1;
 
-bool is_injection_ip(uint64_t node_info)
+bool is_injection_ip(const SLD_NODE_INFO& node)
 {
-    const SLD_NODE_INFO node = sld_decode(node_info);
     return node.is_ours(IP_NODE_ID) && node.version == IP_NODE_VERSION;
 }
 
@@ -44,20 +43,18 @@ bool FIDQ_ENGINE::find_ip_node(uint32_t device)
 {
     FIDQ_SLD_INFO& info = m_sld_info[device];
     const SLD_HUB_HANDLE hub = SLD_HUB_HANDLE(info.hub_handle);
-    unsigned char count = 0;
-    SLD_ERROR error = sld_hub_get_number_of_nodes(hub, &count);
-    for (unsigned k = 0; k < count && !error && !info.found_ip; ++k)
+    SLD_HUB_NODE found;
+    SLD_ERROR error = sld_hub_find_node(hub, is_injection_ip, &found);
+    if (error == SLD_NODE_NOT_FOUND)
+        error = SLD_NO_ERROR;
+    else if (error == SLD_NO_ERROR && !info.found_ip)
     {
-        uint64_t node_info = 0;
-        error = sld_hub_get_node_info(hub, k, &node_info);
-        if (error || !is_injection_ip(node_info))
-            continue;
         SLD_NODE_HANDLE node = 0;
-        error = sld_node_open(hub, k, &node);
+        error = sld_node_open(hub, found.index, &node);
         if (!error)
         {
             info.found_ip = true;
-            info.node_info = node_info;
+            info.node_info = found.record;
             info.node_handle = uint32_t(node);
         }
     }

@@ -3,6 +3,7 @@
 // frame, the shuffles, and the region order and text.
 #include "fidq_manager.h"
 
+#include "gen_crc.h"
 #include "pgm_common_export.h"
 
 #include <algorithm>
@@ -264,12 +265,7 @@ uint32_t* FIDQ_MANAGER::randomize_list(std::vector<uint32_t> list, uint32_t& cou
 
 std::vector<uint32_t> FIDQ_MANAGER::reorder_region(std::vector<uint32_t> regions)
 {
-    auto mirrored = [](uint32_t mask) {
-        uint32_t key = 0;
-        for (unsigned i = 0; i < 16; ++i)
-            key |= ((mask >> i) & 1) << (15 - i);
-        return key;
-    };
+    auto mirrored = [](uint32_t mask) { return gen_reverse_bits(mask, 16); };
     auto weight = [](uint32_t mask) { return unsigned(__builtin_popcount(mask & 0xFFFF)); };
     std::vector<uint32_t> reordered_regions = regions;
     std::stable_sort(reordered_regions.begin(), reordered_regions.end(), [&](uint32_t a, uint32_t b) {

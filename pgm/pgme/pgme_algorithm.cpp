@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -405,6 +406,28 @@ std::vector<PGM_CHAIN_ELEMENT*> PGME_ALGORITHM::active_elements() const
         if (is_active(element))
             active.push_back(element);
     return active;
+}
+
+bool pgme_report_differing_devices(const std::vector<PGM_CHAIN_ELEMENT*>& devices,
+                                   const std::function<bool(unsigned position)>& same, bool blank_check)
+{
+    bool all_same = true;
+    for (PGM_CHAIN_ELEMENT* element : devices)
+    {
+        const unsigned p = element->get_position();
+        if (!same(p))
+        {
+            pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(blank_check ? "Blank-Check" : "Verify", int(p + 1)));
+            all_same = false;
+        }
+    }
+    return all_same;
+}
+
+bool PGME_ALGORITHM::compare(unsigned char** read, unsigned char** expected, unsigned bytes, bool blank_check) const
+{
+    return pgme_report_differing_devices(
+        active_elements(), [&](unsigned p) { return std::memcmp(read[p], expected[p], bytes) == 0; }, blank_check);
 }
 
 VJI_OPEN* PGME_ALGORITHM::get_open_id(unsigned slot) const

@@ -22,11 +22,18 @@
 #include "pgme_programmer.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 constexpr unsigned PGME_ALL_DEVICES = 0xFFFFFFFF;
+
+// Reports each listed device whose read-back `same` (asked by chain
+// position) rejects as failed for the verify or the blank check; true when
+// none is.
+bool pgme_report_differing_devices(const std::vector<PGM_CHAIN_ELEMENT*>& devices,
+                                   const std::function<bool(unsigned position)>& same, bool blank_check);
 
 class PGME_ALGORITHM
 {
@@ -104,6 +111,10 @@ protected:
     bool is_active(const PGM_CHAIN_ELEMENT* element) const;
     // The chain's elements whose operation mask is active, in chain order.
     std::vector<PGM_CHAIN_ELEMENT*> active_elements() const;
+    // Each active device's read bytes against its expected ones (both by
+    // chain position); a device that differs is reported failed for the
+    // verify or the blank check.
+    bool compare(unsigned char** read, unsigned char** expected, unsigned bytes, bool blank_check) const;
     VJI_OPEN* first_open_id() const;
 
     PGME_FAMILY_MASK* m_family_mask;

@@ -24,9 +24,8 @@ struct HUB_SCAN
 };
 
 // The loader id a node names, or -1 to go on to the next node.
-int loader_of(uint64_t info)
+int loader_of(const SLD_NODE_INFO& node)
 {
-    const SLD_NODE_INFO node = sld_decode(info);
     const unsigned id = node.node_id;
     if (node.manufacturer != SLD_MANUFACTURER_ID)
         return 0;
@@ -40,19 +39,12 @@ int loader_of(uint64_t info)
 HUB_SCAN scan_nodes(SLD_HUB_HANDLE hub)
 {
     HUB_SCAN scan;
-    unsigned char count = 0;
-    scan.code = sld_hub_get_number_of_nodes(hub, &count);
-    for (unsigned char index = 0; scan.code == SLD_NO_ERROR && index < count; ++index)
-    {
-        uint64_t info = 0;
-        scan.code = sld_hub_get_node_info(hub, index, &info);
-        const int loader = scan.code == SLD_NO_ERROR ? loader_of(info) : -1;
-        if (loader >= 0)
-        {
-            scan.node_id = unsigned(loader);
-            break;
-        }
-    }
+    SLD_HUB_NODE found;
+    scan.code = sld_hub_find_node(hub, [](const SLD_NODE_INFO& info) { return loader_of(info) >= 0; }, &found);
+    if (scan.code == SLD_NO_ERROR)
+        scan.node_id = unsigned(loader_of(found.info));
+    else if (scan.code == SLD_NODE_NOT_FOUND)
+        scan.code = SLD_NO_ERROR;
     return scan;
 }
 

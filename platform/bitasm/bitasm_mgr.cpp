@@ -4,6 +4,7 @@
 #include "pgm_programming_data.h"
 
 #include "filepaths.h"
+#include "gen_crc.h"
 
 #include <zlib.h>
 
@@ -97,7 +98,7 @@ std::vector<uint8_t> boot_loader_packet(const PGMIO_HEX_LIST& blocks)
 void reverse_bytes(uint8_t* bytes, size_t size)
 {
     for (size_t i = 0; i < size; ++i)
-        bytes[i] = reverse(bytes[i]);
+        bytes[i] = gen_reverse_bits(bytes[i]);
 }
 
 // Reverses the bits of every byte, in up to threads slices side by side.

@@ -58,9 +58,9 @@ SLD_ERROR read_hub(SLD_HUB_RECORD& hub, std::vector<uint32_t>& words)
 
 uint64_t node_record(uint32_t word)
 {
-    uint64_t instance = word & 0xFF, manufacturer = (word >> 8) & 0x7FF, id = (word >> 19) & 0xFF,
-             version = (word >> 27) & 0x1F;
-    return instance | manufacturer << 16 | id << 32 | version << 40;
+    const SLD_NODE_INFO node = sld_decode_node_word(word);
+    return uint64_t(node.instance) | uint64_t(node.manufacturer) << 16 | uint64_t(node.node_id) << 32 |
+           uint64_t(node.version) << 40;
 }
 
 // A locked node of a live hub, for a scan.
@@ -214,6 +214,70 @@ SLD_NODE_INFO sld_decode(uint64_t info)
     return node;
 }
 
+SLD_HUB_WORD sld_decode_hub_word(uint32_t word)
+{
+    SLD_HUB_WORD hub;
+    hub.ir_length = word & 0xFF;
+    hub.manufacturer = (word >> 8) & 0x7FF;
+    hub.node_count = (word >> 19) & 0xFF;
+    return hub;
+}
+
+SLD_NODE_INFO sld_decode_node_word(uint32_t word)
+{
+    SLD_NODE_INFO node;
+    node.instance = word & 0xFF;
+    node.manufacturer = (word >> 8) & 0x7FF;
+    node.node_id = (word >> 19) & 0xFF;
+    node.version = (word >> 27) & 0x1F;
+    return node;
+}
+
+namespace {
+
+// Hands each node of an open hub to visit, in node order, until visit
+// returns false; the node count to *node_count (may be null).
+SLD_ERROR each_node(SLD_HUB_HANDLE hub, const std::function<bool(const SLD_HUB_NODE&)>& visit,
+                    unsigned* node_count = nullptr)
+{
+    unsigned char nodes = 0;
+    if (SLD_ERROR error = sld_hub_get_number_of_nodes(hub, &nodes))
+        return error;
+    if (node_count)
+        *node_count = nodes;
+    SLD_HUB_NODE node;
+    node.node_count = nodes;
+    for (node.index = 0; node.index < nodes; ++node.index)
+    {
+        if (SLD_ERROR error = sld_hub_get_node_info(hub, node.index, &node.record))
+            return error;
+        node.info = sld_decode(node.record);
+        if (!visit(node))
+            break;
+    }
+    return SLD_NO_ERROR;
+}
+
+}  // namespace
+
+SLD_ERROR sld_hub_find_node(SLD_HUB_HANDLE hub, const std::function<bool(const SLD_NODE_INFO&)>& wanted,
+                            SLD_HUB_NODE* found)
+{
+    if (!found || !wanted)
+        return SLD_INVALID_ARGUMENT;
+    *found = SLD_HUB_NODE{};
+    bool matched = false;
+    const auto visit = [&](const SLD_HUB_NODE& node) {
+        matched = wanted(node.info);
+        if (matched)
+            *found = node;
+        return !matched;
+    };
+    if (SLD_ERROR error = each_node(hub, visit, &found->node_count))
+        return error;
+    return matched ? SLD_NO_ERROR : SLD_NODE_NOT_FOUND;
+}
+
 SLD_NODE_SEARCH sld_find_nodes(const char* hardware_name, char** devices, unsigned device_count, unsigned node_id,
                                int device_number, int instance)
 {
@@ -228,17 +292,12 @@ SLD_NODE_SEARCH sld_find_nodes(const char* hardware_name, char** devices, unsign
         search.chain_broken = search.chain_broken || opened == SLD_JTAG_ERROR;
         if (opened != SLD_NO_ERROR)
             continue;
-        unsigned char nodes = 0;
-        if (sld_hub_get_number_of_nodes(hub, &nodes) == SLD_NO_ERROR)
-            for (unsigned n = 0; n < nodes; ++n)
-            {
-                uint64_t record = 0;
-                if (sld_hub_get_node_info(hub, n, &record) != SLD_NO_ERROR)
-                    continue;
-                const SLD_NODE_INFO info = sld_decode(record);
-                if (info.is_ours(node_id) && (instance < 0 || unsigned(instance) == info.instance))
-                    search.found.push_back({devices[d], int(d) + 1, n, info});
-            }
+        each_node(hub, [&](const SLD_HUB_NODE& node) {
+            const SLD_NODE_INFO& info = node.info;
+            if (info.is_ours(node_id) && (instance < 0 || unsigned(instance) == info.instance))
+                search.found.push_back({devices[d], int(d) + 1, node.index, info});
+            return true;
+        });
         sld_hub_close(hub);
     }
     return search;

@@ -44,6 +44,7 @@
 #include "jtaglink.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,31 @@ struct SLD_NODE_INFO
     bool is_ours(unsigned id) const { return is(SLD_MANUFACTURER_ID, id); }
 };
 SLD_NODE_INFO sld_decode(uint64_t info);
+
+// The words the hub answers with on the wire (see above): its information
+// word and one node's word, field by field.
+struct SLD_HUB_WORD
+{
+    unsigned ir_length = 0;
+    unsigned manufacturer = 0;
+    unsigned node_count = 0;
+};
+SLD_HUB_WORD sld_decode_hub_word(uint32_t word);
+SLD_NODE_INFO sld_decode_node_word(uint32_t word);
+
+// The first node of an open hub, in node order, whose record `wanted`
+// accepts (the hub's node count is filled in whether or not one does).
+// SLD_NODE_NOT_FOUND when none does; the error of a count or record that
+// does not read.
+struct SLD_HUB_NODE
+{
+    unsigned node_count = 0;
+    unsigned index = 0;
+    uint64_t record = 0;  // as sld_hub_get_node_info gives it
+    SLD_NODE_INFO info;
+};
+SLD_ERROR sld_hub_find_node(SLD_HUB_HANDLE hub, const std::function<bool(const SLD_NODE_INFO&)>& wanted,
+                            SLD_HUB_NODE* found);
 
 // One node of the suite's own IP with the id a search asked for.
 struct SLD_FOUND_NODE

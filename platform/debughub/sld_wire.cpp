@@ -1,5 +1,6 @@
 #include "sld_wire.h"
 
+#include "debughub.h"
 #include "pgmio_sfl_frames.h"
 
 #include <algorithm>
@@ -47,12 +48,12 @@ VJI_ERROR SLD_WIRE::read_info(VJI_OPEN* open, SLD_HUB_LAYOUT& layout, std::vecto
     uint32_t hub = 0;
     if (VJI_ERROR error = read_word(open, hub))
         return error;
-    unsigned ir_length = hub & 0xFF, manufacturer = (hub >> 8) & 0x7FF, count = (hub >> 19) & 0xFF;
-    if (manufacturer != 110 || ir_length == 0 || ir_length > 64)
+    const SLD_HUB_WORD info = sld_decode_hub_word(hub);
+    if (info.manufacturer != SLD_MANUFACTURER_ID || info.ir_length == 0 || info.ir_length > 64)
         return VJI_NO_ERROR;
-    layout.ir_length = ir_length;
-    layout.address_bits = bit_length(count);
-    for (unsigned k = 0; k < count; ++k)
+    layout.ir_length = info.ir_length;
+    layout.address_bits = bit_length(info.node_count);
+    for (unsigned k = 0; k < info.node_count; ++k)
     {
         uint32_t word = 0;
         if (VJI_ERROR error = read_word(open, word))

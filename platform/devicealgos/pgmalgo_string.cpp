@@ -1,4 +1,5 @@
 #include "devicealgos.h"
+#include "gen_crc.h"
 
 namespace {
 
@@ -18,10 +19,5 @@ const char* PGMALGO_STRING::get_engine_type_name(unsigned type)
 void PGMALGO::reverse_data_bytes(uint8_t* data, size_t size)
 {
     for (size_t i = 0; i < size; ++i)
-    {
-        uint8_t b = data[i];
-        b = uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
-        b = uint8_t((b & 0xCC) >> 2 | (b & 0x33) << 2);
-        data[i] = uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
-    }
+        data[i] = gen_reverse_bits(data[i]);
 }

@@ -79,17 +79,11 @@ SLD_ERROR JAPI::open_sld_node(VJI_CHAIN* chain, SLD_HUB_HANDLE& hub, SLD_NODE_HA
         return SLD_INVALID_ARGUMENT;
     if (SLD_ERROR error = sld_hub_open(name, devices[position], &hub))
         return error;
-    unsigned char nodes = 0;
-    SLD_ERROR error = sld_hub_get_number_of_nodes(hub, &nodes);
-    uint64_t info = 0;
-    unsigned index = 0;
-    for (; !error && index < nodes; ++index)
-        if ((error = sld_hub_get_node_info(hub, index, &info)) || sld_decode(info).is_ours(node_id))
-            break;
-    if (!error && index == nodes)
-        error = SLD_NODE_NOT_FOUND;
+    SLD_HUB_NODE found;
+    SLD_ERROR error =
+        sld_hub_find_node(hub, [node_id](const SLD_NODE_INFO& info) { return info.is_ours(node_id); }, &found);
     if (!error)
-        error = sld_node_open(hub, index, &node);
+        error = sld_node_open(hub, found.index, &node);
     if (!error && lock)
         error = sld_node_lock_manual(node, lock_wait_ms);
     if (error)
@@ -100,9 +94,9 @@ SLD_ERROR JAPI::open_sld_node(VJI_CHAIN* chain, SLD_HUB_HANDLE& hub, SLD_NODE_HA
         return error;
     }
     if (node_info)
-        *node_info = info;
+        *node_info = found.record;
     if (node_index)
-        *node_index = index;
+        *node_index = found.index;
     return SLD_NO_ERROR;
 }
 

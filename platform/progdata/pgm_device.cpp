@@ -75,6 +75,7 @@ PGM_DEVICE::PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row)
         m_flash_blocks.push_back(row.user_flash);
     m_swid = row.flash_cpld.swid;
     m_siid_code_07 = row.flash_cpld.siid_code_07;
+    m_revision_0_erase = row.flash_cpld.revision_0_erase;
     if (row.flash_cpld.bsr_cells != 0)
     {
         m_jtag_bsr = std::make_unique<PGM_JTAG_BSR>(row.flash_cpld.bsr_cells, row.flash_cpld.isp_clamp);

@@ -570,6 +570,9 @@ public:
     // A Brelk II device whose silicon id carries the code "07" (the others
     // of its JTAG id carry "04").
     bool has_siid_code_07() const { return m_siid_code_07; }
+    // A Brelk II device whose revision-0 silicon erases in more passes and
+    // is programmed only with the revision-0 option.
+    bool has_revision_0_erase() const { return m_revision_0_erase; }
     // The boundary-scan register the ISP algorithms drive; null when the
     // record describes none.
     const PGM_JTAG_BSR* get_jtag_bsr() const;
@@ -601,6 +604,7 @@ private:
     std::vector<PGM_FLASH_BLOCK> m_flash_blocks;
     uint8_t m_swid = 0;
     bool m_siid_code_07 = false;
+    bool m_revision_0_erase = false;
     std::unique_ptr<PGM_JTAG_BSR> m_jtag_bsr;
 };
 

@@ -310,6 +310,12 @@ constexpr PGM_DEVICE_TABLE_ROW with_siid_code_07(PGM_DEVICE_TABLE_ROW row)
     return row;
 }
 
+constexpr PGM_DEVICE_TABLE_ROW with_revision_0_erase(PGM_DEVICE_TABLE_ROW row)
+{
+    row.flash_cpld.revision_0_erase = true;
+    return row;
+}
+
 // Pin-state records of the CPLD families the pin-state editor lists (41,
 // 44 and 63; its family 67 is the flash FPGAs' own rows): besides cells of the plain default, cells whose state the
 // record writes in its own characters (lower case, and 'X' for a pin it
@@ -470,10 +476,10 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
                    ZB2C240_SIIDS, 0, 40, false),
     FLASH_CPLD_ROW("ZB2C570", 795, DEV_FAMILY_SOLLEN, 0x02B09EFD, BRELK_CFM_BITS[1], 4096u, 8192u, 13u,
                    ZB2C570_SIIDS, 0, 76, false),
-    FLASH_CPLD_ROW("ZB2C1270", 798, DEV_FAMILY_SOLLEN, 0x02B0CEFD, BRELK_CFM_BITS[2], 8192u, 8192u, 14u,
-                   ZB2C1270_SIIDS, 0, 116, true),
-    FLASH_CPLD_ROW("ZB2C1270Z", 799, DEV_FAMILY_SOLLEN, 0x02B0DEFD, BRELK_CFM_BITS[2], 8192u, 8192u, 14u,
-                   ZB2C1270Z_SIIDS, 0, 116, false),
+    with_revision_0_erase(FLASH_CPLD_ROW("ZB2C1270", 798, DEV_FAMILY_SOLLEN, 0x02B0CEFD, BRELK_CFM_BITS[2], 8192u,
+                                         8192u, 14u, ZB2C1270_SIIDS, 0, 116, true)),
+    with_revision_0_erase(FLASH_CPLD_ROW("ZB2C1270Z", 799, DEV_FAMILY_SOLLEN, 0x02B0DEFD, BRELK_CFM_BITS[2], 8192u,
+                                         8192u, 14u, ZB2C1270Z_SIIDS, 0, 116, false)),
     FLASH_CPLD_ROW("ZBV570", 804, DEV_FAMILY_BRELKV, 0x02B0AEFD, BRELK_CFM_BITS[1], 8192u, 16384u, 14u,
                    ZBV570_SIIDS, '1', 76, false),
     // Fault injection: three CPLDs answering with one JTAG id.

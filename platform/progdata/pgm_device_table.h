@@ -56,6 +56,9 @@ struct PGM_FLASH_CPLD_LAYOUT
     // The silicon id carries the code "07" where the other Brelk II devices
     // of its JTAG id carry "04".
     bool siid_code_07 = false;
+    // Its revision-0 silicon (byte 9 of the silicon id 0) erases in more
+    // passes and is programmed only with the revision-0 option.
+    bool revision_0_erase = false;
 };
 
 struct PGM_DEVICE_TABLE_ROW

@@ -190,6 +190,9 @@ private:
     bool take(PGMIO_STAPL_TOKEN& token);
     bool expect(const char* op, const char* what);
     bool expect_end() { return expect(";", "the statement ends with ';'"); }
+    // After an item of a comma-separated list: more tells whether a comma
+    // (taken) leads to another; false when the tokens ran out.
+    bool another_item(bool& more);
     bool word(const char* keyword);
     bool name(std::string& out, const char* what);
     bool fail(const std::string& why);
@@ -310,6 +313,19 @@ const PGMIO_STAPL_TOKEN* STAPL_PARSER::peek(size_t n)
     if (!fill(n))
         return nullptr;
     return n < m_ahead.size() ? &m_ahead[n] : &m_ahead.back();
+}
+
+bool STAPL_PARSER::another_item(bool& more)
+{
+    more = false;
+    if (!peek())
+        return false;
+    if (!peek()->is(","))
+        return true;
+    PGMIO_STAPL_TOKEN comma;
+    take(comma);
+    more = true;
+    return true;
 }
 
 bool STAPL_PARSER::take(PGMIO_STAPL_TOKEN& token)
@@ -949,12 +965,11 @@ bool STAPL_PARSER::action()
         else if (word("RECOMMENDED"))
             mark = MARK_RECOMMENDED;
         a.steps.emplace_back(procedure, mark);
-        if (!peek())
+        bool more = false;
+        if (!another_item(more))
             return false;
-        if (!peek()->is(","))
+        if (!more)
             break;
-        PGMIO_STAPL_TOKEN comma;
-        take(comma);
     }
     m_actions.push_back(std::move(a));
     return expect_end();
@@ -982,12 +997,11 @@ bool STAPL_PARSER::procedure()
                 p.uses.insert(used);
             else
                 p.named_procedures.push_back(used);
-            if (!peek())
+            bool more = false;
+            if (!another_item(more))
                 return false;
-            if (!peek()->is(","))
+            if (!more)
                 break;
-            PGMIO_STAPL_TOKEN comma;
-            take(comma);
         }
     if (!expect_end())
         return false;
@@ -1177,12 +1191,11 @@ bool STAPL_PARSER::integer_array_value(const std::string& name, uint64_t size, V
         if (values.size() == size)
             return fail("the array holds more values than its size");
         values.push_back(wrap(value));
-        if (!peek())
+        bool more = false;
+        if (!another_item(more))
             return false;
-        if (!peek()->is(","))
+        if (!more)
             break;
-        PGMIO_STAPL_TOKEN comma;
-        take(comma);
     }
     // Zeros beyond the values given come from the player's fresh storage
     // when the tail is long; a short one is kept, so the words read in place.
@@ -1534,12 +1547,11 @@ bool STAPL_PARSER::print_statement()
             emit(*value);
             m_image.add_op(character ? 0x24 : 0x13);
         }
-        if (!peek())
+        bool more = false;
+        if (!another_item(more))
             return false;
-        if (!peek()->is(","))
+        if (!more)
             break;
-        PGMIO_STAPL_TOKEN comma;
-        take(comma);
     }
     if (!expect_end())
         return false;
@@ -1614,12 +1626,11 @@ bool STAPL_PARSER::wait_statement()
             else
                 return fail("syntax error: WAIT counts CYCLES and USEC, each once");
         }
-        if (!peek())
+        bool more = false;
+        if (!another_item(more))
             return false;
-        if (!peek()->is(","))
+        if (!more)
             break;
-        PGMIO_STAPL_TOKEN comma;
-        take(comma);
     }
     if (!expect_end())
         return false;

@@ -5,6 +5,7 @@
 
 #include "pgme_family_step.h"
 #include "pgme_msgs.h"
+#include "gen_crc.h"
 #include "settings.h"
 
 #include <algorithm>
@@ -85,14 +86,7 @@ void PGME_ASC_ALGORITHM::align_data(const uint8_t* source, uint8_t* destination,
         PGME_INTERNAL_ERROR("src_ptr != NULL");
     if (destination == nullptr)
         PGME_INTERNAL_ERROR("dst_ptr != NULL");
-    for (size_t i = 0; i < n; ++i)
-    {
-        uint8_t reversed = 0;
-        for (unsigned k = 0; k < 8; ++k)
-            if (source[i] & (1u << k))
-                reversed |= uint8_t(0x80u >> k);
-        destination[i] = reversed;
-    }
+    std::transform(source, source + n, destination, [](uint8_t byte) { return gen_reverse_bits(byte); });
 }
 
 VJI_ERROR PGME_ASC_ALGORITHM::command(const uint8_t* buffer, unsigned write_bits, uint8_t* read, unsigned read_bits)

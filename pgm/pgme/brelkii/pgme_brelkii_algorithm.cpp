@@ -4,6 +4,7 @@
 #include "pgme_cpld_flags.h"
 #include "pgme_msgs.h"
 
+#include "gen_crc.h"
 #include "settings.h"
 
 #include <algorithm>
@@ -57,11 +58,7 @@ bool client_ok(VJI_ERROR code)
 
 uint16_t reverse16(uint16_t word)
 {
-    uint16_t result = 0;
-    for (unsigned i = 0; i < 16; ++i)
-        if ((word >> i) & 1)
-            result |= uint16_t(1u << (15 - i));
-    return result;
+    return uint16_t(gen_reverse_bits(word, 16));
 }
 
 uint16_t get16(const unsigned char* bytes)
@@ -419,22 +416,6 @@ unsigned PGME_BRELKII_ALGORITHM::fail()
     return 0;
 }
 
-bool PGME_BRELKII_ALGORITHM::compare(unsigned char** read, unsigned char** expected, unsigned bytes,
-                                     bool blank_check)
-{
-    bool same = true;
-    for (PGM_CHAIN_ELEMENT* element : active_elements())
-    {
-        const unsigned p = element->get_position();
-        if (std::memcmp(read[p], expected[p], bytes) != 0)
-        {
-            pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(blank_check ? "Blank-Check" : "Verify", int(p + 1)));
-            same = false;
-        }
-    }
-    return same;
-}
-
 void PGME_BRELKII_ALGORITHM::report_progress(unsigned words) const
 {
     if (m_progress_total != 0)
@@ -502,8 +483,7 @@ unsigned PGME_BRELKII_ALGORITHM::read_silicon_id(unsigned position)
                       matched[4], matched[5], matched[6], matched[7], int(matched[9]));
         pgme_post(MSG_PGME::I::DISPLAY_SIID(int(p + 1), text));
         element->set_device_revision_flag(false);
-        const unsigned device = unsigned(element->get_device()->get_die_type());
-        if ((device == 798 || device == 799) && matched[9] == 0)
+        if (element->get_device()->has_revision_0_erase() && matched[9] == 0)
         {
             m_erase_passes[p] = REVISION_0_PASSES;
             element->set_device_revision_flag(true);

@@ -95,7 +95,6 @@ private:
     bool unlock_device(VJI_OPEN* open);
     bool delay(unsigned n, VJI_OPEN* open);
     bool flush(VJI_OPEN* open);
-    bool compare(unsigned char** read, unsigned char** expected, unsigned bytes, bool blank_check);
     unsigned fail();
 
     // The flash constants and sizes of the element's device (none: 0).

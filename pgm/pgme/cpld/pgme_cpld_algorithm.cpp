@@ -412,21 +412,6 @@ bool PGME_CPLD_ALGORITHM::handle_block(READ_BACK kind, unsigned word, unsigned b
     return compare(read.data(), expected.data(), bytes, kind == READ_BLANK_CHECK);
 }
 
-bool PGME_CPLD_ALGORITHM::compare(unsigned char** read, unsigned char** expected, unsigned bytes, bool blank_check)
-{
-    bool same = true;
-    for (PGM_CHAIN_ELEMENT* element : active_elements())
-    {
-        const unsigned p = element->get_position();
-        if (std::memcmp(read[p], expected[p], bytes) != 0)
-        {
-            pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(blank_check ? "Blank-Check" : "Verify", int(p + 1)));
-            same = false;
-        }
-    }
-    return same;
-}
-
 void PGME_CPLD_ALGORITHM::store_examined()
 {
     for (PGM_CHAIN_ELEMENT* element : active_elements())

@@ -40,7 +40,6 @@ public:
 
     bool get_lock(VJI_OPEN** handles);
     bool poll_status(unsigned count, VJI_OPEN** handles, unsigned position, const char* step);
-    bool compare(unsigned char** read, unsigned char** expected, unsigned bytes, bool blank_check);
     VJI_ERROR delay(unsigned n, VJI_OPEN* open);
 
 private:

@@ -111,26 +111,23 @@ bool PGME_NPFL_ALGORITHM::discover_ip(unsigned position, bool& result)
         const unsigned hub_index = h++;
         if (!m_op_mask[p].active && p != position)
             continue;
-        unsigned char nodes = 0;
-        const SLD_ERROR opened = sld_hub_open(m_hardware, devices[hub_index], &m_hub[p]);
-        if (opened != SLD_NO_ERROR || sld_hub_get_number_of_nodes(m_hub[p], &nodes) != SLD_NO_ERROR)
+        const auto ours = [this](const SLD_NODE_INFO& node) {
+            return node.is_ours(NODE_ID) || (node.is_ours(OLD_NODE_ID) && m_settings.old_node_id);
+        };
+        SLD_HUB_NODE found;
+        SLD_ERROR searched = sld_hub_open(m_hardware, devices[hub_index], &m_hub[p]);
+        if (searched == SLD_NO_ERROR)
+            searched = sld_hub_find_node(m_hub[p], ours, &found);
+        if (searched != SLD_NO_ERROR && searched != SLD_NODE_NOT_FOUND)
         {
-            pgme_msg_debug("The debug hub of device %d does not answer (%d)", int(p + 1), int(opened));
+            pgme_msg_debug("The debug hub of device %d does not answer (%d)", int(p + 1), int(searched));
             if (!m_quiet)
                 pgme_post_loader_not_found(m_hardware, devices[hub_index], int(p + 1), NODE_ID);
             return m_ip_found = false;
         }
-        pgme_msg_debug("Detected hardware: %s node count->%d", m_hardware, int(nodes));
-        for (unsigned k = 0; k < nodes && !m_ip_found; ++k)
-        {
-            uint64_t info = 0;
-            if (sld_hub_get_node_info(m_hub[p], k, &info) != SLD_NO_ERROR)
-                break;
-            const SLD_NODE_INFO node = sld_decode(info);
-            const bool ours = node.is_ours(NODE_ID) || (node.is_ours(OLD_NODE_ID) && m_settings.old_node_id);
-            if (ours && !open_node(m_hub[p], k, p, node.version, result))
-                return false;
-        }
+        pgme_msg_debug("Detected hardware: %s node count->%d", m_hardware, int(found.node_count));
+        if (searched == SLD_NO_ERROR && !open_node(m_hub[p], found.index, p, found.info.version, result))
+            return false;
         if (!m_ip_found)
         {
             if (!m_quiet)

@@ -296,25 +296,20 @@ bool PGME_PFL_ALGORITHM::discover_ip(unsigned position)
         const unsigned hub_index = h++;
         if (!m_op_mask[p].active && p != position)
             continue;
-        unsigned char nodes = 0;
-        if (sld_hub_open(m_hardware, devices[hub_index], &m_hub[p]) == SLD_NO_ERROR &&
-            sld_hub_get_number_of_nodes(m_hub[p], &nodes) == SLD_NO_ERROR)
+        SLD_HUB_NODE found;
+        SLD_ERROR code = sld_hub_open(m_hardware, devices[hub_index], &m_hub[p]);
+        if (code == SLD_NO_ERROR)
         {
-            pgme_msg_debug("Detected hardware: %s node count->%d", m_hardware, int(nodes));
-            for (unsigned k = 0; k < nodes && !m_ip_found; ++k)
-            {
-                uint64_t info = 0;
-                if (sld_hub_get_node_info(m_hub[p], k, &info) != SLD_NO_ERROR)
-                    break;
-                const SLD_NODE_INFO node = sld_decode(info);
-                if (!node.is_ours(LOADER_NODE_ID))
-                    continue;
-                m_ip_found = true;
-                element(p)->pfl_loaded = true;
-                const unsigned version = node.version;
-                pgme_msg_debug("Device %d PFL IP is version %d", int(p + 1), int(version));
-                opened = open_node(m_hub[p], k, version);
-            }
+            code = sld_hub_find_node(
+                m_hub[p], [](const SLD_NODE_INFO& info) { return info.is_ours(LOADER_NODE_ID); }, &found);
+            pgme_msg_debug("Detected hardware: %s node count->%d", m_hardware, int(found.node_count));
+        }
+        if (code == SLD_NO_ERROR)
+        {
+            m_ip_found = true;
+            element(p)->pfl_loaded = true;
+            pgme_msg_debug("Device %d PFL IP is version %d", int(p + 1), int(found.info.version));
+            opened = open_node(m_hub[p], found.index, found.info.version);
         }
         if (!m_ip_found)
         {

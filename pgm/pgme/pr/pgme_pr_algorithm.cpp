@@ -132,22 +132,18 @@ bool PGME_PR_ALGORITHM::find_controller(unsigned i, const char* hardware, char* 
     pgme_msg_debug("Detected hardware: %s node count->%d", hardware, int(nodes));
     if (code != SLD_NO_ERROR || m_ip_found)
         return true;
-    for (unsigned k = 0; k < nodes && !m_ip_found; ++k)
-    {
-        uint64_t info = 0;
-        if (sld_hub_get_node_info(m_hub[i], k, &info) != SLD_NO_ERROR)
-            continue;
-        if (sld_decode(info).is(PR_IP_MANUFACTURER, PR_IP_NODE_ID))
-            ok = open_controller(m_hub[i], k, i, info);
-    }
+    SLD_HUB_NODE found;
+    const auto controller = [](const SLD_NODE_INFO& info) { return info.is(PR_IP_MANUFACTURER, PR_IP_NODE_ID); };
+    if (sld_hub_find_node(m_hub[i], controller, &found) == SLD_NO_ERROR)
+        ok = open_controller(m_hub[i], found.index, i, found.info.version);
     return true;
 }
 
-bool PGME_PR_ALGORITHM::open_controller(SLD_HUB_HANDLE hub, unsigned node_index, unsigned position, uint64_t info)
+bool PGME_PR_ALGORITHM::open_controller(SLD_HUB_HANDLE hub, unsigned node_index, unsigned position, unsigned version)
 {
     m_ip_found = true;
     (*m_elements)[position]->pr_ip_found = true;
-    m_ip_version = sld_decode(info).version;
+    m_ip_version = version;
     pgme_msg_debug("Device %d PR IP is version %d", int(position + 1), int(m_ip_version));
     SLD_ERROR code = sld_node_open(hub, node_index, &m_node);
     if (code == SLD_NO_ERROR)

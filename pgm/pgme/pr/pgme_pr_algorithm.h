@@ -127,7 +127,7 @@ private:
     };
 
     bool find_controller(unsigned position, const char* hardware, char* device, bool& ok);
-    bool open_controller(SLD_HUB_HANDLE hub, unsigned node_index, unsigned position, uint64_t info);
+    bool open_controller(SLD_HUB_HANDLE hub, unsigned node_index, unsigned position, unsigned version);
     // The hub list's entry of a chain position (the list leaves dummy bits out).
     unsigned hub_device_index(unsigned position) const;
     bool reconfigure(PGM_CHAIN_ELEMENT& element);

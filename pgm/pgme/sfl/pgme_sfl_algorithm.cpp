@@ -15,7 +15,6 @@
 namespace {
 
 constexpr unsigned SFL_FAMILY = 10;
-constexpr unsigned LOADER_NODE_ID = 4;
 constexpr unsigned GRANT_REQUEST = PGMIO_SFL_CODE::REQUEST;
 constexpr unsigned GRANT_REQUEST_V0 = 2;
 constexpr unsigned RELEASE_REQUEST = PGMIO_SFL_CODE::RELEASE;
@@ -134,20 +133,12 @@ bool PGME_SFL_ALGORITHM::discover_loaders()
         if (!active(i))
             continue;
         SLD_HUB_HANDLE hub = 0;
-        unsigned char nodes = 0;
-        bool found = false;
-        unsigned version = 0;
-        if (sld_hub_open(hardware, devices[hub_index], &hub) == SLD_NO_ERROR &&
-            sld_hub_get_number_of_nodes(hub, &nodes) == SLD_NO_ERROR)
-            for (unsigned k = 0; k < nodes && !found; ++k)
-            {
-                uint64_t info = 0;
-                if (sld_hub_get_node_info(hub, k, &info) != SLD_NO_ERROR)
-                    break;
-                const SLD_NODE_INFO node = sld_decode(info);
-                found = node.is_ours(LOADER_NODE_ID);
-                version = node.version;
-            }
+        SLD_HUB_NODE node;
+        const bool found =
+            sld_hub_open(hardware, devices[hub_index], &hub) == SLD_NO_ERROR &&
+            sld_hub_find_node(hub, [](const SLD_NODE_INFO& info) { return info.is_ours(LOADER_NODE_ID); }, &node) ==
+                SLD_NO_ERROR;
+        const unsigned version = node.info.version;
         if (hub != 0)
             sld_hub_close(hub);
         if (!found)

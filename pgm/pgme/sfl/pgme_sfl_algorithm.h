@@ -61,6 +61,8 @@ public:
     // The loader's page CRC: CRC-16/XMODEM of the bytes each bit-reversed.
     static uint16_t page_crc(const uint8_t* bytes, size_t count);
     unsigned loader_version(unsigned position) const;
+    // The loader's node id on the debug hub.
+    static constexpr unsigned LOADER_NODE_ID = 4;
     const PGMDEV_FLASH_MANAGER& flash_manager() const { return *m_flash_manager; }
 
 private:

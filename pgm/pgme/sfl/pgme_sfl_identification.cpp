@@ -6,6 +6,7 @@
 
 #include "pgme_msgs.h"
 
+#include "debughub.h"
 #include "jtaglink.h"
 #include "settings.h"
 
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr unsigned LOADER_NODE_ID = 4;
-constexpr unsigned HUB_MANUFACTURER = 110;
 constexpr unsigned SIGNATURE_LOAD_BITS = 40;
 constexpr unsigned SIGNATURE_PUSH_BITS = 41;
 constexpr uint32_t MAX_FLASH_BITS_ANY_FILE = 0x0FFFFFFF;
@@ -101,10 +100,11 @@ bool PGME_SFL_ALGORITHM::determine_sld_node_info()
         uint32_t hub = 0;
         if (!read_hub_word(d, hub))
             return false;
-        const unsigned nodes = (hub >> 19) & 0xFF;
+        const SLD_HUB_WORD hub_info = sld_decode_hub_word(hub);
+        const unsigned nodes = hub_info.node_count;
         if (nodes == 0)
             return false;
-        m_hub_ir_length[d] = hub & 0xFF;
+        m_hub_ir_length[d] = hub_info.ir_length;
         m_node_address_bits[d] = bit_length(nodes);
         bool found = false;
         for (unsigned k = 0; k < nodes && !found; ++k)
@@ -112,12 +112,13 @@ bool PGME_SFL_ALGORITHM::determine_sld_node_info()
             uint32_t node = 0;
             if (!read_hub_word(d, node))
                 return false;
-            found = ((node >> 19) & 0xFF) == LOADER_NODE_ID && ((hub >> 8) & 0x3FF) == HUB_MANUFACTURER;
+            const SLD_NODE_INFO node_info = sld_decode_node_word(node);
+            found = node_info.node_id == LOADER_NODE_ID && hub_info.manufacturer == SLD_MANUFACTURER_ID;
             if (found)
                 m_node_address[d] = k + 1;
             if (found && m_opened_for_jic)
             {
-                const unsigned version = node >> 27;
+                const unsigned version = node_info.version;
                 m_sfl_ip_version.resize(n_devices(), 0);
                 m_sfl_ip_version[d] = version;
                 m_enhanced_sfl = version >= 1 && version <= 3;

@@ -83,17 +83,9 @@ bool all_ones_block(const uint8_t* bytes, unsigned count)
 bool compare(const std::vector<PGM_CHAIN_ELEMENT*>& active, const std::vector<std::vector<uint8_t>>& read,
              const std::vector<std::vector<uint8_t>>& expected, unsigned bytes, bool blank_check)
 {
-    bool same = true;
-    for (PGM_CHAIN_ELEMENT* element : active)
-    {
-        const unsigned p = element->get_position();
-        if (std::memcmp(read[p].data(), expected[p].data(), bytes) != 0)
-        {
-            pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(blank_check ? "Blank-Check" : "Verify", int(p + 1)));
-            same = false;
-        }
-    }
-    return same;
+    return pgme_report_differing_devices(
+        active, [&](unsigned p) { return std::memcmp(read[p].data(), expected[p].data(), bytes) == 0; },
+        blank_check);
 }
 
 }  // namespace pgme_tallow

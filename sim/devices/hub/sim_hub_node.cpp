@@ -75,11 +75,7 @@ std::vector<std::string> SIM_HUB_NODE_REGISTRY::kinds() const
 std::optional<uint64_t> SIM_HUB_NODE::fault_number(const std::string& name) const
 {
     const std::string* text = fault(name);
-    if (text == nullptr)
-        return std::nullopt;
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text->c_str(), &end, 0);
-    return end != text->c_str() && *end == '\0' ? std::optional<uint64_t>(value) : std::nullopt;
+    return text ? sim_fault_value_number(*text) : std::nullopt;
 }
 
 void SIM_HUB_NODE::scan_words(uint64_t instruction, const uint64_t* in, uint64_t* out, size_t count, size_t n,

@@ -178,16 +178,6 @@ std::vector<SIM_FAULT_SWITCH> SIM_SFL_NODE::fault_switches() const
             {"sfl_flipped_bit", "reads of the loader's first flash show this bit flipped (byte * 8 + bit)"}};
 }
 
-std::optional<uint64_t> SIM_SFL_NODE::fault_number(const std::string& name) const
-{
-    const std::string* text = fault(name);
-    if (text == nullptr)
-        return std::nullopt;
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text->c_str(), &end, 0);
-    return end != text->c_str() && *end == '\0' ? std::optional<uint64_t>(value) : std::nullopt;
-}
-
 // The switches over the board file's values, read when the host says they
 // changed, else afresh at every instruction, so that a switch set between
 // runs takes effect.

@@ -137,7 +137,6 @@ private:
     size_t length() const override { return 0; }
 
     bool plain() const { return identity().version == 0; }
-    std::optional<uint64_t> fault_number(const std::string& name) const;
     void apply_faults();
     void describe_ignored_faults(SIM_STATE_LINES& lines) const;
     void take_bit(bool bit);
