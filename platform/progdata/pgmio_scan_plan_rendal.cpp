@@ -56,18 +56,20 @@ std::vector<PGM_RENDAL_REGION> ignored_regions(const PGM_RENDAL_CANDIDATE& c)
 
 bool same_regions(const std::vector<PGM_RENDAL_REGION>& a, const std::vector<PGM_RENDAL_REGION>& b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PGM_RENDAL_REGION& x, const PGM_RENDAL_REGION& y) {
+    const auto same = [](const PGM_RENDAL_REGION& x, const PGM_RENDAL_REGION& y) {
         return x.first_row == y.first_row && x.first_column == y.first_column && x.row_count == y.row_count &&
                x.column_count == y.column_count && x.mask == y.mask;
-    });
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
 }
 
 bool same_segments(const std::vector<PGM_RENDAL_SEGMENT>& a, const std::vector<PGM_RENDAL_SEGMENT>& b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PGM_RENDAL_SEGMENT& x, const PGM_RENDAL_SEGMENT& y) {
+    const auto same = [](const PGM_RENDAL_SEGMENT& x, const PGM_RENDAL_SEGMENT& y) {
         return x.word_line == y.word_line && x.first_word == y.first_word && x.data == y.data &&
                x.dont_care == y.dont_care;
-    });
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
 }
 
 // What a file writes is the same whichever candidate the device is.
@@ -110,6 +112,12 @@ struct RENDAL_TIMES
     uint64_t erase_us = 0;
 };
 
+template <size_t N>
+unsigned longest(const unsigned (&table)[N])
+{
+    return *std::max_element(std::begin(table), std::end(table));
+}
+
 // The longest program pulse and bulk erase any candidate can ask for.
 RENDAL_TIMES longest_times(const PGM_CHAIN_ELEMENT* element)
 {
@@ -121,10 +129,8 @@ RENDAL_TIMES longest_times(const PGM_CHAIN_ELEMENT* element)
         unsigned tenths = PGM_RENDAL_ISP_PROGRAM_TENTHS, erase_ms = PGM_RENDAL_ISP_ERASE_MS;
         if ((c.flags & PGM_RENDAL_MSR_TIMING) != 0)
         {
-            tenths = from_msr ? *std::max_element(std::begin(PGM_RENDAL_TPROGRAM_TENTHS), std::end(PGM_RENDAL_TPROGRAM_TENTHS))
-                              : PGM_RENDAL_TPROGRAM_TENTHS[0];
-            erase_ms = from_msr ? *std::max_element(std::begin(PGM_RENDAL_TERASE_MS), std::end(PGM_RENDAL_TERASE_MS))
-                                : PGM_RENDAL_TERASE_MS[0];
+            tenths = from_msr ? longest(PGM_RENDAL_TPROGRAM_TENTHS) : PGM_RENDAL_TPROGRAM_TENTHS[0];
+            erase_ms = from_msr ? longest(PGM_RENDAL_TERASE_MS) : PGM_RENDAL_TERASE_MS[0];
         }
         // The programmer counts its pulse in whole milliseconds.
         times.program_us = std::max<uint64_t>(times.program_us, uint64_t(tenths / 10) * 1000);
@@ -326,7 +332,8 @@ RENDAL_IMAGE rendal_image(const PGM_CHAIN_ELEMENT* element, const PGM_RENDAL_CAN
             for (unsigned k = region.first_column;
                  k < unsigned(region.first_column) + region.column_count && k < c.row_words(); ++k)
             {
-                image.rows[w][k] = value ? image.rows[w][k] | (region.mask & c.word_mask(k)) : image.rows[w][k] & ~region.mask;
+                uint32_t& word = image.rows[w][k];
+                word = value ? word | (region.mask & c.word_mask(k)) : word & ~region.mask;
                 image.care[w][k] &= ~region.mask;
             }
     return image;
@@ -375,7 +382,8 @@ std::string PGMIO_SCAN_PLAN::rendal_refusal(const PGM_CHAIN_ELEMENT* element)
     if (bsr != nullptr && bsr->use_isp_clamp())
         return "its pins are clamped from their sampled levels in ISP mode, which a vector file can't read";
     const PGMIO_SECTION* lines = word_lines_of(element);
-    if (element->get_bitfield() != nullptr && (lines == nullptr || lines->data.n_bits() != candidates.front().image_bits()))
+    const bool sized = lines != nullptr && lines->data.n_bits() == candidates.front().image_bits();
+    if (element->get_bitfield() != nullptr && !sized)
         return "its .pof holds no word lines of the device's size";
     WORDS words, care;
     const PGM_RENDAL_CANDIDATE& c = candidates.front();
@@ -397,10 +405,11 @@ PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::rendal_section(const std::vector<PGM_CHAIN_E
     const bool program = (asked & PGM_OP_PROGRAM) != 0;
     const std::vector<PGM_RENDAL_CANDIDATE>& candidates = *rendal_candidates(element);
     const PGM_RENDAL_CANDIDATE& c = candidates.front();
-    PGMIO_SCAN_SECTION section{std::string(program ? "Program" : (asked & PGM_OP_VERIFY) != 0 ? "Verify" : "Blank-check") +
-                                   " device " + std::to_string(target + 1) + ": " + element->get_device_name(),
-                               unsigned(target + 1),
-                               {}};
+    const char* first = program ? "Program" : (asked & PGM_OP_VERIFY) != 0 ? "Verify" : "Blank-check";
+    PGMIO_SCAN_SECTION section{
+        std::string(first) + " device " + std::to_string(target + 1) + ": " + element->get_device_name(),
+        unsigned(target + 1),
+        {}};
     section.failure_exit = PGMIO_EXIT_VERIFY_FAILURE;
     RENDAL_SCANS scans(chain, target, section.steps);
     const RENDAL_IMAGE image = rendal_image(element, c);

@@ -67,7 +67,10 @@ public:
     }
     // The word and bit of MSR byte k: s, and b of its bit 7.
     static unsigned msr_word(unsigned k, unsigned n_col) { return PGM_RENDAL_WORD_LINE::msr_word(k, n_col); }
-    static unsigned msr_bit(unsigned d, unsigned k, unsigned n_col) { return PGM_RENDAL_WORD_LINE::msr_bit(d, k, n_col); }
+    static unsigned msr_bit(unsigned d, unsigned k, unsigned n_col)
+    {
+        return PGM_RENDAL_WORD_LINE::msr_bit(d, k, n_col);
+    }
 
     PGME_RENDAL_DESCRIPTION& description(unsigned position) { return m_descriptions.at(position); }
     PGM_BIT_ARRAY& shift_in(unsigned position) { return m_data.at(position); }

@@ -537,6 +537,28 @@ TEST_F(ZcpgVectorFiles, TheVectorFilesOfARendalPofProgramAndVerifyIt)
     EXPECT_TRUE(verified("r.pof"));
 }
 
+// The rendal sample board's chain with its ZB3032A (device 5) ticked: the
+// SVF programs it between the other six devices' bypass bits, and
+// zentrel_pgm then verifies it there.
+TEST_F(ZcpgVectorFiles, TheSvfOfARendalChainProgramsTheTickedDeviceBetweenTheOthersBypass)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "rendal", 1);
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZB3032A", "--seed", "6", "-o", "r.pof"}).status, 0);
+    std::string cdf = "ChainDescriptionFile 1;\nMode JTAG;\n";
+    for (const char* device : {"ZB7128AE", "ZT1A", "ZB7128AE", "ZB7256B", "ZB3032A", "ZB7032AE", "ZB7160B"})
+        cdf += std::string("Device \"") + device + "\" {\n" +
+               (std::string(device) == "ZB3032A" ? "    File \"r.pof\";\n    Operation 0x00000001;\n" : "") + "}\n";
+    write("rendal.cdf", cdf);
+    const ZENTREL_PROGRAM_RUN made = cpf({"-c", "rendal.cdf", "p.svf", "-n", "p", "-g", "3.3", "-q", "1MHz"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const auto verified = [&] { return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;r.pof@5"}); };
+    EXPECT_NE(verified().status, 0);
+    std::string played;
+    EXPECT_TRUE(simbitbang_svf_plays("rendal", (m_dir / "p.svf").string(), &played)) << played;
+    const ZENTREL_PROGRAM_RUN run = verified();
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+}
+
 // A ZB7128AE, whose times come from its MSR bytes: the file waits the
 // longest pulse and erase the bytes can state, and compares the silicon id
 // where both variants and both codes agree. simbitbang lets 1 us pass a
@@ -724,6 +746,9 @@ TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
     ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZS16", "--seed", "2", "-o", "serial.pof"}).status, 0);
     write("chain.cdf", SAMPLE_CDF);
     write("bad_option.txt", "no_such_option=on\n");
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZB3032A", "--seed", "2", "-o", "r.pof"}).status, 0);
+    write("secure.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZB3032A\" {\n    File \"r.pof\";\n"
+                        "    Operation 0x00000011;\n}\n");
     const struct
     {
         std::vector<std::string> arguments;
@@ -744,6 +769,8 @@ TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
                                           "with zentrel_pgm"},
         {{"-c", "--cvp", "in.sof"}, "out.jam", "Error (213"},
         {{"-c", "-o", "bad_option.txt", "in.sof"}, "out.jbc", "no_such_option"},
+        // A Rendal CPLD is programmed, verified or blank-checked, not secured.
+        {{"-c", "secure.cdf"}, "out.jbc", "A STAPL file can't carry out the operations asked of device ZB3032A"},
     };
     for (const auto& c : cases)
     {
