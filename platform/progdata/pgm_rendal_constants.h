@@ -26,6 +26,17 @@ constexpr uint32_t PGM_RENDAL_REGION_SIID = 16;
 constexpr uint32_t PGM_RENDAL_REGION_IGNORED = 1024;
 constexpr unsigned PGM_RENDAL_COLUMN_WORDS = 80;
 
+// The times MSR byte 8 states: the program pulse in tenths of a
+// millisecond by its low five bits, the bulk erase in milliseconds by its
+// top three. A device whose timing is not read from its MSR bytes takes
+// 10 ms and 100 ms.
+inline constexpr unsigned PGM_RENDAL_TPROGRAM_TENTHS[32] = {
+    20,  40,  60,  80,  100, 120, 140, 160, 180, 200, 220, 240, 260, 280,  300,  340,
+    360, 380, 400, 440, 480, 520, 560, 600, 660, 720, 800, 900, 1000, 1300, 1600, 2000};
+inline constexpr unsigned PGM_RENDAL_TERASE_MS[8] = {10, 20, 30, 40, 60, 100, 200, 500};
+constexpr unsigned PGM_RENDAL_ISP_PROGRAM_TENTHS = 100;
+constexpr unsigned PGM_RENDAL_ISP_ERASE_MS = 100;
+
 struct PGM_RENDAL_REGION
 {
     uint16_t first_row, first_column, row_count, column_count;

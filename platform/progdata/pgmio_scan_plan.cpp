@@ -323,12 +323,16 @@ bool PGMIO_SCAN_PLAN::check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, 
                                        (refusal.empty() ? std::string("only Program, Verify and Blank Check are written") : refusal));
             continue;
         }
-        if (is_flash_cpld(element) || is_tallow(element))
+        if (is_flash_cpld(element) || is_tallow(element) || is_rendal(element))
         {
             if ((asked & ~CPLD_OPERATIONS) != 0 || ((asked & CPLD_WRITES) != 0 && element->get_bitfield() == nullptr))
                 return status.fail(PROGDATA_MSG_UNSUPPORTED, sentence(file_kind) +
                                                                  " can't carry out the operations asked of device " +
                                                                  element->get_device_name());
+            const std::string refusal = is_rendal(element) && asked != 0 ? rendal_refusal(element) : "";
+            if (!refusal.empty())
+                return status.fail(PROGDATA_MSG_UNSUPPORTED, sentence(file_kind) + " can't program device " +
+                                                                 element->get_device_name() + ": " + refusal);
             continue;
         }
         const bool sram = device->get_device_info().jtag_program_initialize_microsec != 0;
@@ -1003,6 +1007,11 @@ bool PGMIO_SCAN_PLAN::build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const 
         {
             if ((chain[i]->get_operation_mask() & m_operations) != 0)
                 m_sections.push_back(is_flash_cpld(chain[i]) ? cpld_section(chain, i) : tallow_section(chain, i));
+        }
+        else if (is_rendal(chain[i]))
+        {
+            if ((chain[i]->get_operation_mask() & m_operations) != 0)
+                m_sections.push_back(rendal_section(chain, i));
         }
         else if (configures(chain[i]))
         {

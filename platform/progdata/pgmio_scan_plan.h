@@ -54,6 +54,12 @@
 // the flash database and then reads the status, which must show the flash
 // idle with its write latch clear.
 //
+// A Rendal word-line CPLD is programmed in system from its .pof
+// (rendal_section, pgmio_scan_plan_rendal.cpp): after its silicon id,
+// Program erases it, checks it blank when asked, programs its data word
+// lines and reads them back, then programs its done column and reads it
+// back; Verify reads the word lines and the done column.
+//
 // A Brelk II or V flash CPLD is programmed in system instead: Program,
 // Verify and Blank Check are carried out on its configuration and user
 // flash from its .pof's data (cpld_section), each compare failing with
@@ -223,6 +229,8 @@ public:
     static std::string hex_of(const PGMIO_SCAN_BITS& bits);
     // A Brelk II or V flash CPLD, programmed in system (cpld_section).
     static bool is_flash_cpld(const PGM_CHAIN_ELEMENT* element);
+    // A Rendal word-line CPLD (rendal_section).
+    static bool is_rendal(const PGM_CHAIN_ELEMENT* element);
     // A Tallow configuration device, plain or Marrele (tallow_section).
     static bool is_tallow(const PGM_CHAIN_ELEMENT* element);
     // The flash behind a .jic's loader design (sfl_section).
@@ -235,6 +243,9 @@ private:
     bool configures(const PGM_CHAIN_ELEMENT* element) const;
     PGMIO_SCAN_SECTION cpld_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
     PGMIO_SCAN_SECTION tallow_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
+    PGMIO_SCAN_SECTION rendal_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
+    // The refusal of a Rendal CPLD's element, empty when a file programs it.
+    static std::string rendal_refusal(const PGM_CHAIN_ELEMENT* element);
     PGMIO_SCAN_SECTION sfl_section(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
     // The refusal of a .jic's element, empty when its flash is written.
     static std::string sfl_refusal(const PGM_CHAIN_ELEMENT* element);

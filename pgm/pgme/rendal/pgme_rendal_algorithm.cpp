@@ -11,43 +11,9 @@ namespace {
 
 using namespace pgme_rendal;
 
-constexpr unsigned ADDRESS_WAIT = 1000;
-constexpr unsigned ROW_WORDS = PGM_RENDAL_COLUMN_WORDS;
-
-// Tenths of a millisecond, by the program-time code of MSR byte 8.
-constexpr unsigned TPROGRAM_TENTHS[32] = {20,  40,  60,  80,  100, 120, 140, 160, 180,  200,  220,
-                                          240, 260, 280, 300, 340, 360, 380, 400, 440,  480,  520,
-                                          560, 600, 660, 720, 800, 900, 1000, 1300, 1600, 2000};
-constexpr unsigned TERASE_MS[8] = {10, 20, 30, 40, 60, 100, 200, 500};
-
-bool in_list(unsigned d, std::initializer_list<unsigned> list)
-{
-    return std::find(list.begin(), list.end(), d) != list.end();
-}
-
-unsigned f_block(unsigned i)
-{
-    return (((i & 3) == 1 || (i & 3) == 2) ? 8u : 0u) | (i >> 1);
-}
+constexpr unsigned ADDRESS_WAIT = PGM_RENDAL_ADDRESS_WAIT_US;
 
 }  // namespace
-
-struct PGME_RENDAL_ALGORITHM::ZONE_MAP
-{
-    unsigned d = 0, h = 0, n_gia = 0;
-    const PGM_RENDAL_CANDIDATE* first = nullptr;
-
-    unsigned zone_b() const { return 80 * h; }
-    unsigned zone_c() const { return 80 * h + n_gia; }
-    // Register bit of column bit `bit` of word k (zones A and C).
-    unsigned column_bit(unsigned bit, unsigned k) const
-    {
-        if (bit >= h)
-            return 80 * column_block_a(d, h, bit - h) + 79 - k;
-        return zone_c() + 80 * column_block_c(d, h, bit) + 79 - k;
-    }
-    unsigned gia_bit(unsigned j) const { return zone_b() + n_gia - 1 - j; }
-};
 
 PGME_RENDAL_ALGORITHM::PGME_RENDAL_ALGORITHM(PGME_PROGRAMMER* programmer, PGME_JTAG_CHAIN* jtag_chain,
                                              VJI_CHAIN* chain)
@@ -77,49 +43,11 @@ unsigned PGME_RENDAL_ALGORITHM::n_active(unsigned mask, bool, bool, unsigned ind
 
 // ------------------------------------------------------------ tables
 
-unsigned PGME_RENDAL_ALGORITHM::column_block_a(unsigned d, unsigned h, unsigned i)
+PGM_RENDAL_WORD_LINE PGME_RENDAL_ALGORITHM::word_line_of(const PGM_CHAIN_ELEMENT* element) const
 {
-    if (in_list(d, {402, 409, 414}))
-        return h - 1 - f_block(i);
-    if (in_list(d, {401, 408, 413}))
-        return (i & 7) ^ 4;
-    return h - 1 - i;
-}
-
-unsigned PGME_RENDAL_ALGORITHM::column_block_c(unsigned d, unsigned, unsigned i)
-{
-    if (in_list(d, {402, 409, 414}))
-        return f_block(i);
-    if (in_list(d, {401, 408, 413}))
-        return (i & 7) ^ 4;
-    return i;
-}
-
-unsigned PGME_RENDAL_ALGORITHM::msr_word(unsigned k, unsigned n_col)
-{
-    return ((k & 1) ? 40 : 0) + (n_col == 0 ? 0 : k / (2 * n_col));
-}
-
-unsigned PGME_RENDAL_ALGORITHM::msr_bit(unsigned d, unsigned k, unsigned n_col)
-{
-    if (in_list(d, {413, 408, 401}))
-        return (~((2 * k) ^ k) & 4) | (k >> 2);
-    return n_col == 0 ? 0 : (k >> 1) % n_col;
-}
-
-PGME_RENDAL_ALGORITHM::ZONE_MAP PGME_RENDAL_ALGORITHM::zone_map(const PGM_CHAIN_ELEMENT* element) const
-{
-    ZONE_MAP map;
     const PGME_RENDAL_DESCRIPTION& description = m_descriptions.at(element->get_position());
-    const PGM_RENDAL_CANDIDATE* c = description.selected();
-    map.first = description.candidate(0);
-    map.d = unsigned(element->get_device()->get_die_type());
-    if (c != nullptr)
-    {
-        map.h = c->n_col / 2;
-        map.n_gia = c->n_gia;
-    }
-    return map;
+    return PGM_RENDAL_WORD_LINE(unsigned(element->get_device()->get_die_type()), description.selected(),
+                                description.candidate(0));
 }
 
 const PGM_RENDAL_CANDIDATE* PGME_RENDAL_ALGORITHM::selected(const PGM_CHAIN_ELEMENT* element)
@@ -288,9 +216,10 @@ void PGME_RENDAL_ALGORITHM::pgme_rendal_isp_select_wl(unsigned word_line)
                 data = PGM_BIT_ARRAY(1);
                 continue;
             }
+            const std::vector<bool> address = PGM_RENDAL_WORD_LINE::address_of(word_line, c->n_addr);
             data = PGM_BIT_ARRAY(c->n_addr);
-            if (word_line < c->n_addr)
-                data[c->n_addr - 1 - word_line] = true;
+            for (unsigned i = 0; i < c->n_addr; ++i)
+                data[i] = address[i];
         }
         shift_all();
     }
@@ -299,36 +228,23 @@ void PGME_RENDAL_ALGORITHM::pgme_rendal_isp_select_wl(unsigned word_line)
 
 void PGME_RENDAL_ALGORITHM::pgme_rendal_isp_read_wl(uint32_t* words, const PGM_CHAIN_ELEMENT* element)
 {
-    const ZONE_MAP map = zone_map(element);
     const PGM_BIT_ARRAY& reg = m_capture[element->get_position()];
-    auto bit = [&reg](unsigned i) { return i < reg.n_bits() && reg[i]; };
-    for (unsigned b = 0; b < 2 * map.h; ++b)
-        for (unsigned k = 0; k < ROW_WORDS; ++k)
-        {
-            if (bit(map.column_bit(b, k)))
-                words[k] |= 1u << b;
-            else
-                words[k] &= ~(1u << b);
-        }
-    for (unsigned j = 0; j < map.n_gia && map.first != nullptr; ++j)
-    {
-        uint32_t& g = words[ROW_WORDS + map.first->gia_run(j)];
-        const uint32_t mask = map.first->get_gia_mask(j);
-        g = bit(map.gia_bit(j)) ? (g | mask) : (g & ~mask);
-    }
+    word_line_of(element).read_words([&reg](unsigned i) { return i < reg.n_bits() && reg[i]; }, words);
 }
 
 void PGME_RENDAL_ALGORITHM::pgme_rendal_program_wl(const uint32_t* words, unsigned, const PGM_CHAIN_ELEMENT* element)
 {
-    const ZONE_MAP map = zone_map(element);
     const PGM_RENDAL_CANDIDATE* c = selected(element);
-    PGM_BIT_ARRAY reg(MAX_REGISTER_BITS);
-    for (unsigned b = 0; b < 2 * map.h; ++b)
-        for (unsigned k = 0; k < ROW_WORDS; ++k)
-            reg[map.column_bit(b, k)] = ((words[k] >> b) & 1) != 0;
-    for (unsigned j = 0; j < map.n_gia && map.first != nullptr; ++j)
-        reg[map.gia_bit(j)] = (words[ROW_WORDS + map.first->gia_run(j)] & map.first->get_gia_mask(j)) != 0;
-    m_data[element->get_position()].init_array(reg.get_data(), c != nullptr ? c->register_bits() : 1);
+    PGM_BIT_ARRAY& data = m_data[element->get_position()];
+    if (c == nullptr)
+    {
+        data = PGM_BIT_ARRAY(1);
+        return;
+    }
+    const std::vector<bool> bits = word_line_of(element).register_of(words);
+    data = PGM_BIT_ARRAY(unsigned(bits.size()));
+    for (unsigned i = 0; i < bits.size(); ++i)
+        data[i] = bits[i];
 }
 
 uint8_t PGME_RENDAL_ALGORITHM::pgme_rendal_isp_read_msrwl(unsigned index, const PGM_CHAIN_ELEMENT* element)
@@ -524,16 +440,16 @@ void PGME_RENDAL_ALGORITHM::pgm_get_msr_parameters(const PGM_CHAIN_ELEMENT* elem
     }
     const unsigned t = b8 & 31, e = b8 >> 5, v = b9 >> 5;
     m_vpp = 11250 + 250 * v;
-    m_program_time = TPROGRAM_TENTHS[t];
-    m_erase_time = TERASE_MS[e];
+    m_program_time = PGM_RENDAL_TPROGRAM_TENTHS[t];
+    m_erase_time = PGM_RENDAL_TERASE_MS[e];
     pgme_msg_debug("Using %s tables", "ZIDAZ");
     pgme_msg_debug("Vpp = %u.%u%uv (%u)", m_vpp / 1000, (m_vpp / 100) % 10, (m_vpp / 10) % 10, v);
     pgme_msg_debug("Tprogram = %u.%ums (%u)", m_program_time / 10, m_program_time % 10, t);
     pgme_msg_debug("Terase = %u.0ms (%u)", m_erase_time, e);
     if (c == nullptr || (c->flags & PGM_RENDAL_MSR_TIMING) == 0)
     {
-        m_program_time = 100;
-        m_erase_time = 100;
+        m_program_time = PGM_RENDAL_ISP_PROGRAM_TENTHS;
+        m_erase_time = PGM_RENDAL_ISP_ERASE_MS;
         pgme_msg_debug("Using ISP Tprogram of 10.0ms");
         pgme_msg_debug("Using ISP Terase of 100.0ms");
     }

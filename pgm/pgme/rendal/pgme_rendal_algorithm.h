@@ -10,6 +10,7 @@
 #include "pgme_jtag_algorithm.h"
 #include "pgme_rendal_description.h"
 #include "pgme_rendal_family.h"
+#include "pgm_rendal_word_line.h"
 
 #include <vector>
 
@@ -17,7 +18,7 @@ class PGME_RENDAL_ALGORITHM : public PGME_JTAG_ALGORITHM, public PGME_RENDAL_FAM
 {
 public:
     static constexpr unsigned BUFFER_WORDS = 256;
-    static constexpr unsigned MAX_REGISTER_BITS = 4096;
+    static constexpr unsigned MAX_REGISTER_BITS = PGM_RENDAL_MAX_REGISTER_BITS;
 
     PGME_RENDAL_ALGORITHM(PGME_PROGRAMMER* programmer, PGME_JTAG_CHAIN* jtag_chain, VJI_CHAIN* chain);
     ~PGME_RENDAL_ALGORITHM() override;
@@ -56,11 +57,20 @@ public:
     bool program_exam(unsigned position);
 
     // The column blocks of zones A and C for device number d (h = n_col / 2).
-    static unsigned column_block_a(unsigned d, unsigned h, unsigned i);
-    static unsigned column_block_c(unsigned d, unsigned h, unsigned i);
+    static unsigned column_block_a(unsigned d, unsigned h, unsigned i)
+    {
+        return PGM_RENDAL_WORD_LINE::column_block_a(d, h, i);
+    }
+    static unsigned column_block_c(unsigned d, unsigned h, unsigned i)
+    {
+        return PGM_RENDAL_WORD_LINE::column_block_c(d, h, i);
+    }
     // The word and bit of MSR byte k: s, and b of its bit 7.
-    static unsigned msr_word(unsigned k, unsigned n_col);
-    static unsigned msr_bit(unsigned d, unsigned k, unsigned n_col);
+    static unsigned msr_word(unsigned k, unsigned n_col) { return PGM_RENDAL_WORD_LINE::msr_word(k, n_col); }
+    static unsigned msr_bit(unsigned d, unsigned k, unsigned n_col)
+    {
+        return PGM_RENDAL_WORD_LINE::msr_bit(d, k, n_col);
+    }
 
     PGME_RENDAL_DESCRIPTION& description(unsigned position) { return m_descriptions.at(position); }
     PGM_BIT_ARRAY& shift_in(unsigned position) { return m_data.at(position); }
@@ -76,9 +86,8 @@ protected:
     virtual unsigned cable_features() const;
 
 private:
-    // How the words of a word line map to register bits.
-    struct ZONE_MAP;
-    ZONE_MAP zone_map(const PGM_CHAIN_ELEMENT* element) const;
+    // How the words of the element's word lines map to register bits.
+    PGM_RENDAL_WORD_LINE word_line_of(const PGM_CHAIN_ELEMENT* element) const;
     const PGM_RENDAL_CANDIDATE* selected(const PGM_CHAIN_ELEMENT* element);
     std::vector<unsigned> instruction_codes(const PGM_CHAIN_ELEMENT* element) const;
     VJI_OPEN* handle_of(unsigned position);

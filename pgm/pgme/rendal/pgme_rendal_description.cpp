@@ -1,16 +1,9 @@
 #include "pgme_rendal_description.h"
 
 #include "pgm_programming_data.h"
+#include "pgm_rendal_word_line.h"
 
 namespace {
-
-uint32_t word_at(const uint8_t* bytes, uint64_t bits, uint64_t index)
-{
-    if (bytes == nullptr || (index + 1) * 32 > bits)
-        return 0;
-    const uint8_t* b = bytes + index * 4;
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
 
 PGME_RENDAL_IMAGE make_image(const PGM_RENDAL_CANDIDATE& c, const PGMIO_BITFIELD* data)
 {
@@ -32,7 +25,7 @@ PGME_RENDAL_IMAGE make_image(const PGM_RENDAL_CANDIDATE& c, const PGMIO_BITFIELD
         {
             row.verify_mask.push_back(c.word_mask(k));
             if (row.has_file)
-                row.file[k] = word_at(bytes, c.image_bits(), uint64_t(w) * c.row_words() + k);
+                row.file[k] = pgm_rendal_file_word(bytes, c.image_bits(), uint64_t(w) * c.row_words() + k);
         }
         row.blank_mask = row.verify_mask;
     }

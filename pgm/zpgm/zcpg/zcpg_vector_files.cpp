@@ -92,8 +92,8 @@ bool ZCPG_FRAMEWORK::refuse_keys_of_vector_file() const
 }
 
 // What the vector files of one input file do: configure an SRAM FPGA from
-// its SRAM object file, program or verify a flash CPLD or a Tallow
-// configuration device from its .pof (and a Sorvik part's, in STAPL), or
+// its SRAM object file, program or verify a flash CPLD, a Rendal CPLD or
+// a Tallow configuration device from its .pof (and a Sorvik part's, in STAPL), or
 // the flash behind a .jic's loader design, program the key of a
 // key-programming file. The other inputs are refused naming what they
 // hold, before any file is written.
@@ -101,18 +101,18 @@ bool ZCPG_FRAMEWORK::refuse_input_of_vector_file(const PGM_CHAIN_ELEMENT* elemen
 {
     const PGM_DEVICE* device = element->get_device();
     const bool cpld = PGMIO_SCAN_PLAN::is_flash_cpld(element) || PGMIO_SCAN_PLAN::is_tallow(element) ||
-                      PGMIO_SCAN_PLAN::is_loader_flash(element);
+                      PGMIO_SCAN_PLAN::is_rendal(element) || PGMIO_SCAN_PLAN::is_loader_flash(element);
     const bool sorvik = stapl && device != nullptr && PGMIO_SORVIK_INFO::is_sorvik(*device);
     std::string refusal;
     if (m_input_type == ZCPG_IN_EKP)
         return true;  // the writers refuse the keys they can't program, naming the device
     if (m_input_type == ZCPG_IN_POF && !cpld && !sorvik)
-        refusal = "of programmer object files, only a Brelk II or V flash CPLD's and a Tallow configuration "
-                  "device's are written as SVF or STAPL files; program the .pof of " + element->get_device_name() +
+        refusal = "of programmer object files, only a Brelk II or V flash CPLD's, a Rendal CPLD's and a Tallow "
+                  "configuration device's are written as SVF or STAPL files; program the .pof of " + element->get_device_name() +
                   " with zentrel_pgm";
     else if (verify && !cpld)
         refusal = "an SRAM FPGA's configuration is not read back, so an SVF file verifies (-n v) only a flash "
-                  "CPLD's or a Tallow configuration device's .pof, or the flash of a .jic";
+                  "CPLD's, a Rendal CPLD's or a Tallow configuration device's .pof, or the flash of a .jic";
     if (refusal.empty())
         return true;
     zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(), refusal));

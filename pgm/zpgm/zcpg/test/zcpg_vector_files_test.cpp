@@ -463,6 +463,135 @@ TEST_F(ZcpgVectorFiles, TheVectorFilesOfAKeyFileProgramTheKeyZentrelPgmProgramsF
     }
 }
 
+// A board of one Rendal CPLD (a ZB3032A, whose times are not read from its
+// MSR bytes), clocked so that the file's waits pass on the virtual clock.
+const char* const LONE_RENDAL_BOARD = R"({
+  "name": "lone_zb3032a",
+  "cable": {"name": "ByteLancer II", "port": "USB-9", "id": 91, "jtag_clock": 1000000, "clocks": [1000000]},
+  "devices": [
+    {"name": "ZB3032A", "model": "rendal", "n_col": 16, "n_gia": 4, "n_addr": 10,
+     "silicon_id": "ZB3032A", "silicon_code": "0x00032A01"}
+  ]
+})";
+
+// A Rendal CPLD's .pof as SVF and STAPL files: Program erases the device,
+// programs and reads back its word lines and programs its done column, so
+// that zentrel_pgm then verifies it; Verify passes on the programmed
+// device only. A secured device fails Verify (its design reads as ones)
+// and is programmed again after the erase; one that won't erase fails
+// Program at the read-back, as a file and as zentrel_pgm's STAPL run.
+TEST_F(ZcpgVectorFiles, TheVectorFilesOfARendalPofProgramAndVerifyIt)
+{
+    write("rendal.json", LONE_RENDAL_BOARD);
+    const std::string board = (m_dir / "rendal.json").string();
+    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    for (const auto& [seed, name] : {std::pair{"3", "r.pof"}, {"4", "other.pof"}})
+        ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZB3032A", "--seed", seed, "-o", name}).status, 0);
+    for (const auto& [input, operation, output] :
+         {std::tuple{"r.pof", "pb", "pb.svf"}, {"r.pof", "v", "v.svf"}, {"other.pof", "p", "other_p.svf"},
+          {"other.pof", "v", "other.svf"}})
+    {
+        const ZENTREL_PROGRAM_RUN run = cpf({"-c", input, output, "-n", operation, "-g", "3.3", "-q", "1MHz"});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    const auto plays = [&](const char* svf) {
+        std::string played;
+        return simbitbang_svf_plays(board, (m_dir / svf).string(), &played);
+    };
+    const auto verified = [&](const char* pof) {
+        return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", std::string("v;") + pof}).status == 0;
+    };
+    const auto shown = [&](const std::string& line) {
+        const std::string text = tool("simboard", {"show", board}).out;
+        const size_t at = text.find(line);
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_FALSE(plays("v.svf"));  // an erased device
+    EXPECT_TRUE(plays("pb.svf"));
+    EXPECT_NE(shown("done column").find(" 80 of 80 programmed"), std::string::npos) << shown("done column");
+    EXPECT_NE(shown("short pulses").find(" 0"), std::string::npos) << "every pulse lasted its program time";
+    EXPECT_TRUE(verified("r.pof"));
+    EXPECT_TRUE(plays("v.svf"));
+    EXPECT_FALSE(plays("other.svf"));
+
+    // Secured, the device reads its design as ones; Program erases that.
+    ASSERT_EQ(tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "pvl;r.pof"}).status, 0);
+    EXPECT_NE(shown("reads").find("read protected"), std::string::npos) << shown("reads");
+    EXPECT_FALSE(plays("v.svf"));
+    EXPECT_TRUE(plays("other_p.svf"));
+    EXPECT_TRUE(verified("other.pof"));
+    ASSERT_EQ(tool("simboard", {"fault", board, "ZB3032A", "erase_stuck", "1"}).status, 0);
+    EXPECT_FALSE(plays("pb.svf"));
+    EXPECT_FALSE(verified("r.pof"));
+
+    // The STAPL file, played by zentrel_pgm on a new board, and its failure
+    // on a device that won't erase.
+    ASSERT_EQ(cpf({"-c", "r.pof", "r.jbc"}).status, 0);
+    ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;r.jbc"});
+    EXPECT_NE(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("Error (209000): Can't verify device"), std::string::npos) << run.err;
+    fs::remove_all(m_dir / "state");
+    EXPECT_FALSE(verified("r.pof"));
+    run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;r.jbc"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(verified("r.pof"));
+}
+
+// The rendal sample board's chain with its ZB3032A (device 5) ticked: the
+// SVF programs it between the other six devices' bypass bits, and
+// zentrel_pgm then verifies it there.
+TEST_F(ZcpgVectorFiles, TheSvfOfARendalChainProgramsTheTickedDeviceBetweenTheOthersBypass)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "rendal", 1);
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZB3032A", "--seed", "6", "-o", "r.pof"}).status, 0);
+    std::string cdf = "ChainDescriptionFile 1;\nMode JTAG;\n";
+    for (const char* device : {"ZB7128AE", "ZT1A", "ZB7128AE", "ZB7256B", "ZB3032A", "ZB7032AE", "ZB7160B"})
+        cdf += std::string("Device \"") + device + "\" {\n" +
+               (std::string(device) == "ZB3032A" ? "    File \"r.pof\";\n    Operation 0x00000001;\n" : "") + "}\n";
+    write("rendal.cdf", cdf);
+    const ZENTREL_PROGRAM_RUN made = cpf({"-c", "rendal.cdf", "p.svf", "-n", "p", "-g", "3.3", "-q", "1MHz"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const auto verified = [&] { return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;r.pof@5"}); };
+    EXPECT_NE(verified().status, 0);
+    std::string played;
+    EXPECT_TRUE(simbitbang_svf_plays("rendal", (m_dir / "p.svf").string(), &played)) << played;
+    const ZENTREL_PROGRAM_RUN run = verified();
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+}
+
+// A ZB7128AE, whose times come from its MSR bytes: the file waits the
+// longest pulse and erase the bytes can state, and compares the silicon id
+// where both variants and both codes agree. simbitbang lets 1 us pass a
+// clock, so at 100 kHz the model sees a tenth of the file's waits: it asks
+// a tenth of the longest times.
+const char* const LONE_ZB7128AE_BOARD = R"({
+  "name": "lone_zb7128ae",
+  "cable": {"name": "ByteLancer II", "port": "USB-9", "id": 91, "jtag_clock": 100000, "clocks": [100000]},
+  "devices": [
+    {"name": "ZB7128AE", "model": "rendal", "n_col": 32, "n_gia": 8, "n_addr": 16, "silicon_id": "ZB7128AE",
+     "silicon_code": "0x07128AE2", "msr8": "0xFF", "msr9": "0xE0", "program_us": 20000, "erase_us": 50000}
+  ]
+})";
+
+TEST_F(ZcpgVectorFiles, TheSvfOfARendalPofWaitsTheLongestTimesItsMsrBytesCanState)
+{
+    write("rendal.json", LONE_ZB7128AE_BOARD);
+    const std::string board = (m_dir / "rendal.json").string();
+    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZB7128AE", "--seed", "3", "-o", "r.pof"}).status, 0);
+    ASSERT_EQ(cpf({"-c", "r.pof", "p.svf", "-n", "p", "-g", "3.3", "-q", "100KHz"}).status, 0);
+    const std::string svf = zcpg_test::read_text(m_dir / "p.svf");
+    EXPECT_EQ(lines_with(svf, "RUNTEST 50000 TCK 5.00E-01 SEC;").size(), 1u);
+    EXPECT_EQ(lines_with(svf, "RUNTEST 20000 TCK 2.00E-01 SEC;").size(), 14u) << "13 data word lines, the done column";
+    std::string played;
+    EXPECT_TRUE(simbitbang_svf_plays(board, (m_dir / "p.svf").string(), &played)) << played;
+    const ZENTREL_PROGRAM_RUN verified = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;r.pof"});
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+    // A part of another code (none of the variants') fails the file.
+    ASSERT_EQ(tool("simboard", {"fault", board, "ZB7128AE", "silicon_code", "0x07138AE2"}).status, 0);
+    EXPECT_FALSE(simbitbang_svf_plays(board, (m_dir / "p.svf").string(), &played));
+}
+
 // A chain description of two flash CPLDs of different sizes: the SVF
 // programs both, each between the other's bypass bit, and a Verify of the
 // second alone passes it while the first stays in BYPASS.
@@ -518,8 +647,8 @@ TEST_F(ZcpgVectorFiles, SvfOptionCases)
          {"TCK frequency fast of an SVF file is not a frequency", "Error (213026)"}},
         {{"-n", "v", "--iocsr", "-g", "3.3", "-q", "10MHz", "in.sof"}, 3,
          {"Error (19444): Can't generate programming file " + (m_dir / "out.svf").string() +
-          " - an SRAM FPGA's configuration is not read back, so an SVF file verifies (-n v) only a flash CPLD's "
-          "or a Tallow configuration device's .pof, or the flash of a .jic."}},
+          " - an SRAM FPGA's configuration is not read back, so an SVF file verifies (-n v) only a flash CPLD's, "
+          "a Rendal CPLD's or a Tallow configuration device's .pof, or the flash of a .jic."}},
         {{"-n", "p", "-g", "3.3", "-q", "10MHz", "-o", "bad_option.txt", "in.sof"}, 3, {"no_such_option"}},
         // Not written in the clear when keys were given.
         {{"-n", "p", "-g", "3.3", "-q", "10MHz", "-k", "k.txt:key1:key2", "in.sof"}, 3,
@@ -617,6 +746,9 @@ TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
     ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZS16", "--seed", "2", "-o", "serial.pof"}).status, 0);
     write("chain.cdf", SAMPLE_CDF);
     write("bad_option.txt", "no_such_option=on\n");
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZB3032A", "--seed", "2", "-o", "r.pof"}).status, 0);
+    write("secure.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZB3032A\" {\n    File \"r.pof\";\n"
+                        "    Operation 0x00000011;\n}\n");
     const struct
     {
         std::vector<std::string> arguments;
@@ -632,11 +764,13 @@ TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
         {{"-c", "large.jic", "-n", "v", "-g", "3.3", "-q", "1MHz"}, "out.svf",
          "can't program the flash behind device ZT1A: its flash takes 4-byte addresses"},
         // A serial configuration device is not in the JTAG chain at all.
-        {{"-c", "serial.pof"}, "out.jbc", "only a Brelk II or V flash CPLD's and a Tallow configuration "
-                                          "device's are written as SVF or STAPL files; program the .pof of ZS16 "
+        {{"-c", "serial.pof"}, "out.jbc", "only a Brelk II or V flash CPLD's, a Rendal CPLD's and a Tallow "
+                                          "configuration device's are written as SVF or STAPL files; program the .pof of ZS16 "
                                           "with zentrel_pgm"},
         {{"-c", "--cvp", "in.sof"}, "out.jam", "Error (213"},
         {{"-c", "-o", "bad_option.txt", "in.sof"}, "out.jbc", "no_such_option"},
+        // A Rendal CPLD is programmed, verified or blank-checked, not secured.
+        {{"-c", "secure.cdf"}, "out.jbc", "A STAPL file can't carry out the operations asked of device ZB3032A"},
     };
     for (const auto& c : cases)
     {
