@@ -2,6 +2,7 @@
 // reporting and scan records.
 #include "pgmd_pltv_engine.h"
 
+#include "debughub.h"
 #include "messaging.h"
 #include "pgmd_common_msgs.h"
 #include "pgmd_engine_assert.h"
@@ -398,8 +399,6 @@ const unsigned instruction_user1 = 14;
 const unsigned instruction_bypass = 0x3FF;
 const unsigned hub_word_bits = 32;
 const unsigned hub_nibble_bits = 4;
-// The manufacturer code that the suite's own IP cores report on their hub.
-const unsigned own_ip_manufacturer = 110;
 const unsigned serial_flash_loader_kind = 4;
 const unsigned least_loader_ir_length = 12;
 const unsigned least_loader_version = 3;
@@ -697,19 +696,20 @@ bool PGMD_PLTV_ENGINE::walk_nodes(bool dut, unsigned active, unsigned node_id)
         post(MSG_PGMD_COMMON::E::IP_NOT_FOUND());
         return false;
     }
-    data.virtual_ir_length = hub & 0xFF;
-    const unsigned manufacturer = (hub >> 8) & 0x3FF;
-    const unsigned nodes = (hub >> 19) & 0xFF;
+    const SLD_HUB_WORD hub_word = sld_decode_hub_word(hub);
+    data.virtual_ir_length = hub_word.ir_length;
+    const unsigned nodes = hub_word.node_count;
     data.address_bits = bit_length(nodes);
     for (unsigned k = 0; k < nodes; ++k)
     {
         uint32_t node = 0;
         if (!read_nibble_word(dut, active, node))
             break;
-        if (((node >> 19) & 0xFF) == node_id && manufacturer == own_ip_manufacturer)
+        const SLD_NODE_INFO info = sld_decode_node_word(node);
+        if (info.node_id == node_id && hub_word.manufacturer == SLD_MANUFACTURER_ID)
         {
             data.node_address = k + 1;
-            data.node_version = node >> 27;
+            data.node_version = info.version;
             pgmd_common_msg_debug(
                 "Pellam device has %d nodes (extra %d bits), which active IP at node %d, hub ir length is %d",
                 int(nodes), int(data.address_bits), int(data.node_address), int(data.virtual_ir_length));

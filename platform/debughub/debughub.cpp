@@ -218,7 +218,7 @@ SLD_HUB_WORD sld_decode_hub_word(uint32_t word)
 {
     SLD_HUB_WORD hub;
     hub.ir_length = word & 0xFF;
-    hub.manufacturer = (word >> 8) & 0x7FF;
+    hub.manufacturer = (word >> 8) & 0x3FF;
     hub.node_count = (word >> 19) & 0xFF;
     return hub;
 }
@@ -227,7 +227,7 @@ SLD_NODE_INFO sld_decode_node_word(uint32_t word)
 {
     SLD_NODE_INFO node;
     node.instance = word & 0xFF;
-    node.manufacturer = (word >> 8) & 0x7FF;
+    node.manufacturer = (word >> 8) & 0x3FF;
     node.node_id = (word >> 19) & 0xFF;
     node.version = (word >> 27) & 0x1F;
     return node;

@@ -107,7 +107,10 @@ struct SLD_NODE_INFO
 SLD_NODE_INFO sld_decode(uint64_t info);
 
 // The words the hub answers with on the wire (see above): its information
-// word and one node's word, field by field.
+// word and one node's word, field by field. Both are 32 bits: bits 0-7 the
+// hub's virtual instruction length (hub word) or the node's instance, bits
+// 8-17 the manufacturer (bit 18 is not part of it), bits 19-26 the node
+// count (hub word) or the node id, bits 27-31 the node's version.
 struct SLD_HUB_WORD
 {
     unsigned ir_length = 0;
