@@ -674,6 +674,10 @@ protected:
     void on_finish() override;
 
 private:
+    // Whether bytes fit the flash the manager reads the id of (QSPI_READ_ID
+    // 0x012); fails naming both before anything is erased. An id whose
+    // capacity byte gives no size leaves the check to the flash.
+    bool fits_flash(uint64_t bytes, const PGMALGO_FLASH_INFO_QSPI& flash);
     bool erase(uint64_t bytes);
     bool program(const uint8_t* data, uint64_t bytes);
     bool verify(const uint8_t* data, uint64_t bytes);

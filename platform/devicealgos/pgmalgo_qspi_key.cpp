@@ -9,6 +9,7 @@
 namespace {
 
 constexpr uint32_t QSPI_OPEN = 0x010;
+constexpr uint32_t QSPI_READ_ID = 0x012;
 constexpr uint32_t QSPI_CLOSE = 0x013;
 constexpr uint32_t QSPI_ERASE = 0x014;
 constexpr uint32_t QSPI_WRITE = 0x015;
@@ -19,6 +20,9 @@ constexpr uint32_t QSPI_CRC = 0x017;
 constexpr uint64_t TRANSFER_BYTES = 1024;
 constexpr uint64_t CRC_PIECE_BYTES = 0x10000;
 constexpr uint64_t MAX_FLASH_BYTES = uint64_t(1) << 32;
+// The capacity codes of a JEDEC id that give a size (1 KiB to 4 GiB).
+constexpr unsigned MIN_CAPACITY_CODE = 10;
+constexpr unsigned MAX_CAPACITY_CODE = 32;
 
 bool all_erased(const uint8_t* data, size_t size)
 {
@@ -69,7 +73,7 @@ bool PGMALGO_QSPI_KEY::execute()
     if (suffix == "EXAMINE")
         return examine(*flash);
     if (suffix == "ERASE")
-        return erase(flash->get_size());
+        return fits_flash(flash->get_size(), *flash) && erase(flash->get_size());
     if (suffix == "BLANK_CHECK")
         return (!(has_key("PROGRAM") || has_key("ERASE")) || erase(flash->get_size())) &&
                blank_check(flash->get_size());
@@ -79,8 +83,25 @@ bool PGMALGO_QSPI_KEY::execute()
         return fail("The flash data of " + std::to_string(flash->get_data_size()) + " bytes does not fit " +
                     flash->get_name() + " of " + std::to_string(flash->get_size()) + " bytes");
     if (suffix == "PROGRAM")
-        return erase(flash->get_data_size()) && program(flash->get_data(), flash->get_data_size());
+        return fits_flash(flash->get_data_size(), *flash) && erase(flash->get_data_size()) &&
+               program(flash->get_data(), flash->get_data_size());
     return verify(flash->get_data(), flash->get_data_size());
+}
+
+bool PGMALGO_QSPI_KEY::fits_flash(uint64_t bytes, const PGMALGO_FLASH_INFO_QSPI& flash)
+{
+    std::vector<uint32_t> id;
+    if (!command(QSPI_READ_ID, id, 1))
+        return false;
+    // The JEDEC id's last byte: the capacity as a power of two.
+    const unsigned capacity = id[0] & 0xFF;
+    if (capacity < MIN_CAPACITY_CODE || capacity > MAX_CAPACITY_CODE)
+        return true;
+    const uint64_t size = uint64_t(1) << capacity;
+    if (bytes <= size)
+        return true;
+    return fail(std::to_string(bytes) + " bytes for " + flash.get_name() + " do not fit the flash the device has (ID " +
+                hex(id[0] & 0xFFFFFF) + ", " + std::to_string(size) + " bytes); nothing was erased");
 }
 
 bool PGMALGO_QSPI_KEY::erase(uint64_t bytes)

@@ -84,3 +84,26 @@ TEST_F(PgmeSdmSampleBoard, AJicForEitherFlashProgramsAndVerifiesAndAnotherImageD
         EXPECT_FALSE(has(wrong.out, "Successfully performed operation(s)")) << wrong.out;
     }
 }
+
+// A .jic whose image is larger than the flash the board has (made for a
+// larger flash) is refused before the flash is erased: what it held still
+// verifies.
+TEST_F(PgmeSdmSampleBoard, AnImageLargerThanTheBoardsFlashIsRefusedBeforeTheErase)
+{
+    make_jic("KELSQ256", 21, "x.jic");
+    ASSERT_EQ(program("p;x.jic").status, 0);
+    const ZENTREL_PROGRAM_RUN made =
+        tool("pgmfile", {"make", "--device", "ZE7H50", "--flash", "KELSQ512", "--seed", "4", "--size",
+                         std::to_string(33 * 1024 * 1024), "-o", "big.jic"});
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+
+    const ZENTREL_PROGRAM_RUN refused = program("p;big.jic");
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(has(refused.out + refused.err, "bytes for KELSQ512 do not fit the flash the device has (ID 0x0020BB19, "
+                                               "33554432 bytes); nothing was erased"))
+        << refused.out << refused.err;
+    EXPECT_FALSE(has(refused.out, "Successfully performed operation(s)")) << refused.out;
+
+    const ZENTREL_PROGRAM_RUN kept = program("v;x.jic");
+    EXPECT_EQ(kept.status, 0) << kept.out << kept.err;
+}
