@@ -284,6 +284,7 @@ private:
     // partial-reconfiguration stream, which takes none.
     bool refuse_keys_of_pr_stream() const;
     bool refuse_keys_of_vector_file() const;
+    bool refuse_svf_settings_of_stapl_file() const;
     bool refuse_input_of_vector_file(const PGM_CHAIN_ELEMENT* element, bool verify, bool stapl) const;
     bool read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected);
     bool read_second_key(PGM_CHAIN_ELEMENT* element, unsigned expected);

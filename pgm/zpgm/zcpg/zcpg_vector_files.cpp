@@ -179,9 +179,26 @@ bool ZCPG_FRAMEWORK::create_svf_file()
     return false;
 }
 
+// A STAPL file holds every action of its devices and its player picks the
+// operation and keeps its own clock; the SVF settings would be dropped
+// without a word.
+bool ZCPG_FRAMEWORK::refuse_svf_settings_of_stapl_file() const
+{
+    const char* given = m_svf_program || m_svf_verify || m_svf_blank_check ? "--operation"
+                        : !m_frequency.empty()                             ? "--frequency"
+                        : m_voltage != 0.0                                 ? "--voltage"
+                                                                           : nullptr;
+    if (given == nullptr)
+        return true;
+    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
+        m_output_file.fullpath(), std::string(given) + " applies to SVF files only; a STAPL file takes the operation "
+                                                       "its player is given, such as zentrel_pgm -o \"v;<file>\""));
+    return false;
+}
+
 bool ZCPG_FRAMEWORK::create_jam_file()
 {
-    if (!refuse_keys_of_vector_file() || !apply_option_file_of_chain_output())
+    if (!refuse_svf_settings_of_stapl_file() || !refuse_keys_of_vector_file() || !apply_option_file_of_chain_output())
         return false;
     ZCPG_CHAIN chain;
     PGM_CHAIN_ELEMENT* element = nullptr;
