@@ -124,18 +124,18 @@ public:
         if (microseconds != 0)
             m_steps.push_back(pgmio_wait(microseconds));
     }
+    // The bits of the element's bytes, by reference (they outlive the plan).
     void scan(const uint8_t* bytes, uint64_t bits)
     {
-        PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::DR, {}, {}, {}, 0};
-        step.tdi.append(ahead(), false);
+        PGMIO_SCAN_STEP step = data_scan();
         step.tdi.append_bytes(bytes, bits);
-        step.tdi.append(m_target, false);
-        m_steps.push_back(std::move(step));
+        finish_scan(std::move(step));
     }
     void zero_bit()
     {
-        const uint8_t zero = 0;
-        scan(&zero, 1);
+        PGMIO_SCAN_STEP step = data_scan();
+        step.tdi.push_back(false);
+        finish_scan(std::move(step));
     }
     // count scans of one zero bit, each followed by its clocks and wait.
     void zero_bits(uint64_t count, uint64_t clocks, uint64_t microseconds)
@@ -168,6 +168,19 @@ public:
     }
 
 private:
+    // A data scan with the bypass bits of the devices ahead of the target.
+    PGMIO_SCAN_STEP data_scan() const
+    {
+        PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::DR, {}, {}, {}, 0};
+        step.tdi.append(ahead(), false);
+        return step;
+    }
+    // ... and the bypass bits of those behind it.
+    void finish_scan(PGMIO_SCAN_STEP step)
+    {
+        step.tdi.append(m_target, false);
+        m_steps.push_back(std::move(step));
+    }
     // The bypass bits of the devices nearer TDO, shifted first.
     uint64_t ahead() const { return m_chain.size() - 1 - m_target; }
 

@@ -7,7 +7,12 @@
 #include "sim_board.h"
 #include "sim_board_list.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -138,24 +143,76 @@ inline LOOPBACK_OPTION loopback_server_option(const char* program, int argc, cha
     return LOOPBACK_OPTION::TAKEN;
 }
 
+// What a client sends, read as fast as it arrives by a thread of its own,
+// so that a client writing far ahead of its reads (OpenOCD gives up when
+// the socket's buffer is full) never waits for the board to keep up.
+class LOOPBACK_INPUT
+{
+public:
+    explicit LOOPBACK_INPUT(int client) : m_client(client), m_reader([this] { read_all(); }) {}
+    ~LOOPBACK_INPUT()
+    {
+        shutdown(m_client, SHUT_RD);
+        m_reader.join();
+    }
+    LOOPBACK_INPUT(const LOOPBACK_INPUT&) = delete;
+    LOOPBACK_INPUT& operator=(const LOOPBACK_INPUT&) = delete;
+
+    // All that arrived since the last call; empty when the client left, or
+    // sent nothing for timeout_s (0: no time-out).
+    std::string next(unsigned timeout_s)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const auto ready = [this] { return !m_arrived.empty() || m_ended; };
+        if (timeout_s == 0)
+            m_changed.wait(lock, ready);
+        else if (!m_changed.wait_for(lock, std::chrono::seconds(timeout_s), ready))
+            return {};
+        return std::exchange(m_arrived, std::string());
+    }
+
+private:
+    void read_all()
+    {
+        char input[65536];
+        for (;;)
+        {
+            const ssize_t n = recv(m_client, input, sizeof(input), 0);
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (n <= 0)
+                m_ended = true;
+            else
+                m_arrived.append(input, size_t(n));
+            m_changed.notify_one();
+            if (n <= 0)
+                return;
+        }
+    }
+
+    const int m_client;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_arrived;
+    bool m_ended = false;
+    std::thread m_reader;  // last: it starts once the rest is made
+};
+
 // Serves one client until it leaves, stays silent for idle_timeout_s or
 // feed (which gets what the client sent and fills the replies) answers
-// false; the replies are sent back after each read.
+// false; the replies are sent back after each piece of input.
 inline void loopback_serve_client(int client, unsigned idle_timeout_s,
                                   const std::function<bool(const char*, size_t, std::string&)>& feed)
 {
     int yes = 1;
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
-    char input[65536];
+    LOOPBACK_INPUT input(client);
     for (;;)
     {
-        if (!loopback_wait_readable(client, idle_timeout_s))
-            return;
-        const ssize_t n = recv(client, input, sizeof(input), 0);
-        if (n <= 0)
+        const std::string piece = input.next(idle_timeout_s);
+        if (piece.empty())
             return;
         std::string replies;
-        const bool going_on = feed(input, size_t(n), replies);
+        const bool going_on = feed(piece.data(), piece.size(), replies);
         if (send(client, replies.data(), replies.size(), MSG_NOSIGNAL) != ssize_t(replies.size()) || !going_on)
             return;
     }
