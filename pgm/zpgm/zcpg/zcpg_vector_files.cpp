@@ -184,16 +184,27 @@ bool ZCPG_FRAMEWORK::create_svf_file()
 // without a word.
 bool ZCPG_FRAMEWORK::refuse_svf_settings_of_stapl_file() const
 {
-    const char* given = m_svf_program || m_svf_verify || m_svf_blank_check ? "--operation"
-                        : !m_frequency.empty()                             ? "--frequency"
-                        : m_voltage != 0.0                                 ? "--voltage"
-                                                                           : nullptr;
-    if (given == nullptr)
-        return true;
-    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
-        m_output_file.fullpath(), std::string(given) + " applies to SVF files only; a STAPL file takes the operation "
-                                                       "its player is given, such as zentrel_pgm -o \"v;<file>\""));
-    return false;
+    struct SETTING
+    {
+        bool given;
+        const char* option;
+        const char* why;
+    };
+    const SETTING settings[] = {
+        {m_svf_program || m_svf_verify || m_svf_blank_check, "--operation",
+         "a STAPL file takes the operation its player is given, such as zentrel_pgm -o \"v;<file>\""},
+        {!m_frequency.empty(), "--frequency", "a STAPL file runs at the clock its player sets"},
+        {m_voltage != 0.0, "--voltage", "a STAPL file names no voltage"},
+    };
+    for (const SETTING& setting : settings)
+        if (setting.given)
+        {
+            zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(), std::string(setting.option) +
+                                                                                " applies to SVF files only; " +
+                                                                                setting.why));
+            return false;
+        }
+    return true;
 }
 
 bool ZCPG_FRAMEWORK::create_jam_file()
