@@ -3,7 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <stdexcept>
+#include <exception>
 #include <thread>
 
 namespace {
@@ -51,7 +51,10 @@ ZTL_DEFLATE_PIPELINE::PIECE ZTL_DEFLATE_PIPELINE::deflate_piece(int level, const
     piece.adler = adler32_z(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size());
     z_stream stream = {};
     if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2");
+    {
+        piece.ok = false;
+        return piece;
+    }
     if (!window.empty())
         deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(window.data()), uInt(window.size()));
     piece.deflated.resize(deflateBound(&stream, uLong(data.size())) + 64);
@@ -68,8 +71,7 @@ ZTL_DEFLATE_PIPELINE::PIECE ZTL_DEFLATE_PIPELINE::deflate_piece(int level, const
     } while ((err == Z_OK || err == Z_BUF_ERROR) && (stream.avail_in > 0 || stream.avail_out == 0));
     piece.deflated.resize(stream.total_out);
     deflateEnd(&stream);
-    if (err != Z_OK && err != Z_BUF_ERROR)
-        throw std::runtime_error("deflate");
+    piece.ok = err == Z_OK || err == Z_BUF_ERROR;
     return piece;
 }
 
@@ -103,15 +105,17 @@ bool ZTL_DEFLATE_PIPELINE::add(const char* data, size_t size)
 bool ZTL_DEFLATE_PIPELINE::write_oldest()
 {
     PIECE piece;
+    // The thread library may fail to run a piece; zlib may refuse one.
     try
     {
         piece = m_pending.front().get();
     }
     catch (const std::exception&)
     {
-        m_failed = true;
+        piece.ok = false;
     }
     m_pending.pop_front();
+    m_failed = m_failed || !piece.ok;
     if (m_failed || !write_header())
         return false;
     m_adler = adler32_combine(m_adler, piece.adler, z_off_t(piece.length));

@@ -38,6 +38,7 @@ private:
         std::string deflated;
         unsigned long adler = 0;  // of the piece's own payload bytes
         size_t length = 0;
+        bool ok = true;  // false when zlib refused the piece
     };
     static PIECE deflate_piece(int level, const std::string& window, const std::string& data);
 
