@@ -1,6 +1,7 @@
 // The scans that program a key-programming file's key
 // (PGMIO_SCAN_PLAN::key_section), as the programmer's key-programming
-// algorithm sends them: the kind's key steps, the key-state register read
+// algorithm sends them (pgm_key_programming.h: the kinds are its
+// key-programming families): the kind's key steps, the key-state register read
 // back and compared with the state the steps lead to, and, when the file's
 // device type asks for it, the exclusive-secure fuse (kinds 1 to 4) or the
 // security fuse (kind 5), each followed by a compare of its own.
@@ -14,97 +15,9 @@
 #include "pgmio_scan_plan.h"
 
 #include "pgm_device.h"
+#include "pgm_key_programming.h"
 
 namespace {
-
-// Instruction numbers of the key steps.
-constexpr PGM_INSTR_NAME KEY_PROGRAM_ENABLE = PGM_INSTR_NAME(12);
-constexpr PGM_INSTR_NAME KEY_ACCESS_PREPARE = PGM_INSTR_NAME(28);
-constexpr PGM_INSTR_NAME KEY_PREPARE = PGM_INSTR_NAME(30);
-constexpr PGM_INSTR_NAME KEY_NON_VOLATILE = PGM_INSTR_NAME(31);
-constexpr PGM_INSTR_NAME KEY_VOLATILE = PGM_INSTR_NAME(32);
-constexpr PGM_INSTR_NAME KEY_STATE = PGM_INSTR_NAME(33);
-constexpr PGM_INSTR_NAME SECURE_NON_VOLATILE = PGM_INSTR_NAME(34);
-constexpr PGM_INSTR_NAME SECURE_VOLATILE = PGM_INSTR_NAME(35);
-constexpr PGM_INSTR_NAME KEY_MODE = PGM_INSTR_NAME(37);
-constexpr PGM_INSTR_NAME FUSE_PREPARE = PGM_INSTR_NAME(52);
-constexpr PGM_INSTR_NAME SECURITY_FUSE_PREPARE = PGM_INSTR_NAME(53);
-constexpr PGM_INSTR_NAME SECURITY_FUSE = PGM_INSTR_NAME(54);
-// The file's device type asks for the exclusive-secure fuse as well (and,
-// for a volatile key of kinds 2 and 4, for the key TCK).
-constexpr uint32_t DEVICE_TYPE_EXCLUSIVE = 0x80;
-// The waits and idle clocks of the key steps: the device's programming
-// timing, as the programmer keeps it.
-constexpr uint64_t KEY_ACCESS_WAIT_US = 100000;
-constexpr uint64_t KEY_ACCESS_WAIT_KIND_4_US = 500;
-constexpr uint64_t KEY_IO_WAIT_US = 2500;
-constexpr uint64_t KEY_ENABLE_WAIT_US = 500;
-constexpr uint64_t KEY_SHIFT_IDLE = 100;
-constexpr uint64_t KEY_AFTER_IDLE = 1024;
-constexpr unsigned KIND_5_PASSES = 264;
-constexpr unsigned KIND_5_KEY_PASS = 1;
-// Key-state register values: a fuse key, a volatile key; with the
-// exclusive-secure fuse.
-constexpr uint32_t STATE_FUSE_KEY = 10;
-constexpr uint32_t STATE_VOLATILE_KEY = 1;
-constexpr uint32_t STATE_FUSE_EXCLUSIVE = 14;
-constexpr uint32_t STATE_VOLATILE_EXCLUSIVE = 17;
-// Kind 5's register: the bits compared and their value, for a volatile and
-// a fuse key, before and after the security fuse.
-constexpr uint32_t KIND_5_VOLATILE_MASK = 0x680E1, KIND_5_VOLATILE = 0x1;
-constexpr uint32_t KIND_5_FUSE_MASK = 0x600AE, KIND_5_FUSE = 0xA;
-constexpr uint32_t KIND_5_VOLATILE_SECURED_MASK = 0x680F1, KIND_5_VOLATILE_SECURED = 0x11;
-constexpr uint32_t KIND_5_FUSE_SECURED_MASK = 0x600BE, KIND_5_FUSE_SECURED = 0x1A;
-
-struct KEY_KIND
-{
-    unsigned kind = 0;
-    unsigned state_bits = 0;
-    bool volatile_key = false;
-    bool exclusive = false;
-    bool status_lead = false;  // kind 4: the exclusive step's status ahead of the next state read
-};
-
-KEY_KIND key_kind(const PGM_CHAIN_ELEMENT* element)
-{
-    KEY_KIND kind;
-    const unsigned family = unsigned(element->get_device()->get_user_family_type());
-    PGM_DEVICE_INDEX::get_key_programming_kind(family, kind.kind, kind.state_bits);
-    kind.volatile_key = kind.kind == 3 || element->get_volatile_key();
-    kind.exclusive = (element->get_bitfield()->get_jam_device_type() & DEVICE_TYPE_EXCLUSIVE) != 0;
-    kind.status_lead = kind.kind == 4 && !(family == DEV_FAMILY_HALCORV && element->get_second_key_flag());
-    return kind;
-}
-
-uint64_t low_bits(unsigned bits)
-{
-    return (uint64_t(1) << bits) - 1;
-}
-
-// The key-state bits compared after the key, and their value: the bits
-// the programmer's decoding ignores are left out (the volatile key's and,
-// of kind 4, the second key's bit; and bit 0 of a kind-4 fuse key, which
-// it clears when a fuse key shows).
-void key_state(const KEY_KIND& kind, uint64_t& expected, uint64_t& mask)
-{
-    mask = low_bits(kind.state_bits) & ~uint64_t(kind.volatile_key ? 0x30 : 0x20);
-    if (kind.kind == 4)
-        mask &= ~uint64_t(kind.volatile_key ? 0x100 : 0x101);
-    expected = kind.volatile_key ? STATE_VOLATILE_KEY : STATE_FUSE_KEY;
-}
-
-// The same after the exclusive-secure fuse: bit 0x10 now counts for a
-// volatile key, and bit 0 is left out where the decoding takes either value
-// (16 and 17 of a volatile key, 14 and 15 of a kind-4 fuse key).
-void exclusive_state(const KEY_KIND& kind, uint64_t& expected, uint64_t& mask)
-{
-    mask = low_bits(kind.state_bits) & ~uint64_t(0x20);
-    if (kind.kind == 4)
-        mask &= ~uint64_t(0x101);
-    else if (kind.volatile_key)
-        mask &= ~uint64_t(1);
-    expected = kind.volatile_key ? STATE_VOLATILE_EXCLUSIVE : STATE_FUSE_EXCLUSIVE;
-}
 
 // The steps of one device's key, the others in BYPASS.
 class KEY_STEPS
@@ -124,6 +37,7 @@ public:
         if (microseconds != 0)
             m_steps.push_back(pgmio_wait(microseconds));
     }
+    void idle_then_wait(PGM_EKP_IDLE idle) { idle_then_wait(idle.clocks, idle.microseconds); }
     // The bits of the element's bytes, by reference (they outlive the plan).
     void scan(const uint8_t* bytes, uint64_t bits)
     {
@@ -137,11 +51,11 @@ public:
         step.tdi.push_back(false);
         finish_scan(std::move(step));
     }
-    // count scans of one zero bit, each followed by its clocks and wait.
-    void zero_bits(uint64_t count, uint64_t clocks, uint64_t microseconds)
+    // count scans of one zero bit, each followed by its idle clocks and wait.
+    void zero_bits(uint64_t count, PGM_EKP_IDLE idle)
     {
-        PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::DR_WORDS, {}, {}, {}, clocks};
-        step.microseconds = microseconds;
+        PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::DR_WORDS, {}, {}, {}, idle.clocks};
+        step.microseconds = idle.microseconds;
         step.words = count;
         step.width = 1;
         step.ahead = ahead();
@@ -149,19 +63,19 @@ public:
         m_steps.push_back(std::move(step));
     }
     // The key state read the programmer's way (access prepared, its wait)
-    // and compared under mask; lead: a status bit ahead of it must read 0.
-    void state_compare(unsigned bits, uint64_t expected, uint64_t mask, bool lead = false)
+    // and compared; lead: a status bit ahead of it must read 0.
+    void state_compare(unsigned bits, PGM_EKP_COMPARE compare, bool lead = false)
     {
-        instruction(KEY_ACCESS_PREPARE);
-        idle_then_wait(0, KEY_ACCESS_WAIT_US);
-        instruction(KEY_STATE);
+        instruction(PGM_EKP_KEY_ACCESS_PREPARE);
+        idle_then_wait(0, PGM_EKP_ACCESS_WAIT_US);
+        instruction(PGM_EKP_KEY_STATE);
         PGMIO_SCAN_STEP state{PGMIO_SCAN_STEP_KIND::DR, {}, {}, {}, 0};
         for (PGMIO_SCAN_BITS* scan : {&state.tdi, &state.tdo, &state.mask})
         {
             scan->append(ahead(), false);
             if (lead)
                 scan->push_back(scan == &state.mask);
-            scan->append_word(scan == &state.tdo ? expected : scan == &state.mask ? mask : 0, bits);
+            scan->append_word(scan == &state.tdo ? compare.value : scan == &state.mask ? compare.mask : 0, bits);
             scan->append(m_target, false);
         }
         m_steps.push_back(std::move(state));
@@ -192,106 +106,93 @@ private:
 // Kinds 1 to 4: key access prepared, the I/O configuration and key mode
 // instructions, the key between its idle clocks, the key state, then the
 // exclusive-secure fuse and its state when asked.
-void kinds_1_to_4(KEY_STEPS& steps, const KEY_KIND& kind, const PGMIO_BITFIELD& data)
+void kinds_1_to_4(KEY_STEPS& steps, const PGM_EKP_KIND& kind, const PGMIO_BITFIELD& data)
 {
-    steps.instruction(KEY_ACCESS_PREPARE);
-    steps.idle_then_wait(0, kind.kind == 4 ? KEY_ACCESS_WAIT_KIND_4_US : KEY_ACCESS_WAIT_US);
-    steps.instruction(PGM_INSTR_CONFIG_IO);
-    steps.idle_then_wait(0, KEY_IO_WAIT_US);
-    if (kind.kind <= 3)
+    steps.instruction(PGM_EKP_KEY_ACCESS_PREPARE);
+    steps.idle_then_wait(0, pgm_ekp_first_access_wait_us(kind.family));
+    steps.instruction(PGM_EKP_CONFIG_IO);
+    steps.idle_then_wait(0, PGM_EKP_IO_WAIT_US);
+    if (pgm_ekp_enables_key_program(kind.family))
     {
-        steps.instruction(KEY_PROGRAM_ENABLE);
-        steps.idle_then_wait(0, KEY_ENABLE_WAIT_US);
+        steps.instruction(PGM_EKP_KEY_PROGRAM_ENABLE);
+        steps.idle_then_wait(0, PGM_EKP_ENABLE_WAIT_US);
     }
-    steps.instruction(KEY_MODE);
-    steps.idle_then_wait(KEY_SHIFT_IDLE, 0);
-    if (kind.volatile_key)
-        steps.instruction(KEY_VOLATILE);
-    else
+    if (pgm_ekp_takes_key_mode(kind.family))
     {
-        steps.instruction(KEY_PREPARE);
-        steps.instruction(KEY_NON_VOLATILE);
+        steps.instruction(PGM_EKP_KEY_MODE);
+        steps.idle_then_wait(PGM_EKP_SHIFT_IDLE, 0);
     }
-    steps.idle_then_wait(KEY_SHIFT_IDLE, 0);
+    for (PGM_INSTR_NAME name : pgm_ekp_key_instructions(kind.family, kind.volatile_key))
+        steps.instruction(name);
+    steps.idle_then_wait(PGM_EKP_SHIFT_IDLE, 0);
     steps.scan(data.get_key_data_base_address(), data.get_n_key_bits());
-    steps.idle_then_wait(KEY_AFTER_IDLE, 0);
-    uint64_t expected = 0, mask = 0;
-    key_state(kind, expected, mask);
-    steps.state_compare(kind.state_bits, expected, mask);
+    steps.idle_then_wait(pgm_ekp_key_idle(kind.family), 0);
+    steps.state_compare(kind.state_bits, pgm_ekp_key_compare(kind));
     if (kind.exclusive)
     {
-        steps.instruction(kind.volatile_key ? SECURE_VOLATILE : SECURE_NON_VOLATILE);
-        steps.idle_then_wait(KEY_SHIFT_IDLE, 0);
-        exclusive_state(kind, expected, mask);
-        steps.state_compare(kind.state_bits, expected, mask, kind.status_lead);
+        steps.instruction(pgm_ekp_secure_instruction(kind.volatile_key));
+        steps.idle_then_wait(PGM_EKP_SHIFT_IDLE, 0);
+        steps.state_compare(kind.state_bits, pgm_ekp_fuse_compare(kind), kind.status_lead);
     }
-    steps.instruction(KEY_ACCESS_PREPARE);
-    steps.idle_then_wait(0, KEY_ACCESS_WAIT_US);
+    steps.instruction(PGM_EKP_KEY_ACCESS_PREPARE);
+    steps.idle_then_wait(0, PGM_EKP_ACCESS_WAIT_US);
 }
 
 // Kind 5: key mode, access and the I/O configuration, then the volatile key
 // in one scan or the fuse key in many passes (only the second carries the
 // key), the key state, and the security fuse and its state when asked.
-void kind_5(KEY_STEPS& steps, const KEY_KIND& kind, const PGMIO_BITFIELD& data)
+void kind_5(KEY_STEPS& steps, const PGM_EKP_KIND& kind, const PGMIO_BITFIELD& data)
 {
-    steps.instruction(KEY_MODE);
-    steps.idle_then_wait(100, 0);
-    steps.instruction(KEY_ACCESS_PREPARE);
-    steps.idle_then_wait(1000, 1000);
-    steps.instruction(PGM_INSTR_CONFIG_IO);
+    steps.instruction(PGM_EKP_KEY_MODE);
+    steps.idle_then_wait(PGM_EKP_5_AFTER_KEY_MODE);
+    steps.instruction(PGM_EKP_KEY_ACCESS_PREPARE);
+    steps.idle_then_wait(PGM_EKP_5_AFTER_ACCESS);
+    steps.instruction(PGM_EKP_CONFIG_IO);
     steps.zero_bit();
-    steps.idle_then_wait(100000, 10000);
+    steps.idle_then_wait(PGM_EKP_5_AFTER_CONFIG_IO);
     if (kind.volatile_key)
     {
-        steps.instruction(KEY_VOLATILE);
-        steps.idle_then_wait(2000, 1000);
+        steps.instruction(PGM_EKP_KEY_VOLATILE);
+        steps.idle_then_wait(PGM_EKP_5_AFTER_KEY_VOLATILE);
         steps.scan(data.get_key_data_base_address(), data.get_n_key_bits());
-        steps.idle_then_wait(1000, 100);
+        steps.idle_then_wait(PGM_EKP_5_AFTER_VOLATILE_KEY);
     }
     else
     {
-        steps.instruction(FUSE_PREPARE);
-        steps.idle_then_wait(100, 100);
-        steps.instruction(KEY_NON_VOLATILE);
-        steps.idle_then_wait(2000, 100);
-        for (unsigned pass = 0; pass <= KIND_5_KEY_PASS; ++pass)
+        steps.instruction(PGM_EKP_FUSE_PREPARE);
+        steps.idle_then_wait(PGM_EKP_5_AFTER_FUSE_PREPARE);
+        steps.instruction(PGM_EKP_KEY_NON_VOLATILE);
+        steps.idle_then_wait(PGM_EKP_5_AFTER_KEY_NON_VOLATILE);
+        for (unsigned pass = 0; pass <= PGM_EKP_5_KEY_PASS; ++pass)
         {
-            if (pass == KIND_5_KEY_PASS)
+            if (pass == PGM_EKP_5_KEY_PASS)
                 steps.scan(data.get_key_data_base_address(), data.get_n_key_bits());
             else
                 steps.zero_bit();
-            steps.idle_then_wait(10000, 100);
+            steps.idle_then_wait(PGM_EKP_5_AFTER_PASS);
         }
-        steps.zero_bits(KIND_5_PASSES - KIND_5_KEY_PASS - 1, 10000, 100);
+        steps.zero_bits(PGM_EKP_5_PASSES - PGM_EKP_5_KEY_PASS - 1, PGM_EKP_5_AFTER_PASS);
     }
     steps.bypass();
-    steps.idle_then_wait(100, 100);
-    steps.state_compare(kind.state_bits, kind.volatile_key ? KIND_5_VOLATILE : KIND_5_FUSE,
-                        kind.volatile_key ? KIND_5_VOLATILE_MASK : KIND_5_FUSE_MASK);
+    steps.idle_then_wait(PGM_EKP_5_AFTER_BYPASS);
+    steps.state_compare(kind.state_bits, pgm_ekp_key_compare(kind));
     if (!kind.exclusive)
         return;
-    steps.instruction(SECURITY_FUSE_PREPARE);
-    steps.idle_then_wait(100000, 10000);
-    steps.instruction(SECURITY_FUSE);
-    steps.idle_then_wait(16, 10);
+    steps.instruction(PGM_EKP_SECURITY_FUSE_PREPARE);
+    steps.idle_then_wait(PGM_EKP_5_AFTER_SECURITY_FUSE_PREPARE);
+    steps.instruction(PGM_EKP_SECURITY_FUSE);
+    steps.idle_then_wait(PGM_EKP_5_AFTER_SECURITY_FUSE);
     steps.zero_bit();
-    steps.idle_then_wait(10000, 100);
-    steps.state_compare(kind.state_bits, kind.volatile_key ? KIND_5_VOLATILE_SECURED : KIND_5_FUSE_SECURED,
-                        kind.volatile_key ? KIND_5_VOLATILE_SECURED_MASK : KIND_5_FUSE_SECURED_MASK);
-    steps.instruction(KEY_ACCESS_PREPARE);
-    steps.idle_then_wait(16, 100000);
+    steps.idle_then_wait(PGM_EKP_5_AFTER_FUSE_BIT);
+    steps.state_compare(kind.state_bits, pgm_ekp_fuse_compare(kind));
+    steps.instruction(PGM_EKP_KEY_ACCESS_PREPARE);
+    steps.idle_then_wait(PGM_EKP_5_AFTER_LAST_ACCESS);
 }
 
-// The TCK the programmer sets for the key (0: it keeps the cable's): the
-// file's, for a fuse key, and for a volatile key of kinds 2 and 4 whose file
-// asks for it; never for kind 5.
-uint32_t key_tck(const KEY_KIND& kind, const PGMIO_BITFIELD& data)
+// The TCK the programmer sets for the key (0: it keeps the cable's).
+uint32_t key_tck(const PGM_EKP_KIND& kind, const PGMIO_BITFIELD& data)
 {
-    if (kind.kind == 5)
-        return 0;
-    if (kind.volatile_key && !((kind.kind == 2 || kind.kind == 4) && kind.exclusive))
-        return 0;
-    return data.get_tck_freq();
+    return pgm_ekp_sets_key_tck(kind.family, kind.volatile_key, kind.exclusive) ? data.get_tck_freq() : 0;
 }
 
 }  // namespace
@@ -299,17 +200,15 @@ uint32_t key_tck(const KEY_KIND& kind, const PGMIO_BITFIELD& data)
 std::string PGMIO_SCAN_PLAN::key_refusal(const PGM_CHAIN_ELEMENT* element)
 {
     const PGMIO_BITFIELD* data = element->get_bitfield();
-    unsigned kind = 0, bits = 0;
-    if (element->get_device() == nullptr ||
-        !PGM_DEVICE_INDEX::get_key_programming_kind(unsigned(element->get_device()->get_user_family_type()), kind,
-                                                    bits))
+    PGM_EKP_KIND kind;
+    if (!pgm_ekp_kind_of(element, kind))
         return "its family takes no key";
     if (data == nullptr || data->get_n_key_bits() == 0 || data->get_key_data_base_address() == nullptr)
         return "the file holds no key";
-    if (kind == 0)
+    if (kind.family == PGM_EKP_ALG_FAMILY_NIMBREL)
         return "its key steps drive the auxiliary pins of the cable, which no JTAG player of a vector file drives";
-    const KEY_KIND key = key_kind(element);
-    if (key.exclusive && key.volatile_key && (kind == 1 || kind == 3))
+    if (kind.exclusive && kind.volatile_key && kind.family != PGM_EKP_ALG_FAMILY_DRAVEL10GX &&
+        !pgm_ekp_volatile_exclusive(kind.family))
         return "the file asks for the exclusive-secure fuse, which a volatile key of its family does not take";
     return "";
 }
@@ -318,7 +217,8 @@ PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::key_section(const std::vector<PGM_CHAIN_ELEM
 {
     const PGM_CHAIN_ELEMENT* element = chain[target];
     const PGMIO_BITFIELD& data = *element->get_bitfield();
-    const KEY_KIND kind = key_kind(element);
+    PGM_EKP_KIND kind;
+    pgm_ekp_kind_of(element, kind);
     PGMIO_SCAN_SECTION section{std::string("Program the ") + (kind.volatile_key ? "volatile" : "non-volatile") +
                                    " key" + (kind.exclusive ? " and the exclusive-secure fuse" : "") + " of device " +
                                    std::to_string(target + 1) + ": " + element->get_device_name(),
@@ -327,7 +227,7 @@ PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::key_section(const std::vector<PGM_CHAIN_ELEM
     section.failure_exit = PGMIO_EXIT_VERIFY_FAILURE;
     section.tck_hz = key_tck(kind, data);
     KEY_STEPS steps(chain, target, section.steps);
-    if (kind.kind == 5)
+    if (kind.family == PGM_EKP_ALG_FAMILY_DRAVEL10GX)
         kind_5(steps, kind, data);
     else
         kinds_1_to_4(steps, kind, data);

@@ -1,5 +1,6 @@
 #include "pgme_ekp_algorithm.h"
 
+#include "pgm_key_programming.h"
 #include "pgme_family_step.h"
 #include "pgme_msgs.h"
 #include "settings.h"
@@ -11,9 +12,7 @@ namespace {
 constexpr unsigned LOCK_WAIT_MS = 10000;
 constexpr unsigned FACTORY_WAIT_US = 100000;
 constexpr unsigned FACTORY_CLOCKS = 100000;
-constexpr unsigned PREPARE_WAIT_US = 100000;
 constexpr unsigned END_CLOCKS = 512;
-constexpr unsigned DEVICE_TYPE_TCK = 0x80;
 constexpr unsigned USER_SETTING_KEY_OPTIONS = 94;
 constexpr unsigned USER_SETTING_VOLATILE = 0x20000;
 constexpr unsigned OPERATION_MASK = PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK | PGM_OP_EXAMINE |
@@ -22,9 +21,6 @@ constexpr unsigned OPERATION_MASK = PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLAN
 // Flag numbers of PGME_ALG_OP_MASK used here.
 constexpr unsigned FLAG_SELECTED = 1;
 constexpr unsigned FLAG_PROGRAM = 4;
-
-constexpr PGM_INSTR_NAME PREPARE = PGM_INSTR_NAME(28);
-constexpr PGM_INSTR_NAME READ_STATE = PGM_INSTR_NAME(33);
 
 // The device families served, in the order the family mask is built.
 constexpr unsigned SERVED_FAMILIES[] = {
@@ -196,28 +192,22 @@ bool PGME_JTAG_EKP_ALGORITHM::select(unsigned position)
 
 bool PGME_JTAG_EKP_ALGORITHM::choose_family()
 {
-    const unsigned family = family_of(m_element);
-    unsigned kind = 0, state_bits = 0;
-    if (!PGM_DEVICE_INDEX::get_key_programming_kind(family, kind, state_bits))
+    PGM_EKP_KIND kind;
+    if (!pgm_ekp_kind_of(m_element, kind))
         PGME_INTERNAL_ERROR("Family is unsupported for EKP programming");
-    m_ekp_alg_family = kind;
-    m_n_verify_bits = state_bits;
-    m_key_rti_count = kind == 0 ? 256 : 1024;
-    m_volatile_key = kind == 3 || (kind != 0 && m_element->get_volatile_key());
-    m_status_lead_bit = kind == 4 && !(family == DEV_FAMILY_HALCORV && m_element->get_second_key_flag());
+    m_ekp_alg_family = kind.family;
+    m_n_verify_bits = kind.state_bits;
+    m_key_rti_count = pgm_ekp_key_idle(kind.family);
+    m_volatile_key = kind.volatile_key;
+    m_status_lead_bit = kind.status_lead;
     return true;
 }
 
-// A volatile key keeps the cable's clock, except that the file's device type
-// asks for the key clock on families 2 and 4; family 5 never changes it.
+// A volatile key keeps the cable's clock unless its file asks for the
+// exclusive-secure fuse on a family that takes it; family 5 never changes it.
 bool PGME_JTAG_EKP_ALGORITHM::tck_to_be_set() const
 {
-    if (m_ekp_alg_family == 5)
-        return false;
-    if (!m_volatile_key)
-        return true;
-    const bool device_type_asks = (key_file().get_jam_device_type() & DEVICE_TYPE_TCK) != 0;
-    return (m_ekp_alg_family == 2 || m_ekp_alg_family == 4) && device_type_asks;
+    return pgm_ekp_sets_key_tck(m_ekp_alg_family, m_volatile_key, pgm_ekp_asks_exclusive(key_file()));
 }
 
 const PGMIO_BITFIELD& PGME_JTAG_EKP_ALGORITHM::key_file() const
@@ -291,7 +281,7 @@ bool PGME_JTAG_EKP_ALGORITHM::state_allows_programming(unsigned position, bool t
 
 bool PGME_JTAG_EKP_ALGORITHM::confirm_idcode(unsigned position, VJI_OPEN* open)
 {
-    const bool retry = m_ekp_alg_family == 3;
+    const bool retry = m_ekp_alg_family == PGM_EKP_ALG_FAMILY_KIRROW;
     if (read_id_code(position, true, !retry) == 1)
         return true;
     if (retry && factory_mode(open) && read_id_code(position, true, true) == 1)
@@ -330,8 +320,9 @@ bool PGME_JTAG_EKP_ALGORITHM::init(unsigned position)
         client_ok(vji_unlock(open));
         return false;
     }
-    const bool read = m_ekp_alg_family == 5 ? get_ekp_state(false, m_volatile_key ? 0x680E0 : 0x600AE, 0)
-                                            : get_ekp_state(false, 0, 0xFFFFFFFF);
+    const bool read = m_ekp_alg_family == PGM_EKP_ALG_FAMILY_DRAVEL10GX
+                          ? get_ekp_state(false, pgm_ekp_5_first_read_mask(m_volatile_key), 0)
+                          : get_ekp_state(false, 0, PGM_EKP_NOTHING_EXPECTED);
     if (!read || !state_allows_programming(position, tck_set))
     {
         client_ok(vji_unlock(open));
@@ -362,11 +353,12 @@ bool PGME_JTAG_EKP_ALGORITHM::get_ekp_state(bool prepare, unsigned ignore_mask, 
 {
     if (m_element == nullptr)
         PGME_INTERNAL_ERROR("m_element");
-    const bool lead = m_status_lead_bit && expected != 0xFFFFFFFF;
+    const bool lead = m_status_lead_bit && expected != PGM_EKP_NOTHING_EXPECTED;
     VJI_OPEN* open = get_open_id(unsigned(get_id_index(m_element->get_position())));
     unsigned captured = 0;
-    const bool read = (!prepare || (load_instruction(PREPARE, 1, nullptr) && rti_and_delay(open, 0, PREPARE_WAIT_US))) &&
-                      load_instruction(READ_STATE, 1, nullptr) && read_state_register(captured, lead, expected);
+    const bool read = (!prepare || (load_instruction(PGM_EKP_KEY_ACCESS_PREPARE, 1, nullptr) &&
+                                    rti_and_delay(open, 0, PGM_EKP_ACCESS_WAIT_US))) &&
+                      load_instruction(PGM_EKP_KEY_STATE, 1, nullptr) && read_state_register(captured, lead, expected);
     if (!read)
     {
         m_verify_word = RAW_READ_FAILED;
@@ -384,67 +376,16 @@ bool PGME_JTAG_EKP_ALGORITHM::get_ekp_state(bool prepare, unsigned ignore_mask, 
 
 void PGME_JTAG_EKP_ALGORITHM::decode(unsigned raw, unsigned ignore_mask, unsigned expected)
 {
-    unsigned d = raw & ~ignore_mask;
-    m_ekp_state = STATE_UNDECODED;
-    auto pick = [&](std::initializer_list<std::pair<unsigned, unsigned>> rows) {
-        for (const auto& [value, state] : rows)
-            if (d == value)
-                m_ekp_state = state;
-    };
-    switch (m_ekp_alg_family)
-    {
-    case 0: pick({{8, 9}, {12, 10}, {14, 11}, {1, 1}}); break;
-    case 1: pick({{10, 9}, {14, 11}, {1, 1}}); break;
-    case 2:
-        pick({{1, 1}, {10, 9}, {14, 11}, {16, 2}, {17, 2}, {32, 16}, {33, 4}, {42, 12}, {46, 14}, {48, 5}, {49, 5}});
-        break;
-    case 3: pick({{1, 1}}); break;
-    case 4:
-        d &= ~0x100u;
-        check_28nm_20nm_device_state(d);
-        break;
-    case 5:
-    {
-        m_fuse_secured = (raw & 0x10) != 0;
-        const unsigned compared = raw & ignore_mask;
-        if (compared == expected)
-            m_ekp_state = compared == 0 ? 0 : m_volatile_key ? 1 : 9;
-        else if (expected != 0)
-            m_ekp_state = m_volatile_key ? 22 : 21;
-        else
-        {
-            d = raw & 0x680FF;
-            check_28nm_20nm_device_state(d);
-            if (m_ekp_state == STATE_UNDECODED && m_volatile_key)
-                m_ekp_state = 22;
-        }
-        break;
-    }
-    default: PGME_INTERNAL_ERROR("Illegal EKP algorithm");
-    }
+    if (m_ekp_alg_family > PGM_EKP_ALG_FAMILY_DRAVEL10GX)
+        PGME_INTERNAL_ERROR("Illegal EKP algorithm");
+    const PGM_EKP_DECODED decoded = pgm_ekp_decode(m_ekp_alg_family, m_volatile_key, raw, ignore_mask, expected);
+    m_ekp_state = decoded.state;
+    m_fuse_secured = decoded.fuse_secured;
 }
 
 void PGME_JTAG_EKP_ALGORITHM::check_28nm_20nm_device_state(unsigned& value)
 {
-    if (value & 0x80)
-    {
-        value = 0x80;
-        m_ekp_state = 18;
-        return;
-    }
-    if (value & 0xA)
-        value &= ~1u;
-    static const std::pair<unsigned, unsigned> rows[] = {{1, 1},   {10, 9},  {14, 11}, {16, 2}, {17, 2},
-                                                         {32, 17}, {33, 6},  {42, 13}, {46, 15}, {48, 7},
-                                                         {49, 7},  {81, 3},  {113, 8}, {128, 18}};
-    if (value == 0)
-    {
-        m_ekp_state = 0;
-        return;
-    }
-    for (const auto& [code, state] : rows)
-        if (value == code)
-            m_ekp_state = state;
+    pgm_ekp_decode_28nm_20nm(value, m_ekp_state);
 }
 
 bool PGME_JTAG_EKP_ALGORITHM::rti_and_delay(VJI_OPEN* open, unsigned cycles, unsigned microseconds)

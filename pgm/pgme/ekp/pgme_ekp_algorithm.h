@@ -12,7 +12,9 @@
 // then the device's unlock. end gives the devices BYPASS and 512 idle
 // clocks, checks their ID codes and gives the cable its clock control back.
 //
-// Key-programming families (m_ekp_alg_family), by device family:
+// Key-programming families (m_ekp_alg_family, PGM_EKP_ALG_FAMILY of
+// pgm_key_programming.h, which also holds the steps' instructions, waits
+// and the key-state decoding), by device family:
 //   0  6, 55, 56      non-volatile key only, 256 key clocks, 4 state bits
 //   1  7, 60, 61      4 state bits
 //   2  50             6 state bits
@@ -32,6 +34,7 @@
 // keep the key.
 #pragma once
 
+#include "pgm_key_programming.h"
 #include "pgme_ekp_family.h"
 #include "pgme_jtag_algorithm.h"
 
@@ -40,7 +43,7 @@ class PGME_JTAG_EKP_ALGORITHM : public PGME_JTAG_ALGORITHM, public PGME_EKP_FAMI
 public:
     static constexpr unsigned MAX_INSTRUCTION_CODES = 67;
     // The state after a failed read, and the raw value that goes with it.
-    static constexpr unsigned STATE_UNDECODED = 23;
+    static constexpr unsigned STATE_UNDECODED = PGM_EKP_STATE_UNDECODED;
     static constexpr unsigned RAW_READ_FAILED = 0x200000;
 
     PGME_JTAG_EKP_ALGORITHM(PGME_PROGRAMMER* programmer, PGME_JTAG_CHAIN* jtag_chain, VJI_CHAIN* chain);
@@ -68,6 +71,7 @@ public:
     // Decodes a family-4 or family-5 value into the key state.
     void check_28nm_20nm_device_state(unsigned& value);
     bool rti_and_delay(VJI_OPEN* open, unsigned cycles, unsigned microseconds);
+    bool rti_and_delay(VJI_OPEN* open, PGM_EKP_IDLE idle) { return rti_and_delay(open, idle.clocks, idle.microseconds); }
     using PGME_ALGORITHM::progress_indicator;
     // The JTAG client's progress callback (context: the algorithm); its
     // previous count is kept process-wide.
@@ -110,8 +114,8 @@ private:
     bool pins(VJI_OPEN* open, unsigned value);
     bool delay(VJI_OPEN* open, unsigned microseconds);
     bool idle(VJI_OPEN* open, unsigned clocks);
-    bool load(unsigned number);
-    bool load_15(unsigned number);
+    bool load(PGM_INSTR_NAME name);
+    bool load_15(PGM_INSTR_NAME name);
     bool scan(VJI_OPEN* open, unsigned n_bits, const uint8_t* data);
     bool scan_zero(VJI_OPEN* open);
     const PGMIO_BITFIELD& key_file() const;

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr unsigned ALL_OPERATIONS = 0xFFFFFFFF;
-constexpr unsigned DEVICE_TYPE_EXCLUSIVE = 0x80;
 constexpr unsigned DATA_SCAN_MODE = 6;
 constexpr unsigned LOAD_WITH_IDLE = 1;
 constexpr unsigned LOAD_END_STATE = 15;
@@ -19,28 +18,6 @@ constexpr unsigned AUX_PINS = 0x18;
 constexpr unsigned AUX_SHIFT = 0x10;
 constexpr unsigned AUX_IDLE = 0x18;
 constexpr unsigned PIN_WAIT_US = 100000;
-constexpr unsigned FAMILY_5_PASSES = 264;
-constexpr unsigned FAMILY_5_KEY_PASS = 1;
-
-// Instruction numbers of the key sequences.
-enum : unsigned
-{
-    BYPASS = 0,
-    KEY_PROGRAM_ENABLE = 12,
-    CONFIG_IO = 22,
-    PREPARE = 28,
-    FUSE_ROW = 29,
-    KEY_PREPARE = 30,
-    KEY_NON_VOLATILE = 31,
-    KEY_VOLATILE = 32,
-    SECURE_NON_VOLATILE = 34,
-    SECURE_VOLATILE = 35,
-    TAMPER = 36,
-    KEY_MODE = 37,
-    FUSE_PREPARE = 52,
-    SECURITY_FUSE_PREPARE = 53,
-    SECURITY_FUSE = 54,
-};
 
 }  // namespace
 
@@ -84,14 +61,14 @@ bool PGME_JTAG_EKP_ALGORITHM::program_device(unsigned position, VJI_OPEN* open)
 
 // ---------------------------------------------------------------- steps
 
-bool PGME_JTAG_EKP_ALGORITHM::load(unsigned number)
+bool PGME_JTAG_EKP_ALGORITHM::load(PGM_INSTR_NAME name)
 {
-    return load_instruction(PGM_INSTR_NAME(number), LOAD_WITH_IDLE, nullptr);
+    return load_instruction(name, LOAD_WITH_IDLE, nullptr);
 }
 
-bool PGME_JTAG_EKP_ALGORITHM::load_15(unsigned number)
+bool PGME_JTAG_EKP_ALGORITHM::load_15(PGM_INSTR_NAME name)
 {
-    return load_instruction(PGM_INSTR_NAME(number), LOAD_END_STATE, nullptr);
+    return load_instruction(name, LOAD_END_STATE, nullptr);
 }
 
 bool PGME_JTAG_EKP_ALGORITHM::scan(VJI_OPEN* open, unsigned n_bits, const uint8_t* data)
@@ -149,45 +126,48 @@ bool PGME_JTAG_EKP_ALGORITHM::finish_device(VJI_OPEN* open)
 bool PGME_JTAG_EKP_ALGORITHM::program_family_5(unsigned position, VJI_OPEN* open)
 {
     const PGMIO_BITFIELD& data = key_file();
-    bool ok = load(KEY_MODE) && rti_and_delay(open, 100, 0) && load(PREPARE) && rti_and_delay(open, 1000, 1000) &&
-              load(CONFIG_IO) && scan_zero(open) && rti_and_delay(open, 100000, 10000);
+    bool ok = load(PGM_EKP_KEY_MODE) && rti_and_delay(open, PGM_EKP_5_AFTER_KEY_MODE) &&
+              load(PGM_EKP_KEY_ACCESS_PREPARE) && rti_and_delay(open, PGM_EKP_5_AFTER_ACCESS) &&
+              load(PGM_EKP_CONFIG_IO) && scan_zero(open) && rti_and_delay(open, PGM_EKP_5_AFTER_CONFIG_IO);
     if (ok && !m_volatile_key)
     {
-        ok = load(FUSE_PREPARE) && rti_and_delay(open, 100, 100) && load(KEY_NON_VOLATILE) &&
-             rti_and_delay(open, 2000, 100);
+        ok = load(PGM_EKP_FUSE_PREPARE) && rti_and_delay(open, PGM_EKP_5_AFTER_FUSE_PREPARE) &&
+             load(PGM_EKP_KEY_NON_VOLATILE) && rti_and_delay(open, PGM_EKP_5_AFTER_KEY_NON_VOLATILE);
         // Only pass 1 carries the key; the others shift one zero bit.
-        for (unsigned pass = 0; ok && pass < FAMILY_5_PASSES; ++pass)
-            ok = (pass == FAMILY_5_KEY_PASS ? scan(open, data.get_n_key_bits(), data.get_key_data_base_address())
-                                            : scan_zero(open)) &&
-                 rti_and_delay(open, 10000, 100);
+        for (unsigned pass = 0; ok && pass < PGM_EKP_5_PASSES; ++pass)
+            ok = (pass == PGM_EKP_5_KEY_PASS ? scan(open, data.get_n_key_bits(), data.get_key_data_base_address())
+                                             : scan_zero(open)) &&
+                 rti_and_delay(open, PGM_EKP_5_AFTER_PASS);
     }
     else if (ok)
-        ok = load(KEY_VOLATILE) && rti_and_delay(open, 2000, 1000) &&
-             scan(open, data.get_n_key_bits(), data.get_key_data_base_address()) && rti_and_delay(open, 1000, 100);
-    ok = ok && load(BYPASS) && rti_and_delay(open, 100, 100);
+        ok = load(PGM_EKP_KEY_VOLATILE) && rti_and_delay(open, PGM_EKP_5_AFTER_KEY_VOLATILE) &&
+             scan(open, data.get_n_key_bits(), data.get_key_data_base_address()) &&
+             rti_and_delay(open, PGM_EKP_5_AFTER_VOLATILE_KEY);
+    ok = ok && load(PGM_INSTR_BYPASS) && rti_and_delay(open, PGM_EKP_5_AFTER_BYPASS);
     if (!ok)
         return fail_device(open);
 
     // A state of 0 is a key the device did not keep, a failure as the other
     // families' state checks make it.
-    const bool read = m_volatile_key ? get_ekp_state(true, 0x680E1, 1) : get_ekp_state(true, 0x600AE, 10);
-    if (!verified(position, open, read, m_volatile_key ? 1 : 9))
+    const PGM_EKP_STATE_READ key = pgm_ekp_key_read(m_ekp_alg_family, m_volatile_key);
+    if (!verified(position, open, get_ekp_state(true, key.ignore_mask, key.expected), key.state))
         return false;
-    if ((data.get_jam_device_type() & DEVICE_TYPE_EXCLUSIVE) == 0)
+    if (!pgm_ekp_asks_exclusive(data))
         return finish_device(open);
     if (m_fuse_secured)
     {
         pgme_post(MSG_PGME::W::SKIP_SECURED_FUSE_PROGRAM(int(position) + 1));
         return finish_device(open);
     }
-    ok = load(SECURITY_FUSE_PREPARE) && rti_and_delay(open, 100000, 10000) && load(SECURITY_FUSE) &&
-         rti_and_delay(open, 16, 10) && scan_zero(open) && rti_and_delay(open, 10000, 100);
+    ok = load(PGM_EKP_SECURITY_FUSE_PREPARE) && rti_and_delay(open, PGM_EKP_5_AFTER_SECURITY_FUSE_PREPARE) &&
+         load(PGM_EKP_SECURITY_FUSE) && rti_and_delay(open, PGM_EKP_5_AFTER_SECURITY_FUSE) && scan_zero(open) &&
+         rti_and_delay(open, PGM_EKP_5_AFTER_FUSE_BIT);
     if (!ok)
         return fail_device(open);
-    const bool secured = m_volatile_key ? get_ekp_state(true, 0x680F1, 0x11) : get_ekp_state(true, 0x600BE, 0x1A);
-    if (!verified(position, open, secured, m_volatile_key ? 1 : 9))
+    const PGM_EKP_STATE_READ fuse = pgm_ekp_fuse_read(m_ekp_alg_family, m_volatile_key);
+    if (!verified(position, open, get_ekp_state(true, fuse.ignore_mask, fuse.expected), fuse.state))
         return false;
-    if (!(load(PREPARE) && rti_and_delay(open, 16, 100000)))
+    if (!(load(PGM_EKP_KEY_ACCESS_PREPARE) && rti_and_delay(open, PGM_EKP_5_AFTER_LAST_ACCESS)))
         return fail_device(open);
     return finish_device(open);
 }
@@ -197,29 +177,27 @@ bool PGME_JTAG_EKP_ALGORITHM::program_family_5(unsigned position, VJI_OPEN* open
 bool PGME_JTAG_EKP_ALGORITHM::shift_fuse_row(VJI_OPEN* open)
 {
     const PGMIO_BITFIELD& data = key_file();
-    bool ok = load_15(FUSE_ROW) && pins(open, AUX_SHIFT) && delay(open, PIN_WAIT_US) && idle(open, 100);
+    bool ok = load_15(PGM_EKP_FUSE_ROW) && pins(open, AUX_SHIFT) && delay(open, PIN_WAIT_US) &&
+              idle(open, PGM_EKP_SHIFT_IDLE);
     if (ok && data.get_n_fuse_bits() != 0)
         ok = scan(open, data.get_n_fuse_bits(), data.get_fuse_data_base_address());
     return ok && idle(open, m_key_rti_count) && pins(open, AUX_IDLE) && delay(open, PIN_WAIT_US) &&
-           client_ok(vji_test_logic_reset(open)) && load(KEY_PROGRAM_ENABLE) && delay(open, 500);
+           client_ok(vji_test_logic_reset(open)) && load(PGM_EKP_KEY_PROGRAM_ENABLE) &&
+           delay(open, PGM_EKP_ENABLE_WAIT_US);
 }
 
 bool PGME_JTAG_EKP_ALGORITHM::shift_key(VJI_OPEN* open)
 {
     const PGMIO_BITFIELD& data = key_file();
-    const unsigned family = m_ekp_alg_family;
-    bool ok;
-    if (m_volatile_key)
-        ok = load_15(KEY_VOLATILE);
-    else if (family == 1 || family == 2 || family == 4)
-        ok = load_15(KEY_PREPARE) && load_15(KEY_NON_VOLATILE);
-    else
-        ok = load_15(KEY_NON_VOLATILE);
-    if (ok && family == 0)
+    const bool pins_driven = m_ekp_alg_family == PGM_EKP_ALG_FAMILY_NIMBREL;
+    bool ok = true;
+    for (PGM_INSTR_NAME name : pgm_ekp_key_instructions(m_ekp_alg_family, m_volatile_key))
+        ok = ok && load_15(name);
+    if (ok && pins_driven)
         ok = pins(open, AUX_SHIFT) && delay(open, PIN_WAIT_US);
-    ok = ok && idle(open, 100) && scan(open, data.get_n_key_bits(), data.get_key_data_base_address()) &&
+    ok = ok && idle(open, PGM_EKP_SHIFT_IDLE) && scan(open, data.get_n_key_bits(), data.get_key_data_base_address()) &&
          idle(open, m_key_rti_count);
-    if (ok && family == 0)
+    if (ok && pins_driven)
         ok = pins(open, AUX_IDLE) && delay(open, PIN_WAIT_US);
     return ok;
 }
@@ -228,9 +206,10 @@ bool PGME_JTAG_EKP_ALGORITHM::shift_key(VJI_OPEN* open)
 // the auxiliary pins as a shift ends them.
 bool PGME_JTAG_EKP_ALGORITHM::family_0_tamper_block(VJI_OPEN* open)
 {
-    const bool ok = pins(open, AUX_IDLE) && delay(open, PIN_WAIT_US) && load(PREPARE) && delay(open, PIN_WAIT_US) &&
-                    pins(open, AUX_SHIFT) && delay(open, PIN_WAIT_US) && load_15(TAMPER) && idle(open, 100) &&
-                    pins(open, AUX_IDLE) && delay(open, PIN_WAIT_US);
+    const bool ok = pins(open, AUX_IDLE) && delay(open, PIN_WAIT_US) && load(PGM_EKP_KEY_ACCESS_PREPARE) &&
+                    delay(open, PIN_WAIT_US) && pins(open, AUX_SHIFT) && delay(open, PIN_WAIT_US) &&
+                    load_15(PGM_EKP_TAMPER) && idle(open, PGM_EKP_SHIFT_IDLE) && pins(open, AUX_IDLE) &&
+                    delay(open, PIN_WAIT_US);
     if (!ok)
     {
         pins(open, AUX_SHIFT);
@@ -242,42 +221,42 @@ bool PGME_JTAG_EKP_ALGORITHM::family_0_tamper_block(VJI_OPEN* open)
 bool PGME_JTAG_EKP_ALGORITHM::exclusive_secure_step(unsigned position, VJI_OPEN* open)
 {
     pgme_post(MSG_PGME::I::PERFORMING_KEY_SECURE_PROGRAM_ON_DEVICE(m_element->get_device_name(), int(position) + 1));
-    const unsigned family = m_ekp_alg_family;
-    if (m_volatile_key && family != 2 && family != 4)
+    const bool pins_driven = m_ekp_alg_family == PGM_EKP_ALG_FAMILY_NIMBREL;
+    if (m_volatile_key && !pgm_ekp_volatile_exclusive(m_ekp_alg_family))
         PGME_INTERNAL_ERROR("(m_ekp_alg_family == EKP_ALG_FAMILY_GORSEL) || (m_ekp_alg_family == EKP_ALG_FAMILY_HALCORV)");
-    bool ok = load_15(m_volatile_key ? SECURE_VOLATILE : SECURE_NON_VOLATILE);
-    if (ok && family == 0)
+    bool ok = load_15(pgm_ekp_secure_instruction(m_volatile_key));
+    if (ok && pins_driven)
         ok = pins(open, AUX_SHIFT) && delay(open, PIN_WAIT_US);
-    ok = ok && idle(open, 100);
-    if (ok && family == 0)
+    ok = ok && idle(open, PGM_EKP_SHIFT_IDLE);
+    if (ok && pins_driven)
         ok = family_0_tamper_block(open);
     if (!ok)
         return fail_device(open);
-    const bool read = get_ekp_state(true, 0x20, m_volatile_key ? 0x11 : 0x0E);
-    return verified(position, open, read, m_volatile_key ? 2 : 11);
+    const PGM_EKP_STATE_READ fuse = pgm_ekp_fuse_read(m_ekp_alg_family, m_volatile_key);
+    return verified(position, open, get_ekp_state(true, fuse.ignore_mask, fuse.expected), fuse.state);
 }
 
 bool PGME_JTAG_EKP_ALGORITHM::program_families_0_to_4(unsigned position, VJI_OPEN* open)
 {
     const unsigned family = m_ekp_alg_family;
-    bool ok = load(PREPARE) && delay(open, family == 4 ? 500 : 100000) && load(CONFIG_IO) && delay(open, 2500);
-    if (ok && family <= 3)
-        ok = load(KEY_PROGRAM_ENABLE) && delay(open, 500);
-    if (ok && family >= 1)
-        ok = load(KEY_MODE) && idle(open, 100);
-    if (ok && family == 0)
+    bool ok = load(PGM_EKP_KEY_ACCESS_PREPARE) && delay(open, pgm_ekp_first_access_wait_us(family)) &&
+              load(PGM_EKP_CONFIG_IO) && delay(open, PGM_EKP_IO_WAIT_US);
+    if (ok && pgm_ekp_enables_key_program(family))
+        ok = load(PGM_EKP_KEY_PROGRAM_ENABLE) && delay(open, PGM_EKP_ENABLE_WAIT_US);
+    if (ok && pgm_ekp_takes_key_mode(family))
+        ok = load(PGM_EKP_KEY_MODE) && idle(open, PGM_EKP_SHIFT_IDLE);
+    if (ok && family == PGM_EKP_ALG_FAMILY_NIMBREL)
         ok = shift_fuse_row(open);
     if (!(ok && shift_key(open)))
         return fail_device(open);
-    const bool read = get_ekp_state(true, m_volatile_key ? 0x30 : 0x20, 0xFFFFFFFF);
-    if (!verified(position, open, read, m_volatile_key ? 1 : 9))
+    const PGM_EKP_STATE_READ key = pgm_ekp_key_read(family, m_volatile_key);
+    if (!verified(position, open, get_ekp_state(true, key.ignore_mask, key.expected), key.state))
         return false;
-    const bool exclusive = (key_file().get_jam_device_type() & DEVICE_TYPE_EXCLUSIVE) != 0;
-    const bool secure_due = m_volatile_key ? (family == 2 || family == 4) && !(m_verify_word & 0x10)
-                                           : !(m_verify_word & 0x4);
-    if (exclusive && secure_due && !exclusive_secure_step(position, open))
+    const bool secure_due = !pgm_ekp_shows_exclusive(m_verify_word, m_volatile_key) &&
+                            (!m_volatile_key || pgm_ekp_volatile_exclusive(family));
+    if (pgm_ekp_asks_exclusive(key_file()) && secure_due && !exclusive_secure_step(position, open))
         return false;
-    if (!(load(PREPARE) && delay(open, 100000) && load(BYPASS)))
+    if (!(load(PGM_EKP_KEY_ACCESS_PREPARE) && delay(open, PGM_EKP_ACCESS_WAIT_US) && load(PGM_INSTR_BYPASS)))
         return fail_device(open);
     return finish_device(open);
 }
