@@ -4,6 +4,7 @@
 
 #include "filepaths.h"
 #include "japi_chain_scan.h"
+#include "pgm_device_names.h"
 #include "jtagengine.h"
 #include "pgm_common_export.h"
 #include "pgm_ddb_ini_lists.h"
@@ -521,22 +522,14 @@ bool FIDQ_MANAGER::get_tdo(uint32_t value, uint32_t& result, uint32_t length, co
 
 bool FIDQ_MANAGER::is_device_name_multiple(const std::string& name)
 {
-    return name.find_first_of("/|") != std::string::npos;
+    return pgm_device_name_is_multiple(name);
 }
 
 std::string FIDQ_MANAGER::get_first_device_name(const std::string& name)
 {
-    const size_t family_symbol = name.find('/');
-    const size_t die_symbol = name.find('|');
-    FIDQ_MANAGER_ASSERT((die_symbol != std::string::npos) || (family_symbol != std::string::npos));
-    if (family_symbol != std::string::npos && (die_symbol == std::string::npos || family_symbol < die_symbol))
-        return name.substr(0, family_symbol);
-    std::string first = name;
-    const size_t bracket = first.find('(');
-    if (bracket != std::string::npos)
-        first.erase(bracket, 1);
-    first = first.substr(0, first.find('|'));
-    return first.substr(0, first.find('.'));
+    FIDQ_MANAGER_ASSERT_TEXT(pgm_device_name_is_multiple(name),
+                             "(die_symbol != std::string::npos) || (family_symbol != std::string::npos)");
+    return pgm_first_device_name(name);
 }
 
 // ---------------------------------------------------------------- frame data

@@ -2,29 +2,16 @@
 // chain, and the Brelk II and Brelk V CPLDs sharing an id told apart by the
 // engine's silicon-id check, which opens each CPLD on its own.
 #include "fidq_manager.h"
+#include "japi_shared_id.h"
 #include "pgme_programmer.h"
 
-#include <vector>
 
 bool FIDQ_MANAGER::check_shared_jtag_id_device_name(uint32_t device_id, std::string& name)
 {
-    unsigned count = 0;
-    if (vji_get_local_zentrel_devices(&count, nullptr) != VJI_BUFFER_TOO_SMALL || count == 0)
-        return false;
-    std::vector<VJI_DEVICE> devices(count);
-    unsigned i = count;
-    FIDQ_MANAGER_ASSERT(vji_get_local_zentrel_devices(&i, devices.data()) == VJI_NO_ERROR);
-    // The client's mask holds the bits of the id that count.
-    for (unsigned k = 0; k < i && k < count; ++k)
-    {
-        const std::string record_name = devices[k].device_name ? devices[k].device_name : "";
-        if (is_device_name_multiple(record_name) && ((device_id ^ devices[k].device_id) & devices[k].mask) == 0)
-        {
-            name = record_name;
-            return true;
-        }
-    }
-    return false;
+    bool found = false;
+    FIDQ_MANAGER_ASSERT_TEXT(japi_shared_id_device_name(device_id, name, &found) == VJI_NO_ERROR,
+                             "vji_get_local_zentrel_devices(&i, devices.data()) == VJI_NO_ERROR");
+    return found;
 }
 
 std::string FIDQ_MANAGER::shared_id_display_name(const VJI_DEVICE& device)
