@@ -8,9 +8,9 @@
 #include "japi_chain_scan.h"
 #include "pgm_bit_array.h"
 #include "pgm_device.h"
+#include "pgm_device_names.h"
 #include "pgme_programmer.h"
 #include "pgmtq_internal_error.h"
-#include "pgmwq.h"
 
 #include <algorithm>
 #include <vector>
@@ -27,14 +27,14 @@ std::string record_name(const VJI_DEVICE& device)
 QString display_name(const VJI_DEVICE& device)
 {
     const std::string name = record_name(device);
-    if (is_device_name_multiple(name))
-        return QString::fromStdString(get_first_device_name(name) + "/..");
+    if (pgm_device_name_is_multiple(name))
+        return QString::fromStdString(pgm_first_device_name(name) + "/..");
     std::string shared;
     if (check_shared_jtag_id_device_name(device.device_id, shared))
     {
-        if (!is_device_name_multiple(shared))
+        if (!pgm_device_name_is_multiple(shared))
             PGMTQ_INTERNAL_ERROR("is_device_name_multiple(shared_jtag_id_name)", k_source);
-        return QString::fromStdString(get_first_device_name(shared) + "/..");
+        return QString::fromStdString(pgm_first_device_name(shared) + "/..");
     }
     return QString::fromStdString(name);
 }
@@ -104,7 +104,7 @@ void PGMTQ_MANAGER::check_brelk_device(unsigned count, VJI_DEVICE* devices, QStr
         const std::string recorded = record_name(devices[i]);
         std::string name = names[i].toStdString();
         if (!m_programmer->name_by_brelk_siid(
-                hardware, is_device_name_multiple(recorded) ? get_first_device_name(recorded) : recorded,
+                hardware, pgm_device_name_is_multiple(recorded) ? pgm_first_device_name(recorded) : recorded,
                 devices[i].device_id, i, name))
             break;
         names[i] = QString::fromStdString(name);

@@ -14,11 +14,11 @@
 #include "genutil.h"
 #include "japi_shared_id.h"
 #include "pgm_device.h"
+#include "pgm_device_names.h"
 #include "pgmtq_device_chain.h"
 #include "pgmtq_internal_error.h"
 #include "pgmtq_msgs.h"
 #include "pgmtq_session_log.h"
-#include "pgmwq.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,7 +67,7 @@ bool is_dummy(const VJI_DEVICE& device)
 std::string lookup_name(const VJI_DEVICE& device)
 {
     const std::string name = device.device_name ? device.device_name : "";
-    return is_device_name_multiple(name) ? get_first_device_name(name) : name;
+    return pgm_device_name_is_multiple(name) ? pgm_first_device_name(name) : name;
 }
 
 bool usercode_readable(const PGM_DEVICE* device, unsigned ir_length)
