@@ -4,7 +4,6 @@
 #include "bench_sim_board.h"
 #include "bench_temp_folder.h"
 #include "genutil.h"
-#include "messaging.h"
 #include "pgme_programmer.h"
 #include "settings.h"
 
