@@ -5,26 +5,24 @@
 #include "japi_shared_id.h"
 #include "pgme_programmer.h"
 
+namespace {
+
+const char* const LIST_READ = "vji_get_local_zentrel_devices(&i, devices.data()) == VJI_NO_ERROR";
+
+}  // namespace
 
 bool FIDQ_MANAGER::check_shared_jtag_id_device_name(uint32_t device_id, std::string& name)
 {
     bool found = false;
-    FIDQ_MANAGER_ASSERT_TEXT(japi_shared_id_device_name(device_id, name, &found) == VJI_NO_ERROR,
-                             "vji_get_local_zentrel_devices(&i, devices.data()) == VJI_NO_ERROR");
+    FIDQ_MANAGER_ASSERT_TEXT(japi_shared_id_device_name(device_id, name, &found) == VJI_NO_ERROR, LIST_READ);
     return found;
 }
 
 std::string FIDQ_MANAGER::shared_id_display_name(const VJI_DEVICE& device)
 {
-    const std::string name = device.device_name ? device.device_name : "";
-    if (is_device_name_multiple(name))
-        return get_first_device_name(name) + "/..";
-    std::string shared_jtag_id_name;
-    if (check_shared_jtag_id_device_name(device.device_id, shared_jtag_id_name))
-    {
-        FIDQ_MANAGER_ASSERT(is_device_name_multiple(shared_jtag_id_name));
-        return get_first_device_name(shared_jtag_id_name) + "/..";
-    }
+    VJI_ERROR error = VJI_NO_ERROR;
+    const std::string name = japi_shared_id_display_name(device, &error);
+    FIDQ_MANAGER_ASSERT_TEXT(error == VJI_NO_ERROR, LIST_READ);
     return name;
 }
 

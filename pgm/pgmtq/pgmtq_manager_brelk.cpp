@@ -6,6 +6,7 @@
 #include "pgmtq_manager.h"
 
 #include "japi_chain_scan.h"
+#include "japi_shared_id.h"
 #include "pgm_bit_array.h"
 #include "pgm_device.h"
 #include "pgm_device_names.h"
@@ -26,16 +27,10 @@ std::string record_name(const VJI_DEVICE& device)
 
 QString display_name(const VJI_DEVICE& device)
 {
-    const std::string name = record_name(device);
-    if (pgm_device_name_is_multiple(name))
-        return QString::fromStdString(pgm_first_device_name(name) + "/..");
-    std::string shared;
-    if (check_shared_jtag_id_device_name(device.device_id, shared))
-    {
-        if (!pgm_device_name_is_multiple(shared))
-            PGMTQ_INTERNAL_ERROR("is_device_name_multiple(shared_jtag_id_name)", k_source);
-        return QString::fromStdString(pgm_first_device_name(shared) + "/..");
-    }
+    VJI_ERROR error = VJI_NO_ERROR;
+    const std::string name = japi_shared_id_display_name(device, &error);
+    if (error != VJI_NO_ERROR)
+        PGMTQ_INTERNAL_ERROR("vji_get_local_zentrel_devices(&i, devices) == VJI_NO_ERROR", k_source);
     return QString::fromStdString(name);
 }
 

@@ -27,3 +27,15 @@ VJI_ERROR japi_shared_id_device_name(uint32_t device_id, std::string& name, bool
     }
     return VJI_NO_ERROR;
 }
+
+std::string japi_shared_id_display_name(const VJI_DEVICE& device, VJI_ERROR* error)
+{
+    *error = VJI_NO_ERROR;
+    const std::string name = device.device_name ? device.device_name : "";
+    if (pgm_device_name_is_multiple(name))
+        return pgm_first_device_name(name) + "/..";
+    std::string shared;
+    bool found = false;
+    *error = japi_shared_id_device_name(device.device_id, shared, &found);
+    return found ? pgm_first_device_name(shared) + "/.." : name;
+}

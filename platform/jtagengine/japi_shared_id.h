@@ -12,3 +12,8 @@
 // client knows no user device or none answers; the client's error when its
 // list of user devices does not read.
 VJI_ERROR japi_shared_id_device_name(uint32_t device_id, std::string& name, bool* found);
+// The name a chain view shows for a scanned device: a record of several
+// devices, or one whose id such a user device answers to, as its first
+// device and "/.." ("AB/.."); any other as its record's name. *error as the
+// lookup's above.
+std::string japi_shared_id_display_name(const VJI_DEVICE& device, VJI_ERROR* error);
