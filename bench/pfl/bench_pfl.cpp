@@ -3,6 +3,7 @@
 // examines all of it (goal: under 5 s of host time a run); one that erases,
 // programs and verifies it by read-back, one that verifies it by the IP's
 // block CRC; and the host's CRC-16 (goal: at least 300 MB/s).
+#include "bench_sim_board.h"
 #include "bench_temp_folder.h"
 #include "genutil.h"
 #include "gen_crc.h"
@@ -92,19 +93,7 @@ struct BENCH_RUN
 void BM_ExamineA512MbitFlashBehindTheLoader(benchmark::State& state)
 {
     BENCH_RUN run;
-    if (!run.ready)
-    {
-        state.SkipWithError("the board could not be prepared");
-        return;
-    }
-    MSG_CAPTURE quiet;
-    for (auto _ : state)
-        if (!run.engine.engage(PGM_JTAG, &run.chain, false, nullptr))
-        {
-            state.SkipWithError("examine failed");
-            break;
-        }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(flash_bytes()));
+    bench_engage_rounds(state, run.engine, run.chain, run.ready, int64_t(flash_bytes()), "examine failed");
 }
 BENCHMARK(BM_ExamineA512MbitFlashBehindTheLoader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

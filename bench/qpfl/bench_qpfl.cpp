@@ -1,9 +1,9 @@
 // The quad-SPI flash group behind a loader through the engine: one engage
 // that identifies two simulated 128 Mbit Micron-type flashes side by side,
 // erases them, programs a full 256-Mbit group file and verifies it on chip. Goal: under 4 s of host time a run.
+#include "bench_sim_board.h"
 #include "bench_temp_folder.h"
 #include "genutil.h"
-#include "messaging.h"
 #include "pgme_programmer.h"
 #include "settings.h"
 
@@ -64,19 +64,7 @@ struct BENCH_RUN
 void BM_ProgramAndVerifyA256MbitGroupOfTwoFlashes(benchmark::State& state)
 {
     BENCH_RUN run;
-    if (!run.ready)
-    {
-        state.SkipWithError("the board could not be prepared");
-        return;
-    }
-    MSG_CAPTURE quiet;
-    for (auto _ : state)
-        if (!run.engine.engage(PGM_JTAG, &run.chain, false, nullptr))
-        {
-            state.SkipWithError("program or verify failed");
-            break;
-        }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(GROUP_BYTES));
+    bench_engage_rounds(state, run.engine, run.chain, run.ready, int64_t(GROUP_BYTES), "program or verify failed");
 }
 BENCHMARK(BM_ProgramAndVerifyA256MbitGroupOfTwoFlashes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

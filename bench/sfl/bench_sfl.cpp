@@ -4,9 +4,9 @@
 // a version-3 loader and verifies it by the loader's CRCs. Goal: under 3 s
 // of host time a run each. And the page CRC itself over 16 MiB: at least
 // 800 MB/s.
+#include "bench_sim_board.h"
 #include "bench_temp_folder.h"
 #include "genutil.h"
-#include "messaging.h"
 #include "pgme_programmer.h"
 #include "pgme_sfl_algorithm.h"
 #include "settings.h"
@@ -91,19 +91,7 @@ struct BENCH_RUN
 void engage(benchmark::State& state, int version, uint32_t operations)
 {
     BENCH_RUN run(version, operations);
-    if (!run.ready)
-    {
-        state.SkipWithError("the board or the image could not be prepared");
-        return;
-    }
-    MSG_CAPTURE quiet;
-    for (auto _ : state)
-        if (!run.engine.engage(PGM_JTAG, &run.chain, false, nullptr))
-        {
-            state.SkipWithError("programming failed");
-            break;
-        }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FLASH_BYTES));
+    bench_engage_rounds(state, run.engine, run.chain, run.ready, int64_t(FLASH_BYTES), "programming failed");
 }
 
 void BM_ProgramA128MbitFlashBehindAVersion1Loader(benchmark::State& state)

@@ -3,6 +3,8 @@
 #include "fidq_manager.h"
 
 #include "filepaths.h"
+#include "japi_chain_scan.h"
+#include "pgm_device_names.h"
 #include "jtagengine.h"
 #include "pgm_common_export.h"
 #include "pgm_ddb_ini_lists.h"
@@ -10,6 +12,7 @@
 #include "pgme_programmer.h"
 #include "settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <ctime>
@@ -472,18 +475,12 @@ VJI_ERROR FIDQ_MANAGER::close_chain()
 
 unsigned FIDQ_MANAGER::make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& arrays, uint8_t*& buffer)
 {
-    unsigned n_tdi_bits = 0;
-    for (const PGM_BIT_ARRAY& array : arrays)
-        n_tdi_bits += array.n_bits();
+    unsigned bits = 0;
+    const std::vector<uint8_t> stream = japi_last_to_first_stream(arrays, &bits);
     delete[] buffer;
-    buffer = new uint8_t[(n_tdi_bits + 7) / 8 + 1]();
-    unsigned dst_index = 0;
-    for (auto array = arrays.rbegin(); array != arrays.rend(); ++array)
-        for (unsigned k = 0; k < array->n_bits(); ++k, ++dst_index)
-            if (array->get_data_in_dword(k, 1))
-                buffer[dst_index / 8] |= uint8_t(1u << (dst_index % 8));
-    FIDQ_MANAGER_ASSERT(dst_index == n_tdi_bits);
-    return n_tdi_bits;
+    buffer = new uint8_t[stream.size()];
+    std::copy(stream.begin(), stream.end(), buffer);
+    return bits;
 }
 
 unsigned FIDQ_MANAGER::make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& tdi,
@@ -501,88 +498,38 @@ unsigned FIDQ_MANAGER::make_last_to_first_shift_stream(const std::vector<PGM_BIT
     return n_tdi_bits;
 }
 
-std::vector<PGM_BIT_ARRAY> FIDQ_MANAGER::scan_arrays(uint32_t value, uint32_t length, bool is_instruction,
-                                                     const VJI_DEVICE* devices, unsigned count, unsigned target)
-{
-    std::vector<PGM_BIT_ARRAY> arrays;
-    for (unsigned i = 0; i < count; ++i)
-    {
-        PGM_BIT_ARRAY array;
-        if (i != target)
-        {
-            array.init_array(is_instruction, is_instruction ? devices[i].instruction_length : 1);
-        }
-        else
-        {
-            if (is_instruction)
-                FIDQ_MANAGER_ASSERT(devices[i].instruction_length == 10);
-            const unsigned bits = is_instruction ? 10 : length;
-            array.init_array(false, bits);
-            for (unsigned k = 0; k < bits && k < 32; ++k)
-                if ((value >> k) & 1)
-                    array.get_data()[k / 8] |= uint8_t(1u << (k % 8));
-        }
-        arrays.push_back(array);
-    }
-    return arrays;
-}
-
 bool FIDQ_MANAGER::send_tdi(uint32_t value, uint32_t length, bool is_instruction, const VJI_DEVICE* devices,
                             unsigned count, unsigned target)
 {
-    uint8_t* stream = nullptr;
-    const unsigned total =
-        make_last_to_first_shift_stream(scan_arrays(value, length, is_instruction, devices, count, target), stream);
-    const VJI_ERROR error = is_instruction
-                                ? vji_access_ir(m_chain_handle, total, stream, nullptr, 0)
-                                : vji_access_dr(m_chain_handle, total, 16, 0, total, stream, 0, 0, nullptr);
-    delete[] stream;
+    if (is_instruction && target < count)
+        FIDQ_MANAGER_ASSERT(devices[target].instruction_length == JAPI_CHAIN_SCAN_IR_BITS);
+    const VJI_ERROR error = is_instruction ? japi_chain_scan_ir(m_chain_handle, value, devices, count, target)
+                                           : japi_chain_scan_dr(m_chain_handle, value, length, devices, count, target);
     return error == VJI_NO_ERROR;
 }
 
 bool FIDQ_MANAGER::get_tdo(uint32_t value, uint32_t& result, uint32_t length, const VJI_DEVICE* devices,
                            unsigned count, unsigned target)
 {
-    const std::vector<PGM_BIT_ARRAY> tdi = scan_arrays(value, length, false, devices, count, target);
-    std::vector<PGM_BIT_ARRAY> tdo;
-    for (const PGM_BIT_ARRAY& array : tdi)
-        tdo.emplace_back(array.n_bits());
-    uint8_t* stream = nullptr;
-    uint8_t* capture = nullptr;
-    const unsigned total = make_last_to_first_shift_stream(tdi, tdo, stream, capture);
-    const VJI_ERROR error = vji_access_dr(m_chain_handle, total, 16, 0, total, stream, 0, total, capture);
-    if (error == VJI_NO_ERROR)
-        for (uint32_t k = 0; k < length && k < 32; ++k)
-        {
-            const unsigned position = count - target - 1 + k;
-            if ((capture[position / 8] >> (position % 8)) & 1)
-                result |= 1u << k;
-        }
-    delete[] stream;
-    delete[] capture;
-    return error == VJI_NO_ERROR;
+    uint32_t captured = 0;
+    if (japi_chain_scan_dr_read(m_chain_handle, value, length, devices, count, target, &captured) != VJI_NO_ERROR)
+        return false;
+    result |= captured;
+    return true;
 }
 
 // ---------------------------------------------------------------- names
 
 bool FIDQ_MANAGER::is_device_name_multiple(const std::string& name)
 {
-    return name.find_first_of("/|") != std::string::npos;
+    return pgm_device_name_is_multiple(name);
 }
 
 std::string FIDQ_MANAGER::get_first_device_name(const std::string& name)
 {
-    const size_t family_symbol = name.find('/');
-    const size_t die_symbol = name.find('|');
-    FIDQ_MANAGER_ASSERT((die_symbol != std::string::npos) || (family_symbol != std::string::npos));
-    if (family_symbol != std::string::npos && (die_symbol == std::string::npos || family_symbol < die_symbol))
-        return name.substr(0, family_symbol);
-    std::string first = name;
-    const size_t bracket = first.find('(');
-    if (bracket != std::string::npos)
-        first.erase(bracket, 1);
-    first = first.substr(0, first.find('|'));
-    return first.substr(0, first.find('.'));
+    FIDQ_MANAGER_ASSERT_TEXT(pgm_device_name_is_multiple(name),
+                             "(die_symbol != std::string::npos) || (family_symbol != std::string::npos)");
+    return pgm_first_device_name(name);
 }
 
 // ---------------------------------------------------------------- frame data

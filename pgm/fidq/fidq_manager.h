@@ -401,10 +401,6 @@ private:
     void check_selected(int selected) const;
     // The configuration-image check value of a map for the device.
     uint32_t smh_check_value(uint32_t active) const;
-    // One array per device: the target gets the low length bits of value,
-    // the others their bypass (all ones over the IR, or one 0 data bit).
-    static std::vector<PGM_BIT_ARRAY> scan_arrays(uint32_t value, uint32_t length, bool is_instruction,
-                                                  const VJI_DEVICE* devices, unsigned count, unsigned target);
 
     // The device's data is of a frame-based generation.
     void check_frame_based(uint32_t active) const;

@@ -2,42 +2,27 @@
 // chain, and the Brelk II and Brelk V CPLDs sharing an id told apart by the
 // engine's silicon-id check, which opens each CPLD on its own.
 #include "fidq_manager.h"
+#include "japi_shared_id.h"
 #include "pgme_programmer.h"
 
-#include <vector>
+namespace {
+
+const char* const LIST_READ = "vji_get_local_zentrel_devices(&i, devices.data()) == VJI_NO_ERROR";
+
+}  // namespace
 
 bool FIDQ_MANAGER::check_shared_jtag_id_device_name(uint32_t device_id, std::string& name)
 {
-    unsigned count = 0;
-    if (vji_get_local_zentrel_devices(&count, nullptr) != VJI_BUFFER_TOO_SMALL || count == 0)
-        return false;
-    std::vector<VJI_DEVICE> devices(count);
-    unsigned i = count;
-    FIDQ_MANAGER_ASSERT(vji_get_local_zentrel_devices(&i, devices.data()) == VJI_NO_ERROR);
-    // The client's mask holds the bits of the id that count.
-    for (unsigned k = 0; k < i && k < count; ++k)
-    {
-        const std::string record_name = devices[k].device_name ? devices[k].device_name : "";
-        if (is_device_name_multiple(record_name) && ((device_id ^ devices[k].device_id) & devices[k].mask) == 0)
-        {
-            name = record_name;
-            return true;
-        }
-    }
-    return false;
+    bool found = false;
+    FIDQ_MANAGER_ASSERT_TEXT(japi_shared_id_device_name(device_id, name, &found) == VJI_NO_ERROR, LIST_READ);
+    return found;
 }
 
 std::string FIDQ_MANAGER::shared_id_display_name(const VJI_DEVICE& device)
 {
-    const std::string name = device.device_name ? device.device_name : "";
-    if (is_device_name_multiple(name))
-        return get_first_device_name(name) + "/..";
-    std::string shared_jtag_id_name;
-    if (check_shared_jtag_id_device_name(device.device_id, shared_jtag_id_name))
-    {
-        FIDQ_MANAGER_ASSERT(is_device_name_multiple(shared_jtag_id_name));
-        return get_first_device_name(shared_jtag_id_name) + "/..";
-    }
+    VJI_ERROR error = VJI_NO_ERROR;
+    const std::string name = japi_shared_id_display_name(device, &error);
+    FIDQ_MANAGER_ASSERT_TEXT(error == VJI_NO_ERROR, LIST_READ);
     return name;
 }
 

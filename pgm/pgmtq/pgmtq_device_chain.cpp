@@ -3,9 +3,9 @@
 #include "appframe.h"
 #include "genutil.h"
 #include "pgm_device.h"
+#include "pgm_device_names.h"
 #include "pgmtq_internal_error.h"
 #include "pgmtq_manager.h"
-#include "pgmwq.h"
 
 #include <QAction>
 #include <QBrush>
@@ -211,8 +211,8 @@ void PGMTQ_DEVICE_CHAIN::draw_device(uint32_t i, PGMTQ_CHAIN_ERROR err, const VJ
     const PGM_DEVICE* device = nullptr;
     if (!name.empty() && !dummy)
     {
-        if (is_device_name_multiple(name))
-            name = get_first_device_name(name);
+        if (pgm_device_name_is_multiple(name))
+            name = pgm_first_device_name(name);
         device = PGM_DEVICE_INDEX::lookup_device(name);
         if (shown && !shown->isEmpty())
             name = shown->toStdString();

@@ -12,12 +12,13 @@
 #include "pgmtq_manager.h"
 
 #include "genutil.h"
+#include "japi_shared_id.h"
 #include "pgm_device.h"
+#include "pgm_device_names.h"
 #include "pgmtq_device_chain.h"
 #include "pgmtq_internal_error.h"
 #include "pgmtq_msgs.h"
 #include "pgmtq_session_log.h"
-#include "pgmwq.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,7 +67,7 @@ bool is_dummy(const VJI_DEVICE& device)
 std::string lookup_name(const VJI_DEVICE& device)
 {
     const std::string name = device.device_name ? device.device_name : "";
-    return is_device_name_multiple(name) ? get_first_device_name(name) : name;
+    return pgm_device_name_is_multiple(name) ? pgm_first_device_name(name) : name;
 }
 
 bool usercode_readable(const PGM_DEVICE* device, unsigned ir_length)
@@ -170,23 +171,10 @@ VJI_DEVICE* find_vji_device_from_id(unsigned count, DWORD* ids)
 
 bool check_shared_jtag_id_device_name(DWORD device_id, std::string& name)
 {
-    unsigned count = 0;
-    if (vji_get_local_zentrel_devices(&count, nullptr) != VJI_BUFFER_TOO_SMALL || count == 0)
-        return false;
-    std::vector<VJI_DEVICE> devices(count);
-    unsigned filled = count;
-    if (vji_get_local_zentrel_devices(&filled, devices.data()) != VJI_NO_ERROR)
+    bool found = false;
+    if (japi_shared_id_device_name(device_id, name, &found) != VJI_NO_ERROR)
         PGMTQ_INTERNAL_ERROR("vji_get_local_zentrel_devices(&i, devices) == VJI_NO_ERROR", k_source);
-    for (unsigned k = 0; k < std::min(filled, count); ++k)
-    {
-        const std::string record_name = devices[k].device_name ? devices[k].device_name : "";
-        if (is_device_name_multiple(record_name) && ((device_id ^ devices[k].device_id) & devices[k].mask) == 0)
-        {
-            name = record_name;
-            return true;
-        }
-    }
-    return false;
+    return found;
 }
 
 VJI_DEVICE* PGMTQ_MANAGER::scan_chain(PGMTQ_CHAIN_ERROR& error, unsigned& count)

@@ -85,7 +85,12 @@ uint16_t sim_crc16_arc_byte(uint16_t crc, uint8_t byte)
 
 uint16_t sim_crc16_arc_bit(uint16_t crc, unsigned bit)
 {
-    return ((crc ^ bit) & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
+    return uint16_t(sim_crc_reflected_bit(crc, bit, 0xA001));
+}
+
+uint32_t sim_crc_reflected_bit(uint32_t crc, unsigned bit, uint32_t polynomial)
+{
+    return ((crc ^ bit) & 1) ? (crc >> 1) ^ polynomial : crc >> 1;
 }
 
 uint8_t sim_reverse_bits(uint8_t byte)

@@ -16,5 +16,9 @@ uint16_t sim_crc16_xmodem(const uint8_t* bytes, size_t size, uint16_t crc = 0);
 // lowest).
 uint16_t sim_crc16_arc_byte(uint16_t crc, uint8_t byte);
 uint16_t sim_crc16_arc_bit(uint16_t crc, unsigned bit);
+// One bit (the value's lowest) of a reflected CRC of up to 32 bits, the
+// polynomial in reflected form: what a device's serial check register does
+// a clock.
+uint32_t sim_crc_reflected_bit(uint32_t crc, unsigned bit, uint32_t polynomial);
 // A byte with its bit order turned round.
 uint8_t sim_reverse_bits(uint8_t byte);

@@ -2,6 +2,7 @@
 #include "tova2_flash_programmer_msgs.h"
 
 #include "memtrack.h"
+#include "msg_catalog.h"
 
 namespace {
 
@@ -15,20 +16,14 @@ const MSG_ID_REGISTRAR s_registrar(IDS, TYPES, 2);
 
 MSG_E* MSG_TOVA2_FLASH_PROGRAMMER::E::TOVAII_FLASH_PROGRAMMER_ERROR(const std::string& text)
 {
-    auto* message = new MSG_E();
-    message->fill_args("%1!s!/ETOVA2_FLASH_PROGRAMMER_TOVAII_FLASH_PROGRAMMER_ERROR", text.c_str());
-    message->set_id(TOVA2_FLASH_PROGRAMMER_ERROR_ID);
-    return message;
+    return MSG_CATALOG_NEW_E(TOVA2_FLASH_PROGRAMMER_ERROR_ID,
+                             "%1!s!/ETOVA2_FLASH_PROGRAMMER_TOVAII_FLASH_PROGRAMMER_ERROR", text.c_str());
 }
 
 MSG_I* MSG_TOVA2_FLASH_PROGRAMMER::I::TOVAII_FLASH_PROGRAMMER_INFO(const std::string& text)
 {
-    if (MSG_INDEX::get_default_index().is_suppressed(TOVA2_FLASH_PROGRAMMER_INFO_ID))
-        return new MSG_I_NULL();
-    auto* message = new MSG_I();
-    message->fill_args("%1!s!/ITOVA2_FLASH_PROGRAMMER_TOVAII_FLASH_PROGRAMMER_INFO", text.c_str());
-    message->set_id(TOVA2_FLASH_PROGRAMMER_INFO_ID);
-    return message;
+    return MSG_CATALOG_NEW_I(TOVA2_FLASH_PROGRAMMER_INFO_ID,
+                             "%1!s!/ITOVA2_FLASH_PROGRAMMER_TOVAII_FLASH_PROGRAMMER_INFO", text.c_str());
 }
 
 MSG_DEFINE_CATALOG_DEBUG(MSG_TOVA2_FLASH_PROGRAMMER, "TOVA2")

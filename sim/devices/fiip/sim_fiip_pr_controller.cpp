@@ -304,7 +304,7 @@ uint64_t SIM_FIIP_PR_CONTROLLER::check_words(const std::vector<unsigned>& bitstr
     {
         const bool flipped = next != bitstream_bits.end() && *next - m_geometry.bs_bit_offset == bit;
         next += flipped;
-        check = ((check ^ uint32_t(flipped)) & 1) ? (check >> 1) ^ CHECK_POLYNOMIAL : check >> 1;
+        check = sim_crc_reflected_bit(check, flipped, CHECK_POLYNOMIAL);
     }
     // Bits 2i and 2i + 1 of the value stand in bits 4i + 3 and 4i + 2.
     uint64_t spread = 0;
