@@ -474,10 +474,10 @@ enum class PGM_FAMILY_FEATURE : uint8_t
     // Its bitstreams take the security options (volatile key, lock files)
     // and either encryption or compression, not both (Dravel 10 GX, Sarnet).
     BITSTREAM_SECURITY_OPTIONS,
-    // Its active serial images boot from a configuration management
-    // firmware (Kirrow, Vexlo).
+    // Its active serial images boot from a CMF (Kirrow, Vexlo).
     CMF_BOOT,
-    // Its converted pages are its two boot pages (Halcor V, Sarnet, Lunster).
+    // Counts two boot pages: its converted pages are boot pages (Halcor V,
+    // Sarnet, Lunster).
     DUAL_BOOT_PAGES,
     // Takes no serial configuration device below it in the chain (Calvet,
     // processor systems, Sollen, Ulvern).
