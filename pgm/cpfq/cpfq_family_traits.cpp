@@ -20,7 +20,6 @@ CPFQ_FAMILY_TRAITS CPFQ_FAMILY_TRAITS_TABLE::get(DEV_FAMILY_ENUM family)
     {
     case DEV_FAMILY_QUENBY:  // flash FPGAs: their own flash, or a serial flash
         traits.compression = true;
-        traits.internal_configuration = true;
         traits.schemes = {PGMIO_AS};
         break;
     case DEV_FAMILY_OMBRELV:
@@ -33,32 +32,31 @@ CPFQ_FAMILY_TRAITS CPFQ_FAMILY_TRAITS_TABLE::get(DEV_FAMILY_ENUM family)
     case DEV_FAMILY_DRAVEL10GX:
     case DEV_FAMILY_HALCORV:
         traits.compression = traits.pp_x8_compression = traits.pp_x16_compression = true;
-        traits.boot_count = family == DEV_FAMILY_HALCORV ? 2 : 0;
         traits.schemes = ADVANCED_SCHEMES;
         break;
     case DEV_FAMILY_SARNET:
         traits.compression = traits.pp_x8_compression = traits.pp_x16_compression = traits.pp_x32_compression = true;
-        traits.boot_count = 2;
         traits.schemes = ADVANCED_SCHEMES;
         break;
     case DEV_FAMILY_KIRROW:
     case DEV_FAMILY_VEXLO:
     case DEV_FAMILY_LUNSTER:
         traits.compression = true;
-        traits.requires_cmf = family != DEV_FAMILY_LUNSTER;
-        traits.boot_count = family == DEV_FAMILY_LUNSTER ? 2 : 0;
         traits.schemes = ADVANCED_SCHEMES;
         break;
     default:
         traits.schemes = SRAM_SCHEMES;
         break;
     }
+    traits.requires_cmf = pgm_family_has(family, PGM_FAMILY_FEATURE::CMF_BOOT);
+    traits.boot_count = pgm_family_has(family, PGM_FAMILY_FEATURE::DUAL_BOOT_PAGES) ? 2 : 0;
+    traits.internal_configuration = pgm_family_has(family, PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION);
     return traits;
 }
 
 bool CPFQ_FAMILY_TRAITS_TABLE::has_single_image_trait(const PGM_DEVICE* device)
 {
-    if (!device || device->get_user_family_type() != DEV_FAMILY_QUENBY)
+    if (!device || !device->has_feature(PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION))
         return false;
     const std::string& name = device->get_name();
     return name.size() > 2 && name.compare(name.size() - 2, 2, "SC") == 0;

@@ -458,6 +458,8 @@ public:
     bool m_two_page_image = false;
     bool m_fixed_page_image = false;
     unsigned int m_option_reg_address = 0;
+    // Where the option block of a family with a fixed one sits.
+    static constexpr unsigned FIXED_OPTION_BLOCK_ADDRESS = 0x10000;
     unsigned int m_nrb_start_address = 0xFFFFFFFF;
 
     // Loaders.

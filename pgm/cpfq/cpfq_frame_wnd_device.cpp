@@ -76,7 +76,8 @@ bool CPFQ_FRAME_WND::appends_database_device(const PGM_DEVICE* device, int& n_cf
     const DEV_FAMILY_ENUM family = device->get_user_family_type();
     const DEV_DEVICE_ENUM number = device->get_die_type();
     DEVICE_LIST_ENTRY entry{device->get_name(), number, family, false, 0};
-    if (family == DEV_FAMILY_ORBISK_CFI)
+    const bool parallel_flash = pgm_family_has(family, PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH);
+    if (parallel_flash)
     {
         // The parallel flashes are the CFI densities; NAND flashes come as
         // the generic NAND entries, and quad-SPI groups are no converter target.
@@ -87,12 +88,12 @@ bool CPFQ_FRAME_WND::appends_database_device(const PGM_DEVICE* device, int& n_cf
     }
     else if (device->get_record_type() != PGM_DEVICE_RECORD_TYPE_DEVICE)
         return false;
-    else if (family == DEV_FAMILY_ASC)
+    else if (pgm_family_has(family, PGM_FAMILY_FEATURE::INDEX_ENABLED_DEVICES))
     {
         if (!PGM_DEVICE_INDEX::enable_asc_device(device, true, true))
             return false;
     }
-    else if (family == DEV_FAMILY_TALLOW)
+    else if (pgm_family_has(family, PGM_FAMILY_FEATURE::SETTING_ENABLED_DEVICES))
     {
         const bool taken = PGM_DEVICE_INDEX::is_soln_tallow_device(device->get_name())
                                ? cfg_is_on("PGM_ALLOW_MARRELE_DEVICE", true)
@@ -110,7 +111,7 @@ bool CPFQ_FRAME_WND::appends_database_device(const PGM_DEVICE* device, int& n_cf
                        MAX_DATABASE_DEVICES);
         return false;
     }
-    if (family == DEV_FAMILY_ORBISK_CFI)
+    if (parallel_flash)
     {
         if (number == k_default_flash_device)
             m_default_flash_device_index = n_cfi;
@@ -272,7 +273,7 @@ void CPFQ_FRAME_WND::rebuild_tree_for_device(DEV_FAMILY_ENUM family)
         add_sof_data_page(0, false);
         data_buttons = false;
     }
-    else if (family == DEV_FAMILY_ASC)
+    else if (pgm_family_has(family, PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH))
     {
         m_options_button->setEnabled(true);
         switch_mode_list(ASC_MLT, AS_MODE, false);
@@ -282,8 +283,9 @@ void CPFQ_FRAME_WND::rebuild_tree_for_device(DEV_FAMILY_ENUM family)
     }
     else
     {
-        m_options_button->setEnabled(family == DEV_FAMILY_ORBISK_CFI ? option_register : true);
-        switch_mode_list(family == DEV_FAMILY_ORBISK_CFI ? CFI_MLT : ALL_MLT, PS_X1_MODE, false);
+        const bool parallel_flash = pgm_family_has(family, PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH);
+        m_options_button->setEnabled(parallel_flash ? option_register : true);
+        switch_mode_list(parallel_flash ? CFI_MLT : ALL_MLT, PS_X1_MODE, false);
         m_mode_combo->setEnabled(true);
         set_memory_map_enabled(true);
         reset_file_tree();
@@ -331,7 +333,7 @@ void CPFQ_FRAME_WND::on_selchange_device()
     if (rebuild)
         rebuild_tree_for_device(new_family);
 
-    if (new_family == DEV_FAMILY_ASC)
+    if (pgm_family_has(new_family, PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH))
     {
         m_auto_rpd_check->setEnabled(true);
         if (flow_device)

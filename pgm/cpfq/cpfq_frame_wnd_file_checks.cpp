@@ -85,7 +85,7 @@ bool CPFQ_FRAME_WND::rpd_load_pof(const PGM_DEVICE* device)
 {
     if (!device)
         CPFQ_INTERNAL_ERROR("device != NULL");
-    if (device->get_family_type() == DEV_FAMILY_ASC)
+    if (pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH))
         return true;
     cpfq_show(MSG_CPFQ::O::CANNOT_LOAD_RPD_POF(), this);
     return false;
@@ -129,8 +129,10 @@ bool CPFQ_FRAME_WND::rupof_load_pof(const PGMIO_BITFIELD* bits, const PGM_DEVICE
     update_options(m_file_options);
     m_device_combo->setCurrentIndex(entry);
     m_selected_device_name = m_device_combo->itemText(entry);
-    m_options_button->setEnabled(!(scheme == PGMIO_AS || scheme == PGMIO_AS_X4 || scheme == PGMIO_INTERNAL ||
-                                   get_selected_device_family_enum() == DEV_FAMILY_ORBISK_CFI));
+    const bool parallel_flash =
+        pgm_family_has(get_selected_device_family_enum(), PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH);
+    m_options_button->setEnabled(
+        !(scheme == PGMIO_AS || scheme == PGMIO_AS_X4 || scheme == PGMIO_INTERNAL || parallel_flash));
     if (device->has_feature(PGM_FAMILY_FEATURE::NO_UPDATE_DIFFERENCE))
     {
         m_ru_lu_combo->setCurrentIndex(0);

@@ -227,7 +227,8 @@ void CPFQ_FRAME_WND::on_click_options()
         m_option_reg_address = dialog.m_address;
         m_hex_count_down = dialog.m_count_buttons->checkedId();
     }
-    else if (pft == POF_PFT && get_selected_device_family_enum() == DEV_FAMILY_ORBISK_CFI)
+    else if (pft == POF_PFT &&
+             pgm_family_has(get_selected_device_family_enum(), PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH))
     {
         bool is_nand = false;
         const unsigned size = get_selected_nand_flash_info(is_nand);

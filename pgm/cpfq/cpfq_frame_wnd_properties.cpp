@@ -71,9 +71,9 @@ unsigned key_bits_of_family(DEV_FAMILY_ENUM family, const std::string& device_na
     return 0;
 }
 
-bool family_15_or_47(DEV_FAMILY_ENUM family)
+bool takes_security_options(DEV_FAMILY_ENUM family)
 {
-    return int(family) == 15 || int(family) == 47;
+    return pgm_family_has(family, PGM_FAMILY_FEATURE::BITSTREAM_SECURITY_OPTIONS);
 }
 
 }  // namespace
@@ -87,7 +87,8 @@ void CPFQ_FRAME_WND::security_properties(TREE_ITEM* item, PR_PROPERTIES pr)
         cancel_bse_automation();
         m_bse_dlg_automation = 1;
         m_properties_item = item;
-        auto* dialog = new CPFQ_BSE_DLG(this, int(item->allow_cvp_mode), int(pr), family_15_or_47(m_properties_family));
+        auto* dialog =
+            new CPFQ_BSE_DLG(this, int(item->allow_cvp_mode), int(pr), takes_security_options(m_properties_family));
         fill_security_dialog(*dialog, item);
         dialog->set_show_key(item->show_keys);
         dialog->common_init();
@@ -96,7 +97,7 @@ void CPFQ_FRAME_WND::security_properties(TREE_ITEM* item, PR_PROPERTIES pr)
         dialog->show();
         return;
     }
-    CPFQ_BSE_DLG dialog(this, int(item->allow_cvp_mode), int(pr), family_15_or_47(m_properties_family));
+    CPFQ_BSE_DLG dialog(this, int(item->allow_cvp_mode), int(pr), takes_security_options(m_properties_family));
     fill_security_dialog(dialog, item);
     dialog.set_show_key(item->show_keys);
     dialog.common_init();
@@ -233,8 +234,8 @@ void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool confirm)
         dialog->m_element = nullptr;
         dialog->deleteLater();
     }
-    const int family = int(m_properties_family);
-    if (item->compression && item->encryption && (family == 15 || family == 47 || family == 59))
+    if (item->compression && item->encryption &&
+        pgm_family_has(m_properties_family, PGM_FAMILY_FEATURE::ENCRYPTION_DROPS_COMPRESSION))
     {
         cpfq_show(MSG_CPFQ::O::CANT_USE_ENCRYPTION_WITH_COMPRESSION(item->file_device_name.c_str()), this);
         item->compression = false;
@@ -251,7 +252,7 @@ PR_PROPERTIES CPFQ_FRAME_WND::setup_pr_file_properties(const TREE_ITEM* item) co
     if (!item->pr_capable)
         return PR_NOT_CAPABLE;
     const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(item->file_device_name, nullptr);
-    const bool security_family = device && (int(device->get_family_type()) & ~32) == 15;
+    const bool security_family = device && takes_security_options(device->get_family_type());
     return (m_pft_combo->currentIndex() == PRRBF_PFT ? PR_PMSF_OUTPUT : 0) |
            (item->pr_image ? 0 : PR_NO_PR_IMAGE) | (security_family ? PR_SECURITY_FAMILY : 0);
 }

@@ -99,7 +99,7 @@ void CPFQ_FRAME_WND::cof_pof_tree(PGMIO_CCF* cof, DEV_FAMILY_ENUM family)
         enable_data_buttons(add_sof_data_button_is_enable(), false);
         return;
     }
-    if (int(family) == 22 || int(family) == 23)
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::SINGLE_PAGE))
     {
         m_mode_combo->setEnabled(false);
         m_memory_map_check->setEnabled(false);
@@ -109,7 +109,7 @@ void CPFQ_FRAME_WND::cof_pof_tree(PGMIO_CCF* cof, DEV_FAMILY_ENUM family)
         clear_page_address();
         return;
     }
-    if (family == DEV_FAMILY_ORBISK_CFI)
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH))
     {
         m_option_reg_address = cof->get_nand().m_on ? cof->get_nand().m_option_start : cof->get_hex_start_address();
         if (m_is_nand)
@@ -125,12 +125,13 @@ void CPFQ_FRAME_WND::cof_pof_tree(PGMIO_CCF* cof, DEV_FAMILY_ENUM family)
             cof_add_options(m_option_reg_address);
         return;
     }
-    if (family == DEV_FAMILY_ASC)
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH))
         m_options_button->setEnabled(true);
     cof_rank_file_tree(cof);
     // The window shows an option block only where it made one itself.
-    if (family == DEV_FAMILY_TALLOW && cof->m_option_block && !cof->get_page_chain(0).empty())
-        cof_add_options(0x10000);
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::FIXED_OPTION_BLOCK) && cof->m_option_block &&
+        !cof->get_page_chain(0).empty())
+        cof_add_options(FIXED_OPTION_BLOCK_ADDRESS);
 }
 
 void CPFQ_FRAME_WND::cof_add_options(unsigned address)
@@ -328,8 +329,8 @@ void CPFQ_FRAME_WND::cof_restore_security(PGMIO_CCF* cof, const PGMIO_CCF_PLACE&
         return;
     PGM_CHAIN_ELEMENT& element = *item->security_element;
     item->encryption = true;
-    const int family = element.get_device() ? int(element.get_device()->get_family_type()) : 0;
-    if (item->compression && (family == 15 || family == 47))
+    const DEV_FAMILY_ENUM family = element.get_device() ? element.get_device()->get_family_type() : DEV_FAMILY_INVALID;
+    if (item->compression && pgm_family_has(family, PGM_FAMILY_FEATURE::BITSTREAM_SECURITY_OPTIONS))
     {
         item->compression = false;
         cpfq_show(MSG_CPFQ::O::CANT_USE_ENCRYPTION_WITH_COMPRESSION(item->file_device_name), this);

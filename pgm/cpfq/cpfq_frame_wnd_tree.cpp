@@ -276,10 +276,10 @@ int CPFQ_FRAME_WND::add_file_tree_item(TREE_TYPE type, int row, int level, int l
 int CPFQ_FRAME_WND::add_option_reg(int row, bool with_reserved_block)
 {
     const DEV_FAMILY_ENUM family = get_selected_device_family_enum();
-    if (family == DEV_FAMILY_ORBISK_CFI)
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH))
         row = add_input_file_tree_item(row, 0, OPTIONS_TT, false, m_option_reg_address);
-    else if (family == DEV_FAMILY_TALLOW)
-        row = add_input_file_tree_item(row, 0, OPTIONS_TT, false, 0x10000);
+    else if (pgm_family_has(family, PGM_FAMILY_FEATURE::FIXED_OPTION_BLOCK))
+        row = add_input_file_tree_item(row, 0, OPTIONS_TT, false, FIXED_OPTION_BLOCK_ADDRESS);
     return with_reserved_block ? add_nrb_reg(row) : row;
 }
 

@@ -15,17 +15,14 @@
 
 namespace {
 
-// Families of the device database whose bitstreams take either encryption
-// or compression, not both, and those whose partial-reconfiguration streams
-// are never compressed.
 bool takes_encryption_or_compression(DEV_FAMILY_ENUM family)
 {
-    return int(family) == 47 || int(family) == 15;
+    return pgm_family_has(family, PGM_FAMILY_FEATURE::BITSTREAM_SECURITY_OPTIONS);
 }
 
 bool refuses_pr_compression(DEV_FAMILY_ENUM family)
 {
-    return int(family) == 19 || int(family) == 8;
+    return pgm_family_has(family, PGM_FAMILY_FEATURE::UNCOMPRESSED_PR_STREAMS);
 }
 
 DEV_FAMILY_ENUM family_of(const PGM_CHAIN_ELEMENT* element)

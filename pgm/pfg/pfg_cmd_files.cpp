@@ -104,7 +104,9 @@ bool PFG_CMD_FRAMEWORK::set_input_file()
             std::string device_text;
             std::string error;
             if (!PFG_UTIL::precheck_input_file(m_input_file, &m_device, device_text, error, false) ||
-                (m_device != nullptr && m_device->get_family_type() == DEV_FAMILY_QUENBY && !read_internal_scheme()))
+                (m_device != nullptr &&
+                 pgm_family_has(m_device->get_family_type(), PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION) &&
+                 !read_internal_scheme()))
             {
                 pfg_cmd_post(MSG_PFG_CMD::E::FAIL_TO_PARSE_FILE(
                     "SOF", input, "The file is corrupted or the targeted device is not supported."));

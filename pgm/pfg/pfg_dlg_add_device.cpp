@@ -15,11 +15,6 @@
 namespace
 {
 const char* const SOURCE = "pfg_dlg_add_device";
-const DEV_FAMILY_ENUM SERIAL_CONFIGURATION = DEV_FAMILY_ENUM(10);
-const DEV_FAMILY_ENUM CONFIGURATION_22 = DEV_FAMILY_ENUM(22);
-const DEV_FAMILY_ENUM CONFIGURATION_23 = DEV_FAMILY_ENUM(23);
-const DEV_FAMILY_ENUM CFI_FLASH = DEV_FAMILY_ENUM(37);
-const DEV_FAMILY_ENUM ENHANCED_CONFIGURATION = DEV_FAMILY_ENUM(64);
 const DEV_DEVICE_ENUM CFI_4GB = DEV_DEVICE_ENUM(397);
 } // namespace
 
@@ -62,7 +57,7 @@ std::string PFG_DLG_ADD_DEVICE::listed_name(const PGM_DEVICE* device) const
     if (std::find(m_families.begin(), m_families.end(), family) == m_families.end())
         return std::string();
     std::string name = device->get_name();
-    if (family == CFI_FLASH)
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH))
     {
         if (device->get_die_type() == CFI_4GB && !cfg_is_on("pgm_allow_cfi4g", false))
             return std::string();
@@ -73,11 +68,11 @@ std::string PFG_DLG_ADD_DEVICE::listed_name(const PGM_DEVICE* device) const
     if (device->get_record_type() != PGM_DEVICE_RECORD_TYPE_DEVICE)
         return std::string();
     const bool tallow = PGM_DEVICE_INDEX::is_soln_tallow_device(name);
-    if (family == CONFIGURATION_22 || family == CONFIGURATION_23)
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::SINGLE_PAGE))
         return name;
-    if (family == SERIAL_CONFIGURATION)
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::INDEX_ENABLED_DEVICES))
         return PGM_DEVICE_INDEX::enable_asc_device(device, true, true) ? name : std::string();
-    if (family == ENHANCED_CONFIGURATION)
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::SETTING_ENABLED_DEVICES))
         return (tallow ? cfg_is_on("PGM_ALLOW_MARRELE_DEVICE", true) : cfg_is_on("PGM_ALLOW_TALLOW_DEVICE", false))
                    ? name
                    : std::string();

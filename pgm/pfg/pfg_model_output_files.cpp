@@ -471,7 +471,8 @@ bool PFG_MODEL_OUTPUT_FILES::admitted(PFG_FILE_TYPE file_type) const
     const unsigned mask = m_cache->pfg_file_mask;
     return PFG_DB::supports_output_file_type(m_cache->mode, file_type) && PFG_DB::get_enabled(file_type) &&
            (mask == 0 || (mask >> (unsigned(file_type) % 32)) & 1u) &&
-           (m_cache->family == DEV_FAMILY_ENUM(68) || !PFG_DB::supports_excluded_family(file_type, m_cache->family));
+           (pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::UNDESCRIBED_DEVICE) ||
+            !PFG_DB::supports_excluded_family(file_type, m_cache->family));
 }
 
 void PFG_MODEL_OUTPUT_FILES::recursive_add_file_type(PFG_FILE_TYPE file_type, PFG_FILE_TYPE parent,

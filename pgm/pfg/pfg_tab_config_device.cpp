@@ -29,7 +29,6 @@ namespace
 {
 const char* const SOURCE = "pfg_tab_config_device";
 const char* const PARTITION_ID_PREFIX = "P";
-const DEV_FAMILY_ENUM QUENBY = DEV_FAMILY_ENUM(67);
 
 // The programmer window's device dialog, found by name at run time.
 using EXPORT_DEVICE_DLG = bool (*)(const QString&, const PGM_DEVICE**, bool, bool*);
@@ -141,19 +140,19 @@ void PFG_TAB_CONFIG_DEVICE::update_buttons()
         m_add_device_button->setEnabled(PFG_FILE_ASSISTANT::get_flash_device_elements(m_pfg.get()).size() <
                                         m_cache->aux_limit);
         PGM_COMMON_XML_ELEMENT* element = current_element();
-        const bool quenby = m_cache->family == QUENBY;
+        const bool internal_flash = pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION);
         bool add = false, edit = false, remove = false;
         if (is(element, PGM_COMMON_XML_ENUM_FLASH_DEVICE))
         {
-            add = remove = !quenby;
-            edit = quenby;
+            add = remove = !internal_flash;
+            edit = internal_flash;
         }
         else if (is(element, PGM_COMMON_XML_ENUM_PARTITION))
         {
-            edit = quenby || PFG_UTIL::partition_is_editable(id_of(element), m_cache->mode, m_cache->family,
+            edit = internal_flash || PFG_UTIL::partition_is_editable(id_of(element), m_cache->mode, m_cache->family,
                                                               m_cache->device, m_cache->flags[3],
                                                               first_bitstream_file_type());
-            remove = !quenby && !static_cast<PGM_COMMON_XML_PFG_PARTITION*>(element)->attribute.reserved;
+            remove = !internal_flash && !static_cast<PGM_COMMON_XML_PFG_PARTITION*>(element)->attribute.reserved;
         }
         else if (is(element, PGM_COMMON_XML_ENUM_MBR))
             add = edit = remove = true;
@@ -198,7 +197,8 @@ void PFG_TAB_CONFIG_DEVICE::reset()
 void PFG_TAB_CONFIG_DEVICE::update_device(const QString&)
 {
     zui_run_guarded([&] {
-        if (m_cache->family != QUENBY || m_tree->get_device(0) == m_cache->device_name)
+        if (!pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION) ||
+            m_tree->get_device(0) == m_cache->device_name)
             return;
         m_tree->clear();
         m_tree->add_device(m_cache->device_name, false);
@@ -324,7 +324,7 @@ void PFG_TAB_CONFIG_DEVICE::edit_partition(PGM_COMMON_XML_PFG_PARTITION* partiti
 
 void PFG_TAB_CONFIG_DEVICE::edit_flash_device(PGM_COMMON_XML_PFG_FLASH_DEVICE* device)
 {
-    if (m_cache->family != QUENBY)
+    if (!pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION))
         return;
     DSET_QNBY_DEV_OPTIONS_INFO options;
     const bool success = PFG_FILE_ASSISTANT::get_internal_configuration_options(m_pfg.get(), options, id_of(device));

@@ -412,7 +412,8 @@ void PGMWQ_DEVICE_CHAIN::add_element(PGM_CHAIN_ELEMENT* element, int i, int coun
 {
     calculate_pixmap_position(i);
     const PGM_DEVICE* device = element->get_device();
-    const bool user_defined = device && device->get_family_type() == DEV_FAMILY_GENERIC;
+    const bool user_defined =
+        device && pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::UNDESCRIBED_DEVICE);
     auto* icon = new QGraphicsPixmapItem(device_image(user_defined, false));
     icon->setOffset(m_device_pos);
     icon->setFlags(QGraphicsItem::ItemIsSelectable);

@@ -257,10 +257,11 @@ void PGMWQ_DEVICE_DLG::create_family_list()
             text.replace("Flash Memory", "CFI Flash Memory");
             if (m_family_list->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
             {
+                const bool parallel = pgm_family_has(family, PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH);
                 m_family_list->addItem(create_family_item(text, family, PGMWQ_FLASH_TYPE_CFI));
-                if (family == DEV_FAMILY_ORBISK_CFI && m_allow_qspi)
+                if (parallel && m_allow_qspi)
                     m_family_list->addItem(create_family_item("Quad SPI Flash Memory", family, PGMWQ_FLASH_TYPE_QSPI));
-                if (family == DEV_FAMILY_ORBISK_CFI && m_allow_nand)
+                if (parallel && m_allow_nand)
                     m_family_list->addItem(create_family_item("NAND Flash Memory", family, PGMWQ_FLASH_TYPE_NAND));
             }
         }
@@ -277,29 +278,32 @@ void PGMWQ_DEVICE_DLG::create_family_list()
 
 // ------------------------------------------------------------------ catalogue rules
 
+// With flags, the catalogue holds the flashes a parent FPGA takes: bit 0
+// the serial ones, bit 1 the parallel ones.
+bool PGMWQ_DEVICE_DLG::can_attach_flash_family(DEV_FAMILY_ENUM family) const
+{
+    if (!pgm_family_has(family, PGM_FAMILY_FEATURE::ATTACHED_FLASH))
+        return false;
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH))
+        return (m_flags & 2) != 0 && m_parent_element;
+    const PGM_DEVICE* fpga = m_parent_element ? m_parent_element->get_device() : nullptr;
+    return (m_flags & 1) != 0 && fpga &&
+           !pgm_family_has(fpga->get_user_family_type(), PGM_FAMILY_FEATURE::NO_SERIAL_FLASH_CHILD);
+}
+
 bool PGMWQ_DEVICE_DLG::can_add_family(DEV_FAMILY_ENUM family) const
 {
     if (family < 1 || family > 68)
         return false;
-    if (m_flags != 0 && family == DEV_FAMILY_ASC)
-    {
-        const PGM_DEVICE* fpga = m_parent_element ? m_parent_element->get_device() : nullptr;
-        if ((m_flags & 1) == 0 || !fpga)
-            return false;
-        const DEV_FAMILY_ENUM fpga_family = fpga->get_user_family_type();
-        return fpga_family != 11 && fpga_family != 52 && fpga_family != 63 && fpga_family != 66;
-    }
-    if (m_flags != 0 && family == DEV_FAMILY_ORBISK_CFI)
-        return (m_flags & 2) != 0 && m_parent_element;
     if (m_flags != 0)
-        return false;
+        return can_attach_flash_family(family);
     if (m_fixed_families)
-        return family == 41 || family == 44 || family == 63 || family == 67;
+        return pgm_family_has(family, PGM_FAMILY_FEATURE::PIN_STATE_EDITOR);
     if (m_trait_families)
         return family <= 67 &&
                (DEV_FAMILY_MANAGER::test_trait_of(family, DEV_FAMILY_TRAIT_CONVERTIBLE) || runs_flash_loader(family));
     if (m_mode == PGM_JTAG)
-        return family != DEV_FAMILY_ASC && family != DEV_FAMILY_ORBISK_CFI;
+        return !pgm_family_has(family, PGM_FAMILY_FEATURE::ATTACHED_FLASH);
     return true;
 }
 
@@ -330,7 +334,7 @@ bool PGMWQ_DEVICE_DLG::can_add_device(const PGM_DEVICE* device) const
         if (grammar_refuses && m_mode != PGM_IN_SOCKET && m_mode != PGM_JTAG)
             return false;
     }
-    if (device->get_family_type() == DEV_FAMILY_ASC)
+    if (pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::INDEX_ENABLED_DEVICES))
         return PGM_DEVICE_INDEX::enable_asc_device(device, true, true);
     if (device->get_die_type() == cfi_4g_die)
         return cfg_is_on("pgm_allow_cfi4g", false);
@@ -444,7 +448,7 @@ void PGMWQ_DEVICE_DLG::create_device_list(DEV_FAMILY_ENUM family, PGMWQ_FLASH_TY
     m_device_list->clear();
     if (m_device_list->count() != 0)
         PGMWQ_INTERNAL_ERROR("Device List is not empty before creation", source);
-    if (family == DEV_FAMILY_ASC)
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH))
     {
         for (const PGM_DEVICE* created : m_created_devices)
             delete created;
@@ -481,7 +485,7 @@ void PGMWQ_DEVICE_DLG::create_device_list(DEV_FAMILY_ENUM family, PGMWQ_FLASH_TY
             if (!supported)
                 continue;
         }
-        else if (family == DEV_FAMILY_ORBISK_CFI)
+        else if (pgm_family_has(family, PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH))
             text.back() = 'b';
         create_device_item(QString::fromStdString(text), device);
     }

@@ -68,6 +68,7 @@ public:
     void create_device_list(DEV_FAMILY_ENUM family, PGMWQ_FLASH_TYPE variant);
     void restore_selected_device(QListWidgetItem* item, const PGM_DEVICE* device);
     bool can_add_family(DEV_FAMILY_ENUM family) const;
+    bool can_attach_flash_family(DEV_FAMILY_ENUM family) const;
     bool can_add_device(const PGM_DEVICE* device) const;
 
     // Hooks of the window's automation commands.

@@ -29,8 +29,9 @@ bool pgmwq_counts_as_device_record(const PGM_DEVICE& device)
 
 bool pgmwq_takes_part_in_id_search(const PGM_DEVICE* device)
 {
-    return device && device->get_family_type() != DEV_FAMILY_GENERIC && !device->is_dev_not_listed() &&
-           !device->is_dev_no_pof() && pgmwq_counts_as_device_record(*device) && device->get_jtag_info();
+    return device && !pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::UNDESCRIBED_DEVICE) &&
+           !device->is_dev_not_listed() && !device->is_dev_no_pof() && pgmwq_counts_as_device_record(*device) &&
+           device->get_jtag_info();
 }
 
 bool pgmwq_answers_to(const PGM_JTAG_INFO& info, unsigned int jtag_id)

@@ -332,7 +332,7 @@ private:
     QModelIndex attached_file_row() const;
     // The first file of a dialog of the kind (a FILE_DIALOG_TYPE); false on
     // Cancel.
-    bool choose_attached_file(int kind, bool corvane, std::string& path);
+    bool choose_attached_file(int kind, bool pmsf_files, std::string& path);
     void attached_files_changed();
     // The key or PR file's child row: the one there, or a new one.
     QModelIndex attached_child_row(const QModelIndex& parent, bool has_one);

@@ -219,11 +219,11 @@ QModelIndex PGMWQ_DEVICE_TREE::attached_file_row() const
     return row;
 }
 
-bool PGMWQ_DEVICE_TREE::choose_attached_file(int kind, bool corvane, std::string& path)
+bool PGMWQ_DEVICE_TREE::choose_attached_file(int kind, bool pmsf_files, std::string& path)
 {
     VFCQ_FILE_DLG dialog(this);
     m_manager->setup_file_dialog(&dialog, static_cast<FILE_DIALOG_TYPE>(kind));
-    if (corvane)
+    if (pmsf_files)
         dialog.setNameFilters(QStringList{tr("Programming Files (*.rbf *.pmsf)")});
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -375,9 +375,10 @@ void PGMWQ_DEVICE_TREE::change_prpof_file(bool change)
     PGM_CHAIN_ELEMENT* element = m_model->get_element(parent);
     if (!element)
         PGMWQ_INTERNAL_ERROR("no parent element", k_source);
-    const bool corvane = element->get_device() && element->get_device()->get_user_family_type() == DEV_FAMILY_CORVANE;
+    const bool pmsf_files =
+        element->get_device() && element->get_device()->has_feature(PGM_FAMILY_FEATURE::PMSF_PR_FILES);
     std::string chosen;
-    if (!choose_attached_file(change ? PGMWQ_DLG_CHANGE_PRPOF : PGMWQ_DLG_ADD_PRPOF, corvane, chosen))
+    if (!choose_attached_file(change ? PGMWQ_DLG_CHANGE_PRPOF : PGMWQ_DLG_ADD_PRPOF, pmsf_files, chosen))
         return;
     // The factory reads the file first: a refused file leaves the row as it
     // was (its message is the report).

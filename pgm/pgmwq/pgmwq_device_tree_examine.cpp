@@ -255,7 +255,9 @@ void PGMWQ_DEVICE_TREE::save_file(const QString& filter, const QModelIndex& row,
         tell_cant_save(path);
         return;
     }
-    if (device_row && element->get_device() && element->get_device()->get_family_type() == DEV_FAMILY_QUENBY &&
+    const PGM_DEVICE* device = element->get_device();
+    if (device_row && device &&
+        pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION) &&
         !written_file_fits(row, element, path))
         return;
     if (!device_row && !child_file.empty())
@@ -296,7 +298,7 @@ bool PGMWQ_DEVICE_TREE::save_cfi_pof_file(const QString& filter, const QModelInd
     if (child < element->get_n_children(PGM_POF_BLOCK_FLASH) && element->get_child(child).has_option_address)
         dialog.m_address_edit->setText(QString::asprintf("0x%08X", element->get_child(child).option_address));
     const DEV_FAMILY_ENUM family = element->get_device() ? element->get_device()->get_family_type() : DEV_FAMILY_ENUM(0);
-    dialog.m_verify_box->setChecked(family != 14 && family != 16 && family != 18);
+    dialog.m_verify_box->setChecked(!pgm_family_has(family, PGM_FAMILY_FEATURE::RECONFIGURED_AFTER_FLASH_LOADER));
     dialog.m_element = element;
     dialog.m_child_index = int(child);
     FIO_PATH path;

@@ -263,11 +263,11 @@ bool PGMWQ_DEVICE_TREE::change_file()
         m_manager->setup_file_dialog(&dialog, PGMWQ_DLG_CHANGE_PARALLEL_FLASH_PF);
     else if (element->ufp_element && element->get_sec_device(0))
     {
-        const DEV_FAMILY_ENUM family = element->get_sec_device(0)->get_user_family_type();
-        if (family == DEV_FAMILY_ASC)
-            m_manager->setup_file_dialog(&dialog, PGMWQ_DLG_CHANGE_SERIAL_FLASH_PF);
-        else if (family == DEV_FAMILY_ORBISK_CFI)
-            m_manager->setup_file_dialog(&dialog, PGMWQ_DLG_CHANGE_PARALLEL_FLASH_PF);
+        const PGM_DEVICE* flash = element->get_sec_device(0);
+        if (flash->has_feature(PGM_FAMILY_FEATURE::ATTACHED_FLASH))
+            m_manager->setup_file_dialog(&dialog, flash->has_feature(PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH)
+                                                      ? PGMWQ_DLG_CHANGE_PARALLEL_FLASH_PF
+                                                      : PGMWQ_DLG_CHANGE_SERIAL_FLASH_PF);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;

@@ -218,13 +218,14 @@ PGM_CHAIN_ELEMENT* PGMWQ_DEVICE_TREE::run_flash_dialog(bool change, PGM_CHAIN_EL
     if (!chosen)
         PGMWQ_INTERNAL_ERROR("device != NULL", k_source);
     const DEV_FAMILY_ENUM family = chosen->get_family_type();
-    if (family != DEV_FAMILY_ASC && family != DEV_FAMILY_ORBISK_CFI)
+    if (!pgm_family_has(family, PGM_FAMILY_FEATURE::ATTACHED_FLASH))
         return nullptr;
     name = chosen->get_name();
-    serial_device = family == DEV_FAMILY_ASC;
-    if (family == DEV_FAMILY_ORBISK_CFI && dialog.get_flash_type() == PGMWQ_FLASH_TYPE_QSPI)
+    const bool parallel = pgm_family_has(family, PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH);
+    serial_device = pgm_family_has(family, PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH);
+    if (parallel && dialog.get_flash_type() == PGMWQ_FLASH_TYPE_QSPI)
         name = convert_cfi_to_qspi(name);
-    else if (family == DEV_FAMILY_ORBISK_CFI && dialog.get_flash_type() == PGMWQ_FLASH_TYPE_NAND)
+    else if (parallel && dialog.get_flash_type() == PGMWQ_FLASH_TYPE_NAND)
         name = convert_cfi_to_nand(name);
     return const_cast<PGM_CHAIN_ELEMENT*>(dialog.m_parent_element);
 }
@@ -308,7 +309,7 @@ bool PGMWQ_DEVICE_TREE::change_child_file_confirm(const std::string& file, const
     const PGM_DEVICE* secondary = element->get_sec_device(0);
     const bool serial_flash = element->has_sfl_child ||
                               (element->ufp_element && secondary &&
-                               secondary->get_user_family_type() == DEV_FAMILY_ASC) ||
+                               secondary->has_feature(PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH)) ||
                               (given_row && pgmwq_is_jic(element));
     const FIO_EXTENSION_TYPE type = pgmwq_file_type(file);
     const auto unsupported = [&file] {

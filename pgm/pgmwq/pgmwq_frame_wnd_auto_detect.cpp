@@ -385,8 +385,7 @@ void PGMWQ_FRAME_WND::add_child_devices(std::vector<PGM_CHAIN_ELEMENT*> chain)
     for (PGM_CHAIN_ELEMENT* element : chain)
     {
         const PGM_DEVICE* device = element ? element->get_device() : nullptr;
-        if (!device || device->get_family_type() == DEV_FAMILY_GENERIC ||
-            device->get_family_type() == DEV_FAMILY_VIRTUAL_JTAG_TAP)
+        if (!device || pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::NO_CONFIGURABLE_DEVICE))
             continue;
         const unsigned position = element->get_position();
         if (device->get_device_info().use_sdm)

@@ -221,7 +221,7 @@ void PGMWQ_VIRTUAL_DEVICE_DLG::take_candidate(const std::string& name, int famil
 void PGMWQ_VIRTUAL_DEVICE_DLG::set_family_flags(int family)
 {
     m_marrele_family = m_check_marrele && pgm_family_has(DEV_FAMILY_ENUM(family), PGM_FAMILY_FEATURE::FLASH_CPLD);
-    m_marrel_family = family == DEV_FAMILY_TALLOW;
+    m_marrel_family = pgm_family_has(DEV_FAMILY_ENUM(family), PGM_FAMILY_FEATURE::SIZE_CHOSEN_BY_USER);
 }
 
 void PGMWQ_VIRTUAL_DEVICE_DLG::scan_by_id(unsigned int jtag_id, bool include_unlisted)

@@ -30,7 +30,7 @@ bool asked(uint32_t mask)
 // A density of the CFI flashes behind a parallel flash loader.
 bool is_cfi_density(const PGM_DEVICE* device)
 {
-    return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI &&
+    return device != nullptr && pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH) &&
            !PGM_CHAIN_ELEMENT::is_qspi_flash_group(device) && !PGM_CHAIN_ELEMENT::is_nand_flash_group(device);
 }
 

@@ -244,8 +244,10 @@ PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::create_hps_program_element(const std::string&
                                                               unsigned int mask, ZPGM_POSITION position)
 {
     const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(device_name, nullptr);
-    const bool processor_system = device != nullptr && (device->get_family_type() & ~0x20u) == 15 &&
-                                  device->get_sub_kind() == 23;
+    const bool processor_system =
+        device != nullptr &&
+        pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::PROCESSOR_SYSTEM_DEVICES) &&
+        device->get_sub_kind() == 23;
     if (!processor_system)
     {
         zpgm_post(MSG_ZPGM::E::INVALID_DEVICE(device_name));

@@ -119,7 +119,7 @@ void split_mask(const std::string& file, unsigned mask, unsigned& own_mask, unsi
 
 bool is_parallel_flash(const PGM_DEVICE* device)
 {
-    return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI;
+    return device != nullptr && pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH);
 }
 
 // Root keys, fuses and certificates need the bitstream assembler's root-key

@@ -78,7 +78,7 @@ bool ZPGM_FRAMEWORK::process_pr(std::string* text)
         return false;
     }
     const PGM_DEVICE* device = element->get_device();
-    if (pmsf && (device == nullptr || device->get_user_family_type() != DEV_FAMILY_CORVANE))
+    if (pmsf && (device == nullptr || !device->has_feature(PGM_FAMILY_FEATURE::PMSF_PR_FILES)))
     {
         zpgm_post(MSG_ZPGM::E::PR_FILE_EXT_MISMATCH(".pmsf"));
         return false;

@@ -211,7 +211,8 @@ ZPGM_FRAMEWORK::EXAMINED_DATA ZPGM_FRAMEWORK::examined_data_kind(const PGM_CHAIN
     if (zpgm_is_serial_child_flash(element.get_device(), flash))
         return EXAMINED_DATA::SERIAL_CHILD;
     const DEV_FAMILY_ENUM family = flash != nullptr ? flash->get_family_type() : DEV_FAMILY_INVALID;
-    return family == DEV_FAMILY_ORBISK_CFI ? EXAMINED_DATA::LOADER_FLASHES : EXAMINED_DATA::NONE;
+    return pgm_family_has(family, PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH) ? EXAMINED_DATA::LOADER_FLASHES
+                                                                             : EXAMINED_DATA::NONE;
 }
 
 std::string ZPGM_FRAMEWORK::examined_data_path(const PGM_CHAIN_ELEMENT& element)

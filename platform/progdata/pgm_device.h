@@ -468,6 +468,59 @@ enum class PGM_FAMILY_FEATURE : uint8_t
     // Its SRAM object files take memory-content updates (the partial
     // reconfiguration families).
     MEMORY_CONTENT_UPDATE,
+    // Encryption chosen in the converter's security dialog turns the file's
+    // compression off (Dravel 10 GX, Sarnet, Kirrow).
+    ENCRYPTION_DROPS_COMPRESSION,
+    // Its bitstreams take the security options (volatile key, lock files)
+    // and either encryption or compression, not both (Dravel 10 GX, Sarnet).
+    BITSTREAM_SECURITY_OPTIONS,
+    // Its active serial images boot from a CMF (Kirrow, Vexlo).
+    CMF_BOOT,
+    // Counts two boot pages: its converted pages are boot pages (Halcor V,
+    // Sarnet, Lunster).
+    DUAL_BOOT_PAGES,
+    // Takes no serial configuration device below it in the chain (Calvet,
+    // processor systems, Sollen, Ulvern).
+    NO_SERIAL_FLASH_CHILD,
+    // Its pin states can be edited (Brelk 7000B, Brelk V, Sollen, Quenby).
+    PIN_STATE_EDITOR,
+    // A flash memory attached below an FPGA of the chain rather than on the
+    // chain (serial configuration devices, CFI flash).
+    ATTACHED_FLASH,
+    // A flash memory that an FPGA programs through the parallel flash loader
+    // (CFI flash, with its quad-SPI and NAND entries).
+    PARALLEL_LOADER_FLASH,
+    // Its JTAG ID names no density: the user picks the size (Tallow).
+    SIZE_CHOSEN_BY_USER,
+    // A TAP without a device the programmer configures, so without child
+    // flashes (generic records, virtual JTAG TAPs).
+    NO_CONFIGURABLE_DEVICE,
+    // Stands for devices the database does not describe, so no family rule
+    // applies to it (generic records).
+    UNDESCRIBED_DEVICE,
+    // Configures from its own internal flash: its generator project's
+    // configuration device and its key file's input are the FPGA's
+    // programmer object file (Quenby).
+    INTERNAL_FLASH_CONFIGURATION,
+    // Its devices are offered only where the device index enables them
+    // (serial configuration devices).
+    INDEX_ENABLED_DEVICES,
+    // Its devices are offered only where a setting allows them (Tallow).
+    SETTING_ENABLED_DEVICES,
+    // A flash memory that an FPGA reads in active serial mode: the active
+    // serial modes, dummy clocks and raw programming data go with it
+    // (serial configuration devices).
+    ACTIVE_SERIAL_FLASH,
+    // Its option block sits at the fixed address 0x10000 (Tallow).
+    FIXED_OPTION_BLOCK,
+    // Its partial-reconfiguration files may also be .pmsf files (Corvane).
+    PMSF_PR_FILES,
+    // Its partial-reconfiguration streams are never compressed (Ombrel V,
+    // Dravel V).
+    UNCOMPRESSED_PR_STREAMS,
+    // Its devices of sub-kind 23 are processor systems (Dravel 10 GX,
+    // Sarnet).
+    PROCESSOR_SYSTEM_DEVICES,
 };
 
 // Whether the family has the feature; false for families the table does

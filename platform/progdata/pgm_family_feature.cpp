@@ -38,6 +38,28 @@ constexpr DEV_FAMILY_ENUM k_conversion_target[] = {DEV_FAMILY_ASC, DEV_FAMILY_MA
                                                    DEV_FAMILY_TALLOW};
 constexpr DEV_FAMILY_ENUM k_memory_content_update[] = {DEV_FAMILY_OMBRELV,  DEV_FAMILY_OMBRELVGZ, DEV_FAMILY_DRAVEL10GX,
                                                        DEV_FAMILY_DRAVELV,  DEV_FAMILY_SARNET,    DEV_FAMILY_HALCORV};
+constexpr DEV_FAMILY_ENUM k_encryption_drops_compression[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_SARNET,
+                                                                 DEV_FAMILY_KIRROW};
+constexpr DEV_FAMILY_ENUM k_bitstream_security_options[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_SARNET};
+constexpr DEV_FAMILY_ENUM k_cmf_boot[] = {DEV_FAMILY_KIRROW, DEV_FAMILY_VEXLO};
+constexpr DEV_FAMILY_ENUM k_dual_boot_pages[] = {DEV_FAMILY_HALCORV, DEV_FAMILY_SARNET, DEV_FAMILY_LUNSTER};
+constexpr DEV_FAMILY_ENUM k_no_serial_flash_child[] = {DEV_FAMILY_CALVET, DEV_FAMILY_SOC_HPS, DEV_FAMILY_SOLLEN,
+                                                       DEV_FAMILY_ULVERN};
+constexpr DEV_FAMILY_ENUM k_pin_state_editor[] = {DEV_FAMILY_BRELK7000B, DEV_FAMILY_BRELKV, DEV_FAMILY_SOLLEN,
+                                                  DEV_FAMILY_QUENBY};
+constexpr DEV_FAMILY_ENUM k_attached_flash[] = {DEV_FAMILY_ASC, DEV_FAMILY_ORBISK_CFI};
+constexpr DEV_FAMILY_ENUM k_parallel_loader_flash[] = {DEV_FAMILY_ORBISK_CFI};
+constexpr DEV_FAMILY_ENUM k_size_chosen_by_user[] = {DEV_FAMILY_TALLOW};
+constexpr DEV_FAMILY_ENUM k_no_configurable_device[] = {DEV_FAMILY_GENERIC, DEV_FAMILY_VIRTUAL_JTAG_TAP};
+constexpr DEV_FAMILY_ENUM k_undescribed_device[] = {DEV_FAMILY_GENERIC};
+constexpr DEV_FAMILY_ENUM k_internal_flash_configuration[] = {DEV_FAMILY_QUENBY};
+constexpr DEV_FAMILY_ENUM k_index_enabled_devices[] = {DEV_FAMILY_ASC};
+constexpr DEV_FAMILY_ENUM k_setting_enabled_devices[] = {DEV_FAMILY_TALLOW};
+constexpr DEV_FAMILY_ENUM k_active_serial_flash[] = {DEV_FAMILY_ASC};
+constexpr DEV_FAMILY_ENUM k_fixed_option_block[] = {DEV_FAMILY_TALLOW};
+constexpr DEV_FAMILY_ENUM k_pmsf_pr_files[] = {DEV_FAMILY_CORVANE};
+constexpr DEV_FAMILY_ENUM k_uncompressed_pr_streams[] = {DEV_FAMILY_OMBRELV, DEV_FAMILY_DRAVELV};
+constexpr DEV_FAMILY_ENUM k_processor_system_devices[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_SARNET};
 
 struct FEATURE_ROW
 {
@@ -67,6 +89,25 @@ constexpr FEATURE_ROW k_features[] = {
     {.feature = FEATURE::FLASH_BEHIND_SECURE_MANAGER, .families = k_flash_behind_secure_manager},
     {.feature = FEATURE::CONVERSION_TARGET, .families = k_conversion_target},
     {.feature = FEATURE::MEMORY_CONTENT_UPDATE, .families = k_memory_content_update},
+    {.feature = FEATURE::ENCRYPTION_DROPS_COMPRESSION, .families = k_encryption_drops_compression},
+    {.feature = FEATURE::BITSTREAM_SECURITY_OPTIONS, .families = k_bitstream_security_options},
+    {.feature = FEATURE::CMF_BOOT, .families = k_cmf_boot},
+    {.feature = FEATURE::DUAL_BOOT_PAGES, .families = k_dual_boot_pages},
+    {.feature = FEATURE::NO_SERIAL_FLASH_CHILD, .families = k_no_serial_flash_child},
+    {.feature = FEATURE::PIN_STATE_EDITOR, .families = k_pin_state_editor},
+    {.feature = FEATURE::ATTACHED_FLASH, .families = k_attached_flash},
+    {.feature = FEATURE::PARALLEL_LOADER_FLASH, .families = k_parallel_loader_flash},
+    {.feature = FEATURE::SIZE_CHOSEN_BY_USER, .families = k_size_chosen_by_user},
+    {.feature = FEATURE::NO_CONFIGURABLE_DEVICE, .families = k_no_configurable_device},
+    {.feature = FEATURE::UNDESCRIBED_DEVICE, .families = k_undescribed_device},
+    {.feature = FEATURE::INTERNAL_FLASH_CONFIGURATION, .families = k_internal_flash_configuration},
+    {.feature = FEATURE::INDEX_ENABLED_DEVICES, .families = k_index_enabled_devices},
+    {.feature = FEATURE::SETTING_ENABLED_DEVICES, .families = k_setting_enabled_devices},
+    {.feature = FEATURE::ACTIVE_SERIAL_FLASH, .families = k_active_serial_flash},
+    {.feature = FEATURE::FIXED_OPTION_BLOCK, .families = k_fixed_option_block},
+    {.feature = FEATURE::PMSF_PR_FILES, .families = k_pmsf_pr_files},
+    {.feature = FEATURE::UNCOMPRESSED_PR_STREAMS, .families = k_uncompressed_pr_streams},
+    {.feature = FEATURE::PROCESSOR_SYSTEM_DEVICES, .families = k_processor_system_devices},
 };
 
 }  // namespace

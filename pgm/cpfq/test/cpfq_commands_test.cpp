@@ -5,6 +5,7 @@
 // programmer window's device dialog; Remove, Up and Down; the tree checks
 // after each change and the button rules of the selected row. The model is
 // checked by QAbstractItemModelTester throughout.
+#include "cpfq_bse_dlg.h"
 #include "cpfq_frame_wnd.h"
 
 #include "cpfq_hex_file_prop_dlg.h"
@@ -43,13 +44,15 @@ using FRAME = CPFQ_FRAME_WND;
 
 // The families the tests' devices stand for: a partial-reconfiguration
 // family with boot pages (47), one that requires CMF (59), flash FPGAs (67,
-// one of them with a single internal image) and a plain SRAM family (11).
+// one of them with a single internal image), a plain SRAM family (11) and
+// the other family whose bitstreams take the security options (15).
 std::vector<PGM_DEVICE_TABLE_ROW> fpga_rows()
 {
     return {cpfq_test_fpga_row("ZTSAR", 3101, DEV_FAMILY_SARNET), cpfq_test_fpga_row("ZTKIR", 3102, DEV_FAMILY_KIRROW),
             cpfq_test_fpga_row("ZTQB", 3103, DEV_FAMILY_QUENBY), cpfq_test_fpga_row("ZTQC", 3104, DEV_FAMILY_QUENBY),
             cpfq_test_fpga_row("ZTQBSC", 3105, DEV_FAMILY_QUENBY),
-            cpfq_test_fpga_row("ZTCAL", 3106, DEV_FAMILY_CALVET)};
+            cpfq_test_fpga_row("ZTCAL", 3106, DEV_FAMILY_CALVET),
+            cpfq_test_fpga_row("ZTDGX", 3107, DEV_FAMILY_DRAVEL10GX)};
 }
 
 class CpfqCommands : public testing::Test
@@ -1071,7 +1074,8 @@ TEST_F(CpfqCommands, PrPropertiesOfAFileRowAddTheirParts)
         PR_PROPERTIES expected;
     } cases[] = {
         {true, true, false, "ZTSAR", 7},  {true, true, true, "ZTSAR", 5}, {false, true, true, "ZTCAL", 0},
-        {false, true, false, "ZTCAL", 2}, {true, false, true, "ZTSAR", 8},
+        {false, true, false, "ZTCAL", 2}, {true, false, true, "ZTSAR", 8}, {false, true, true, "ZTDGX", 4},
+        {false, true, true, "ZTKIR", 0},
     };
     for (const auto& c : cases)
     {
@@ -1082,6 +1086,42 @@ TEST_F(CpfqCommands, PrPropertiesOfAFileRowAddTheirParts)
         file.pr_capable = c.capable;
         file.pr_image = c.image;
         EXPECT_EQ(m_frame->setup_pr_file_properties(&file), c.expected);
+    }
+}
+
+// Compression kept next to the encryption the security dialog gives is
+// turned off, with its message, on the families whose bitstreams take one
+// or the other; the other families keep both.
+TEST_F(CpfqCommands, EncryptionFromTheSecurityDialogTurnsCompressionOffWhereTheFamilyTakesOneOrTheOther)
+{
+    const struct
+    {
+        DEV_FAMILY_ENUM family;
+        bool compression_kept;
+    } cases[] = {
+        {DEV_FAMILY_DRAVEL10GX, false}, {DEV_FAMILY_SARNET, false}, {DEV_FAMILY_KIRROW, false},
+        {DEV_FAMILY_VEXLO, true},       {DEV_FAMILY_CALVET, true},  {DEV_FAMILY_HALCORV, true},
+    };
+    const std::string dropped = "Device ZTX supports using either bitstream encryption or bitstream compression.  The "
+                                "Zentrel software is disabling bitstream compression and using bitstream encryption.";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.family));
+        FRAME::TREE_ITEM file(FRAME::SOF_FILE_TT, FIO_PATH("in.sof"), "ZTX", 1, FRAME::HEX_ADDR_NONE);
+        file.encryption = true;
+        CPFQ_BSE_DLG dialog(m_frame, 0, 0, false);
+        dialog.m_compression->setChecked(true);
+        m_frame->m_properties_family = c.family;
+        m_frame->m_properties_item = &file;
+        m_frame->m_bse_dlg = &dialog;
+        MSG_CAPTURE capture;
+        m_frame->on_bse_set_properties_confirm(true);
+        m_frame->m_bse_dlg = nullptr;
+        m_frame->m_properties_item = nullptr;
+        EXPECT_TRUE(file.encryption);
+        EXPECT_EQ(file.compression, c.compression_kept);
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+                  c.compression_kept ? std::vector<std::string>{} : std::vector<std::string>{dropped});
     }
 }
 

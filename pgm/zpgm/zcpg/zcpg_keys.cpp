@@ -225,7 +225,8 @@ bool ZCPG_FRAMEWORK::create_ekp_file()
         zpgm_post(MSG_ZPGM::E::EKP_NOT_SUPPORTED());
         return false;
     }
-    const bool pof_family = element->get_device() != nullptr && element->get_device()->get_user_family_type() == 67;
+    const PGM_DEVICE* device = element->get_device();
+    const bool pof_family = device != nullptr && device->has_feature(PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION);
     if (m_input_type != (pof_family ? ZCPG_IN_POF : ZCPG_IN_SOF))
     {
         zpgm_post(MSG_ZPGM::E::INVALID_INPUT(m_input_file.fullpath()));

@@ -218,7 +218,8 @@ std::vector<std::string> offered_devices()
         const DEV_FAMILY_ENUM family = device->get_family_type();
         if (family > DEV_FAMILY_GENERIC)
             ZCPG_INTERNAL_ERROR("family_type <= DEV_FAMILY_GENERIC");
-        const bool offered = family != DEV_FAMILY_ASC || PGM_DEVICE_INDEX::enable_asc_device(device, true, true);
+        const bool offered = !pgm_family_has(family, PGM_FAMILY_FEATURE::INDEX_ENABLED_DEVICES) ||
+                             PGM_DEVICE_INDEX::enable_asc_device(device, true, true);
         if (pgm_family_has(family, PGM_FAMILY_FEATURE::CONVERSION_TARGET) && offered)
             names.push_back(device->get_name());
     }

@@ -66,7 +66,7 @@ bool ZCPG_FRAMEWORK::check_configuration_device(const PGM_DEVICE*& device) const
     device = PGM_DEVICE_INDEX::lookup_device(m_device_name);
     if (!is_configuration_device(device))
     {
-        if (device != nullptr && int(device->get_family_type()) == 37)
+        if (device != nullptr && pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH))
             zpgm_post(MSG_ZPGM::E::CFG_DEVICE_IS_NOT_SUPP(m_device_name));
         else if (jic)
             zpgm_post(MSG_ZPGM::E::UNRECOGNIZED_CONFIGURATION_DEVICE(m_device_name));
@@ -76,7 +76,7 @@ bool ZCPG_FRAMEWORK::check_configuration_device(const PGM_DEVICE*& device) const
     }
     if (!jic)
         return true;
-    if (device->get_family_type() != DEV_FAMILY_ASC)
+    if (!pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH))
     {
         zpgm_post(MSG_ZPGM::E::INVALID_SFL_CFG_DEVICE(m_device_name));
         return false;
@@ -143,7 +143,7 @@ bool ZCPG_FRAMEWORK::create_pof_file()
         // A flash FPGA's own .pof (internal configuration) names no device.
         const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(0, 0);
         const PGM_DEVICE* fpga = chain.size() == 1 ? chain[0]->get_device() : nullptr;
-        if (!jic && fpga != nullptr && int(fpga->get_user_family_type()) == DEV_FAMILY_QUENBY)
+        if (!jic && fpga != nullptr && fpga->has_feature(PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION))
             return create_internal_configuration_file(ccf, *fpga);
         zpgm_post(MSG_ZPGM::E::OPTION_MISSING("device or -d"));
         return false;

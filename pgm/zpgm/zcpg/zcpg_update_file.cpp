@@ -403,7 +403,7 @@ private:
     {
         const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(value);
         const DEV_FAMILY_ENUM family = device != nullptr ? device->get_family_type() : DEV_FAMILY_GENERIC;
-        if (family == DEV_FAMILY_GENERIC)
+        if (pgm_family_has(family, PGM_FAMILY_FEATURE::UNDESCRIBED_DEVICE))
             zpgm_post(MSG_ZPGM::E::INVALID_DEVICE(value));
         else if (pgm_family_has(family, PGM_FAMILY_FEATURE::MEMORY_CONTENT_UPDATE))
             m_u.m_data_tag = pgm_family_has(family, PGM_FAMILY_FEATURE::PROCESSOR_CONFIG_TAG) ? 41 : 17;
