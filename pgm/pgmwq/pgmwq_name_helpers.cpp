@@ -4,6 +4,7 @@
 #include "guisettings.h"
 
 #include "pgm_device.h"
+#include "pgm_device_names.h"
 #include "pgme_programmer.h"
 #include "pgmwq_internal_error.h"
 
@@ -70,25 +71,14 @@ std::string is_supported_nand_flash(std::string name, bool& supported)
 
 bool is_device_name_multiple(std::string name)
 {
-    return name.find_first_of("/|") != std::string::npos;
+    return pgm_device_name_is_multiple(name);
 }
 
 std::string get_first_device_name(std::string name)
 {
-    const size_t family_symbol = name.find('/');
-    const size_t die_symbol = name.find('|');
-    if (die_symbol == std::string::npos && family_symbol == std::string::npos)
+    if (!pgm_device_name_is_multiple(name))
         PGMWQ_INTERNAL_ERROR("(die_symbol != STL_STRING::npos) || (family_symbol != STL_STRING::npos)", k_source);
-    if (family_symbol < die_symbol)
-        return name.substr(0, family_symbol);
-    const size_t bracket = name.find('(');
-    if (bracket != std::string::npos)
-        name.erase(bracket, 1);
-    name.erase(name.find('|'));
-    const size_t dot = name.find('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
+    return pgm_first_device_name(name);
 }
 
 bool is_brelk_name_match_siid(std::string name, char* siid, bool& match)
