@@ -2,7 +2,6 @@
 // operations by its own mask. A security-only request on a device with a
 // file is verified before it is secured.
 #include "pgme_algorithm_step.h"
-#include "pgme_family_steps.h"
 #include "pgme_rendal_family.h"
 
 namespace {

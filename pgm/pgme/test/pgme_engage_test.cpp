@@ -3,8 +3,8 @@
 // done callback), the fixed family order over recording family steps, a
 // family whose algorithm is missing, a stop from another thread, and STAPL
 // chains.
-#include "pgme_builtin_algorithms.h"
 #include "pgme_family_step.h"
+#include "pgme_family_table.h"
 #include "pgme_msgs.h"
 #include "pgme_sim_fixture.h"
 #include "pgmio_jbi_image.h"
@@ -263,7 +263,7 @@ TEST_F(PgmeEngage, AFamilyWithoutItsAlgorithmFailsTheRunByName)
                                             "can't be programmed by this version of the Programmer",
                                             "Operation failed"}));
     }
-    PGME_FAMILY_REGISTRY::set_algorithm(PGME_STEP_SFL, pgme_builtin_algorithm(PGME_STEP_SFL));
+    PGME_FAMILY_REGISTRY::set_algorithm(PGME_STEP_SFL, pgme_family_row(PGME_STEP_SFL).builtin_algorithm);
     // A chain without operations needs no family.
     make_chain(ps_board_devices, 0);
     MSG_CAPTURE quiet;
