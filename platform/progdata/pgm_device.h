@@ -468,6 +468,21 @@ enum class PGM_FAMILY_FEATURE : uint8_t
     // Its SRAM object files take memory-content updates (the partial
     // reconfiguration families).
     MEMORY_CONTENT_UPDATE,
+    // Programmed word line by word line from the row layout of its die
+    // (Brelk 3000A, Brelk 7000AE, Brelk 7000B).
+    RENDAL_WORD_LINES,
+    // Once the socket unit is prepared for it, its chain is not read back
+    // (Brelk 7000A, Brelk 7000S, serial configuration devices).
+    SOCKET_WITHOUT_CHAIN_READ,
+    // An FPGA with configuration flash of its own: its file either
+    // configures the SRAM or programs the flash blocks (Quenby).
+    FLASH_FPGA,
+    // A serial configuration device: on the active serial port or in the
+    // socket, and over JTAG only behind the serial flash loader (serial
+    // configuration devices).
+    SERIAL_CONFIG_DEVICE,
+    // Its silicon id names the software id of its device record (Brelk V).
+    SIID_NAMES_SWID,
 };
 
 // Whether the family has the feature; false for families the table does

@@ -38,6 +38,11 @@ constexpr DEV_FAMILY_ENUM k_conversion_target[] = {DEV_FAMILY_ASC, DEV_FAMILY_MA
                                                    DEV_FAMILY_TALLOW};
 constexpr DEV_FAMILY_ENUM k_memory_content_update[] = {DEV_FAMILY_OMBRELV,  DEV_FAMILY_OMBRELVGZ, DEV_FAMILY_DRAVEL10GX,
                                                        DEV_FAMILY_DRAVELV,  DEV_FAMILY_SARNET,    DEV_FAMILY_HALCORV};
+constexpr DEV_FAMILY_ENUM k_rendal_word_lines[] = {DEV_FAMILY_BRELK3000A, DEV_FAMILY_BRELK7000AE, DEV_FAMILY_BRELK7000B};
+constexpr DEV_FAMILY_ENUM k_socket_without_chain_read[] = {DEV_FAMILY_BRELK7000A, DEV_FAMILY_BRELK7000S, DEV_FAMILY_ASC};
+constexpr DEV_FAMILY_ENUM k_flash_fpga[] = {DEV_FAMILY_QUENBY};
+constexpr DEV_FAMILY_ENUM k_serial_config_device[] = {DEV_FAMILY_ASC};
+constexpr DEV_FAMILY_ENUM k_siid_names_swid[] = {DEV_FAMILY_BRELKV};
 
 struct FEATURE_ROW
 {
@@ -67,6 +72,11 @@ constexpr FEATURE_ROW k_features[] = {
     {.feature = FEATURE::FLASH_BEHIND_SECURE_MANAGER, .families = k_flash_behind_secure_manager},
     {.feature = FEATURE::CONVERSION_TARGET, .families = k_conversion_target},
     {.feature = FEATURE::MEMORY_CONTENT_UPDATE, .families = k_memory_content_update},
+    {.feature = FEATURE::RENDAL_WORD_LINES, .families = k_rendal_word_lines},
+    {.feature = FEATURE::SOCKET_WITHOUT_CHAIN_READ, .families = k_socket_without_chain_read},
+    {.feature = FEATURE::FLASH_FPGA, .families = k_flash_fpga},
+    {.feature = FEATURE::SERIAL_CONFIG_DEVICE, .families = k_serial_config_device},
+    {.feature = FEATURE::SIID_NAMES_SWID, .families = k_siid_names_swid},
 };
 
 }  // namespace

@@ -12,10 +12,7 @@ constexpr unsigned FEATURE_KEEP_DEVICE_LOCK = 0x400;
 bool is_rendal(const PGM_CHAIN_ELEMENT* element)
 {
     const PGM_DEVICE* device = element->get_device();
-    if (device == nullptr)
-        return false;
-    const unsigned family = device->get_user_family_type();
-    return family == 38 || family == 40 || family == 41;
+    return device != nullptr && device->has_feature(PGM_FAMILY_FEATURE::RENDAL_WORD_LINES);
 }
 
 // A security-only request also verifies the device it secures.
