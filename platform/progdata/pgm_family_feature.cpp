@@ -38,8 +38,10 @@ constexpr DEV_FAMILY_ENUM k_conversion_target[] = {DEV_FAMILY_ASC, DEV_FAMILY_MA
                                                    DEV_FAMILY_TALLOW};
 constexpr DEV_FAMILY_ENUM k_memory_content_update[] = {DEV_FAMILY_OMBRELV,  DEV_FAMILY_OMBRELVGZ, DEV_FAMILY_DRAVEL10GX,
                                                        DEV_FAMILY_DRAVELV,  DEV_FAMILY_SARNET,    DEV_FAMILY_HALCORV};
-constexpr DEV_FAMILY_ENUM k_rendal_word_lines[] = {DEV_FAMILY_BRELK3000A, DEV_FAMILY_BRELK7000AE, DEV_FAMILY_BRELK7000B};
-constexpr DEV_FAMILY_ENUM k_socket_without_chain_read[] = {DEV_FAMILY_BRELK7000A, DEV_FAMILY_BRELK7000S, DEV_FAMILY_ASC};
+constexpr DEV_FAMILY_ENUM k_rendal_word_lines[] = {DEV_FAMILY_BRELK3000A, DEV_FAMILY_BRELK7000AE,
+                                                   DEV_FAMILY_BRELK7000B};
+constexpr DEV_FAMILY_ENUM k_socket_without_chain_read[] = {DEV_FAMILY_BRELK7000A, DEV_FAMILY_BRELK7000S,
+                                                           DEV_FAMILY_ASC};
 constexpr DEV_FAMILY_ENUM k_flash_fpga[] = {DEV_FAMILY_QUENBY};
 constexpr DEV_FAMILY_ENUM k_serial_config_device[] = {DEV_FAMILY_ASC};
 constexpr DEV_FAMILY_ENUM k_siid_names_swid[] = {DEV_FAMILY_BRELKV};
