@@ -50,13 +50,13 @@ CPFQ_FAMILY_TRAITS CPFQ_FAMILY_TRAITS_TABLE::get(DEV_FAMILY_ENUM family)
     }
     traits.requires_cmf = pgm_family_has(family, PGM_FAMILY_FEATURE::CMF_BOOT);
     traits.boot_count = pgm_family_has(family, PGM_FAMILY_FEATURE::DUAL_BOOT_PAGES) ? 2 : 0;
-    traits.internal_configuration = pgm_family_has(family, PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION);
+    traits.internal_configuration = pgm_family_has(family, PGM_FAMILY_FEATURE::FLASH_FPGA);
     return traits;
 }
 
 bool CPFQ_FAMILY_TRAITS_TABLE::has_single_image_trait(const PGM_DEVICE* device)
 {
-    if (!device || !device->has_feature(PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION))
+    if (!device || !device->has_feature(PGM_FAMILY_FEATURE::FLASH_FPGA))
         return false;
     const std::string& name = device->get_name();
     return name.size() > 2 && name.compare(name.size() - 2, 2, "SC") == 0;

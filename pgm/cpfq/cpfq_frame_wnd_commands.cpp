@@ -342,7 +342,7 @@ void CPFQ_FRAME_WND::on_click_add_sof_data()
 {
     const MODE_TYPE mode = current_mode();
     const bool appended = mode == INT_CONF_MODE ||
-                          pgm_family_has(get_selected_device_family_enum(), PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH);
+                          pgm_family_has(get_selected_device_family_enum(), PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE);
     const int position = appended ? m_file_tree_model->rowCount() : 0;
     std::array<bool, 8> used = {};
     for (int row = 0; row < m_file_tree_model->rowCount(); ++row)

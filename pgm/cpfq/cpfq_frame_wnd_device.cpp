@@ -273,7 +273,7 @@ void CPFQ_FRAME_WND::rebuild_tree_for_device(DEV_FAMILY_ENUM family)
         add_sof_data_page(0, false);
         data_buttons = false;
     }
-    else if (pgm_family_has(family, PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH))
+    else if (pgm_family_has(family, PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE))
     {
         m_options_button->setEnabled(true);
         switch_mode_list(ASC_MLT, AS_MODE, false);
@@ -333,7 +333,7 @@ void CPFQ_FRAME_WND::on_selchange_device()
     if (rebuild)
         rebuild_tree_for_device(new_family);
 
-    if (pgm_family_has(new_family, PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH))
+    if (pgm_family_has(new_family, PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE))
     {
         m_auto_rpd_check->setEnabled(true);
         if (flow_device)

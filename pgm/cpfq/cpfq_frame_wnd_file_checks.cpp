@@ -85,7 +85,7 @@ bool CPFQ_FRAME_WND::rpd_load_pof(const PGM_DEVICE* device)
 {
     if (!device)
         CPFQ_INTERNAL_ERROR("device != NULL");
-    if (pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH))
+    if (pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE))
         return true;
     cpfq_show(MSG_CPFQ::O::CANNOT_LOAD_RPD_POF(), this);
     return false;

@@ -125,7 +125,7 @@ void CPFQ_FRAME_WND::cof_pof_tree(PGMIO_CCF* cof, DEV_FAMILY_ENUM family)
             cof_add_options(m_option_reg_address);
         return;
     }
-    if (pgm_family_has(family, PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH))
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE))
         m_options_button->setEnabled(true);
     cof_rank_file_tree(cof);
     // The window shows an option block only where it made one itself.

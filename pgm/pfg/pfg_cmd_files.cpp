@@ -105,7 +105,7 @@ bool PFG_CMD_FRAMEWORK::set_input_file()
             std::string error;
             if (!PFG_UTIL::precheck_input_file(m_input_file, &m_device, device_text, error, false) ||
                 (m_device != nullptr &&
-                 pgm_family_has(m_device->get_family_type(), PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION) &&
+                 pgm_family_has(m_device->get_family_type(), PGM_FAMILY_FEATURE::FLASH_FPGA) &&
                  !read_internal_scheme()))
             {
                 pfg_cmd_post(MSG_PFG_CMD::E::FAIL_TO_PARSE_FILE(

@@ -445,7 +445,7 @@ void PFG_MODEL_CONFIG_DEVICE::update_partition(const std::string& partition_id, 
                     {PFG_CMD_PARAM_ASSIGNMENT_RAW_FILE_ID, std::string(raw->value)}});
         assign(partition_id, input_id, has_page, page, false);
     }
-    if (pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION) &&
+    if (pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::FLASH_FPGA) &&
         PFG_FILE_ASSISTANT::get_bitstream_id_element(project, partition_id))
         check_quenby_options(partition_id, device_id);
     emit partition_changed();

@@ -77,7 +77,7 @@ PFG_INPUT_FILE_FACTS PFG_MODEL_INPUT_FILES::read_file_facts(const FIO_PATH& path
     if (!facts.passed || facts.device == nullptr)
         return facts;
     const DEV_FAMILY_ENUM family = facts.device->get_user_family_type();
-    if (pgm_family_has(family, PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION))
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::FLASH_FPGA))
         facts.has_compiled_scheme = read_compiled_scheme(path.fullpath(), facts.compiled_scheme);
     if (pgm_family_has(family, PGM_FAMILY_FEATURE::SIGNED_BITSTREAMS))
         facts.encryption = read_encryption_option(path.fullpath());
@@ -96,10 +96,10 @@ bool PFG_MODEL_INPUT_FILES::check_config_mode(const PFG_INPUT_FILE_FACTS& facts)
 {
     const PGM_DEVICE* device = facts.device;
     PFG_GUI_ASSERT(SOURCE, device != nullptr);
-    if (!device->has_feature(PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION))
+    if (!device->has_feature(PGM_FAMILY_FEATURE::FLASH_FPGA))
         return true;
     PFG_GUI_ASSERT(SOURCE, facts.has_compiled_scheme);
-    if (pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION) &&
+    if (pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::FLASH_FPGA) &&
         m_cache->bitstream_limit == 2 && facts.compiled_scheme != PGMIO_DUAL_COMPRESSED)
     {
         show(MSG_PFG::O::MULTIPLE_BITSTREAMS_UNSUPPORTED(PGMIO_CONFIG_SCHEME_STR[facts.compiled_scheme]));
@@ -126,7 +126,7 @@ bool PFG_MODEL_INPUT_FILES::update_cache(const FIO_PATH& path, const PFG_INPUT_F
         m_cache->device = device->get_die_type();
         m_cache->device_name = device->get_name();
         PFG_FILE_ASSISTANT::get_config_mode(m_pfg.get(), m_cache->bitstream_mode);
-        if (pgm_family_has(family, PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION))
+        if (pgm_family_has(family, PGM_FAMILY_FEATURE::FLASH_FPGA))
         {
             PFG_GUI_ASSERT(SOURCE, facts.has_compiled_scheme);
             m_cache->bitstream_mode = facts.compiled_scheme;
@@ -146,7 +146,7 @@ bool PFG_MODEL_INPUT_FILES::update_cache(const FIO_PATH& path, const PFG_INPUT_F
                 m_cache->flags[3] = true;
             }
         }
-        else if (pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION))
+        else if (pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::FLASH_FPGA))
             m_cache->path_limit = 1;
         else
             m_cache->bitstream_limit = 8;

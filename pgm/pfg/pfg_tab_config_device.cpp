@@ -140,7 +140,7 @@ void PFG_TAB_CONFIG_DEVICE::update_buttons()
         m_add_device_button->setEnabled(PFG_FILE_ASSISTANT::get_flash_device_elements(m_pfg.get()).size() <
                                         m_cache->aux_limit);
         PGM_COMMON_XML_ELEMENT* element = current_element();
-        const bool internal_flash = pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION);
+        const bool internal_flash = pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::FLASH_FPGA);
         bool add = false, edit = false, remove = false;
         if (is(element, PGM_COMMON_XML_ENUM_FLASH_DEVICE))
         {
@@ -197,7 +197,7 @@ void PFG_TAB_CONFIG_DEVICE::reset()
 void PFG_TAB_CONFIG_DEVICE::update_device(const QString&)
 {
     zui_run_guarded([&] {
-        if (!pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION) ||
+        if (!pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::FLASH_FPGA) ||
             m_tree->get_device(0) == m_cache->device_name)
             return;
         m_tree->clear();
@@ -324,7 +324,7 @@ void PFG_TAB_CONFIG_DEVICE::edit_partition(PGM_COMMON_XML_PFG_PARTITION* partiti
 
 void PFG_TAB_CONFIG_DEVICE::edit_flash_device(PGM_COMMON_XML_PFG_FLASH_DEVICE* device)
 {
-    if (!pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION))
+    if (!pgm_family_has(m_cache->family, PGM_FAMILY_FEATURE::FLASH_FPGA))
         return;
     DSET_QNBY_DEV_OPTIONS_INFO options;
     const bool success = PFG_FILE_ASSISTANT::get_internal_configuration_options(m_pfg.get(), options, id_of(device));

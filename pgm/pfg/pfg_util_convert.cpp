@@ -305,7 +305,7 @@ bool PFG_UTIL::convert_pfg_to_ccf_flash_devices(PGM_COMMON_XML_PFG_PFG* object, 
     PFG_CHECK(!device->partition.empty(), "Missing flash partition");
     PFG_PARTITION_LIST partitions = PFG_FILE_ASSISTANT::get_partition_elements(object, id);
     if (record != nullptr &&
-        pgm_family_has(record->get_family_type(), PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION))
+        pgm_family_has(record->get_family_type(), PGM_FAMILY_FEATURE::FLASH_FPGA))
         std::erase_if(partitions, [](const PGM_COMMON_XML_PFG_PARTITION* partition) {
             return partition->attribute.id.rfind("UFM", 0) == 0;
         });

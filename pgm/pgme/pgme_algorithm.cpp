@@ -485,6 +485,31 @@ bool PGME_ALGORITHM::allow_read_chain_failure()
            chain->front()->get_pcf_tree()->get_selected_adapter() == 1;
 }
 
+namespace {
+
+// The socket CPLDs that sit on an adapter of their own; the Brelk 7000S
+// keeps its adapter selected after the preparation.
+struct FIXED_SOCKET_ADAPTER
+{
+    DEV_FAMILY_ENUM family;
+    unsigned adapter;
+    bool keeps_selection;
+};
+constexpr FIXED_SOCKET_ADAPTER k_fixed_socket_adapters[] = {
+    {.family = DEV_FAMILY_BRELK7000A, .adapter = 1, .keeps_selection = false},
+    {.family = DEV_FAMILY_BRELK7000S, .adapter = 0, .keeps_selection = true},
+};
+
+const FIXED_SOCKET_ADAPTER* fixed_socket_adapter(const PGM_DEVICE* device)
+{
+    for (const FIXED_SOCKET_ADAPTER& row : k_fixed_socket_adapters)
+        if (device != nullptr && row.family == device->get_user_family_type())
+            return &row;
+    return nullptr;
+}
+
+}  // namespace
+
 // The in-socket programming unit is prepared for the first element's
 // family on each of its socket adapters in turn (the last first), until a
 // preparation, and for most families the chain read after it, succeeds.
@@ -496,13 +521,15 @@ bool PGME_ALGORITHM::set_hardware_param_and_read_chain()
     const unsigned n = info ? info->get_n_adapter_entries() : 0;
     if (n == 0)
         return false;
-    const unsigned family = element->get_device() ? unsigned(element->get_device()->get_user_family_type()) : 0;
+    const PGM_DEVICE* device = element->get_device();
+    const FIXED_SOCKET_ADAPTER* fixed = fixed_socket_adapter(device);
+    const bool reads_chain = device == nullptr || !device->has_feature(PGM_FAMILY_FEATURE::SOCKET_WITHOUT_CHAIN_READ);
     unsigned selected = info->get_selected_adapter();
     bool result = false;
     for (unsigned attempt = 0; attempt < n; ++attempt)
     {
-        const unsigned adapter = family == 39 ? 1 : family == 42 ? 0 : n - 1 - attempt;
-        if (family == 42)
+        const unsigned adapter = fixed != nullptr ? fixed->adapter : n - 1 - attempt;
+        if (fixed != nullptr && fixed->keeps_selection)
             selected = 0;
         info->set_selected_adapter(adapter);
         result = pgme_prepare_socket_hardware(element, get_open_id(0), m_chain);
@@ -510,7 +537,7 @@ bool PGME_ALGORITHM::set_hardware_param_and_read_chain()
         {
             if (selected != 0)
                 info->set_selected_adapter(selected);
-            if (family == 39 || family == 42 || family == 10)
+            if (!reads_chain)
                 return true;
             result = read_device_chain(adapter == 0) || allow_read_chain_failure();
         }

@@ -251,16 +251,25 @@ bool PGME_PROGRAMMER::brelk_siid_matches(const PGM_DEVICE& device, const unsigne
     match = false;
     if (std::memcmp(siid, MAKER_SIGNATURE, SIGNATURE_BYTES) != 0)
         return false;
-    const DEV_FAMILY_ENUM family = device.get_user_family_type();
+    const bool names_swid = device.has_feature(PGM_FAMILY_FEATURE::SIID_NAMES_SWID);
+    // The Brelk II CPLDs: flash CPLDs whose silicon id names no software id.
+    const bool brelk_ii = device.is_flash_cpld() && !names_swid;
     if (has_code(siid, "04"))
-        match = family == DEV_FAMILY_SOLLEN && !device.has_siid_code_07();
+        match = brelk_ii && !device.has_siid_code_07();
     else if (has_code(siid, "07"))
-        match = family == DEV_FAMILY_SOLLEN && device.has_siid_code_07();
+        match = brelk_ii && device.has_siid_code_07();
     else if (has_code(siid, "10"))
-        match = family == DEV_FAMILY_BRELKV && siid[SWID_BYTE] == device.get_swid(0);
+        match = names_swid && brelk_siid_fits_swid(device, siid, SIID_BYTES);
     else
         return false;
     return true;
+}
+
+bool PGME_PROGRAMMER::brelk_siid_fits_swid(const PGM_DEVICE& device, const unsigned char* siid, size_t bytes)
+{
+    if (!device.has_feature(PGM_FAMILY_FEATURE::SIID_NAMES_SWID))
+        return true;
+    return bytes > SWID_BYTE && siid[SWID_BYTE] == device.get_swid(0);
 }
 
 bool PGME_PROGRAMMER::name_by_brelk_siid(VJI_HARDWARE* hardware, const std::string& record_name, uint32_t idcode,

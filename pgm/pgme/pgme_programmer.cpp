@@ -139,7 +139,7 @@ bool element_fits(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* element)
     }
     const unsigned family = device->get_user_family_type();
     const unsigned mask = element->get_operation_mask() & ~OP_IGNORED_BY_CHECK;
-    if (family == DEV_FAMILY_QUENBY)
+    if (device->has_feature(PGM_FAMILY_FEATURE::FLASH_FPGA))
         return flash_fpga_fits(mode, element, mask);
     if (device->get_device_info().support_ekp && (mask == 0x4 || mask == 0x8 || mask == 0x800))
         return mode == PGM_JTAG;
@@ -147,7 +147,7 @@ bool element_fits(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* element)
         return mode == PGM_PASSIVE_SERIAL || (mode == PGM_JTAG && (mask == 0 || mask == OP_PROGRAM));
     if (is_cpld_family(family))
         return (mode == PGM_IN_SOCKET || mode == PGM_JTAG) && examine_alone(mask & ~OP_ISP_CLAMP);
-    if (family == DEV_FAMILY_ASC)
+    if (device->has_feature(PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE))
     {
         if (mode == PGM_JTAG)
             return element->is_sfl() && sfl_child_fits(element);
@@ -184,8 +184,7 @@ void post_misfit(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
 bool jtag_legal(const PGM_DEVICE* device, unsigned* legal_mask, const std::string& extension,
                 bool refuse_fileless_serial_device, bool is_sram_quenby)
 {
-    const unsigned family = device->get_user_family_type();
-    if (family == DEV_FAMILY_QUENBY)
+    if (device->has_feature(PGM_FAMILY_FEATURE::FLASH_FPGA))
     {
         const bool sram = extension_is(extension, EXT_SOF) || extension_is(extension, EXT_JIC) ||
                           extension_is(extension, EXT_EKP) || is_sram_quenby;
@@ -207,7 +206,7 @@ bool jtag_legal(const PGM_DEVICE* device, unsigned* legal_mask, const std::strin
             return false;
         return true;
     }
-    if (const FAMILY_MASK_ROW* row = find_row(jtag_masks, family))
+    if (const FAMILY_MASK_ROW* row = find_row(jtag_masks, device->get_user_family_type()))
     {
         *legal_mask = row->mask;
         return true;

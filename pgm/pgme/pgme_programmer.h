@@ -210,6 +210,10 @@ public:
     // Whether the 10-byte silicon id tells the Brelk II/V device: false when
     // the id is of no kind these devices carry (match is then false).
     static bool brelk_siid_matches(const PGM_DEVICE& device, const unsigned char* siid, bool& match);
+    // Whether a silicon id of bytes bytes fits the device's software id: a
+    // device whose silicon id names one (Brelk V) must carry it at byte 9;
+    // the others fit any.
+    static bool brelk_siid_fits_swid(const PGM_DEVICE& device, const unsigned char* siid, size_t bytes);
     // For the scanned device at the TAP position, recorded as record_name
     // with the JTAG id: when it is a Brelk CPLD that other listed devices
     // share the id with, name becomes the one its silicon id tells; it is

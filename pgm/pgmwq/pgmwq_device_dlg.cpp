@@ -448,7 +448,7 @@ void PGMWQ_DEVICE_DLG::create_device_list(DEV_FAMILY_ENUM family, PGMWQ_FLASH_TY
     m_device_list->clear();
     if (m_device_list->count() != 0)
         PGMWQ_INTERNAL_ERROR("Device List is not empty before creation", source);
-    if (pgm_family_has(family, PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH))
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE))
     {
         for (const PGM_DEVICE* created : m_created_devices)
             delete created;

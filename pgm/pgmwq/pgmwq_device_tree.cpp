@@ -291,7 +291,7 @@ void PGMWQ_DEVICE_TREE::show_children(const QModelIndex& parent, PGM_CHAIN_ELEME
     };
     unsigned n = element->get_n_children(PGM_POF_BLOCK_FLASH);
     const PGM_DEVICE* device = element->get_device();
-    if (device && device->has_feature(PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH) && n == 1 &&
+    if (device && device->has_feature(PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE) && n == 1 &&
         !cfg_is_on("perform_asc_sector_erase", false))
         n = 0;
     if (pgmwq_has_prpof(element) || pgmwq_has_fuse(element))

@@ -257,7 +257,7 @@ void PGMWQ_DEVICE_TREE::save_file(const QString& filter, const QModelIndex& row,
     }
     const PGM_DEVICE* device = element->get_device();
     if (device_row && device &&
-        pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION) &&
+        pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::FLASH_FPGA) &&
         !written_file_fits(row, element, path))
         return;
     if (!device_row && !child_file.empty())

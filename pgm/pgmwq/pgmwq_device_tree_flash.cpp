@@ -222,7 +222,7 @@ PGM_CHAIN_ELEMENT* PGMWQ_DEVICE_TREE::run_flash_dialog(bool change, PGM_CHAIN_EL
         return nullptr;
     name = chosen->get_name();
     const bool parallel = pgm_family_has(family, PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH);
-    serial_device = pgm_family_has(family, PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH);
+    serial_device = pgm_family_has(family, PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE);
     if (parallel && dialog.get_flash_type() == PGMWQ_FLASH_TYPE_QSPI)
         name = convert_cfi_to_qspi(name);
     else if (parallel && dialog.get_flash_type() == PGMWQ_FLASH_TYPE_NAND)
@@ -309,7 +309,7 @@ bool PGMWQ_DEVICE_TREE::change_child_file_confirm(const std::string& file, const
     const PGM_DEVICE* secondary = element->get_sec_device(0);
     const bool serial_flash = element->has_sfl_child ||
                               (element->ufp_element && secondary &&
-                               secondary->has_feature(PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH)) ||
+                               secondary->has_feature(PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE)) ||
                               (given_row && pgmwq_is_jic(element));
     const FIO_EXTENSION_TYPE type = pgmwq_file_type(file);
     const auto unsupported = [&file] {

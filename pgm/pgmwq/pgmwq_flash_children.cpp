@@ -59,7 +59,7 @@ int is_child_internal_flash(const PGM_CHAIN_ELEMENT* element)
                        element->get_child_user_display_name(1) == PGMWQ_UFM_STR.toStdString()
                    ? 2
                    : 0;
-    if (!device->has_feature(PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION) || n < 2)
+    if (!device->has_feature(PGM_FAMILY_FEATURE::FLASH_FPGA) || n < 2)
         return 0;
     auto type = [element](unsigned i) { return element->get_child_flash_map_type(i, PGM_POF_BLOCK_FLASH); };
     if (type(0) != PGM_FLASH_MAP_CFM)

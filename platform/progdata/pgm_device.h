@@ -498,19 +498,11 @@ enum class PGM_FAMILY_FEATURE : uint8_t
     // Stands for devices the database does not describe, so no family rule
     // applies to it (generic records).
     UNDESCRIBED_DEVICE,
-    // Configures from its own internal flash: its generator project's
-    // configuration device and its key file's input are the FPGA's
-    // programmer object file (Quenby).
-    INTERNAL_FLASH_CONFIGURATION,
     // Its devices are offered only where the device index enables them
     // (serial configuration devices).
     INDEX_ENABLED_DEVICES,
     // Its devices are offered only where a setting allows them (Tallow).
     SETTING_ENABLED_DEVICES,
-    // A flash memory that an FPGA reads in active serial mode: the active
-    // serial modes, dummy clocks and raw programming data go with it
-    // (serial configuration devices).
-    ACTIVE_SERIAL_FLASH,
     // Its option block sits at the fixed address 0x10000 (Tallow).
     FIXED_OPTION_BLOCK,
     // Its partial-reconfiguration files may also be .pmsf files (Corvane).
@@ -521,6 +513,23 @@ enum class PGM_FAMILY_FEATURE : uint8_t
     // Its devices of sub-kind 23 are processor systems (Dravel 10 GX,
     // Sarnet).
     PROCESSOR_SYSTEM_DEVICES,
+    // Programmed word line by word line from the row layout of its die
+    // (Brelk 3000A, Brelk 7000AE, Brelk 7000B).
+    RENDAL_WORD_LINES,
+    // Once the socket unit is prepared for it, its chain is not read back
+    // (Brelk 7000A, Brelk 7000S, serial configuration devices).
+    SOCKET_WITHOUT_CHAIN_READ,
+    // An FPGA that configures from flash of its own: its file either
+    // configures the SRAM or programs the flash blocks, and its generator
+    // project's configuration device and its key file's input are its
+    // programmer object file (Quenby).
+    FLASH_FPGA,
+    // A serial configuration device: on the active serial port or in the
+    // socket, and over JTAG only behind the serial flash loader; the active
+    // serial modes, dummy clocks and raw programming data go with it.
+    SERIAL_CONFIG_DEVICE,
+    // Its silicon id names the software id of its device record (Brelk V).
+    SIID_NAMES_SWID,
 };
 
 // Whether the family has the feature; false for families the table does

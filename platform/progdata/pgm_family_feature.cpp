@@ -52,14 +52,19 @@ constexpr DEV_FAMILY_ENUM k_parallel_loader_flash[] = {DEV_FAMILY_ORBISK_CFI};
 constexpr DEV_FAMILY_ENUM k_size_chosen_by_user[] = {DEV_FAMILY_TALLOW};
 constexpr DEV_FAMILY_ENUM k_no_configurable_device[] = {DEV_FAMILY_GENERIC, DEV_FAMILY_VIRTUAL_JTAG_TAP};
 constexpr DEV_FAMILY_ENUM k_undescribed_device[] = {DEV_FAMILY_GENERIC};
-constexpr DEV_FAMILY_ENUM k_internal_flash_configuration[] = {DEV_FAMILY_QUENBY};
 constexpr DEV_FAMILY_ENUM k_index_enabled_devices[] = {DEV_FAMILY_ASC};
 constexpr DEV_FAMILY_ENUM k_setting_enabled_devices[] = {DEV_FAMILY_TALLOW};
-constexpr DEV_FAMILY_ENUM k_active_serial_flash[] = {DEV_FAMILY_ASC};
 constexpr DEV_FAMILY_ENUM k_fixed_option_block[] = {DEV_FAMILY_TALLOW};
 constexpr DEV_FAMILY_ENUM k_pmsf_pr_files[] = {DEV_FAMILY_CORVANE};
 constexpr DEV_FAMILY_ENUM k_uncompressed_pr_streams[] = {DEV_FAMILY_OMBRELV, DEV_FAMILY_DRAVELV};
 constexpr DEV_FAMILY_ENUM k_processor_system_devices[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_SARNET};
+constexpr DEV_FAMILY_ENUM k_rendal_word_lines[] = {DEV_FAMILY_BRELK3000A, DEV_FAMILY_BRELK7000AE,
+                                                   DEV_FAMILY_BRELK7000B};
+constexpr DEV_FAMILY_ENUM k_socket_without_chain_read[] = {DEV_FAMILY_BRELK7000A, DEV_FAMILY_BRELK7000S,
+                                                           DEV_FAMILY_ASC};
+constexpr DEV_FAMILY_ENUM k_flash_fpga[] = {DEV_FAMILY_QUENBY};
+constexpr DEV_FAMILY_ENUM k_serial_config_device[] = {DEV_FAMILY_ASC};
+constexpr DEV_FAMILY_ENUM k_siid_names_swid[] = {DEV_FAMILY_BRELKV};
 
 struct FEATURE_ROW
 {
@@ -100,14 +105,17 @@ constexpr FEATURE_ROW k_features[] = {
     {.feature = FEATURE::SIZE_CHOSEN_BY_USER, .families = k_size_chosen_by_user},
     {.feature = FEATURE::NO_CONFIGURABLE_DEVICE, .families = k_no_configurable_device},
     {.feature = FEATURE::UNDESCRIBED_DEVICE, .families = k_undescribed_device},
-    {.feature = FEATURE::INTERNAL_FLASH_CONFIGURATION, .families = k_internal_flash_configuration},
     {.feature = FEATURE::INDEX_ENABLED_DEVICES, .families = k_index_enabled_devices},
     {.feature = FEATURE::SETTING_ENABLED_DEVICES, .families = k_setting_enabled_devices},
-    {.feature = FEATURE::ACTIVE_SERIAL_FLASH, .families = k_active_serial_flash},
     {.feature = FEATURE::FIXED_OPTION_BLOCK, .families = k_fixed_option_block},
     {.feature = FEATURE::PMSF_PR_FILES, .families = k_pmsf_pr_files},
     {.feature = FEATURE::UNCOMPRESSED_PR_STREAMS, .families = k_uncompressed_pr_streams},
     {.feature = FEATURE::PROCESSOR_SYSTEM_DEVICES, .families = k_processor_system_devices},
+    {.feature = FEATURE::RENDAL_WORD_LINES, .families = k_rendal_word_lines},
+    {.feature = FEATURE::SOCKET_WITHOUT_CHAIN_READ, .families = k_socket_without_chain_read},
+    {.feature = FEATURE::FLASH_FPGA, .families = k_flash_fpga},
+    {.feature = FEATURE::SERIAL_CONFIG_DEVICE, .families = k_serial_config_device},
+    {.feature = FEATURE::SIID_NAMES_SWID, .families = k_siid_names_swid},
 };
 
 }  // namespace

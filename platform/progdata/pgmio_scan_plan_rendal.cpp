@@ -33,8 +33,7 @@ const std::vector<PGM_RENDAL_CANDIDATE>* rendal_candidates(const PGM_CHAIN_ELEME
     const PGM_DEVICE* device = element->get_device();
     if (device == nullptr)
         return nullptr;
-    const DEV_FAMILY_ENUM family = device->get_user_family_type();
-    if (family != DEV_FAMILY_BRELK3000A && family != DEV_FAMILY_BRELK7000AE && family != DEV_FAMILY_BRELK7000B)
+    if (!device->has_feature(PGM_FAMILY_FEATURE::RENDAL_WORD_LINES))
         return nullptr;
     const auto* candidates = pgm_rendal_candidates(unsigned(device->get_die_type()));
     return candidates != nullptr && !candidates->empty() ? candidates : nullptr;

@@ -4,7 +4,6 @@
 // algorithm after a failure.
 #include "pgme_algorithm_step.h"
 #include "pgme_asc_family.h"
-#include "pgme_family_steps.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pgme_family_algorithm.h"
+#include "pgme_family_step.h"
 
 class PGME_ASC_FAMILY : public virtual PGME_FAMILY_ALGORITHM
 {
@@ -20,3 +21,8 @@ public:
     virtual bool disable_4byte_addressing() = 0;
     virtual bool end() = 0;
 };
+
+// The factories that the family's row of the run order names.
+PGME_FAMILY_STEP* pgme_make_asc_socket_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_STEP* pgme_make_active_serial_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_ALGORITHM* pgme_make_asc_algorithm(PGME_RUN_CONTEXT& run);

@@ -3,7 +3,6 @@
 // with the other families' ends.
 #include "pgme_algorithm_step.h"
 #include "pgme_asc_family.h"
-#include "pgme_family_steps.h"
 
 namespace {
 

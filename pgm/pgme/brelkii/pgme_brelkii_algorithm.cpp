@@ -456,15 +456,16 @@ unsigned PGME_BRELKII_ALGORITHM::read_silicon_id(unsigned position)
         if ((entry_bits % 8) != 0)
             PGME_INTERNAL_ERROR("(n_total_siid_bits/n_siid) % 8 == 0");
         const unsigned entry_bytes = entry_bits / 8;
-        const DEV_FAMILY_ENUM family = element->get_device()->get_user_family_type();
-        const uint8_t swid = element->get_device()->get_swid(0);
+        const PGM_DEVICE& device = *element->get_device();
+        // Flag 1 marks the entries of the devices whose silicon id names
+        // their software id.
+        const uint8_t own_flag = device.has_feature(PGM_FAMILY_FEATURE::SIID_NAMES_SWID) ? 1 : 0;
         const unsigned char* matched = nullptr;
         for (unsigned k = 0; k < n && matched == nullptr; ++k)
         {
             const unsigned char* entry = flash->siid_table.data() + size_t(k) * entry_bytes;
-            const uint8_t flag = flash->siid_flags[k];
-            const bool compared = (family == DEV_FAMILY_SOLLEN && flag == 0) ||
-                                  (family == DEV_FAMILY_BRELKV && flag == 1 && entry_bytes > 9 && entry[9] == swid);
+            const bool compared = device.is_flash_cpld() && flash->siid_flags[k] == own_flag &&
+                                  PGME_PROGRAMMER::brelk_siid_fits_swid(device, entry, entry_bytes);
             if (!compared)
                 continue;
             std::vector<unsigned char> expected(entry_bytes, 0);

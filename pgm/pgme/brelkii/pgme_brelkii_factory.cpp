@@ -1,6 +1,6 @@
 // The run order's factory of the Brelk II algorithm.
 #include "pgme_brelkii_algorithm.h"
-#include "pgme_builtin_algorithms.h"
+#include "pgme_brelkii_family.h"
 
 PGME_FAMILY_ALGORITHM* pgme_make_brelkii_algorithm(PGME_RUN_CONTEXT& run)
 {

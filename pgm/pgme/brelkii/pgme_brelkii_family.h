@@ -2,6 +2,7 @@
 // Counting operations return the number of devices that succeeded.
 #pragma once
 
+#include "pgme_family_step.h"
 #include "pgme_multi_device_family.h"
 
 class PGME_BRELKII_FAMILY : public virtual PGME_MULTI_DEVICE_FAMILY
@@ -16,3 +17,7 @@ public:
     // margins.
     virtual bool is_automotive_grade(unsigned position) = 0;
 };
+
+// The factories that the family's row of the run order names.
+PGME_FAMILY_STEP* pgme_make_brelkii_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_ALGORITHM* pgme_make_brelkii_algorithm(PGME_RUN_CONTEXT& run);

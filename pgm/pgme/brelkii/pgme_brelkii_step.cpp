@@ -2,7 +2,6 @@
 // setting reads automotive-grade devices with both margins instead.
 #include "pgme_algorithm_step.h"
 #include "pgme_brelkii_family.h"
-#include "pgme_family_steps.h"
 
 #include "settings.h"
 

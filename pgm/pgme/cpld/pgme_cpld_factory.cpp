@@ -1,6 +1,6 @@
 // The run order's factory of the Marrel2 algorithm.
-#include "pgme_builtin_algorithms.h"
 #include "pgme_cpld_algorithm.h"
+#include "pgme_cpld_family.h"
 
 PGME_FAMILY_ALGORITHM* pgme_make_cpld_algorithm(PGME_RUN_CONTEXT& run)
 {

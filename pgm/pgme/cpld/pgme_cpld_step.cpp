@@ -1,6 +1,6 @@
 // The CPLD step (family 23): erase first, then examine, blank-check,
 // program and verify, each compared with its count.
-#include "pgme_family_steps.h"
+#include "pgme_cpld_family.h"
 #include "pgme_isp_step.h"
 
 PGME_FAMILY_STEP* pgme_make_cpld_step(PGME_RUN_CONTEXT&)

@@ -1,6 +1,6 @@
 // The run order's factory of the key-programming algorithm.
-#include "pgme_builtin_algorithms.h"
 #include "pgme_ekp_algorithm.h"
+#include "pgme_ekp_family.h"
 
 PGME_FAMILY_ALGORITHM* pgme_make_ekp_algorithm(PGME_RUN_CONTEXT& run)
 {

@@ -1,7 +1,6 @@
 // The key-programming step: every key device at once, then its end.
 #include "pgme_algorithm_step.h"
 #include "pgme_ekp_family.h"
-#include "pgme_family_steps.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The run order's factory of the NAND flash loader algorithm.
-#include "pgme_builtin_algorithms.h"
 #include "pgme_npfl_algorithm.h"
+#include "pgme_npfl_family.h"
 
 PGME_FAMILY_ALGORITHM* pgme_make_npfl_algorithm(PGME_RUN_CONTEXT& run)
 {

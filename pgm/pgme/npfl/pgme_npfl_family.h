@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pgme_family_algorithm.h"
+#include "pgme_family_step.h"
 
 #include <string>
 #include <vector>
@@ -25,3 +26,7 @@ public:
     // "NAND_" and the density; "" when nothing is found.
     virtual std::string get_nand_string(unsigned position) = 0;
 };
+
+// The factories that the family's row of the run order names.
+PGME_FAMILY_STEP* pgme_make_npfl_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_ALGORITHM* pgme_make_npfl_algorithm(PGME_RUN_CONTEXT& run);

@@ -2,7 +2,6 @@
 // several run one at a time, each with an object of its own, while the
 // ones before succeeded. Each run times its phases for the debug trace.
 #include "pgme_algorithm_step.h"
-#include "pgme_family_steps.h"
 #include "pgme_npfl_family.h"
 #include "pgme_phase_clock.h"
 

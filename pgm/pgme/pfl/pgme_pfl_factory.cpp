@@ -1,6 +1,6 @@
 // The run order's factory of the parallel flash loader algorithm.
-#include "pgme_builtin_algorithms.h"
 #include "pgme_pfl_algorithm.h"
+#include "pgme_pfl_family.h"
 
 PGME_FAMILY_ALGORITHM* pgme_make_pfl_algorithm(PGME_RUN_CONTEXT& run)
 {

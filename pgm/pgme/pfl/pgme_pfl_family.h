@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pgme_family_algorithm.h"
+#include "pgme_family_step.h"
 
 #include <string>
 #include <vector>
@@ -26,3 +27,7 @@ public:
     virtual std::string get_cfi_string(unsigned position) = 0;
     virtual void get_cfi_string_list(std::vector<std::string>* names, unsigned position, unsigned n_flash) = 0;
 };
+
+// The factories that the family's row of the run order names.
+PGME_FAMILY_STEP* pgme_make_pfl_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_ALGORITHM* pgme_make_pfl_algorithm(PGME_RUN_CONTEXT& run);

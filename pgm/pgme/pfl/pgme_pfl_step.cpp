@@ -3,7 +3,6 @@
 // and program are the two passes of program, blank-check and verify the
 // two of verify. Each position times its phases for the debug trace.
 #include "pgme_algorithm_step.h"
-#include "pgme_family_steps.h"
 #include "pgme_pfl_family.h"
 #include "pgme_phase_clock.h"
 

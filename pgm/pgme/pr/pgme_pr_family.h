@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pgme_family_algorithm.h"
+#include "pgme_family_step.h"
 
 #include <vector>
 
@@ -17,3 +18,7 @@ public:
     virtual unsigned program(unsigned position) = 0;
     virtual bool end(unsigned position) = 0;
 };
+
+// The factories that the family's row of the run order names.
+PGME_FAMILY_STEP* pgme_make_pr_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_ALGORITHM* pgme_make_pr_algorithm(PGME_RUN_CONTEXT& run);

@@ -1,7 +1,6 @@
 // The partial-reconfiguration step: one position at a time, each with an
 // object of its own, while the ones before succeeded.
 #include "pgme_algorithm_step.h"
-#include "pgme_family_steps.h"
 #include "pgme_phase_clock.h"
 #include "pgme_pr_family.h"
 

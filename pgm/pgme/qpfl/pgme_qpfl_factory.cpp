@@ -1,6 +1,6 @@
 // The run order's factory of the quad-SPI flash loader algorithm.
-#include "pgme_builtin_algorithms.h"
 #include "pgme_qpfl_algorithm.h"
+#include "pgme_qpfl_family.h"
 
 PGME_FAMILY_ALGORITHM* pgme_make_qpfl_algorithm(PGME_RUN_CONTEXT& run)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pgme_family_algorithm.h"
+#include "pgme_family_step.h"
 
 #include <string>
 
@@ -23,3 +24,7 @@ public:
     // The quad-SPI flash behind the loader of the position; "" when none.
     virtual std::string read_jic_device_id(unsigned position) = 0;
 };
+
+// The factories that the family's row of the run order names.
+PGME_FAMILY_STEP* pgme_make_qpfl_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_ALGORITHM* pgme_make_qpfl_algorithm(PGME_RUN_CONTEXT& run);

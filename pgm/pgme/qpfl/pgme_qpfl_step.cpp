@@ -2,7 +2,6 @@
 // operations as set_active_device admits them, then the position's
 // default state again and its end.
 #include "pgme_algorithm_step.h"
-#include "pgme_family_steps.h"
 #include "pgme_qpfl_family.h"
 
 namespace {

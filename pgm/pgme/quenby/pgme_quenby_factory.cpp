@@ -1,8 +1,8 @@
 // The run order's factories of the Quenby algorithm: the key-programming
 // instance and the plain one.
-#include "pgme_builtin_algorithms.h"
 #include "pgme_jtag_chain.h"
 #include "pgme_quenby_algorithm.h"
+#include "pgme_quenby_family.h"
 
 PGME_FAMILY_ALGORITHM* pgme_make_quenby_key_algorithm(PGME_RUN_CONTEXT& run)
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pgme_family_algorithm.h"
+#include "pgme_family_step.h"
 
 class PGME_QUENBY_FAMILY : public virtual PGME_FAMILY_ALGORITHM
 {
@@ -25,3 +26,9 @@ public:
     virtual bool special_end(bool done, unsigned index) = 0;
     virtual bool end(unsigned index) = 0;
 };
+
+// The factories that the family's row of the run order names.
+PGME_FAMILY_STEP* pgme_make_quenby_key_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_STEP* pgme_make_quenby_main_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_ALGORITHM* pgme_make_quenby_key_algorithm(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_ALGORITHM* pgme_make_quenby_algorithm(PGME_RUN_CONTEXT& run);

@@ -1,7 +1,6 @@
 // Key programming of the flash-FPGA family: program the key after init,
 // and end whatever init began.
 #include "pgme_algorithm_step.h"
-#include "pgme_family_steps.h"
 #include "pgme_quenby_family.h"
 
 namespace {

@@ -4,7 +4,6 @@
 // ends with special_end and end, a failure with the done bits left clear;
 // an examine alone ends with exam_end.
 #include "pgme_algorithm_step.h"
-#include "pgme_family_steps.h"
 #include "pgme_quenby_family.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The run order's factory of the Rendal algorithm.
-#include "pgme_builtin_algorithms.h"
 #include "pgme_rendal_algorithm.h"
+#include "pgme_rendal_family.h"
 
 PGME_FAMILY_ALGORITHM* pgme_make_rendal_algorithm(PGME_RUN_CONTEXT& run)
 {

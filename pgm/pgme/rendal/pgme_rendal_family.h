@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pgme_family_algorithm.h"
+#include "pgme_family_step.h"
 
 class PGME_RENDAL_FAMILY : public virtual PGME_FAMILY_ALGORITHM
 {
@@ -21,3 +22,7 @@ public:
     virtual bool release_device_lock(unsigned index) = 0;
     virtual bool end(unsigned index) = 0;
 };
+
+// The factories that the family's row of the run order names.
+PGME_FAMILY_STEP* pgme_make_rendal_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_ALGORITHM* pgme_make_rendal_algorithm(PGME_RUN_CONTEXT& run);

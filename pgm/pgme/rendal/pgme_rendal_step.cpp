@@ -2,7 +2,6 @@
 // operations by its own mask. A security-only request on a device with a
 // file is verified before it is secured.
 #include "pgme_algorithm_step.h"
-#include "pgme_family_steps.h"
 #include "pgme_rendal_family.h"
 
 namespace {
@@ -13,10 +12,7 @@ constexpr unsigned FEATURE_KEEP_DEVICE_LOCK = 0x400;
 bool is_rendal(const PGM_CHAIN_ELEMENT* element)
 {
     const PGM_DEVICE* device = element->get_device();
-    if (device == nullptr)
-        return false;
-    const unsigned family = device->get_user_family_type();
-    return family == 38 || family == 40 || family == 41;
+    return device != nullptr && device->has_feature(PGM_FAMILY_FEATURE::RENDAL_WORD_LINES);
 }
 
 // A security-only request also verifies the device it secures.

@@ -1,4 +1,3 @@
-#include "pgme_builtin_algorithms.h"
 #include "pgme_family_step.h"
 #include "pgme_family_table.h"
 
@@ -74,7 +73,7 @@ PGME_ALGORITHM_FACTORY PGME_FAMILY_REGISTRY::get_algorithm(PGME_RUN_STEP step)
 {
     if (!valid(step))
         return nullptr;
-    return g_algorithm_set[step] ? g_algorithms[step].load() : pgme_builtin_algorithm(step);
+    return g_algorithm_set[step] ? g_algorithms[step].load() : pgme_family_row(step).builtin_algorithm;
 }
 
 bool PGME_FAMILY_REGISTRY::registered(PGME_RUN_STEP step)

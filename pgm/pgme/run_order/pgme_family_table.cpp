@@ -1,8 +1,23 @@
 #include "pgme_family_table.h"
 
-#include "pgme_builtin_algorithms.h"
-#include "pgme_family_steps.h"
+#include "pgme_asc_family.h"
+#include "pgme_brelkii_family.h"
+#include "pgme_cpld_family.h"
+#include "pgme_ekp_family.h"
+#include "pgme_marrel1_family.h"
 #include "pgme_msgs.h"
+#include "pgme_npfl_family.h"
+#include "pgme_pfl_family.h"
+#include "pgme_pr_family.h"
+#include "pgme_qpfl_family.h"
+#include "pgme_quenby_family.h"
+#include "pgme_rendal_family.h"
+#include "pgme_sfl_family.h"
+#include "pgme_softcpu_bridge_family.h"
+#include "pgme_soln_tallow_family.h"
+#include "pgme_sorvik_family.h"
+#include "pgme_sram_family.h"
+#include "pgme_tallow_family.h"
 #include "pgme_unified_algorithm.h"
 
 #include "settings.h"
@@ -69,6 +84,13 @@ PGME_SERVED of_families(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& elem
     return sequence(mode) && one_of(family(element), {FAMILIES...}) ? own_ops(element) : PGME_SERVED{};
 }
 
+// The families of a feature, by user family type.
+template <PGM_FAMILY_FEATURE FEATURE>
+PGME_SERVED with_feature(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    return sequence(mode) && element.get_device()->has_feature(FEATURE) ? own_ops(element) : PGME_SERVED{};
+}
+
 bool revert_tallow()
 {
     return cfg_is_on("PGME_REVERT_TALLOW_ALGO");
@@ -84,19 +106,24 @@ PGME_SERVED soln_tallow(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& elem
     return revert_tallow() ? PGME_SERVED{} : of_families<DEV_FAMILY_TALLOW>(mode, element);
 }
 
+bool serial_config_device(const PGM_CHAIN_ELEMENT& element)
+{
+    return element.get_device()->has_feature(PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE);
+}
+
 PGME_SERVED asc_socket(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
 {
-    return mode == PGM_IN_SOCKET && family(element) == DEV_FAMILY_ASC ? own_ops(element) : PGME_SERVED{};
+    return mode == PGM_IN_SOCKET && serial_config_device(element) ? own_ops(element) : PGME_SERVED{};
 }
 
 PGME_SERVED active_serial(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
 {
-    return mode == PGM_ACTIVE_SERIAL && family(element) == DEV_FAMILY_ASC ? own_ops(element) : PGME_SERVED{};
+    return mode == PGM_ACTIVE_SERIAL && serial_config_device(element) ? own_ops(element) : PGME_SERVED{};
 }
 
 bool flash_fpga(const PGM_CHAIN_ELEMENT& element)
 {
-    return family(element) == DEV_FAMILY_QUENBY;
+    return element.get_device()->has_feature(PGM_FAMILY_FEATURE::FLASH_FPGA);
 }
 
 PGME_SERVED quenby_key(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
@@ -198,18 +225,17 @@ constexpr PGME_FAMILY_ROW g_rows[] = {
      .own_step = pgme_make_bridge_init_step, .complete = true, .serves = nothing},
     {.step = PGME_STEP_SORVIK, .phase = PGME_PHASE_SEQUENCE, .algorithm = "PGME_SORVIK_ALGORITHM",
      .own_step = pgme_make_sorvik_step, .builtin_algorithm = pgme_make_sorvik_algorithm,
-     .serves = of_families<DEV_FAMILY_BRELK7000A, DEV_FAMILY_BRELK7000S>},
+     .serves = with_feature<PGM_FAMILY_FEATURE::SORVIK_PROGRAMMING>},
     {.step = PGME_STEP_BRIDGE_FIRST_PASS, .phase = PGME_PHASE_SEQUENCE, .algorithm = "PGME_UNIFIED_ALGORITHM",
      .own_step = pgme_make_bridge_first_pass_step, .complete = true, .serves = nothing},
     {.step = PGME_STEP_SRAM, .phase = PGME_PHASE_SEQUENCE, .algorithm = "PGME_JTAG_SRAM_ALGORITHM",
      .own_step = pgme_make_sram_step, .complete = true, .serves = sram, .end_rank = 1, .unlock_rank = 1},
     {.step = PGME_STEP_RENDAL, .phase = PGME_PHASE_SEQUENCE, .algorithm = "PGME_RENDAL_ALGORITHM",
      .own_step = pgme_make_rendal_step, .builtin_algorithm = pgme_make_rendal_algorithm,
-     .serves = of_families<DEV_FAMILY_BRELK3000A, DEV_FAMILY_BRELK7000AE, DEV_FAMILY_BRELK7000B>, .end_rank = 2,
-     .unlock_rank = 2},
+     .serves = with_feature<PGM_FAMILY_FEATURE::RENDAL_WORD_LINES>, .end_rank = 2, .unlock_rank = 2},
     {.step = PGME_STEP_BRELKII, .phase = PGME_PHASE_SEQUENCE, .algorithm = "PGME_BRELKII_ALGORITHM",
      .own_step = pgme_make_brelkii_step, .builtin_algorithm = pgme_make_brelkii_algorithm,
-     .serves = of_families<DEV_FAMILY_BRELKV, DEV_FAMILY_SOLLEN>, .end_rank = 3, .unlock_rank = 4},
+     .serves = with_feature<PGM_FAMILY_FEATURE::FLASH_CPLD>, .end_rank = 3, .unlock_rank = 4},
     {.step = PGME_STEP_CPLD, .phase = PGME_PHASE_SEQUENCE, .algorithm = "PGME_CPLD_ALGORITHM",
      .own_step = pgme_make_cpld_step, .builtin_algorithm = pgme_make_cpld_algorithm,
      .serves = of_families<DEV_FAMILY_MARREL2>, .end_rank = 4, .unlock_rank = 3},

@@ -11,7 +11,8 @@
 // an element's children serves them whatever the element's own mask.
 //
 // Adding a family is one row here (its phase, its predicate, its step and
-// algorithm factories) plus its step file and its folder.
+// algorithm factories) plus its folder, whose interface header
+// (pgme_<family>_family.h) declares the factories.
 #pragma once
 
 #include "pgme_family_step.h"

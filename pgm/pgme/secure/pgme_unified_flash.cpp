@@ -96,7 +96,8 @@ void PGME_UNIFIED_ALGORITHM::add_flash_keys(const PGM_CHAIN_ELEMENT& element, co
         name = bitfield_flash_name(element);
     else if (pgm_family_has(DEV_FAMILY_ENUM(flash_family), PGM_FAMILY_FEATURE::LOADER_FLASH))
         name = flash->get_name();
-    if (flash_family == DEV_FAMILY_ASC && !generic_flash_name().empty())
+    const bool serial_flash = pgm_family_has(DEV_FAMILY_ENUM(flash_family), PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE);
+    if (serial_flash && !generic_flash_name().empty())
         name = generic_flash_name();
     if (name.empty())
         return;
@@ -107,16 +108,18 @@ void PGME_UNIFIED_ALGORITHM::add_flash_keys(const PGM_CHAIN_ELEMENT& element, co
     const PGM_DEVICE& device = *element.get_device();
     if (library_flash(device))
     {
-        const PGMALGO_ENGINE_TYPE type = flash_family == DEV_FAMILY_ASC     ? PGMALGO_ENGINE_QSPI
-                                         : flash_family == DEV_FAMILY_SDMMC ? PGMALGO_ENGINE_SDMMC
-                                                                            : PGMALGO_ENGINE_FLASH;
+        const bool behind_manager =
+            pgm_family_has(DEV_FAMILY_ENUM(flash_family), PGM_FAMILY_FEATURE::FLASH_BEHIND_SECURE_MANAGER);
+        const PGMALGO_ENGINE_TYPE type = serial_flash     ? PGMALGO_ENGINE_QSPI
+                                         : behind_manager ? PGMALGO_ENGINE_SDMMC
+                                                          : PGMALGO_ENGINE_FLASH;
         PGMALGO::gen_operation_keys(mask, family + ":" + PGMALGO_STRING::get_engine_type_name(type) + ":", type, map);
         return;
     }
     const unsigned device_family = unsigned(device.get_user_family_type());
     // The serial flash loader's elements: a .jic's, or one whose flash
     // child is a serial flash (an examine names no file).
-    const bool loader = element.is_sfl() || (flash != nullptr && flash_family == DEV_FAMILY_ASC);
+    const bool loader = element.is_sfl() || (flash != nullptr && serial_flash);
     if (device_family < 1 || device_family > 67 || !loader)
         return;
     const GFPDB_QSPI_MGR manager;

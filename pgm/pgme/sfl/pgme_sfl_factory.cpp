@@ -1,6 +1,6 @@
 // The run order's factory of the serial flash loader algorithm.
-#include "pgme_builtin_algorithms.h"
 #include "pgme_sfl_algorithm.h"
+#include "pgme_sfl_family.h"
 
 PGME_FAMILY_ALGORITHM* pgme_make_sfl_algorithm(PGME_RUN_CONTEXT& run)
 {

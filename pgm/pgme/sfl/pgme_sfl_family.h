@@ -3,6 +3,7 @@
 // Counting operations return the number of devices that succeeded.
 #pragma once
 
+#include "pgme_family_step.h"
 #include "pgme_multi_device_family.h"
 
 #include <string>
@@ -19,3 +20,7 @@ public:
     // id the enhanced loader read.
     virtual std::string read_jic_silicon_id(unsigned position, unsigned& silicon_id, unsigned& flash_id) = 0;
 };
+
+// The factories that the family's row of the run order names.
+PGME_FAMILY_STEP* pgme_make_sfl_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_ALGORITHM* pgme_make_sfl_algorithm(PGME_RUN_CONTEXT& run);

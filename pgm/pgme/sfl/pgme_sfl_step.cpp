@@ -5,7 +5,6 @@
 // its code stored in the per-user setting 94.
 #include "pgme_algorithm_step.h"
 #include "pgme_dummy_bit_chain.h"
-#include "pgme_family_steps.h"
 #include "pgme_sfl_family.h"
 
 #include "settings.h"

@@ -3,6 +3,7 @@
 // the hardware parameters.
 #pragma once
 
+#include "pgme_family_step.h"
 #include "pgme_isp_family.h"
 
 #include <vector>
@@ -16,3 +17,7 @@ public:
     // Restores the saved hardware parameter block; true.
     virtual bool finalize() = 0;
 };
+
+// The factories that the family's row of the run order names.
+PGME_FAMILY_STEP* pgme_make_marrel1_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_ALGORITHM* pgme_make_marrel1_algorithm(PGME_RUN_CONTEXT& run);

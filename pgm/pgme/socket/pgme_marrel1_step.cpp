@@ -3,7 +3,6 @@
 // with the CPLD family's algorithm over a one-element Marrel2 chain.
 #include "messaging.h"
 #include "pgme_algorithm_step.h"
-#include "pgme_family_steps.h"
 #include "pgme_jtag_chain.h"
 #include "pgme_marrel1_family.h"
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pgme_family_algorithm.h"
+#include "pgme_family_step.h"
 
 class PGME_SORVIK_FAMILY : public virtual PGME_FAMILY_ALGORITHM
 {
@@ -18,3 +19,7 @@ public:
     virtual bool secure() = 0;
     virtual bool end() = 0;
 };
+
+// The factories that the family's row of the run order names.
+PGME_FAMILY_STEP* pgme_make_sorvik_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_ALGORITHM* pgme_make_sorvik_algorithm(PGME_RUN_CONTEXT& run);

@@ -2,7 +2,6 @@
 // device's STAPL program; an in-socket run takes the operations in turn
 // while they succeed, and always ends the adapter work it began.
 #include "pgme_algorithm_step.h"
-#include "pgme_family_steps.h"
 #include "pgme_sorvik_family.h"
 
 namespace {

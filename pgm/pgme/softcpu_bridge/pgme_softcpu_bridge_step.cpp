@@ -1,8 +1,8 @@
 #include "pgme_softcpu_bridge_step.h"
 
 #include "pgme_algorithm.h"
-#include "pgme_family_steps.h"
 #include "pgme_jtag_chain.h"
+#include "pgme_softcpu_bridge_family.h"
 
 #include <atomic>
 

@@ -92,11 +92,12 @@ PGME_JTAG_SRAM_ALGORITHM::PGME_JTAG_SRAM_ALGORITHM(PGME_PROGRAMMER* programmer, 
     : PGME_JTAG_ALGORITHM(programmer, jtag_chain, chain, "SRAM", "JTAG ISP/PASSIVE SERIAL multi-device SRAM programming algorithm",
                           "1.0", false)
 {
-    // Every family that the device database configures over JTAG.
+    // Every family that the device database configures over JTAG (records
+    // without a family take no part).
     for (const PGM_DEVICE* device : PGM_DEVICE_INDEX::get_device_list())
     {
         const unsigned family = device->get_user_family_type();
-        if (family == 0 || device->get_device_info().jtag_program_initialize_microsec == 0)
+        if (family == DEV_FAMILY_INVALID || device->get_device_info().jtag_program_initialize_microsec == 0)
             continue;
         if (family > DEV_FAMILY_GENERIC)
             PGME_INTERNAL_ERROR("family < DEV_FAMILY_MAX");

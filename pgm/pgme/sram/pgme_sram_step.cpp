@@ -1,8 +1,8 @@
 // The SRAM configuration step of a JTAG run: the engine's calls of the SRAM
 // algorithm in their order, and the success message after its end.
-#include "pgme_family_steps.h"
 #include "pgme_jtag_sram_algorithm.h"
 #include "pgme_msgs.h"
+#include "pgme_sram_family.h"
 
 #include <memory>
 

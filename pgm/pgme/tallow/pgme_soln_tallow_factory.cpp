@@ -1,6 +1,6 @@
 // The run order's factory of the Tallow and Marrele algorithm.
-#include "pgme_builtin_algorithms.h"
 #include "pgme_soln_tallow_algorithm.h"
+#include "pgme_soln_tallow_family.h"
 
 PGME_FAMILY_ALGORITHM* pgme_make_soln_tallow_algorithm(PGME_RUN_CONTEXT& run)
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pgme_family_algorithm.h"
+#include "pgme_family_step.h"
 
 class PGME_SOLN_TALLOW_FAMILY : public virtual PGME_FAMILY_ALGORITHM
 {
@@ -21,3 +22,7 @@ public:
     virtual bool end(unsigned index) = 0;
     virtual bool unlock_chain() = 0;
 };
+
+// The factories that the family's row of the run order names.
+PGME_FAMILY_STEP* pgme_make_soln_tallow_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_ALGORITHM* pgme_make_soln_tallow_algorithm(PGME_RUN_CONTEXT& run);

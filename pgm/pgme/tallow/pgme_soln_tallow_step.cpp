@@ -3,7 +3,6 @@
 // successful first; each operation must handle every device
 // set_active_device marked for it. The chain is unlocked in every case.
 #include "pgme_algorithm_step.h"
-#include "pgme_family_steps.h"
 #include "pgme_soln_tallow_family.h"
 
 #include "settings.h"

@@ -1,6 +1,6 @@
 // The run order's factory of the older Tallow algorithm.
-#include "pgme_builtin_algorithms.h"
 #include "pgme_tallow_algorithm.h"
+#include "pgme_tallow_family.h"
 
 PGME_FAMILY_ALGORITHM* pgme_make_tallow_algorithm(PGME_RUN_CONTEXT& run)
 {

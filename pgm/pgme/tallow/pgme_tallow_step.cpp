@@ -1,7 +1,7 @@
 // The older Tallow configuration-device step, taken only while the setting
 // "PGME_REVERT_TALLOW_ALGO" asks for it: examine comes after program.
-#include "pgme_family_steps.h"
 #include "pgme_isp_step.h"
+#include "pgme_tallow_family.h"
 
 PGME_FAMILY_STEP* pgme_make_tallow_step(PGME_RUN_CONTEXT&)
 {

@@ -3,8 +3,8 @@
 // done callback), the fixed family order over recording family steps, a
 // family whose algorithm is missing, a stop from another thread, and STAPL
 // chains.
-#include "pgme_builtin_algorithms.h"
 #include "pgme_family_step.h"
+#include "pgme_family_table.h"
 #include "pgme_msgs.h"
 #include "pgme_sim_fixture.h"
 #include "pgmio_jbi_image.h"
@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,11 +30,12 @@ PGME_RUN_STEP g_stopping_step = PGME_STEP_COUNT;
 std::vector<PGM_CHAIN_ELEMENT*> g_done_chain;
 int g_done_calls = 0;
 
-const char* const g_step_names[PGME_STEP_COUNT] = {
+const char* const g_step_names[] = {
     "",    "BRIDGE_INIT", "SORVIK", "BRIDGE_0", "SRAM",   "RENDAL", "BRELKII", "CPLD", "MARREL1",
     "TALLOW", "ASC_SOCKET", "ENDS", "QUENBY_KEY", "QUENBY_MAIN", "SOLN_TALLOW", "SKIP", "BRIDGE_UFP",
     "SFL", "QPFL", "NPFL", "PFL", "PR", "EKP", "FINAL_BRIDGE", "ACTIVE_SERIAL",
 };
+static_assert(std::size(g_step_names) == PGME_STEP_COUNT, "a trace name per step id");
 
 // Records its calls; the step named by g_failing_step fails (after a stop
 // requested from another thread when g_stop_before_failing is set).
@@ -263,7 +265,7 @@ TEST_F(PgmeEngage, AFamilyWithoutItsAlgorithmFailsTheRunByName)
                                             "can't be programmed by this version of the Programmer",
                                             "Operation failed"}));
     }
-    PGME_FAMILY_REGISTRY::set_algorithm(PGME_STEP_SFL, pgme_builtin_algorithm(PGME_STEP_SFL));
+    PGME_FAMILY_REGISTRY::set_algorithm(PGME_STEP_SFL, pgme_family_row(PGME_STEP_SFL).builtin_algorithm);
     // A chain without operations needs no family.
     make_chain(ps_board_devices, 0);
     MSG_CAPTURE quiet;

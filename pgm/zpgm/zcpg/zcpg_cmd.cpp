@@ -223,7 +223,7 @@ bool zcpg_get_device(ACF_VARIABLE_TYPE_ENUM, const char* value)
     const ZCPG_DEVICE_RECORD record(f.m_device_name,
                                     f.m_output_type == ZCPG_OUT_COF || f.m_output_type == ZCPG_OUT_JIC);
     if (record.device != nullptr &&
-        pgm_family_has(record.device->get_family_type(), PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH) &&
+        pgm_family_has(record.device->get_family_type(), PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE) &&
         f.m_configuration_mode != 7 && f.m_configuration_mode != 13)
     {
         f.m_configuration_mode = 7;

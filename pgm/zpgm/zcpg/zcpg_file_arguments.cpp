@@ -316,7 +316,7 @@ bool ZCPG_FRAMEWORK::post_check_arguments()
     const PGM_DEVICE* device =
         owned != nullptr ? owned.get() : m_device_name.empty() ? nullptr : PGM_DEVICE_INDEX::lookup_device(m_device_name);
     const bool serial_device =
-        device != nullptr && pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH);
+        device != nullptr && pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE);
     bool accepted = false;
     if (m_configuration_mode == 0)
         accepted = !serial_device;

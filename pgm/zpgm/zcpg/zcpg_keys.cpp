@@ -226,7 +226,7 @@ bool ZCPG_FRAMEWORK::create_ekp_file()
         return false;
     }
     const PGM_DEVICE* device = element->get_device();
-    const bool pof_family = device != nullptr && device->has_feature(PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION);
+    const bool pof_family = device != nullptr && device->has_feature(PGM_FAMILY_FEATURE::FLASH_FPGA);
     if (m_input_type != (pof_family ? ZCPG_IN_POF : ZCPG_IN_SOF))
     {
         zpgm_post(MSG_ZPGM::E::INVALID_INPUT(m_input_file.fullpath()));

@@ -76,7 +76,7 @@ bool ZCPG_FRAMEWORK::check_configuration_device(const PGM_DEVICE*& device) const
     }
     if (!jic)
         return true;
-    if (!pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::ACTIVE_SERIAL_FLASH))
+    if (!pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE))
     {
         zpgm_post(MSG_ZPGM::E::INVALID_SFL_CFG_DEVICE(m_device_name));
         return false;
@@ -143,7 +143,7 @@ bool ZCPG_FRAMEWORK::create_pof_file()
         // A flash FPGA's own .pof (internal configuration) names no device.
         const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(0, 0);
         const PGM_DEVICE* fpga = chain.size() == 1 ? chain[0]->get_device() : nullptr;
-        if (!jic && fpga != nullptr && fpga->has_feature(PGM_FAMILY_FEATURE::INTERNAL_FLASH_CONFIGURATION))
+        if (!jic && fpga != nullptr && fpga->has_feature(PGM_FAMILY_FEATURE::FLASH_FPGA))
             return create_internal_configuration_file(ccf, *fpga);
         zpgm_post(MSG_ZPGM::E::OPTION_MISSING("device or -d"));
         return false;

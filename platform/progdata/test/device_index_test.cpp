@@ -458,4 +458,34 @@ TEST(DeviceTable, RowsThatLookAlikeAreToldApartByTheIdCodeOrTheSiliconId)
     EXPECT_EQ(alike, std::vector<std::string>{});
 }
 
+// The features the engine and the vector-file writer ask instead of
+// family numbers: each holds the devices of its families and none of
+// their neighbours'.
+TEST_F(DeviceIndex, FamilyFeaturesHoldTheDevicesOfTheirFamiliesOnly)
+{
+    using FEATURE = PGM_FAMILY_FEATURE;
+    const struct
+    {
+        const char* device;
+        FEATURE feature;
+        bool has;
+    } cases[] = {
+        {"ZB3032A", FEATURE::RENDAL_WORD_LINES, true},   {"ZB7128AE", FEATURE::RENDAL_WORD_LINES, true},
+        {"ZB7256B", FEATURE::RENDAL_WORD_LINES, true},   {"ZB7064A", FEATURE::RENDAL_WORD_LINES, false},
+        {"ZB7512S", FEATURE::RENDAL_WORD_LINES, false},  {"ZB9320", FEATURE::RENDAL_WORD_LINES, false},
+        {"ZB7064A", FEATURE::SOCKET_WITHOUT_CHAIN_READ, true}, {"ZB7512S", FEATURE::SOCKET_WITHOUT_CHAIN_READ, true},
+        {"ZS16", FEATURE::SOCKET_WITHOUT_CHAIN_READ, true},    {"ZB7256B", FEATURE::SOCKET_WITHOUT_CHAIN_READ, false},
+        {"ZSD8G", FEATURE::SOCKET_WITHOUT_CHAIN_READ, false},  {"ZQ08DC", FEATURE::FLASH_FPGA, true},
+        {"ZC10A", FEATURE::FLASH_FPGA, false},           {"ZS16", FEATURE::SERIAL_CONFIG_DEVICE, true},
+        {"ZSD8G", FEATURE::SERIAL_CONFIG_DEVICE, false}, {"ZBV240", FEATURE::SIID_NAMES_SWID, true},
+        {"ZB2C240", FEATURE::SIID_NAMES_SWID, false},
+    };
+    for (const auto& c : cases)
+    {
+        const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(c.device);
+        ASSERT_NE(device, nullptr) << c.device;
+        EXPECT_EQ(device->has_feature(c.feature), c.has) << c.device << ", feature " << int(c.feature);
+    }
+}
+
 }  // namespace

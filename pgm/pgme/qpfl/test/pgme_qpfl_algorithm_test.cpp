@@ -4,8 +4,8 @@
 #include "pgme_qpfl_algorithm.h"
 
 #include "messaging.h"
-#include "pgme_builtin_algorithms.h"
 #include "pgme_family_step.h"
+#include "pgme_family_table.h"
 #include "pgme_programmer.h"
 
 #include "pfl_test_board.h"
@@ -303,7 +303,7 @@ TEST(QpflWindows, AGroupToProgramNeedsTheAlgorithm)
                   "Programming error: the device family of algorithm PGME_QPFL_ALGORITHM can't be programmed by this "
                   "version of the Programmer");
     }
-    PGME_FAMILY_REGISTRY::set_algorithm(PGME_STEP_QPFL, pgme_builtin_algorithm(PGME_STEP_QPFL));
+    PGME_FAMILY_REGISTRY::set_algorithm(PGME_STEP_QPFL, pgme_family_row(PGME_STEP_QPFL).builtin_algorithm);
     MSG_CAPTURE quiet;
     EXPECT_TRUE(engine.engage(PGM_JTAG, &chain, false, nullptr));
 }
