@@ -107,6 +107,8 @@ protected:
     ZENTREL_PROGRAM_RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
     {
         std::vector<std::string> command = {zentrel_program(name)};
+        if (m_time_limit_s != 0)
+            command.insert(command.begin(), {"timeout", std::to_string(m_time_limit_s)});
         command.insert(command.end(), arguments.begin(), arguments.end());
         return zentrel_run_in(m_dir, command);
     }
@@ -132,6 +134,9 @@ protected:
     }
 
     std::filesystem::path m_dir;
+    // A run of tool is ended after this many seconds of real time (0:
+    // never), so that a program that hangs fails its case, not the test run.
+    unsigned m_time_limit_s = 0;
 
 private:
     std::string m_prefix;

@@ -5,7 +5,7 @@
 #include "pfg_util.h"
 
 #include "appframe.h"
-#include "zentrel_program_test.h"
+#include "zentrel_window_script_test.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -61,19 +61,16 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
 }
 
-class PfgLauncher : public ZENTREL_BOARD_TEST
+// The windows, in process and in the programs run from here, show
+// offscreen.
+class PfgLauncher : public ZENTREL_WINDOW_SCRIPT_TEST
 {
 protected:
-    PfgLauncher() : ZENTREL_BOARD_TEST("pfglaunch_", "") {}
-    static void SetUpTestSuite()
-    {
-        // The windows, and the programs run from here, show offscreen.
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        qAddPreRoutine(look_when_the_loop_starts);
-    }
+    PfgLauncher() : ZENTREL_WINDOW_SCRIPT_TEST("pfglaunch_", "") {}
+    static void SetUpTestSuite() { qAddPreRoutine(look_when_the_loop_starts); }
     void SetUp() override
     {
-        ZENTREL_BOARD_TEST::SetUp();
+        ZENTREL_WINDOW_SCRIPT_TEST::SetUp();
         g_look = LOOK();
     }
     int run(int (*body)(int, const char**), const VFC_CLSID& clsid, std::vector<std::string> words, int status)
@@ -136,10 +133,6 @@ TEST_F(PfgLauncher, AsProgramsTheyEndWithTheScriptsStatusAndFailedStartsWith1)
 {
     std::ofstream(m_dir / "three.tcl") << "puts [expr 1 + 2]\nexit 3\n";
     std::ofstream(m_dir / "ok.tcl") << "puts ok\n";
-    // Under the leak checker: Qt's offscreen platform plug-in and the font
-    // library free their screens and caches only at unload.
-    std::ofstream(m_dir / "lsan.supp") << "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
-    ::setenv("LSAN_OPTIONS", ("suppressions=" + (m_dir / "lsan.supp").string()).c_str(), 1);
     const struct
     {
         const char* program;

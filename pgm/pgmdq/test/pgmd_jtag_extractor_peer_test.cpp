@@ -5,6 +5,7 @@
 // must see the same instruction and data bit strings.
 #include "pgmd_jtag_trace_support.h"
 #include "simbitbang_openocd.h"
+#include "zentrel_sim_test.h"
 
 #include "sim_board.h"
 #include "sim_board_list.h"
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <vector>
@@ -55,22 +55,17 @@ std::string hex_of_bits_msb_first(const std::string& bits)
     return svf_hex(lsb_first);
 }
 
-class PgmdJtagPeer : public PgmdJtagTest
+class PgmdJtagPeer : public ZENTREL_SIM_TEST
 {
 protected:
-    void SetUp() override
-    {
-        PgmdJtagTest::SetUp();
-        setenv("ZENTREL_SIM_STATE", (m_folder / "state").c_str(), 1);
-        setenv("ZENTREL_SIM_BOARDS", "sample", 1);
-    }
+    PgmdJtagPeer() : ZENTREL_SIM_TEST("pgmd_jtag_peer_", "sample") {}
 
     // Plays the SVF through OpenOCD on a server that traces the pins; the
     // trace's path.
     std::string capture(const std::string& svf_text)
     {
-        const std::string svf = file("scans.svf", svf_text);
-        const std::string trace = (m_folder / "trace.txt").string();
+        const std::string svf = write_file("scans.svf", svf_text);
+        const std::string trace = (m_dir / "trace.txt").string();
         SIMBITBANG_OPENOCD peer;
         peer.start("sample", true, trace);
         EXPECT_TRUE(peer.started());

@@ -5,6 +5,7 @@
 
 #include "pgmd_jtag_extractor.h"
 #include "pgmd_test_stdout.h"
+#include "zentrel_test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 // A pin trace under the header "tms tck tdi tdo": every TCK cycle is a line
 // with TCK low and one with TCK high, both with the cycle's TMS, TDI and TDO.
@@ -66,10 +66,7 @@ class PgmdJtagTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("pgmd_jtag_" + std::to_string(getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
+        m_folder = zentrel_test_folder("pgmd_jtag_");
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 

@@ -1,29 +1,18 @@
 #include "pgmd_rig_fixture.h"
 
-#include "genutil.h"
 #include "pgmd_pltv_engine.h"
 #include "jtaglink_peer.h"
 #include "threads.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 void PGMD_RIG_FIXTURE::SetUp()
 {
-    m_root = (std::filesystem::temp_directory_path() /
-              ("pgmd-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                 .string();
-    std::filesystem::remove_all(m_root);
-    std::filesystem::create_directories(m_root);
-    setenv("ZENTREL_SIM_STATE", (m_root + "/state").c_str(), 1);
-    setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);  // for the peer process
-    gen_clock_use_virtual(true);
-    use_boards("pltv_rig:pltv_duts");
+    ZENTREL_SIM_TEST::SetUp();
+    m_root = m_dir.string();
     ready_rig();
 }
 
@@ -44,27 +33,9 @@ void PGMD_RIG_FIXTURE::ready_rig()
     ASSERT_TRUE(engine.pellam_set_active_dut(positions, false, true));
 }
 
-void PGMD_RIG_FIXTURE::TearDown()
+std::string PGMD_RIG_FIXTURE::write_board(const std::string& name, const std::string& text) const
 {
-    vji_test_reset();
-    gen_clock_use_virtual(false);
-    unsetenv("ZENTREL_SIM_BOARDS");
-    unsetenv("ZENTREL_SIM_STATE");
-    unsetenv("ZENTREL_VIRTUAL_CLOCK");
-    std::filesystem::remove_all(m_root);
-}
-
-void PGMD_RIG_FIXTURE::use_boards(const std::string& list)
-{
-    vji_test_reset();
-    setenv("ZENTREL_SIM_BOARDS", list.c_str(), 1);
-}
-
-std::string PGMD_RIG_FIXTURE::write_board(const std::string& name, const std::string& text)
-{
-    const std::string path = m_root + "/" + name + ".json";
-    std::ofstream(path) << text;
-    return path;
+    return write_file(name + ".json", text);
 }
 
 bool PGMD_RIG_FIXTURE::other_process_takes_chain()

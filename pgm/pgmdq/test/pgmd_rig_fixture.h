@@ -1,11 +1,14 @@
-// A fixture for the rig engine's tests on the simulated rig: a state
-// folder of the test's own, the virtual clock, the rig's two cables
-// (sim/boards/pltv_rig.json, cable 51, and pltv_duts.json, cable 52) or
-// board files written by the test, and a peer process to contend with.
+// A fixture for the rig engine's tests on the simulated rig: the shared
+// simulated-board fixture (a folder and board state of the test's own, the
+// virtual clock for this process and the programs it starts) on the rig's
+// two cables (sim/boards/pltv_rig.json, cable 51, and pltv_duts.json,
+// cable 52) or board files written by the test, and a peer process to
+// contend with.
 #pragma once
 
 #include "jtaglink.h"
 #include "pgmd_pltv_engine.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +27,20 @@ const unsigned dut_idcodes[3] = {0x02E11EFD, 0x02E21EFD, 0x02E31EFD};
 const std::string rig_image =
     std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/pellam_trelvin_simple_default_image.sof";
 
-class PGMD_RIG_FIXTURE : public ::testing::Test
+class PGMD_RIG_FIXTURE : public ZENTREL_SIM_TEST
 {
 protected:
+    PGMD_RIG_FIXTURE() : ZENTREL_SIM_TEST("pgmd_", "pltv_rig:pltv_duts") {}
     void SetUp() override;
-    void TearDown() override;
 
-    static void use_boards(const std::string& list);
     // The built-in rig as a test finds it: the rig FPGA running its default
     // image and the DUTs of slots 0, 2 and 3 on the DUT chain at positions
     // 1 to 3 (the three DUTs of pltv_duts).
     static void ready_rig();
     // Both sides of the rig selected on an engine, with its rig record.
     static void select_both_sides(PGMD_PLTV_ENGINE& engine);
-    // A board file of the test's own; its path.
-    std::string write_board(const std::string& name, const std::string& text);
+    // A board file of the test's own, name.json; its path.
+    std::string write_board(const std::string& name, const std::string& text) const;
     // A line of the rig IP's state as the board tool shows it ("(no KEY)"
     // when there is none).
     static std::string rig_ip(const std::string& key);

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,7 +76,6 @@ protected:
     // chainprobe, another process on the virtual clock, reads the chain.
     static THR_PROCESS_RESULT probe()
     {
-        setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
         THR_PROCESS_OPTIONS options;
         options.capture_output = true;
         THR_PROCESS_RESULT result;

@@ -19,6 +19,7 @@
 #include "jtaglink_user_store.h"
 #include "settings.h"
 #include "threads.h"
+#include "zentrel_window_sim_test.h"
 
 #include <appframe.h>
 #include <vfcq_gui_test.h>
@@ -34,7 +35,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -96,29 +96,29 @@ void on_next_modal(std::function<void(QWidget*)> handler)
     vfcq_test_on_next_modal(std::move(handler));
 }
 
-class PgmwqHardwareSetup : public testing::Test
+// The shared window fixture's folder, virtual clock and test mode, with a
+// bench of the test's own in the folder.
+class PgmwqHardwareSetup : public ZENTREL_WINDOW_SIM_TEST
 {
 protected:
+    PgmwqHardwareSetup() : ZENTREL_WINDOW_SIM_TEST("pgmwq_setup_", "") {}
     void SetUp() override
     {
-        zui_set_test_mode(true);
-        gen_clock_use_virtual(true);
-        ASSERT_TRUE(m_folder.isValid());
-        m_bench = std::make_unique<JTAGLINK_TEST_BENCH>(m_folder.path().toStdString());
+        ZENTREL_WINDOW_SIM_TEST::SetUp();
+        m_bench = std::make_unique<JTAGLINK_TEST_BENCH>(m_dir.string());
     }
     void TearDown() override
     {
         EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << zui_get_unanswered_dialogs().join(", ").toStdString();
-        zui_test_reset();
         m_bench.reset();
-        gen_clock_use_virtual(false);
+        ZENTREL_WINDOW_SIM_TEST::TearDown();
     }
     std::string board(const std::string& name, const std::string& cable) { return m_bench->board(name, cable); }
     // The cable parameters the board's server keeps in its state folder.
     unsigned kept(const std::string& board_name, const char* parameter)
     {
         const nlohmann::json state = nlohmann::json::parse(
-            file_text(m_folder.path().toStdString() + "/state/" + board_name + "/server.json"), nullptr, false);
+            file_text((m_dir / "state" / board_name / "server.json").string()), nullptr, false);
         return state.is_object() && state.contains("params") ? state["params"].value(parameter, 0u) : 0u;
     }
     static void choose(PGMWQ_JTAG_SETUP_DLG& dialog, int entry)
@@ -133,7 +133,6 @@ protected:
         return record.persistent_id;
     }
 
-    QTemporaryDir m_folder;
     std::unique_ptr<JTAGLINK_TEST_BENCH> m_bench;
 };
 
@@ -312,7 +311,7 @@ TEST_F(PgmwqHardwareSetup, TheClockOfTheChosenCableIsShownAndSet)
     EXPECT_FALSE(vfcq_test_screenshot(&dialog).isEmpty());
 
     // A refused write: the edit shows what the cable still holds, and the report follows.
-    const std::string server = m_folder.path().toStdString() + "/state/clk/server.json";
+    const std::string server = m_dir.string() + "/state/clk/server.json";
     std::filesystem::remove(server);
     std::filesystem::create_directories(server + "/kept");
     const size_t boxes = zui_get_internal_error_boxes().size();
@@ -694,7 +693,7 @@ TEST_F(PgmwqHardwareSetup, TheLocalServerTakesAConfirmedPasswordForRemoteClients
 // line, no debug line and not in the per-user state.
 TEST_F(PgmwqHardwareBench, NoPasswordIsLoggedShownOrKeptInClear)
 {
-    const std::string debug_file = m_folder.path().toStdString() + "/debug.txt";
+    const std::string debug_file = m_dir.string() + "/debug.txt";
     setenv("ZENTREL_DEBUG", debug_file.c_str(), 1);
     msg_debug_reconfigure();
     {
@@ -758,7 +757,7 @@ TEST_F(PgmwqHardwareSetup, ANetworkCableIsAddedAsItsServerAndChosen)
 
 TEST_F(PgmwqHardwareSetup, WithoutHardwareOnlyNoHardwareIsOfferedAndTheIdStays)
 {
-    m_bench->list(m_folder.path().toStdString() + "/unplugged.json");
+    m_bench->list(m_dir.string() + "/unplugged.json");
     const char* benches[] = {"{}", R"({"faults": {"get_hardware": 81}})"};
     for (const char* bench : benches)
     {

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace {
 
@@ -35,7 +34,6 @@ protected:
     void SetUp() override
     {
         ZENTREL_SIM_TEST::SetUp();
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
         use_boards(write_board("board.json", R"({"name": "locks", "cable": {"name": "ByteLancer II", "port": "USB-3", "id": 31},
         "devices": [{"name": "ZD5A20", "model": "generic", "idcode": "0x02A05EFD", "ir_length": 10}]})"));
     }

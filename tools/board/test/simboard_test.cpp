@@ -23,16 +23,6 @@ class SimboardTool : public ZENTREL_SIM_TEST
 {
 protected:
     SimboardTool() : ZENTREL_SIM_TEST("simboard_tool_", "sample") {}
-    void SetUp() override
-    {
-        ZENTREL_SIM_TEST::SetUp();
-        setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);  // the tool's waits pass in virtual time
-    }
-    void TearDown() override
-    {
-        unsetenv("ZENTREL_VIRTUAL_CLOCK");
-        ZENTREL_SIM_TEST::TearDown();
-    }
 
     // Runs simboard; its exit status, with what it printed in `output`.
     int run(const std::string& arguments, std::string& output)
@@ -179,7 +169,7 @@ TEST_F(SimboardTool, ADamagedStateFileIsNamedAndResetMendsIt)
 // run verifies it, a third reads it back, and simboard reset erases it.
 TEST_F(SimboardTool, AFlashProgrammedByOneRunIsVerifiedAndReadByTheNext)
 {
-    setenv("ZENTREL_SIM_BOARDS", "softcpu_flashes", 1);
+    use_boards("softcpu_flashes");
     const std::string image = (m_dir / "img.srec").string(), back = (m_dir / "back.srec").string();
     const std::string record = "S1130000000102030405060708090A0B0C0D0E0F74";
     std::ofstream(image) << record << "\nS9030000FC\n";
@@ -204,12 +194,12 @@ TEST_F(SimboardTool, AFlashProgrammedByOneRunIsVerifiedAndReadByTheNext)
 // entry and fails.
 TEST_F(SimboardTool, AListWithAnEntryThatIsNoBoardFails)
 {
-    setenv("ZENTREL_SIM_BOARDS", "sample:/dev/zero", 1);
+    use_boards("sample:/dev/zero");
     std::string output;
     EXPECT_EQ(run("list", output), 3);
     EXPECT_NE(output.find("sample"), std::string::npos) << output;
     EXPECT_NE(output.find("/dev/zero: not a board: /dev/zero is a device"), std::string::npos) << output;
-    setenv("ZENTREL_SIM_BOARDS", "sample", 1);
+    use_boards("sample");
     EXPECT_EQ(run("list", output), 0) << output;
 }
 

@@ -9,6 +9,7 @@
 #include "pgme_msgs.h"
 #include "settings.h"
 #include "sim_board_list.h"
+#include "zentrel_test_text.h"
 
 #include <nlohmann/json.hpp>
 #include <zlib.h>
@@ -109,13 +110,7 @@ protected:
         return run_output(std::string(ZENTREL_BINARY_DIR) + "/bin/simboard " + arguments);
     }
     std::vector<std::string> texts(MSG_KIND kind) const { return m_capture->texts(kind); }
-    bool has_text(MSG_KIND kind, const std::string& text) const
-    {
-        for (const std::string& posted : texts(kind))
-            if (posted.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
+    bool has_text(MSG_KIND kind, const std::string& text) const { return has(texts(kind), text); }
 
     // The image the device at `index` holds in the board's state.
     std::vector<uint8_t> image(const std::string& board, unsigned index, uint64_t& taken) const

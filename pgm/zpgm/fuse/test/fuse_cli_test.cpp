@@ -18,7 +18,7 @@ class FuseCli : public HPS_FUSE_BOARD_TEST
 protected:
     ZPGM_PROGRAM_RUN run(const std::vector<std::string>& arguments, bool debug = false)
     {
-        return ZPGM_PROGRAM_RUN::run(m_root, arguments, debug);
+        return ZPGM_PROGRAM_RUN::run(m_dir, arguments, debug);
     }
 
     // The boot fuse word and key row 0 the simulated device holds.
@@ -28,7 +28,7 @@ protected:
         std::unique_ptr<SIM_BOARD> board;
         for (size_t i = 0; i < sim_builtin_board_count; ++i)
             if (std::string(sim_builtin_boards[i].name) == "hps_fuse")
-                board = SIM_BOARD::load(sim_builtin_boards[i].text, "hps_fuse", (m_root / "state").string(), error);
+                board = SIM_BOARD::load(sim_builtin_boards[i].text, "hps_fuse", (m_dir / "state").string(), error);
         EXPECT_TRUE(board && board->acquire(0, "test")) << error;
         auto* device = board ? dynamic_cast<SIM_HPS_FUSE_DEVICE*>(&board->device(0)) : nullptr;
         if (device == nullptr)
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(FuseCli, AFuseOptionFileProgramsTheFusesAndASecondRunReadsThemBack)
 {
-    std::ofstream(m_root / "fuses.txt") << "// boot from the FPGA, key from the fuses\nfpga_boot=1\n"
+    std::ofstream(m_dir / "fuses.txt") << "// boot from the FPGA, key from the fuses\nfpga_boot=1\n"
                                            "kak_src_uaf=1\nkak_key=0x" << KEY_DIGITS << "\n";
     const ZPGM_PROGRAM_RUN first = run({"-c", "ByteLancer II [USB-4]", "-m", "JTAG", "-o", "F;fuses.txt;ZR5SX@1"});
     ASSERT_EQ(first.status, 0) << first.out << first.err;
@@ -80,7 +80,7 @@ TEST_F(FuseCli, MalformedOptionLinesRefuseTheCommandLine)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.line);
-        std::ofstream(m_root / "fuses.txt") << c.line << "\n";
+        std::ofstream(m_dir / "fuses.txt") << c.line << "\n";
         const ZPGM_PROGRAM_RUN refused = run({"-c", "1", "-m", "JTAG", "-o", "F;fuses.txt;ZR5SX@1"});
         EXPECT_EQ(refused.status, 2);
         EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;

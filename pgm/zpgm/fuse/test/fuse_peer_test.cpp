@@ -82,10 +82,10 @@ TEST_F(FusePeer, OpenocdReadsBackTheKeyRowsTheProgrammerBlew)
 {
     const std::string key = "0x" + std::string("0123456789ABCDEF") + "FEDCBA9876543210" + "00FF00FF00FF00FF" +
                             "8000000000000001";
-    std::ofstream(m_root / "fuses.txt") << "kak_key=" << key << "\n";
+    std::ofstream(m_dir / "fuses.txt") << "kak_key=" << key << "\n";
     HPS_FUSE_INFO_TYPE info;
     std::string device;
-    ASSERT_TRUE(ZPGM_FUSE_OPTION_FILE::fuse_option_file((m_root / "fuses.txt").string(), device, info));
+    ASSERT_TRUE(ZPGM_FUSE_OPTION_FILE::fuse_option_file((m_dir / "fuses.txt").string(), device, info));
     const std::vector<uint64_t> words = info.key_words;
     ASSERT_TRUE(ZPGM_FUSE_PROGRAMMER::fuse_programing("ByteLancer II [USB-4]", 0, info,
                                                       PGM_DEVICE_INDEX::lookup_device("ZR5SX")));

@@ -45,7 +45,7 @@ protected:
     // One burn entry, as a program run does it: the file read, then programmed.
     bool program(const std::string& text, unsigned position = 0)
     {
-        const fs::path path = m_root / "fuses.txt";
+        const fs::path path = m_dir / "fuses.txt";
         std::ofstream(path) << text;
         HPS_FUSE_INFO_TYPE info;
         std::string device;
@@ -63,7 +63,7 @@ protected:
         std::unique_ptr<SIM_BOARD> board;
         for (size_t i = 0; i < sim_builtin_board_count; ++i)
             if (std::string(sim_builtin_boards[i].name) == "hps_fuse")
-                board = SIM_BOARD::load(sim_builtin_boards[i].text, "hps_fuse", (m_root / "state").string(), error);
+                board = SIM_BOARD::load(sim_builtin_boards[i].text, "hps_fuse", (m_dir / "state").string(), error);
         EXPECT_TRUE(board) << error;
         FUSES result;
         if (!board || !board->acquire(0, "test"))
