@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -17,6 +18,13 @@ constexpr unsigned ASC_FAMILY = 10;
 constexpr unsigned LOCK_WAIT_MS = 10000;
 constexpr unsigned CONFIG_PIN = VJI_PIN_NCONFIG;
 constexpr unsigned ALL = 0xFFFFFFFF;
+constexpr uint64_t SMALL_FLASH_BITS = 0x0FFFFFFF;  // below 256 Mbit
+constexpr uint64_t HALF_SIZE_FILE_BITS = 0x1000000;
+
+std::string megabits(uint64_t bits)
+{
+    return std::to_string(bits >> 20) + " Mb";
+}
 
 }  // namespace
 
@@ -252,15 +260,9 @@ bool PGME_ASC_ALGORITHM::read_silicon_id()
         return false;
     }
     const PGMDEV_SFL_FLASH_INFO& info = *flash();
-    const uint64_t f = file_bits();
-    const uint64_t s = info.device_bit_size;
-    // A half-size flash takes a 16 Mbit file at half size, though smaller.
-    const bool half_size_file = info.half_size && f == 0x1000000;
-    if ((s < f && !half_size_file) || (f <= 0x0FFFFFFF && s > 0x0FFFFFFF))
-    {
-        pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(1));
+    if (!file_suits_flash(info))
         return false;
-    }
+    const uint64_t s = info.device_bit_size;
     const bool kelsq = info.manufacturer_name.rfind("VELM", 0) == 0 && info.device_name.rfind("KELSQ", 0) == 0;
     const uint32_t memory_id = uint32_t(info.manufacturer_id) << 16 | uint32_t(info.memory_type) << 8 |
                                info.memory_capacity;
@@ -288,6 +290,28 @@ bool PGME_ASC_ALGORITHM::read_silicon_id()
     if (m_sector_size % 0x400 != 0)
         PGME_INTERNAL_ERROR("this->m_sector_size % 0x400 == 0");
     return true;
+}
+
+// The file against the flash: its data must fit (a half-size flash takes
+// a 16 Mbit file at half size), and a flash of 256 Mbit or more takes only a
+// file made for a flash of that size, however little data the file holds.
+// Neither is the flash's identification, so the refusal says what it is.
+bool PGME_ASC_ALGORITHM::file_suits_flash(const PGMDEV_SFL_FLASH_INFO& info) const
+{
+    const uint64_t data = file_bits();
+    const uint64_t flash = info.device_bit_size;
+    std::string reason;
+    if (flash < data && !(info.half_size && data == HALF_SIZE_FILE_BITS))
+        reason = "the file's data, " + std::to_string(data / 8) + " bytes, is larger than the serial flash, " +
+                 std::to_string(flash / 8) + " bytes";
+    else if (flash > SMALL_FLASH_BITS && file_flash_bits() <= SMALL_FLASH_BITS)
+        reason = "the file is made for " + element()->get_device_name() + ", a flash of " +
+                 megabits(file_flash_bits()) + ", but a serial flash of 256 Mb or more, as this one of " +
+                 megabits(flash) + ", takes only a file made for a flash of 256 Mb or more";
+    if (reason.empty())
+        return true;
+    pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(1, reason));
+    return false;
 }
 
 bool PGME_ASC_ALGORITHM::enable_4byte_addressing()
@@ -403,6 +427,13 @@ uint64_t PGME_ASC_ALGORITHM::file_bits() const
     // An element without data (an examine into a new file) takes its device's size.
     const uint64_t bits = e->get_sec_file_info().get_device_bit_count();
     return bits != 0 || e->get_device() == nullptr ? bits : e->get_device()->get_memory_size_bytes() * 8;
+}
+
+uint64_t PGME_ASC_ALGORITHM::file_flash_bits() const
+{
+    const PGM_CHAIN_ELEMENT* e = element();
+    const uint64_t bytes = e != nullptr && e->get_device() != nullptr ? e->get_device()->get_memory_size_bytes() : 0;
+    return bytes != 0 ? bytes * 8 : file_bits();
 }
 
 const uint8_t* PGME_ASC_ALGORITHM::file_data() const

@@ -127,6 +127,9 @@ private:
     PGM_CHAIN_ELEMENT* element() const;
     // The file's device bit count F; 0 without data.
     uint64_t file_bits() const;
+    // The size of the flash the file was made for (its data's without a device).
+    uint64_t file_flash_bits() const;
+    bool file_suits_flash(const PGMDEV_SFL_FLASH_INFO& info) const;
     // The bytes the operations handle (the half-size rule applied; warn: post
     // its warning).
     uint64_t handled_bytes(bool warn) const;

@@ -216,6 +216,23 @@ TEST_F(AscRuns, FourByteFlashesTakeDataBeyondSixteenMegabytes)
     }
 }
 
+// A file made for a flash of 256 Mbit or more programs a 4-byte flash
+// however little data it holds, below or past the first 16 MiB.
+TEST_F(AscRuns, FileForALargeFlashProgramsAFourByteFlashWhateverItsDataSize)
+{
+    use_board("asc_4byte");
+    for (const size_t bytes : {size_t(65536), size_t(0x1000100)})
+    {
+        SCOPED_TRACE(bytes);
+        ASSERT_EQ(tool("simboard", {"reset", "asc_4byte"}).status, 0);
+        const fs::path file = pof("f.pof", "ZS512", bytes, 1);
+        const ZENTREL_PROGRAM_RUN run = pgm("pv;" + file.string());
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("Device 1 silicon ID is 0xEF4019"), std::string::npos) << run.out;
+        EXPECT_TRUE(dump("asc_4byte") == flash_of(pof_data(file), 0x2000000));
+    }
+}
+
 // Auto-address-increment words: a blank word ends a sequence and the next
 // word starts a new one at its address; an all-blank file sends nothing
 // and succeeds.
@@ -361,8 +378,13 @@ TEST_F(AscRuns, FailuresEndWithTheirMessageAndOperationFailed)
     } cases[] = {
         {"unknown signature, no identification", "asc", "active_serial", "as_unknown_signature", "ZS128", 4096, "p",
          siid},
-        {"file larger than the flash", "asc_half", nullptr, nullptr, "ZS128", 0x1000000, "p", siid},
-        {"128 Mbit file on a 256 Mbit flash", "asc_4byte", nullptr, nullptr, "ZS128", 4096, "p", siid},
+        // Neither size rule is the flash's identification: no cable advice.
+        {"file larger than the flash", "asc_half", nullptr, nullptr, "ZS128", 0x1000000, "p",
+         "Can't complete the operation on device 1: the file's data, 16777216 bytes, is larger than the serial "
+         "flash, 1048576 bytes"},
+        {"128 Mbit file on a 256 Mbit flash", "asc_4byte", nullptr, nullptr, "ZS128", 4096, "p",
+         "Can't complete the operation on device 1: the file is made for ZS128, a flash of 128 Mb, but a serial "
+         "flash of 256 Mb or more, as this one of 256 Mb, takes only a file made for a flash of 256 Mb or more"},
         {"protection bits set", "asc", "active_serial", "as_protected", "ZS128", 4096, "p",
          "Can't erase or program protected sectors in the Kelso/Kelsq device"},
         {"a write never ends", "asc", "active_serial", "as_busy_forever", "ZS128", 4096, "p",
@@ -395,6 +417,10 @@ TEST_F(AscRuns, FailuresEndWithTheirMessageAndOperationFailed)
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("Operation failed"), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("Successfully performed"), std::string::npos) << run.out;
+        if (c.error != siid)
+        {
+            EXPECT_EQ(run.err.find("Verify that all cables"), std::string::npos) << run.err;
+        }
         if (c.target != nullptr)
         {
             ASSERT_EQ(tool("simboard", {"clear", c.board, c.target}).status, 0);
