@@ -59,7 +59,8 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_DEBUG_NODE::create(const SIM_HUB_NODE_CONT
     SIM_HUB_NODE_IDENTITY identity;
     identity.id = NODE_ID;
     identity.version = 3;
-    return create_loader(context, identity, error,
+    // Narrower hubs are the board's fault for the programs to find.
+    return create_loader(context, identity, 1, error,
                          [&capture](const SIM_HUB_NODE_IDENTITY& read, unsigned ir_width, SIM_SFL_FLASHES flashes,
                                     bool never_granted, unsigned chip_selects, bool lane_recovery) {
                              return std::make_unique<SIM_SFL_DEBUG_NODE>(read, ir_width, std::move(flashes),

@@ -69,7 +69,7 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
     SIM_HUB_NODE_IDENTITY identity;
     identity.id = NODE_ID;
     identity.version = 1;
-    return create_loader(context, identity, error,
+    return create_loader(context, identity, 12, error,
                          [](const SIM_HUB_NODE_IDENTITY& read, unsigned ir_width, SIM_SFL_FLASHES flashes,
                             bool never_granted, unsigned chip_selects, bool lane_recovery) {
                              return std::make_unique<SIM_SFL_NODE>(read, ir_width, std::move(flashes), never_granted,
@@ -78,14 +78,14 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
 }
 
 std::unique_ptr<SIM_SFL_NODE> SIM_SFL_NODE::create_loader(const SIM_HUB_NODE_CONTEXT& context,
-                                                          SIM_HUB_NODE_IDENTITY identity, std::string& error,
-                                                          const MAKER& make)
+                                                          SIM_HUB_NODE_IDENTITY identity, unsigned min_ir_width,
+                                                          std::string& error, const MAKER& make)
 {
     unsigned ir_width = 12;
     if (!context.read_identity(identity, ir_width, error))
         return nullptr;
     const std::string node = "node " + std::to_string(context.index + 1) + ": ";
-    if (identity.version > 3 || ir_width < 12)
+    if (identity.version > 3 || ir_width < min_ir_width)
     {
         error = node + "a serial flash loader has \"version\" 0 to 3 and an \"ir_width\" of at least 12";
         return nullptr;

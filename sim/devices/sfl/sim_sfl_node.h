@@ -104,13 +104,14 @@ public:
     static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
     // Builds a loader from its board-file entry over the identity's
     // defaults; `make` constructs it, so that a build of the loader with
-    // more registers (the debug capture) reads the same entry.
+    // more registers (the debug capture) reads the same entry; a width
+    // below min_ir_width is refused.
     using MAKER = std::function<std::unique_ptr<SIM_SFL_NODE>(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
                                                              SIM_SFL_FLASHES flashes, bool never_granted,
                                                              unsigned chip_selects, bool lane_recovery)>;
     static std::unique_ptr<SIM_SFL_NODE> create_loader(const SIM_HUB_NODE_CONTEXT& context,
-                                                       SIM_HUB_NODE_IDENTITY identity, std::string& error,
-                                                       const MAKER& make);
+                                                       SIM_HUB_NODE_IDENTITY identity, unsigned min_ir_width,
+                                                       std::string& error, const MAKER& make);
     SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width, SIM_SFL_FLASHES flashes,
                  bool never_granted = false,
                  unsigned chip_selects = FLASH_COUNT, bool lane_recovery = false);
