@@ -44,31 +44,38 @@ bool read_pattern(const nlohmann::json& entry, std::vector<uint64_t>& pattern, s
 
 std::unique_ptr<SIM_HUB_NODE> SIM_SFL_DEBUG_NODE::create(const SIM_HUB_NODE_CONTEXT& context, std::string& error)
 {
-    SIM_HUB_NODE_IDENTITY identity;
-    identity.id = 4;
-    identity.version = 3;
-    unsigned ir_width = 12;
-    if (!context.read_identity(identity, ir_width, error))
-        return nullptr;
-    uint64_t info = 0, seed = 0;
-    std::vector<uint64_t> pattern;
-    if (!sim_json_number(context.entry, "info", 0x11, info, error) ||
-        !sim_json_number(context.entry, "seed", 1, seed, error) || !read_pattern(context.entry, pattern, error))
+    uint64_t info = 0;
+    SIM_SFL_CAPTURE capture;
+    if (!sim_json_number(context.entry, "info", capture.info, info, error) ||
+        !sim_json_number(context.entry, "seed", capture.seed, capture.seed, error) ||
+        !read_pattern(context.entry, capture.pattern, error))
         return nullptr;
     if (info > 0xFFFFFFFF)
     {
         error = "a debug loader's \"info\" is a 32-bit word";
         return nullptr;
     }
-    return std::make_unique<SIM_SFL_DEBUG_NODE>(identity, ir_width, uint32_t(info), std::move(pattern), seed);
+    capture.info = uint32_t(info);
+    SIM_HUB_NODE_IDENTITY identity;
+    identity.id = NODE_ID;
+    identity.version = 3;
+    // Narrower hubs are the board's fault for the programs to find.
+    return create_loader(context, identity, 1, error,
+                         [&capture](const SIM_HUB_NODE_IDENTITY& read, unsigned ir_width, SIM_SFL_FLASHES flashes,
+                                    bool never_granted, unsigned chip_selects, bool lane_recovery) {
+                             return std::make_unique<SIM_SFL_DEBUG_NODE>(read, ir_width, std::move(flashes),
+                                                                         never_granted, chip_selects, lane_recovery,
+                                                                         std::move(capture));
+                         });
 }
 
-SIM_SFL_DEBUG_NODE::SIM_SFL_DEBUG_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width, uint32_t info,
-                                       std::vector<uint64_t> pattern, uint64_t seed)
-    : SIM_HUB_NODE(identity, ir_width),
-      m_info(info),
-      m_pattern(std::move(pattern)),
-      m_seed(seed),
+SIM_SFL_DEBUG_NODE::SIM_SFL_DEBUG_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
+                                       SIM_SFL_FLASHES flashes, bool never_granted, unsigned chip_selects,
+                                       bool lane_recovery, SIM_SFL_CAPTURE capture)
+    : SIM_SFL_NODE(identity, ir_width, std::move(flashes), never_granted, chip_selects, lane_recovery),
+      m_info(capture.info),
+      m_pattern(std::move(capture.pattern)),
+      m_seed(capture.seed),
       m_info_register(32, [this](SIM_BIT_BUFFER& bits) { sim_bits::from_value(bits.data(), 0, m_info, 32); }),
       m_capture(SAMPLE_BITS,
                 [this](SIM_BIT_BUFFER& bits) {
@@ -95,9 +102,11 @@ void SIM_SFL_DEBUG_NODE::on_instruction(uint64_t instruction)
 {
     if (instruction == RESET)
         *m_read = 0;
+    else
+        SIM_SFL_NODE::on_instruction(instruction);
 }
 
-SIM_DATA_REGISTER* SIM_SFL_DEBUG_NODE::data_register(uint64_t instruction)
+::SIM_DATA_REGISTER* SIM_SFL_DEBUG_NODE::data_register(uint64_t instruction)
 {
     switch (instruction)
     {
@@ -108,12 +117,14 @@ SIM_DATA_REGISTER* SIM_SFL_DEBUG_NODE::data_register(uint64_t instruction)
     case USEDW:
         return &m_usedw;
     default:
-        return nullptr;
+        return SIM_SFL_NODE::data_register(instruction);
     }
 }
 
 bool SIM_SFL_DEBUG_NODE::attach(SIM_STATE_STORE& store, const std::string& prefix)
 {
+    if (!SIM_SFL_NODE::attach(store, prefix))
+        return false;
     uint8_t* region = store.region(prefix, sizeof(uint64_t), [](uint8_t* data, size_t bytes) {
         std::fill(data, data + bytes, 0);
     });
@@ -125,6 +136,7 @@ bool SIM_SFL_DEBUG_NODE::attach(SIM_STATE_STORE& store, const std::string& prefi
 
 void SIM_SFL_DEBUG_NODE::describe_state(SIM_STATE_LINES& lines) const
 {
+    SIM_SFL_NODE::describe_state(lines);
     char info[16];
     std::snprintf(info, sizeof(info), "0x%X", unsigned(m_info));
     lines.emplace_back("debug information", info);

@@ -69,11 +69,23 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
     SIM_HUB_NODE_IDENTITY identity;
     identity.id = NODE_ID;
     identity.version = 1;
+    return create_loader(context, identity, 12, error,
+                         [](const SIM_HUB_NODE_IDENTITY& read, unsigned ir_width, SIM_SFL_FLASHES flashes,
+                            bool never_granted, unsigned chip_selects, bool lane_recovery) {
+                             return std::make_unique<SIM_SFL_NODE>(read, ir_width, std::move(flashes), never_granted,
+                                                                   chip_selects, lane_recovery);
+                         });
+}
+
+std::unique_ptr<SIM_SFL_NODE> SIM_SFL_NODE::create_loader(const SIM_HUB_NODE_CONTEXT& context,
+                                                          SIM_HUB_NODE_IDENTITY identity, unsigned min_ir_width,
+                                                          std::string& error, const MAKER& make)
+{
     unsigned ir_width = 12;
     if (!context.read_identity(identity, ir_width, error))
         return nullptr;
     const std::string node = "node " + std::to_string(context.index + 1) + ": ";
-    if (identity.version > 3 || ir_width < 12)
+    if (identity.version > 3 || ir_width < min_ir_width)
     {
         error = node + "a serial flash loader has \"version\" 0 to 3 and an \"ir_width\" of at least 12";
         return nullptr;
@@ -88,7 +100,7 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
         error = node + "a serial flash loader has 1 to 3 \"flashes\"";
         return nullptr;
     }
-    std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes;
+    SIM_SFL_FLASHES flashes;
     for (const nlohmann::json& entry : entries)
     {
         SPI_NOR_CONFIG config;
@@ -117,8 +129,10 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
         error = node + "\"lane_recovery\" is true or false";
         return nullptr;
     }
-    std::unique_ptr<SIM_SFL_NODE> loader = std::make_unique<SIM_SFL_NODE>(
-        identity, ir_width, std::move(flashes), never.get<bool>(), unsigned(chip_selects), recovery.get<bool>());
+    std::unique_ptr<SIM_SFL_NODE> loader =
+        make(identity, ir_width, std::move(flashes), never.get<bool>(), unsigned(chip_selects), recovery.get<bool>());
+    if (!loader)
+        return nullptr;
     std::optional<uint32_t> wrong_crc;
     if (context.entry.contains("crc_wrong_page"))
     {
@@ -136,8 +150,7 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
     return loader;
 }
 
-SIM_SFL_NODE::SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
-                           std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted,
+SIM_SFL_NODE::SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width, SIM_SFL_FLASHES flashes, bool never_granted,
                            unsigned chip_selects, bool lane_recovery)
     : SIM_HUB_NODE(identity, ir_width),
       m_flashes(std::move(flashes)),

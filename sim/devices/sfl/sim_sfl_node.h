@@ -72,9 +72,12 @@
 #include "sim_shift_register.h"
 #include "spi_nor_flash.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+using SIM_SFL_FLASHES = std::vector<std::unique_ptr<SPI_NOR_FLASH>>;
 
 class SIM_SFL_NODE : public SIM_HUB_NODE, private SIM_DATA_REGISTER
 {
@@ -99,8 +102,18 @@ public:
     static constexpr uint8_t AAI_OPCODE = 0xAD;
 
     static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
-    SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
-                 std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted = false,
+    // Builds a loader from its board-file entry over the identity's
+    // defaults; `make` constructs it, so that a build of the loader with
+    // more registers (the debug capture) reads the same entry; a width
+    // below min_ir_width is refused.
+    using MAKER = std::function<std::unique_ptr<SIM_SFL_NODE>(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
+                                                             SIM_SFL_FLASHES flashes, bool never_granted,
+                                                             unsigned chip_selects, bool lane_recovery)>;
+    static std::unique_ptr<SIM_SFL_NODE> create_loader(const SIM_HUB_NODE_CONTEXT& context,
+                                                       SIM_HUB_NODE_IDENTITY identity, unsigned min_ir_width,
+                                                       std::string& error, const MAKER& make);
+    SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width, SIM_SFL_FLASHES flashes,
+                 bool never_granted = false,
                  unsigned chip_selects = FLASH_COUNT, bool lane_recovery = false);
 
     void add_speed_mode(std::optional<uint32_t> crc_wrong_page);

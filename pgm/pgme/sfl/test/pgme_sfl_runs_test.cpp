@@ -450,6 +450,23 @@ TEST_F(SflRuns, AJicWithoutALoaderDesignCantConfigureTheFpga)
     EXPECT_EQ(flash_crcs(fpga), before);
 }
 
+// The debug-capture build of the loader is a loader too: the shipped board's
+// fresh FPGA takes the .jic's design, then its flash takes the image, and
+// the capture memory is still there for the waveform viewer.
+TEST_F(SflRuns, TheDebugCaptureLoaderProgramsItsFlash)
+{
+    const std::string file = jic("good.jic", 65536, 1);
+    const ZENTREL_PROGRAM_RUN result = run("sfl_debug", "pvi;" + file + "@1");
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.err.find("is not granted"), std::string::npos) << result.err;
+    expect_in_order(result.out, {"Configuration succeeded -- 1 device(s) configured",
+                                 "Start Serial Flash Loader programming", "Device 1 silicon ID is 0x14",
+                                 "Programming device(s)", "verification on device(s)", "End Serial Flash Loader programming",
+                                 "Successfully performed operation(s)"});
+    EXPECT_EQ(flash_crcs("sfl_debug"), programmed(file));
+    EXPECT_NE(shown("sfl_debug").find("debug information"), std::string::npos);
+}
+
 // The protection bits are non-volatile: a flash unprotected by one run
 // (the unprotect option) stays unprotected for the next.
 TEST_F(SflRuns, AnUnprotectedFlashStaysUnprotected)
