@@ -13,6 +13,7 @@ constexpr unsigned LOCK_WAIT_MS = 10000;
 constexpr unsigned FACTORY_WAIT_US = 100000;
 constexpr unsigned FACTORY_CLOCKS = 100000;
 constexpr unsigned END_CLOCKS = 512;
+constexpr const char* NO_KEY_TCK_TEXT = "Current hardware doesn't support security key programming";
 constexpr unsigned USER_SETTING_KEY_OPTIONS = 94;
 constexpr unsigned USER_SETTING_VOLATILE = 0x20000;
 constexpr unsigned OPERATION_MASK = PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK | PGM_OP_EXAMINE |
@@ -231,8 +232,12 @@ bool PGME_JTAG_EKP_ALGORITHM::set_key_tck(unsigned hz, bool& stop)
                             vji_set_parameter(m_chain, "Set_TCK_Frequency_Control", 1) == VJI_NO_ERROR;
         if (!m_tck_control_set)
         {
-            pgme_post(MSG_PGME::I::JBI_MESSAGE("Current hardware doesn't support security key programming"));
+            // A run that stops here names its cause as its error.
             stop = !cfg_is_on("PGME_DISABLE_EKP_SNOB_MODE", false);
+            if (stop)
+                pgme_post(MSG_PGME::E::PROCESSING_ERROR(NO_KEY_TCK_TEXT));
+            else
+                pgme_post(MSG_PGME::I::JBI_MESSAGE(NO_KEY_TCK_TEXT));
         }
     }
     return client_ok(vji_unlock_chain(m_chain));
@@ -303,7 +308,8 @@ bool PGME_JTAG_EKP_ALGORITHM::init(unsigned position)
     const unsigned hz = key_file().get_tck_freq();
     const bool tck_set = tck_to_be_set();
 
-    if (!lock(m_instruction_codes, m_n_instruction_codes, VJI_PACK_STREAM))
+    m_chain_refused = !lock(m_instruction_codes, m_n_instruction_codes, VJI_PACK_STREAM);
+    if (m_chain_refused)
     {
         unlock(true);
         return false;
@@ -413,7 +419,8 @@ bool PGME_JTAG_EKP_ALGORITHM::restore_tck_control()
 bool PGME_JTAG_EKP_ALGORITHM::end(unsigned position)
 {
     set_active_device(position, PGME_ALL_DEVICES);
-    bool result = lock(m_instruction_codes, m_n_instruction_codes, VJI_PACK_STREAM);
+    // A chain that init's lock refused (and said why) is not read again.
+    bool result = !m_chain_refused && lock(m_instruction_codes, m_n_instruction_codes, VJI_PACK_STREAM);
     if (result)
     {
         VJI_OPEN* first = first_open_id();

@@ -133,4 +133,6 @@ private:
     // Family 5: bit 4 of the key state, the tamper-protection fuse.
     bool m_fuse_secured = false;
     bool m_tck_control_set = false;
+    // init's lock refused the chain (its error posted): end does not lock it again.
+    bool m_chain_refused = false;
 };

@@ -21,7 +21,9 @@
 #include "debughub.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The settings init reads (each run afresh).
@@ -329,6 +331,8 @@ private:
     bool m_in_sequence = false;
     std::vector<PGME_PFL_FLASH_CONFIG> m_flash;
     std::vector<uint64_t> m_flash_size_bits;
+    // (chain position, flash index) pairs whose file check has posted its warnings.
+    std::set<std::pair<unsigned, unsigned>> m_files_checked;
     std::vector<unsigned> m_active_pfl;
     std::vector<SLD_HUB_HANDLE> m_hub;
     PGME_PFL_SETTINGS m_settings;

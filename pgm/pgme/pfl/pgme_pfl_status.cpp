@@ -54,7 +54,10 @@ bool PGME_PFL_ALGORITHM::check_pof_against_ip(unsigned position)
         const uint64_t file_bits = device->get_memory_size_bytes() * 8;
         const uint64_t flash_bits = m_flash_size_bits[m_flash_index];
         const uint64_t ip_bits = uint64_t(current().data_width) << get_n_address_bits();
-        if (flash_bits > file_bits)
+        // Erase, program and verify each check the file: its warnings are
+        // the run's, once per flash.
+        const bool first_check = m_files_checked.insert({i, m_flash_index}).second;
+        if (flash_bits > file_bits && first_check)
             pgme_post(MSG_PGME::W::WARN_POF_SIZE_IS_SMALLER_THAN_CFI_FLASH_SIZE(int(mbit(file_bits)), int(mbit(flash_bits)),
                                                                              int(i + 1)));
         if (file_bits > ip_bits)
@@ -68,7 +71,8 @@ bool PGME_PFL_ALGORITHM::check_pof_against_ip(unsigned position)
             unsigned doublings = 0;
             for (uint64_t reach = ip_bits; reach < flash_bits; reach *= 2)
                 ++doublings;
-            pgme_post(MSG_PGME::W::WARN_CFI_IP_SIZE_MISMATCH(int(mbit(flash_bits)), int(mbit(ip_bits)), int(doublings)));
+            if (first_check)
+                pgme_post(MSG_PGME::W::WARN_CFI_IP_SIZE_MISMATCH(int(mbit(flash_bits)), int(mbit(ip_bits)), int(doublings)));
         }
     }
     return true;

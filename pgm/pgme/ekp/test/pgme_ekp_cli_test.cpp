@@ -233,9 +233,26 @@ TEST_F(PgmeEkpCli, ACableWithoutTckControlFailsTheRun)
     key_file("a.ekp", "ZN1F40", 1, {"--tck", "10000000"});
     const ZENTREL_PROGRAM_RUN run = pgm({"p;a.ekp@1"}, "2");
     EXPECT_EQ(run.status, 3) << run.out << run.err;
-    EXPECT_TRUE(has(run.out, "Programming status: Current hardware doesn't support security key programming"))
-        << run.out;
+    // The cause of the failed run is its error, not only a status line.
+    EXPECT_TRUE(has(run.err, "Error (209004): Programming error: Current hardware doesn't support security key "
+                             "programming"))
+        << run.out << run.err;
     EXPECT_EQ(shown(1, "non-volatile key", "ekp_notck"), "none");
+}
+
+// A key file for a device other than the one at its position: the run
+// fails naming the ID codes, once (end does not read the refused chain
+// again), and the device keeps no key.
+TEST_F(PgmeEkpCli, AKeyFileAtTheWrongPositionIsRefusedOnce)
+{
+    key_file("k.ekp", "ZG7P12", 3);
+    const ZENTREL_PROGRAM_RUN run = pgm({"p;k.ekp@3"});
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    const std::string error = "Error (209015): Can't configure device. Expected JTAG ID code 0x02A08EFD for device 3";
+    EXPECT_TRUE(has(run.err, error)) << run.err;
+    EXPECT_EQ(run.err.find(error), run.err.rfind(error)) << "posted once\n" << run.err;
+    EXPECT_FALSE(has(run.out, "Successfully performed operation(s)")) << run.out;
+    EXPECT_EQ(shown(3, "non-volatile key"), "none");
 }
 
 // With the debug channel on, no byte of the key or of the fuse row appears

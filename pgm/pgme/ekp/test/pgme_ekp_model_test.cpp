@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "sim_board_list.h"
 #include "zentrel_program_test.h"
+#include "zentrel_test_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -328,7 +329,8 @@ TEST_F(PgmeEkpModel, InitSetsTheKeyTckAndEndGivesTheControlBack)
     EXPECT_EQ(shown("instruction"), "0x006 IDCODE");
 }
 
-// A cable without the TCK control: the run may go on only with the setting.
+// A cable without the TCK control: the run may go on only with the setting;
+// when it stops, the cause is its error, else a status line.
 TEST_F(PgmeEkpModel, ACableWithoutTckControlStopsInitUnlessTheSettingAllowsIt)
 {
     for (const char* setting : {"off", "on"})
@@ -344,8 +346,11 @@ TEST_F(PgmeEkpModel, ACableWithoutTckControlStopsInitUnlessTheSettingAllowsIt)
         m_algorithm = std::make_unique<PGME_JTAG_EKP_ALGORITHM>(&m_engine, m_scan.get(), m_engine.get_chain_id());
         m_capture = std::make_unique<MSG_CAPTURE>();
         EXPECT_TRUE(m_algorithm->select(0));
-        EXPECT_EQ(m_algorithm->init(0), std::string(setting) == "on");
-        EXPECT_EQ(status_texts(), "Programming status: Current hardware doesn't support security key programming");
+        const bool goes_on = std::string(setting) == "on";
+        EXPECT_EQ(m_algorithm->init(0), goes_on);
+        const std::string cause = "Current hardware doesn't support security key programming";
+        EXPECT_EQ(status_texts(), goes_on ? "Programming status: " + cause : "");
+        EXPECT_EQ(has(m_capture->texts(MSG_KIND_ERROR), "Programming error: " + cause), !goes_on);
         m_algorithm->unlock(true);
     }
 }

@@ -239,7 +239,10 @@ TEST_F(PflProgramRuns, TheFileIsCheckedAgainstTheFlashAndTheIpsRange)
         const std::string file = made("sized.pof", row.density, "3", "4096");
         const ZENTREL_PROGRAM_RUN r = pgm("pv;" + file + "@1");
         EXPECT_EQ(r.status, row.status) << r.out << r.err;
-        EXPECT_NE((r.out + r.err).find(row.text), std::string::npos) << r.out << r.err;
+        // Erase, program and verify each check the file; the run says it once.
+        const std::string all = r.out + r.err;
+        EXPECT_NE(all.find(row.text), std::string::npos) << all;
+        EXPECT_EQ(all.find(row.text), all.rfind(row.text)) << "posted once\n" << all;
         EXPECT_EQ(r.out.find("programming flash device") != std::string::npos, row.status == 0) << r.out;
     }
 }
