@@ -15,11 +15,14 @@ namespace {
 constexpr unsigned SCAN_LOCK_TIMEOUT_MS = 3000;
 
 // A chain that could not be scanned: the server's code, then its cause in
-// the engine's words (a busy port, a cable not connected, ...).
-void post_scan_failure(VJI_ERROR code)
+// the engine's words (a busy port, a cable not connected, ...); the run is
+// marked as failed by the board. Answers false.
+bool refuse_scan(VJI_ERROR code, bool& chain_unreadable)
 {
     zpgm_post(MSG_ZPGM::E::JTAG_SERVER_ERROR(int(code)));
     decode_error(code);
+    chain_unreadable = true;
+    return false;
 }
 
 // Reads the device records of the chain while the caller holds it.
@@ -49,10 +52,7 @@ bool ZPGM_FRAMEWORK::create_chain(bool allow_idcode_lookup)
     {
         ZPGM_CHAIN_LOCK lock(chain, SCAN_LOCK_TIMEOUT_MS);
         if (lock.result() != VJI_NO_ERROR)
-        {
-            post_scan_failure(lock.result());
-            return false;
-        }
+            return refuse_scan(lock.result(), m_chain_unreadable);
         const bool auto_adjust = PGME_PROGRAMMER::is_jtagclk_auto_adjust_enabled(chain);
         const unsigned clock_before = auto_adjust ? PGME_PROGRAMMER::get_jtagclk(chain) : 0;
         answer = read_device_records(chain, devices);
@@ -65,10 +65,7 @@ bool ZPGM_FRAMEWORK::create_chain(bool allow_idcode_lookup)
         }
     }
     if (answer != VJI_NO_ERROR)
-    {
-        post_scan_failure(answer);
-        return false;
-    }
+        return refuse_scan(answer, m_chain_unreadable);
     for (const VJI_DEVICE& record : devices)
     {
         const std::string name = record.device_name != nullptr ? record.device_name : "";

@@ -83,6 +83,8 @@ public:
     bool allows_tcl() const override;
     bool process_file_argument(const char* word) override;
     bool post_check_arguments() override;
+    // The checks of post_check_arguments; false after a message.
+    bool check_arguments();
     bool is_tcl_mode() const override;
     void set_tcl_mode(bool on) override;
     bool create_facade() override;
@@ -159,6 +161,10 @@ public:
     bool m_init_configuration = false;
     bool m_explicit_position = false;
     bool m_hardware_set = false;
+    // The selected cable could not read its chain (a cable not connected, a
+    // busy port): the board failed the run, not the command line, so
+    // execute answers false with the cause already posted.
+    bool m_chain_unreadable = false;
     bool m_save_cdf = false;
     bool m_ufp = false;
     std::string m_ufp_hw_name;

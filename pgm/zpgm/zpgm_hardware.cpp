@@ -110,6 +110,13 @@ bool ZPGM_FRAMEWORK::process_file_argument(const char* text)
 
 bool ZPGM_FRAMEWORK::post_check_arguments()
 {
+    // A chain the cable could not read leaves the rest of the command line
+    // unchecked, but the command line is not what failed: the run is.
+    return check_arguments() || m_chain_unreadable;
+}
+
+bool ZPGM_FRAMEWORK::check_arguments()
+{
     const bool mode_given = m_mode != PGM_MODE_NOT_GIVEN;
     // The plug-in tester stands in for the device and is all such a run
     // does: no cable is searched, and any other work asked for beside it

@@ -77,6 +77,8 @@ void announce_examined_data(const std::string& name, const PGM_CHAIN_ELEMENT& el
 
 bool ZPGM_FRAMEWORK::execute()
 {
+    if (m_chain_unreadable)
+        return false;
     if (!m_run_device_flow)
         return closing_steps();
     if (m_ufp)

@@ -197,20 +197,38 @@ TEST_F(ZpgmCli, AutoSeesAFaultSwitchedSinceTheLastScan)
     EXPECT_EQ(mended.out.find(without_idcode), std::string::npos) << mended.out;
 }
 
-// A chain the server cannot scan names the cause after the server's code.
-TEST_F(ZpgmCli, AChainThatCannotBeScannedNamesTheCause)
+// A chain the server cannot scan names the cause after the server's code,
+// and fails the run (3): the board is at fault, not the command line (2).
+TEST_F(ZpgmCli, AChainThatCannotBeScannedFailsTheRunNamingTheCause)
 {
-    std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/bin/simboard", "fault", "sample",
-                                        "cable", "port_in_use", "on"};
-    THR_PROCESS_OPTIONS options;
-    options.capture_output = true;
-    THR_PROCESS_RESULT result;
-    ASSERT_TRUE(thr_run_process(command, options, result) && result.status == 0) << result.error_output;
-    const RUN busy = run({"-c", "1", "-m", "JTAG", "-o", "p;" + make_file("ZT1A", "design.sof")});
-    EXPECT_EQ(busy.status, 2) << busy.err;
-    EXPECT_NE(busy.err.find("Error code 85."), std::string::npos) << busy.err;
-    EXPECT_NE(busy.err.find("Selected port is busy"), std::string::npos) << busy.err;
-    EXPECT_EQ(busy.out.find("Successfully performed"), std::string::npos) << busy.out;
+    struct CASE
+    {
+        std::vector<std::string> fault;
+        std::string code, cause;
+    };
+    const CASE cases[] = {
+        {{"port_in_use", "on"}, "Error code 85.", "Selected port is busy"},
+        {{"disconnected", "1"}, "Error code 86.", "JTAG Server can't access selected programming hardware"},
+    };
+    const std::string sof = make_file("ZT1A", "design.sof");
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.fault[0]);
+        ::setenv("ZENTREL_SIM_STATE", (m_dir / ("state_" + c.fault[0])).c_str(), 1);
+        std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/bin/simboard", "fault", "sample",
+                                            "cable"};
+        command.insert(command.end(), c.fault.begin(), c.fault.end());
+        THR_PROCESS_OPTIONS options;
+        options.capture_output = true;
+        THR_PROCESS_RESULT result;
+        ASSERT_TRUE(thr_run_process(command, options, result) && result.status == 0) << result.error_output;
+        const RUN failed = run({"-c", "1", "-m", "JTAG", "-o", "pv;" + sof + "@1"});
+        EXPECT_EQ(failed.status, 3) << failed.err;
+        EXPECT_NE(failed.err.find("Error (213019): Can't scan JTAG chain. " + c.code), std::string::npos)
+            << failed.err;
+        EXPECT_NE(failed.err.find(c.cause), std::string::npos) << failed.err;
+        EXPECT_EQ(failed.out.find("Successfully performed"), std::string::npos) << failed.out;
+    }
 }
 
 // The cable name reaches chainprobe as one argument that no shell reads.
