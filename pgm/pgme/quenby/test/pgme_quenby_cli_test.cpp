@@ -440,6 +440,35 @@ TEST_F(PgmeQuenbyFastCli, SectorsGoThroughTheHelperImagesIp)
     EXPECT_EQ(shown(2, "running"), "CFM0");
 }
 
+// The single flash FPGA of the board sram_flash_fpga takes a .pof through
+// its helper image as well: programmed and verified; not blank until it
+// was erased.
+TEST_F(PgmeQuenbyFastCli, TheSramFlashFpgaBoardTakesAPof)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "sram_flash_fpga", 1);
+    m_board = "sram_flash_fpga";
+    const RUN run = pgm({"-o", "pv;q1.pof@1"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(succeeded(run)) << run.out;
+    EXPECT_TRUE(has(run.out + run.err, "QNBY IP: Device 1: Second detection 1")) << run.out << run.err;
+    EXPECT_EQ(shown(1, "running"), "CFM0");
+    EXPECT_EQ(crc_shown(1, "icb"), made_crc(1, "ICB"));
+    EXPECT_EQ(crc_shown(1, "sectors"), made_crc(1, "sectors"));
+
+    struct ROW
+    {
+        const char* operation;
+        int status;
+    } rows[] = {{"v", 0}, {"b", 3}, {"r", 0}, {"b", 0}};
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.operation);
+        const RUN next = pgm({"-o", std::string(row.operation) + ";q1.pof@1"});
+        EXPECT_EQ(next.status, row.status) << next.out << next.err;
+        EXPECT_EQ(succeeded(next), row.status == 0) << next.out;
+    }
+}
+
 // A device that fails in the fast mode fails the run; one whose new option
 // block may have been written is erased in full before it leaves ISP. A
 // failed program and verify is tried again with the erase added.
