@@ -441,7 +441,11 @@ bool PGME_JTAG_SRAM_ALGORITHM::enter_configuration(const PGM_DEVICE_INFO& info, 
 bool PGME_JTAG_SRAM_ALGORITHM::shift_stream(const uint8_t* data, uint64_t n_bits, unsigned position, VJI_OPEN* open)
 {
     unsigned piece = 0, separate = 0;
-    if (n_bits > LONGEST_WHOLE_SHIFT && m_network_cable)
+    // The cable refuses any scan above its own limit, so a stream longer
+    // than that is cut whatever its length.
+    if (m_network_cable && m_shift_len_limit > 0 && m_shift_len_limit < n_bits)
+        piece = m_shift_len_limit;
+    else if (n_bits > LONGEST_WHOLE_SHIFT && m_network_cable)
     {
         if (m_shift_len_limit == 0 && m_shift_size_limit == 0)
         {
@@ -449,9 +453,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::shift_stream(const uint8_t* data, uint64_t n_bits
             pgme_post(MSG_PGME::E::PGME_SRAM_DEVICE_TOO_LARGE(element->get_device_name(), int(position) + 1));
             return false;
         }
-        if (m_shift_len_limit > 0 && m_shift_len_limit < n_bits)
-            piece = m_shift_len_limit;
-        else if (m_shift_size_limit > 0 && m_shift_size_limit < n_bits)
+        if (m_shift_size_limit > 0 && m_shift_size_limit < n_bits)
             separate = m_shift_size_limit;
     }
     if (open == nullptr)

@@ -253,9 +253,9 @@ TEST_F(PgmeSram, UserClockConfigurationWithoutConfDoneFails)
 }
 
 // Streams above 96 Mbit on a first-generation EthernetLancer: cut at the
-// cable's MaxShiftLen (the cable refuses longer scans), cut into separate
-// scans of the setting's size, or refused; an EthernetLancerII shifts them
-// whole.
+// cable's MaxShiftLen (the cable refuses longer scans, shorter streams are
+// cut at it as well), cut into separate scans of the setting's size, or
+// refused; an EthernetLancerII shifts them whole.
 struct CABLE_CASE
 {
     const char* board;
@@ -309,7 +309,8 @@ TEST_F(PgmeSram, InitRoundsTheCableShiftLimitDown)
 // (their instruction codes come from the records themselves).
 TEST_F(PgmeSram, BoardModelsMatchTheirDatabaseRecords)
 {
-    for (const char* board : {"sample", "sram_chain", "sram_network", "sram_network_nolimit", "sram_network_ii"})
+    for (const char* board :
+         {"sample", "sram_chain", "sram_network", "sram_network_nolimit", "sram_network_ii", "network", "network_tck"})
     {
         const nlohmann::json root = board_json(board);
         for (const nlohmann::json& device : root["devices"])
