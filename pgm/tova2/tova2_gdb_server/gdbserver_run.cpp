@@ -198,8 +198,29 @@ int GDBSERVER_RUN::startup_checks(bool& go_on)
         std::fprintf(stderr, "Warning: trying to use big-endian srec with little-endian hardware\n");
     if (!m_settings.files.empty() && !big_image && m_debug->get_big_endian())
         std::fprintf(stderr, "Warning: trying to use little-endian srec with big-endian hardware\n");
+    if (would_run_foreign_program())
+    {
+        std::fprintf(stderr, "Not running the program until exit: its instructions are in the other byte order,\n"
+                             "so the processor cannot run it and it would never exit\n");
+        m_debug->close();
+        return STATUS_TARGET_FAILED;
+    }
     go_on = true;
     return 0;
+}
+
+// A program whose file states the other byte order than the processor's
+// has every instruction byte-swapped: started, the processor faults at the
+// first one and stays there, so waiting for its exit would never end.
+bool GDBSERVER_RUN::would_run_foreign_program() const
+{
+    const MEMAREA::ENDIAN order = m_image.endianness();
+    const bool foreign = order != MEMAREA::ENDIAN_UNSTATED &&
+                         (order == MEMAREA::ENDIAN_BIG) != m_debug->get_big_endian();
+    const GDBSERVER_SETTINGS& s = m_settings;
+    const bool runs_until_exit =
+        s.tcpport < 0 && (s.wait_target_exit || s.pm_set != 0 || s.gmon_file != nullptr);
+    return foreign && runs_until_exit && !s.files.empty() && m_image.entry() != MEMAREA::NO_ENTRY;
 }
 
 int GDBSERVER_RUN::run()

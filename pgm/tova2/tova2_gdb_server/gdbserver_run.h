@@ -36,6 +36,7 @@ private:
     void settle_conflicts();
     int open_processor();
     int startup_checks(bool& go_on);
+    bool would_run_foreign_program() const;
     int cycle();
     void pause_processor(CYCLE& cycle);
     void check_system_id(CYCLE& cycle);

@@ -415,6 +415,50 @@ TEST_F(GdbServerCli, RunUntilExitEndsWhenItCannotGoOn)
     EXPECT_FALSE(has(counted.seen(), "Running performance monitors")) << counted.seen();
 }
 
+// On a big-endian processor a program stated little-endian cannot run: its
+// first byte-swapped instruction faults and the processor stays there, so a
+// run until its exit was polled for ever. Such a run is refused before
+// anything is written; a program in the processor's order, or one whose
+// file states no order, still runs to its exit.
+TEST_F(GdbServerCli, ProgramOfTheOtherByteOrderIsNotRunUntilExit)
+{
+    const std::string little = assemble("counts.s");
+    const std::string big = assemble_text("big.s", ".big_endian\n_start: ori r2, r0, 7\n        exit\n");
+    std::ifstream stated(m_dir / big);
+    std::string line, unstated_text;
+    while (std::getline(stated, line))
+        if (line.rfind("S0", 0) != 0)
+            unstated_text += line + "\n";
+    std::ofstream(m_dir / "unstated.srec") << unstated_text;
+    ::setenv("ZENTREL_SIM_BOARDS", "softcpu_be", 1);
+    const std::string refused =
+        "Not running the program until exit: its instructions are in the other byte order,\n"
+        "so the processor cannot run it and it would never exit\n";
+    struct CASE
+    {
+        std::vector<std::string> args;
+        int status;
+        std::string seen;
+    };
+    const CASE cases[] = {
+        {{"--wait-target-exit", little}, 4, refused},
+        {{"--pm=instr", little}, 4, refused},
+        {{"--wait-target-exit", big}, 7, "Target program exited with return code 7\n"},
+        {{"--wait-target-exit", "unstated.srec"}, 7, "Target program exited with return code 7\n"},
+        {{"--go", little}, 0, "Starting processor at address 0x00002000\n"},
+    };
+    for (const CASE& c : cases)
+    {
+        std::vector<std::string> command = {SERVER};
+        command.insert(command.end(), c.args.begin(), c.args.end());
+        PROGRAM_CHILD run(m_dir, command, {{}, true});
+        ASSERT_TRUE(run.finish_within(std::chrono::seconds(60))) << c.args[1] << " never ended\n" << run.seen();
+        EXPECT_EQ(run.status(), c.status) << c.args[1] << "\n" << run.seen();
+        EXPECT_TRUE(has(run.seen(), c.seen)) << c.args[1] << "\n" << run.seen();
+        EXPECT_EQ(has(run.seen(), "Downloading"), c.status != 4) << c.args[1] << "\n" << run.seen();
+    }
+}
+
 TEST_F(GdbServerCli, ProfileIsWrittenAtTheExit)
 {
     const std::string profiled = assemble("profiled.s");
