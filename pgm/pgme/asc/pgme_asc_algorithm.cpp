@@ -302,8 +302,8 @@ bool PGME_ASC_ALGORITHM::file_suits_flash(const PGMDEV_SFL_FLASH_INFO& info) con
     const uint64_t flash = info.device_bit_size;
     std::string reason;
     if (flash < data && !(info.half_size && data == HALF_SIZE_FILE_BITS))
-        reason = "the file's data, " + std::to_string(data / 8) + " bytes, is larger than the serial flash, " +
-                 std::to_string(flash / 8) + " bytes";
+        reason = "the data for " + element()->get_device_name() + ", " + std::to_string(data / 8) +
+                 " bytes, is larger than the serial flash, " + std::to_string(flash / 8) + " bytes";
     else if (flash > SMALL_FLASH_BITS && file_flash_bits() <= SMALL_FLASH_BITS)
         reason = "the file is made for " + element()->get_device_name() + ", a flash of " +
                  megabits(file_flash_bits()) + ", but a serial flash of 256 Mb or more, as this one of " +

@@ -380,7 +380,7 @@ TEST_F(AscRuns, FailuresEndWithTheirMessageAndOperationFailed)
          siid},
         // Neither size rule is the flash's identification: no cable advice.
         {"file larger than the flash", "asc_half", nullptr, nullptr, "ZS128", 0x1000000, "p",
-         "Can't complete the operation on device 1: the file's data, 16777216 bytes, is larger than the serial "
+         "Can't complete the operation on device 1: the data for ZS128, 16777216 bytes, is larger than the serial "
          "flash, 1048576 bytes"},
         {"128 Mbit file on a 256 Mbit flash", "asc_4byte", nullptr, nullptr, "ZS128", 4096, "p",
          "Can't complete the operation on device 1: the file is made for ZS128, a flash of 128 Mb, but a serial "
