@@ -5,7 +5,38 @@
 // script's status alone tells the user.
 #include "zentrel_window_script_test.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace {
+
+// LeakSanitizer's tracer itself crashes now and then at the exit of a
+// launcher that ran the chain test window ("Tracer caught signal 11", a
+// fault of the tracer, not a leak report), so those runs go without the
+// leak check; AddressSanitizer still checks them. A no-op outside the
+// sanitizer build.
+class WITHOUT_LEAK_CHECK
+{
+public:
+    WITHOUT_LEAK_CHECK()
+    {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        if (options == nullptr)
+            return;
+        m_saved = options;
+        ::setenv("ASAN_OPTIONS", (m_saved + ":detect_leaks=0").c_str(), 1);
+    }
+    ~WITHOUT_LEAK_CHECK()
+    {
+        if (!m_saved.empty())
+            ::setenv("ASAN_OPTIONS", m_saved.c_str(), 1);
+    }
+    WITHOUT_LEAK_CHECK(const WITHOUT_LEAK_CHECK&) = delete;
+    WITHOUT_LEAK_CHECK& operator=(const WITHOUT_LEAK_CHECK&) = delete;
+
+private:
+    std::string m_saved;
+};
 
 // The sample board's chain read after Test-Logic-Reset, nearest TDO first on
 // the right: the IDCODEs of ZT1A, ZC2B and ZS3C.
@@ -75,6 +106,7 @@ TEST_F(PgmwqWindowScripts, TheProgrammerConfiguresTheFpgaOrFailsTheScript)
 // IDCODE fails the script.
 TEST_F(PgmwqWindowScripts, TheChainTestChecksTheChainOrFailsTheScript)
 {
+    const WITHOUT_LEAK_CHECK tracer_crashes_at_exit;
     std::ofstream(m_dir / "ids.svf") << "STATE RESET;\nSDR 96 TDI (0) TDO (" << k_chain_ids
                                      << ") MASK (FFFFFFFFFFFFFFFFFFFFFFFF);\n";
     const std::string window = "zui_trigger_menu_item Tools {Chain Test}\npackage require ::zentrel::pgmtq\n";
