@@ -15,8 +15,9 @@ namespace {
 constexpr unsigned SCAN_LOCK_TIMEOUT_MS = 3000;
 
 // A chain that could not be scanned: the server's code, then its cause in
-// the engine's words (a busy port, a cable not connected, ...); the run is
-// marked as failed by the board. Answers false.
+// the engine's words (a busy port, a cable not connected, ...). The chain
+// is marked unreadable, so the run fails rather than the command line.
+// Answers false.
 bool refuse_scan(VJI_ERROR code, bool& chain_unreadable)
 {
     zpgm_post(MSG_ZPGM::E::JTAG_SERVER_ERROR(int(code)));
