@@ -18,8 +18,8 @@
 // database gives them (PGM_INSTR_USER1 selects the hub's instruction
 // register, PGM_INSTR_USER0 its data register) and read raw, the way a
 // debugger reads it with vji_* calls: the hub information word (bits 0-7 the
-// hub's instruction length m, 8-18 the manufacturer, which must be 110,
-// 19-26 the node count) and one word per node (bits 0-7 instance, 8-18
+// hub's instruction length m, 8-17 the manufacturer, which must be 110,
+// 19-26 the node count) and one word per node (bits 0-7 instance, 8-17
 // manufacturer, 19-26 node id, 27-31 version), as eight 4-bit captures
 // each. A node's instruction goes into the hub's instruction register as
 // the value in bits 0 to m - 1 and the node's address (its index + 1) in the

@@ -12,8 +12,6 @@
 
 #include "gen_crc.h"
 
-#include "pgm_common_export.h"
-
 #include <cstring>
 #include <fstream>
 #include <iterator>

@@ -73,9 +73,9 @@ std::unique_ptr<SIM_DEBUG_HUB> SIM_DEBUG_HUB::create(const nlohmann::json& hub, 
     uint64_t manufacturer = MANUFACTURER;
     if (!sim_json_number(hub, "manufacturer", MANUFACTURER, manufacturer, error))
         return nullptr;
-    if (manufacturer > 0x7FF)
+    if (manufacturer > 0x3FF)
     {
-        error = "hub: \"manufacturer\" is an 11-bit code";
+        error = "hub: \"manufacturer\" is a 10-bit code (bits 8 to 17 of the hub word)";
         return nullptr;
     }
     auto made = std::make_unique<SIM_DEBUG_HUB>(std::move(nodes), unsigned(ir_length));

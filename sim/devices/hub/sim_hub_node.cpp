@@ -11,7 +11,7 @@ SIM_HUB_NODE::SIM_HUB_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_wi
 
 uint32_t SIM_HUB_NODE::info_word() const
 {
-    return (m_identity.instance & 0xFF) | (m_identity.manufacturer & 0x7FF) << 8 | (m_identity.id & 0xFF) << 19 |
+    return (m_identity.instance & 0xFF) | (m_identity.manufacturer & 0x3FF) << 8 | (m_identity.id & 0xFF) << 19 |
            (m_identity.version & 0x1F) << 27;
 }
 
@@ -22,7 +22,7 @@ bool SIM_HUB_NODE_CONTEXT::read_identity(SIM_HUB_NODE_IDENTITY& identity, unsign
     {
         const char* key;
         uint64_t limit;
-    } fields[] = {{"manufacturer", 0x7FF}, {"id", 0xFF}, {"version", 0x1F}, {"instance", 0xFF}, {"ir_width", 64}};
+    } fields[] = {{"manufacturer", 0x3FF}, {"id", 0xFF}, {"version", 0x1F}, {"instance", 0xFF}, {"ir_width", 64}};
     unsigned* targets[] = {&identity.manufacturer, &identity.id, &identity.version, &identity.instance, &ir_width};
     for (size_t k = 0; k < 5; ++k)
     {

@@ -178,7 +178,7 @@ TEST_F(SimSramFpga, TheDesignWordSelectsTheHubsNodes)
             word |= uint32_t(data_scan(4, 0)) << (4 * nibble);
     EXPECT_EQ(words[0] >> 19 & 0xFF, 2u) << "the count stays the board's";
     EXPECT_EQ(words[1] >> 19 & 0xFF, 1u) << "node 0";
-    EXPECT_EQ(words[1] >> 8 & 0x7FF, 110u);
+    EXPECT_EQ(words[1] >> 8 & 0x3FF, 110u);
     EXPECT_EQ(words[2], 0u) << "node 1 is missing";
 
     // The echo instruction (1) of node 0 gives it a register; node 1 keeps one bypass bit.

@@ -32,7 +32,8 @@ const ALLOWED_LINK allowed_links[] = {
                                "(XML framework, parameter files, debug lines)"},
     {"progdata", "keycipher", "the programming-data service calls the key cipher to read encrypted files"},
     {"flashdb_xml", "toolcommon_xml", "the flash database is read with the common library's XML framework"},
-    {"bitasm", "toolcommon", "the firmware assembler writes its archives with the common library's zip writer"},
+    {"bitasm", "toolcommon", "the bitstream assembler reads the boot loader and the firmware archive the one way the "
+                              "suite reads them, with the common library's hex reader and zip reader"},
 };
 
 struct ALLOWED_INCLUDE
@@ -46,7 +47,7 @@ const ALLOWED_INCLUDE allowed_includes[] = {
     {"platform/progdata", "pgm_common_export.h", "the call-backs into the common library (see allowed_links)"},
     {"platform/progdata", "pgmio_non_vol_encryption.h", "the call-back into the key cipher"},
     {"platform/flashdb", "pgm_common_xml_export.h", "the common library's XML framework"},
-    {"platform/bitasm", "pgm_common_export.h", "the common library's zip writer"},
+    {"platform/bitasm", "pgm_common_export.h", "the common library's hex reader and zip reader"},
 };
 
 struct TARGET
