@@ -199,7 +199,7 @@ TEST_F(ZpgmCli, AutoSeesAFaultSwitchedSinceTheLastScan)
 
 // A chain the server cannot scan names the cause after the server's code,
 // and fails the run (3): the board is at fault, not the command line (2).
-TEST_F(ZpgmCli, AChainThatCannotBeScannedFailsTheRunNamingTheCause)
+TEST_F(ZpgmCli, AChainThatCannotBeScannedNamesTheCause)
 {
     struct CASE
     {
