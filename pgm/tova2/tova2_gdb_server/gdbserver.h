@@ -29,6 +29,8 @@ public:
     GDBSERVER(TOVA2DEBUG* debug, int listen_socket, bool show_protocol, int timeout_seconds);
     ~GDBSERVER();
 
+    // Serves until GDB ends it; 0, or -1 when the processor did not stop
+    // for a Ctrl-C, which ends serving with it running.
     int protocol();
     void process_packet(GDBLINK* link, char* payload, size_t length);
     // Frames the payload that the caller wrote at frame + 2 up to end.
@@ -92,6 +94,7 @@ private:
     std::string m_last_resume = "?";
     bool m_resumed = false;
     bool m_finished = false;
+    bool m_pause_failed = false;  // a Ctrl-C the processor did not stop for
     bool m_host_calls = false;
     bool m_fileio_pending = false;  // a File-I/O request awaits GDB's 'F'
 

@@ -198,6 +198,7 @@ void GDBSERVER::check_for_debug_mode(GDBLINK* link)
         {
             std::fprintf(stderr, "Processor failed to go into debug mode when requested\n");
             m_finished = true;
+            m_pause_failed = true;
             return;
         }
     }

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -138,6 +141,42 @@ TEST_F(GdbProgramPeer, TargetVanishingInASessionFailsTheRun)
     EXPECT_TRUE(has(server.seen(), "The target processor no longer answers: its state is unknown\n"))
         << server.seen();
     EXPECT_FALSE(has(server.seen(), "Leaving target processor running")) << server.seen();
+}
+
+// A client speaking the protocol by hand: continue, then Ctrl-C on a
+// processor that answers no pause. The server says it and ends serving with
+// the processor running; the run failed (it once ended with status 0).
+TEST_F(GdbProgramPeer, CtrlCThatDoesNotStopTheProcessorFailsTheRun)
+{
+    const ZENTREL_PROGRAM_RUN as =
+        zentrel_run_in(m_dir, {zentrel_program("softcpu-as"), DATA + "spins.s", "spins.srec"});
+    ASSERT_EQ(as.status, 0) << as.err;
+    PROGRAM_CHILD server(m_dir, {SERVER, "--tcpport=auto", "spins.srec"});
+    const std::string port = server.read_until("Listening on port ([0-9]+) for connection from GDB: ");
+    ASSERT_FALSE(port.empty()) << server.seen();
+    const int gdb = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(std::stoi(port)));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(gdb, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const std::string resume = "$c#63";
+    ASSERT_EQ(::send(gdb, resume.data(), resume.size(), MSG_NOSIGNAL), ssize_t(resume.size()));
+    char ack = 0;
+    ASSERT_EQ(::recv(gdb, &ack, 1, 0), 1);  // '+': the processor runs
+    const ZENTREL_PROGRAM_RUN fault =
+        zentrel_run_in(m_dir, {zentrel_program("simboard"), "fault", "softcpu", "1", "not_responding"});
+    ASSERT_EQ(fault.status, 0) << fault.err;
+    ASSERT_EQ(::send(gdb, "\x03", 1, MSG_NOSIGNAL), 1);
+    std::string rest;
+    char bytes[256];
+    for (ssize_t got; (got = ::recv(gdb, bytes, sizeof(bytes), 0)) > 0;)
+        rest.append(bytes, size_t(got));
+    ::close(gdb);
+    EXPECT_EQ(rest, "");  // no stop reply the processor never gave
+    EXPECT_EQ(server.finish(), 4) << server.seen();
+    EXPECT_TRUE(has(server.seen(), "Processor failed to go into debug mode when requested\n")) << server.seen();
+    EXPECT_TRUE(has(server.seen(), "Leaving target processor running\n")) << server.seen();
 }
 
 // The README's recipe for a stock gdb, which knows no tova2: the register
