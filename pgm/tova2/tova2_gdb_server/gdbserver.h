@@ -59,7 +59,9 @@ public:
     uint32_t current_thread() const { return m_current_thread; }
 
 private:
-    bool read_register(int number, uint32_t thread, uint32_t& value);
+    // A register the processor has not (missing), or one it did not give.
+    enum class REGISTER_READ { VALUE, MISSING, FAILED };
+    REGISTER_READ read_register(int number, uint32_t thread, uint32_t& value);
     size_t read_registers(char* buffer, size_t room, GDBLINK* link);
     bool write_registers(const char* text);
     bool breakpoint_command(bool insert, const char* text);

@@ -133,10 +133,16 @@ TEST_F(GdbProgramPeer, TargetVanishingInASessionFailsTheRun)
     const ZENTREL_PROGRAM_RUN run =
         gdb(port, {"x/1xw " + m_symbols.at("total"),
                    "shell " + zentrel_program("simboard") + " fault softcpu cable disconnected",
-                   "x/1xw " + m_symbols.at("total"), "detach"});
+                   "maint packet g", "maint packet p20", "maint packet ?", "x/1xw " + m_symbols.at("total"),
+                   "detach"});
     EXPECT_TRUE(has(run.out + run.err, "Cannot access memory at address " + m_symbols.at("total").substr(0, 2) +
                                              m_symbols.at("total").substr(6)))
         << run.out << run.err;
+    // No register values the processor never gave: errors, and a stop reply
+    // without them (the registers it has not stay all ones).
+    const std::string all = run.out + run.err;
+    EXPECT_TRUE(has(all, "received: \"E01\"\nsending: p20\nreceived: \"E01\"\n")) << all;
+    EXPECT_TRUE(has(all, "received: \"T0527:ffffffff;28:ffffffff;2B:ffffffff;")) << all;
     EXPECT_EQ(server.finish(), 4) << server.seen();
     EXPECT_TRUE(has(server.seen(), "The target processor no longer answers: its state is unknown\n"))
         << server.seen();
