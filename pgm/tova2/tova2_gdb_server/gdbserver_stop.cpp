@@ -71,7 +71,8 @@ size_t GDBSERVER::stop_reply(char* buffer, size_t room)
         // A register the processor did not give is left out; GDB asks again.
         const REGISTER_READ read = read_register(n, m_current_thread, value);
         if (read == REGISTER_READ::VALUE)
-            size += size_t(std::snprintf(buffer + size, room - size, "%X:%08lX;", n, (unsigned long)target_order(value)));
+            size += size_t(
+                std::snprintf(buffer + size, room - size, "%X:%08lX;", n, (unsigned long)target_order(value)));
         else if (read == REGISTER_READ::MISSING)
             size += size_t(std::snprintf(buffer + size, room - size, "%X:ffffffff;", n));
     }
