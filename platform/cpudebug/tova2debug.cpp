@@ -216,15 +216,10 @@ int TOVA2DEBUG::write_memory(uint32_t address, const unsigned char* data, uint32
 {
     (void)flags;
     const bool written = is_open() && link()->bus_write(address, data, length);
-    // The copy shows what was written; after a failed write nobody knows.
-    for (uint64_t at = address; at < uint64_t(address) + length; ++at)
-    {
-        auto line = m_cache.find(uint32_t(at) & ~(CACHE_LINE - 1));
-        if (line != m_cache.end() && written)
-            line->second[at % CACHE_LINE] = data[at - address];
-        else if (line != m_cache.end())
-            m_cache.erase(line);
-    }
+    // The lines are read again: memory need not hold what was written (a
+    // flash, the system id, a peripheral's register).
+    for (uint64_t at = address & ~(CACHE_LINE - 1); at < uint64_t(address) + length; at += CACHE_LINE)
+        m_cache.erase(uint32_t(at));
     return written ? 0 : -1;
 }
 

@@ -175,6 +175,7 @@ private:
     bool current_thread_id(uint32_t& value);
     bool read_block(uint32_t block, TOVA2_TLIST_ENTRY& entry);
     bool release(const SET_BREAKPOINT& set);
+    bool plant_break(uint32_t address, uint32_t& saved);
     // A software breakpoint under the PC is taken out for one step, so the
     // processor leaves it instead of stopping on it again; stepped tells
     // whether that step was made. 0 done.

@@ -89,14 +89,15 @@ int TOVA2DEBUG::enable_breakpoint(const VDI::BREAKPOINT& breakpoint, bool hardwa
         set.saved = planted->saved;  // the word under the break already written
     else if (breakpoint.kind == VDI::BREAKPOINT::KIND_BREAK && !hardware)
     {
-        unsigned char trap[4];
-        target_bytes(TOVA2_BREAK_INSTRUCTION, trap);
         if ((breakpoint.address & 3) != 0 || m_breakpoints.size() >= SOFTWARE_BREAKPOINTS ||
-            !read_word(breakpoint.address, set.saved) || write_memory(breakpoint.address, trap, 4, 0) != 0)
+            !plant_break(breakpoint.address, set.saved))
             return 0;
     }
     else if (breakpoint.kind == VDI::BREAKPOINT::KIND_BREAK)
     {
+        // Instructions start on word boundaries: the PC never equals another address.
+        if ((breakpoint.address & 3) != 0)
+            return 0;
         set.slot = free_slot(false);
         const uint32_t base = TOVA2_DCR_BREAK + 2 * uint32_t(set.slot);
         if (set.slot < 0 || !dcr_write(base, breakpoint.address) || !dcr_write(base + 1, 1))
@@ -120,6 +121,23 @@ int TOVA2DEBUG::enable_breakpoint(const VDI::BREAKPOINT& breakpoint, bool hardwa
     }
     m_breakpoints.push_back(set);
     return m_next_breakpoint_id++;
+}
+
+// Writes the break instruction over the word at the address, kept in saved,
+// and reads it back: memory that does not take the write (flash, ROM, a
+// peripheral) would never stop the processor. The word goes back then.
+bool TOVA2DEBUG::plant_break(uint32_t address, uint32_t& saved)
+{
+    unsigned char trap[4], original[4];
+    target_bytes(TOVA2_BREAK_INSTRUCTION, trap);
+    uint32_t planted = 0;
+    if (!read_word(address, saved) || write_memory(address, trap, 4, 0) != 0)
+        return false;
+    if (read_word(address, planted) && planted == TOVA2_BREAK_INSTRUCTION)
+        return true;
+    target_bytes(saved, original);
+    write_memory(address, original, 4, 0);
+    return false;
 }
 
 int TOVA2DEBUG::step_over_software_breakpoint(bool& stepped)

@@ -7,6 +7,7 @@
 #include "tool_usage.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -22,6 +23,30 @@ const TOOL_USAGE usage = {
     "  -h, --help    this text\n"
     "Exit status: 0 done, 1 the source or an output was refused, 2 the command line was refused.\n"};
 
+// Two names of one file: an existing file under either name, or the same
+// name for one yet to be made.
+bool same_file(const char* a, const char* b)
+{
+    std::error_code failed;
+    if (std::filesystem::equivalent(a, b, failed))
+        return true;
+    return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
+
+// Each output would overwrite the source, or the symbols the records, and
+// the run would still end as done.
+bool names_one_file_twice(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (int j = i + 1; j < argc; ++j)
+            if (same_file(argv[i], argv[j]))
+            {
+                std::fprintf(stderr, "softcpu-as: %s and %s name the same file\n", argv[i], argv[j]);
+                return true;
+            }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -30,6 +55,8 @@ int main(int argc, char** argv)
         return tool_show_help(usage);
     if (argc < 3 || argc > 4)
         return tool_refuse_command_line(usage);
+    if (names_one_file_twice(argc, argv))
+        return 1;
     std::string source;
     FIO_READ_ERROR refused;
     const auto take = [&source](const std::string& line, unsigned) {

@@ -173,6 +173,8 @@ void take_option(int value, TOVA2_FP_OPTIONS& options, const TOVA2_PROGRAMMER_EN
     case 'B':
         if (!engine.decode_range(options.read_start, options.read_size, argument))
             refuse(options, "Error: You must pass a valid byte range to --read-bytes\n\n");
+        else
+            options.read_given_range = true;
         break;
     case OPT_OVERRIDE: options.override_file = argument; break;
     case OPT_WIDTH: read_width(options, engine); break;
@@ -208,6 +210,10 @@ TOVA2_FP_OPTIONS tova2_fp_parse(int argc, char** argv, const TOVA2_PROGRAMMER_EN
     }
     if (options.debug)
         options.quiet = false;
+    // Only a read takes the range: a program, verify or erase run would go
+    // on as if it limited them.
+    if (options.read_given_range && options.read_file == nullptr)
+        refuse(options, "Error: --read-bytes can only be specified along with --read\n\n");
     for (int i = tova2::optind; i < argc; ++i)
         options.files.push_back(argv[i]);
     return options;

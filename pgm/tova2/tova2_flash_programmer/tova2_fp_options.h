@@ -25,6 +25,7 @@ struct TOVA2_FP_OPTIONS
     unsigned erase_size = 0;
     unsigned read_start = 0;
     unsigned read_size = 0;
+    bool read_given_range = false;  // --read-bytes
     const char* read_file = nullptr;
     const char* override_file = nullptr;
     bool keep_nearby = true;

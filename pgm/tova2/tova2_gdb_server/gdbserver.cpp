@@ -195,5 +195,5 @@ int GDBSERVER::protocol()
     // GDB waits for the connection to close after 'k'.
     for (const auto& link : m_links)
         link->disconnect();
-    return 0;
+    return m_pause_failed ? -1 : 0;
 }

@@ -29,6 +29,8 @@ public:
     GDBSERVER(TOVA2DEBUG* debug, int listen_socket, bool show_protocol, int timeout_seconds);
     ~GDBSERVER();
 
+    // Serves until GDB ends it; 0, or -1 when the processor did not stop
+    // for a Ctrl-C, which ends serving with it running.
     int protocol();
     void process_packet(GDBLINK* link, char* payload, size_t length);
     // Frames the payload that the caller wrote at frame + 2 up to end.
@@ -57,7 +59,9 @@ public:
     uint32_t current_thread() const { return m_current_thread; }
 
 private:
-    bool read_register(int number, uint32_t thread, uint32_t& value);
+    // A register the processor has not (missing), or one it did not give.
+    enum class REGISTER_READ { VALUE, MISSING, FAILED };
+    REGISTER_READ read_register(int number, uint32_t thread, uint32_t& value);
     size_t read_registers(char* buffer, size_t room, GDBLINK* link);
     bool write_registers(const char* text);
     bool breakpoint_command(bool insert, const char* text);
@@ -92,6 +96,7 @@ private:
     std::string m_last_resume = "?";
     bool m_resumed = false;
     bool m_finished = false;
+    bool m_pause_failed = false;  // a Ctrl-C the processor did not stop for
     bool m_host_calls = false;
     bool m_fileio_pending = false;  // a File-I/O request awaits GDB's 'F'
 

@@ -73,6 +73,5 @@ int gdbserver_protocol(TOVA2DEBUG* debug, int listen_socket, bool show_protocol,
     GDBSERVER server(debug, listen_socket, show_protocol, std::min(timeout_seconds, 99));
     if (thread_vars != nullptr)
         server.set_thread_vars(thread_vars, size_t(thread_vars_length));
-    server.protocol();
-    return 0;
+    return server.protocol();
 }

@@ -13,6 +13,7 @@ constexpr const char* GDBSERVER_LISTEN_SETTING = "tova2_gdb_server_listen_addres
 int gdbserver_prepare(int port);
 
 // Prints the port it listens on, serves GDB (time-out cut to 99 seconds;
-// negative: persistent) and returns 0.
+// negative: persistent); 0, or -1 when the processor did not stop for GDB's
+// Ctrl-C.
 int gdbserver_protocol(TOVA2DEBUG* debug, int listen_socket, bool show_protocol, int timeout_seconds,
                        const char* thread_vars, int thread_vars_length);

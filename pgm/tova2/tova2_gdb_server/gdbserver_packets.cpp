@@ -137,7 +137,7 @@ size_t GDBSERVER::thread_command(char* reply, const char* args)
     return put(reply, 3, thread_find(id) != nullptr ? "OK" : "E00");
 }
 
-bool GDBSERVER::read_register(int number, uint32_t thread, uint32_t& value)
+GDBSERVER::REGISTER_READ GDBSERVER::read_register(int number, uint32_t thread, uint32_t& value)
 {
     // A thread that is not running shows its saved registers.
     if (m_thread_support && thread != m_current_thread && (number == 27 || number == 28 || number == TOVA2_REG_PC))
@@ -153,10 +153,12 @@ bool GDBSERVER::read_register(int number, uint32_t thread, uint32_t& value)
                                                                         : state->fp;
             else
                 value = pc.resolved && pc.kind == THREAD_VARS::CONSTANT ? pc.addend : state->pc;
-            return true;
+            return REGISTER_READ::VALUE;
         }
     const int id = m_debug->get_regid(number, 0);
-    return id != int(MISSING) && m_debug->read_register(id, value, 32) == 0;
+    if (id == int(MISSING))
+        return REGISTER_READ::MISSING;
+    return m_debug->read_register(id, value, 32) == 0 ? REGISTER_READ::VALUE : REGISTER_READ::FAILED;
 }
 
 size_t GDBSERVER::read_registers(char* buffer, size_t room, GDBLINK* link)
@@ -165,7 +167,12 @@ size_t GDBSERVER::read_registers(char* buffer, size_t room, GDBLINK* link)
     for (int n = 0; n < REGISTERS && size + 9 <= room; ++n)
     {
         uint32_t value = 0;
-        if (read_register(n, link != nullptr ? link->m_selected_thread : m_current_thread, value))
+        const REGISTER_READ read =
+            read_register(n, link != nullptr ? link->m_selected_thread : m_current_thread, value);
+        // Values the processor did not give are not made up.
+        if (read == REGISTER_READ::FAILED)
+            return put(buffer, room, "E01");
+        if (read == REGISTER_READ::VALUE)
             size += size_t(std::snprintf(buffer + size, 9, "%08lx", (unsigned long)target_order(value)));
         else
             size += put(buffer + size, 8, "ffffffff");
@@ -202,8 +209,11 @@ size_t GDBSERVER::register_command(char* reply, size_t room, GDBLINK* link, cons
         return 0;
     if (!write)
     {
-        if (*text != '\0' || number >= REGISTERS || !read_register(int(number), link->m_selected_thread, value))
+        if (*text != '\0' || number >= REGISTERS)
             return 0;
+        const REGISTER_READ read = read_register(int(number), link->m_selected_thread, value);
+        if (read != REGISTER_READ::VALUE)
+            return read == REGISTER_READ::FAILED ? put(reply, room, "E01") : 0;
         return size_t(std::snprintf(reply, room, "%08lx", (unsigned long)target_order(value)));
     }
     if (*text++ != '=' || !get_hex(text, value, 8, false) || *text != '\0')

@@ -499,8 +499,10 @@ int GDBSERVER_RUN::cycle()
         if (cycle.locked)
             m_debug->unlock();
         const char* vars = m_settings.thread_vars;
-        gdbserver_protocol(m_debug.get(), m_listen, m_settings.tcpdebug, m_settings.tcptimeout, vars,
-                           vars != nullptr ? int(strnlen(vars, THREAD_VARS_MAX)) : 0);
+        // A processor that did not stop when GDB asked failed the run.
+        if (gdbserver_protocol(m_debug.get(), m_listen, m_settings.tcpdebug, m_settings.tcptimeout, vars,
+                               vars != nullptr ? int(strnlen(vars, THREAD_VARS_MAX)) : 0) != 0)
+            cycle.result = STATUS_TARGET_FAILED;
         // A target that stopped answering is neither: the run failed.
         bool paused = false;
         if (m_debug->read_debug_mode(paused))

@@ -68,10 +68,13 @@ size_t GDBSERVER::stop_reply(char* buffer, size_t room)
     for (int n = 0; n < REGISTERS && size < room; ++n)
     {
         uint32_t value = 0;
-        const bool ok = read_register(n, m_current_thread, value);
-        size += size_t(ok ? std::snprintf(buffer + size, room - size, "%X:%08lX;", n,
-                                          (unsigned long)target_order(value))
-                          : std::snprintf(buffer + size, room - size, "%X:ffffffff;", n));
+        // A register the processor did not give is left out; GDB asks again.
+        const REGISTER_READ read = read_register(n, m_current_thread, value);
+        if (read == REGISTER_READ::VALUE)
+            size += size_t(
+                std::snprintf(buffer + size, room - size, "%X:%08lX;", n, (unsigned long)target_order(value)));
+        else if (read == REGISTER_READ::MISSING)
+            size += size_t(std::snprintf(buffer + size, room - size, "%X:ffffffff;", n));
     }
     return std::min(size, room);
 }
@@ -198,6 +201,7 @@ void GDBSERVER::check_for_debug_mode(GDBLINK* link)
         {
             std::fprintf(stderr, "Processor failed to go into debug mode when requested\n");
             m_finished = true;
+            m_pause_failed = true;
             return;
         }
     }

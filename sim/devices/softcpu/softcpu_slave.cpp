@@ -61,10 +61,11 @@ SOFTCPU_FLASH::SOFTCPU_FLASH(uint32_t block_size, uint32_t block_count)
 {
 }
 
-bool SOFTCPU_FLASH::write(uint32_t offset, const unsigned char* bytes, uint32_t length)
+// A flash in read mode takes a plain bus write as no command and keeps its
+// bytes: only the monitor's program sequence changes them.
+bool SOFTCPU_FLASH::write(uint32_t, const unsigned char*, uint32_t)
 {
-    uint32_t failed = 0;
-    return program(offset, bytes, length, failed);
+    return true;
 }
 
 bool SOFTCPU_FLASH::erase_block(uint32_t offset)

@@ -4,7 +4,9 @@
 #include "softcpu_isa.h"
 #include "zentrel_program_test.h"
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -151,6 +153,11 @@ TEST(SoftcpuAs, ProgramWritesRecordsAndSymbols)
         {{"p.s"}, 2, "Usage: softcpu-as SOURCE OUTPUT.srec [SYMBOLS]\n"},
         {{"p.s", "no/such/folder/x.srec"}, 1, "Error: Unable to write file \"no/such/folder/x.srec\"\n"},
         {{"p.s", "full.srec", "/dev/full"}, 1, "softcpu-as: cannot write /dev/full\n"},
+        // One file named twice: nothing is written over the source or the records.
+        {{"p.s", "p.s"}, 1, "softcpu-as: p.s and p.s name the same file\n"},
+        {{"p.s", "x.srec", "./p.s"}, 1, "softcpu-as: p.s and ./p.s name the same file\n"},
+        {{"p.s", "x.srec", "x.srec"}, 1, "softcpu-as: x.srec and x.srec name the same file\n"},
+        {{"p.s", "p.srec", "sub/../p.srec"}, 1, "softcpu-as: p.srec and sub/../p.srec name the same file\n"},
     };
     for (const auto& failure : failures)
     {
@@ -161,6 +168,11 @@ TEST(SoftcpuAs, ProgramWritesRecordsAndSymbols)
         EXPECT_EQ(bad.err, failure.message);
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "x.srec"));
+    std::ifstream kept(dir / "p.s");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}).substr(0, 8), ".org 0x2");
+    MEMAREA records;
+    ASSERT_EQ(records.read_file((dir / "p.srec").c_str()), MEMAREA_OK);
+    EXPECT_EQ(words_at(records, 0x200C, 1), std::vector<uint32_t>{0xCAFEF00D});
     std::filesystem::remove_all(dir);
 }
 

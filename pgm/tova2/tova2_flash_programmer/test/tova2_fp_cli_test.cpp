@@ -127,6 +127,8 @@ TEST_F(Tova2FpCli, ExitStatusesAndWhereTheTextsGo)
         {"outdated option", {"--sof=x.sof"}, "softcpu_flashes", 16, "", "The flash programmer has been updated."},
         {"address not a number", {"--base=zz", "in.srec"}, "softcpu_flashes", 16, "", "argument to --base"},
         {"address too long", {"--base=99999999999", "in.srec"}, "softcpu_flashes", 16, "", "argument to --base"},
+        {"read range without a read", {"--base=0x200000", "--read-bytes=0+0x10", "in.srec"}, "softcpu_flashes", 16,
+         "", "Error: --read-bytes can only be specified along with --read\n"},
         {"system id mismatch", {"--base=0x200000", "--sidp=0x10000", "--id=0x1", "--verify", "in.srec"},
          "softcpu_flashes", 1, "ID value does not match", ""},
         {"no CPU on that device", {"--base=0x200000", "--device=2", "in.srec"}, "softcpu_flashes", 2, "",

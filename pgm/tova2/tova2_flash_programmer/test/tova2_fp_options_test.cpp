@@ -76,8 +76,8 @@ TEST(Tova2FpOptions, OptionsBecomeTheEngineSettingsInOrder)
         {"debug clears quiet", {"--debug", "--quiet"}, {{33, "true"}}},
         {"quiet alone", {"--silent"}, {{34, "true"}}},
         {"width in hexadecimal", {"--width=0x10"}, {{15, "16"}}},
-        {"base, sidp, read range", {"-b", "200000", "--sidp=0x10000", "-B", "4K+1K"},
-         {{4, "0x200000"}, {10, "0x10000"}, {8, "0x1000"}, {9, "0x400"}}},
+        {"base, sidp, read range", {"-b", "200000", "--sidp=0x10000", "-B", "4K+1K", "-R", "r.srec"},
+         {{4, "0x200000"}, {10, "0x10000"}, {8, "0x1000"}, {9, "0x400"}, {2, "r.srec"}}},
         {"time stamp and id in each radix", {"-t", "0x10", "--id", "010"},
          {{11, "0x10"}, {29, "true"}, {12, "0x8"}, {30, "true"}}},
         {"device and instance", {"--device=3", "-i", "255"}, {{13, "3"}, {14, "255"}}},
@@ -151,6 +151,8 @@ TEST(Tova2FpOptions, RefusalsPrintTheirMessageAndMarkTheCommandLine)
         {{"--id="}, "Error: You must pass a whole number of 32 bits as an argument to --id\n\n"},
         // The engine takes an empty read file for none: the run would read nothing and succeed.
         {{"--read="}, "Error: You must pass a file name as an argument to --read\n\n"},
+        // The range limits only a read: a program run would take the whole file.
+        {{"--read-bytes=0+0x10", "in.srec"}, "Error: --read-bytes can only be specified along with --read\n\n"},
     };
     for (const CASE& c : cases)
     {

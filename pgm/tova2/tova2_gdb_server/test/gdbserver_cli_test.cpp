@@ -508,6 +508,18 @@ TEST_F(GdbServerCli, InternalTestMeasuresReadAndWriteSpeed)
 
 // Ctrl-C during the download cancels it; during a run until exit it pauses
 // the processor. Either way the status is 127.
+// The board's flash keeps its bytes under plain writes, as a flash in read
+// mode does: a download there is not verified (it once was, as if the
+// flash took the program).
+TEST_F(GdbServerCli, DownloadIntoFlashFailsItsVerify)
+{
+    const std::string srec = assemble_text("in_flash.s", ".org 0x100100\n.word 0x12345678\n");
+    const ZENTREL_PROGRAM_RUN run = server({"--stop", srec});
+    EXPECT_EQ(run.status, 4) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "\nVerify failed between address 0x100100 and 0x100103\n")) << run.out;
+    EXPECT_FALSE(has(run.out, "Verified OK")) << run.out;
+}
+
 TEST_F(GdbServerCli, CtrlCCancelsTheDownloadAndTheRun)
 {
     ::setenv("ZENTREL_SIM_BOARDS", "softcpu_big", 1);

@@ -3,6 +3,7 @@
 // "sh" has 32-bit registers, so GDB connects, steps with 's' and sets
 // breakpoints with Z0; registers are checked with "maint packet".
 #include "gdb_test_target.h"
+#include "zentrel_test_text.h"
 
 #include <fstream>
 #include <sstream>
@@ -77,6 +78,30 @@ TEST_F(GdbPeer, MemoryBreakpointStepHostCallsAndExit)
     content << made.rdbuf();
     EXPECT_EQ(content.str(), CONTENT);
     join();
+}
+
+// A breakpoint the processor could never stop at is refused, so GDB says it
+// cannot insert it instead of running past it: a word that does not take
+// the break instruction (the system id, read-only) and a hardware one off
+// an instruction's word boundary. The system id keeps its word.
+TEST_F(GdbPeer, BreakpointsThatCouldNeverStopAreRefused)
+{
+    load_program();
+    for (const char* command : {"break *0x10000", "hbreak *0x2006"})
+    {
+        SCOPED_TRACE(command);
+        const ZENTREL_PROGRAM_RUN run =
+            run_gdb({"set architecture sh", "set endian little", target(), command, "continue"});
+        const std::string all = run.out + run.err;
+        EXPECT_TRUE(has(all, "Cannot insert")) << all;
+        EXPECT_FALSE(has(all, "exited with code")) << all;
+        join();
+        m_server.reset();
+        unsigned char id[4] = {};
+        uint32_t count = 0;
+        ASSERT_EQ(m_debug->read_memory(0x10000, id, 4, count, 0), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(id), 4), std::string("\xCD\xAB\x34\x12"));
+    }
 }
 
 TEST_F(GdbPeer, DetachAndKillEndServing)

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -130,14 +133,56 @@ TEST_F(GdbProgramPeer, TargetVanishingInASessionFailsTheRun)
     const ZENTREL_PROGRAM_RUN run =
         gdb(port, {"x/1xw " + m_symbols.at("total"),
                    "shell " + zentrel_program("simboard") + " fault softcpu cable disconnected",
-                   "x/1xw " + m_symbols.at("total"), "detach"});
+                   "maint packet g", "maint packet p20", "maint packet ?", "x/1xw " + m_symbols.at("total"),
+                   "detach"});
     EXPECT_TRUE(has(run.out + run.err, "Cannot access memory at address " + m_symbols.at("total").substr(0, 2) +
                                              m_symbols.at("total").substr(6)))
         << run.out << run.err;
+    // No register values the processor never gave: errors, and a stop reply
+    // without them (the registers it has not stay all ones).
+    const std::string all = run.out + run.err;
+    EXPECT_TRUE(has(all, "received: \"E01\"\nsending: p20\nreceived: \"E01\"\n")) << all;
+    EXPECT_TRUE(has(all, "received: \"T0527:ffffffff;28:ffffffff;2B:ffffffff;")) << all;
     EXPECT_EQ(server.finish(), 4) << server.seen();
     EXPECT_TRUE(has(server.seen(), "The target processor no longer answers: its state is unknown\n"))
         << server.seen();
     EXPECT_FALSE(has(server.seen(), "Leaving target processor running")) << server.seen();
+}
+
+// A client speaking the protocol by hand: continue, then Ctrl-C on a
+// processor that answers no pause. The server says it and ends serving with
+// the processor running; the run failed (it once ended with status 0).
+TEST_F(GdbProgramPeer, CtrlCThatDoesNotStopTheProcessorFailsTheRun)
+{
+    const ZENTREL_PROGRAM_RUN as =
+        zentrel_run_in(m_dir, {zentrel_program("softcpu-as"), DATA + "spins.s", "spins.srec"});
+    ASSERT_EQ(as.status, 0) << as.err;
+    PROGRAM_CHILD server(m_dir, {SERVER, "--tcpport=auto", "spins.srec"});
+    const std::string port = server.read_until("Listening on port ([0-9]+) for connection from GDB: ");
+    ASSERT_FALSE(port.empty()) << server.seen();
+    const int gdb = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(std::stoi(port)));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(gdb, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const std::string resume = "$c#63";
+    ASSERT_EQ(::send(gdb, resume.data(), resume.size(), MSG_NOSIGNAL), ssize_t(resume.size()));
+    char ack = 0;
+    ASSERT_EQ(::recv(gdb, &ack, 1, 0), 1);  // '+': the processor runs
+    const ZENTREL_PROGRAM_RUN fault =
+        zentrel_run_in(m_dir, {zentrel_program("simboard"), "fault", "softcpu", "1", "not_responding"});
+    ASSERT_EQ(fault.status, 0) << fault.err;
+    ASSERT_EQ(::send(gdb, "\x03", 1, MSG_NOSIGNAL), 1);
+    std::string rest;
+    char bytes[256];
+    for (ssize_t got; (got = ::recv(gdb, bytes, sizeof(bytes), 0)) > 0;)
+        rest.append(bytes, size_t(got));
+    ::close(gdb);
+    EXPECT_EQ(rest, "");  // no stop reply the processor never gave
+    EXPECT_EQ(server.finish(), 4) << server.seen();
+    EXPECT_TRUE(has(server.seen(), "Processor failed to go into debug mode when requested\n")) << server.seen();
+    EXPECT_TRUE(has(server.seen(), "Leaving target processor running\n")) << server.seen();
 }
 
 // The README's recipe for a stock gdb, which knows no tova2: the register

@@ -129,6 +129,24 @@ TEST_F(GdbServer, PacketTableOnAStoppedProcessor)
     EXPECT_EQ(m_result, 0);
 }
 
+// The copy of target memory that host calls and thread lists read shows
+// what the memory holds after a write: the written bytes in RAM, the
+// flash's own under a plain write, which it does not take.
+TEST_F(GdbServer, CachedReadsShowWhatMemoryHoldsAfterAWrite)
+{
+    const unsigned char zeros[8] = {};
+    const unsigned char bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    unsigned char seen[8] = {};
+    ASSERT_EQ(m_debug->read_memory_cached(0x100000, seen, 4), 0);
+    ASSERT_EQ(m_debug->write_memory(0x100000, zeros, 4, 0), 0);
+    ASSERT_EQ(m_debug->read_memory_cached(0x100000, seen, 4), 0);
+    EXPECT_EQ(std::vector<unsigned char>(seen, seen + 4), std::vector<unsigned char>(4, 0xFF));
+    ASSERT_EQ(m_debug->read_memory_cached(0x103C, seen, 8), 0);  // two lines
+    ASSERT_EQ(m_debug->write_memory(0x103C, bytes, 8, 0), 0);
+    ASSERT_EQ(m_debug->read_memory_cached(0x103C, seen, 8), 0);
+    EXPECT_EQ(std::vector<unsigned char>(seen, seen + 8), std::vector<unsigned char>(bytes, bytes + 8));
+}
+
 TEST_F(GdbServer, OddPacketsChangeNothing)
 {
     load(CODE, COUNTER_LOOP_AT_START);
