@@ -603,8 +603,9 @@ TEST_F(PgmwqTclHardwareSetup, NestedAnswersAddANetworkCableSelectByNameAndServer
         {"pgmwq_hsdlg_trigger_select_hardware -ha {ByteLancer II} -se Local", "ByteLancer II [USB-0]"},
         // A name on no row of that server: the last row of the name stays chosen.
         {"pgmwq_hsdlg_trigger_select_hardware -ha {ByteLancer II} -se elsewhere", "ByteLancer II on hostA [USB-1]"},
-        // A hardware name without a server: "No Hardware".
-        {"pgmwq_hsdlg_trigger_select_hardware -ha {ByteLancer II}", "No Hardware"},
+        // A hardware name without a server: its first row, not the name
+        // dropped for "No Hardware".
+        {"pgmwq_hsdlg_trigger_select_hardware -ha {ByteLancer II}", "ByteLancer II [USB-0]"},
     };
     for (const auto& selection : selections)
         EXPECT_EQ(hardware_setup(selection.answer), selection.hardware) << selection.answer;
