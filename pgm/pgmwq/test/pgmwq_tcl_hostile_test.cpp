@@ -104,7 +104,7 @@ TEST_F(PgmwqTclHostile, AnAnswersResultIsNotTheCommandsResult)
                          "puts <[catch {pgmwq_frame_trigger_save_cdf -path /no/such/folder/x.cdf} why]$why>\n"
                          "puts <[catch {pgmwq_frame_trigger_open_programming_file -path /no/such.sof} why]$why>\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "<1the chain description was not saved>\n<1failed: the file was not opened: /no/such.sof>\n")
+    EXPECT_EQ(run.out, "<1Cannot save file /no/such/folder/x.cdf>\n<1failed: the file was not opened: /no/such.sof>\n")
         << run.err;
     EXPECT_NE(run.err.find("Can't write Chain description file /no/such/folder/x.cdf"), std::string::npos)
         << run.err;
@@ -115,6 +115,7 @@ TEST_F(PgmwqTclHostile, AnAnswersResultIsNotTheCommandsResult)
 // a setting that was not taken, as done.
 TEST_F(PgmwqTclHostile, CommandsThatDidNothingFailTheScript)
 {
+    std::filesystem::create_directories(path("chains"));
     const std::string setup =
         "pgmwq_frame_trigger_hardware_setup -script [list {pgmwq_hsdlg_trigger_select_hardware -hardware {ByteLancer II}"
         " -server Local}]\npgmwq_frame_trigger_auto_detect\n";
@@ -133,6 +134,9 @@ TEST_F(PgmwqTclHostile, CommandsThatDidNothingFailTheScript)
         {"missing file", "pgmwq_frame_trigger_open_programming_file -path " + path("none.sof") + "\n",
          "the file was not opened: "},
         {"folder", "pgmwq_frame_trigger_open_programming_file -path " + path("") + "\n", "the file was not opened: "},
+        // A folder named as the chain description: nothing beside it either.
+        {"folder as chain file", "pgmwq_frame_trigger_save_cdf -path " + path("chains") + "\n",
+         "Cannot save file "},
         {"no row to change", "pgmwq_frame_trigger_change_device -script {{expr 1}}\n",
          "Change Device is not available now"},
         {"no flash to attach to", "pgmwq_frame_trigger_attach_flash_device -script {{expr 1}}\n",
@@ -156,4 +160,5 @@ TEST_F(PgmwqTclHostile, CommandsThatDidNothingFailTheScript)
         expect_no_crash(run);
     }
     EXPECT_FALSE(std::filesystem::exists(path("out.svf")));
+    EXPECT_FALSE(std::filesystem::exists(path("chains.cdf")));
 }
