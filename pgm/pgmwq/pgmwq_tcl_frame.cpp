@@ -527,7 +527,7 @@ int pgmwq_frame_trigger_create_file(ClientData, Tcl_Interp* interp, int argc, co
                      "failed: no file was created: " + text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM).toStdString() + why);
 }
 
-int pgmwq_frame_trigger_jtag_mode(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_jtag_mode(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_JTAG_MODE, argc, argv);
     if (!call.go_on())
@@ -536,8 +536,9 @@ int pgmwq_frame_trigger_jtag_mode(ClientData, Tcl_Interp*, int argc, const char*
                                                                : PGMWQ_TCL_MODAL_DIALOG_TRIGGER_NO_BUTTON);
     const unsigned index = call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_INDEX_ENUM);
     // An index beyond any int is as invalid as one beyond the entries.
-    find_test_frame().test_frame_trigger_jtag_mode(index > 0x7FFFFFFFu ? -1 : int(index));
-    return call.status;
+    if (find_test_frame().test_frame_trigger_jtag_mode(index > 0x7FFFFFFFu ? -1 : int(index)))
+        return call.status;
+    return vtcl_fail(interp, "failed: the programming mode " + std::to_string(index) + " cannot be chosen now");
 }
 
 int pgmwq_frame_trigger_isp_checkbox(ClientData, Tcl_Interp* interp, int argc, const char** argv)
@@ -590,7 +591,7 @@ int pgmwq_frame_trigger_automatically_check_option(ClientData, Tcl_Interp* inter
                           PGMWQ_FRAME_WND::OPTION_AUTO_CHECK_PROGRAM, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_configure_volatile_design_security_key_option(ClientData, Tcl_Interp*, int argc,
+int pgmwq_frame_trigger_configure_volatile_design_security_key_option(ClientData, Tcl_Interp* interp, int argc,
                                                                       const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CONFIGURE_VOLATILE_DESIGN_SECURITY_KEY_OPTION, argc, argv);
@@ -600,8 +601,10 @@ int pgmwq_frame_trigger_configure_volatile_design_security_key_option(ClientData
     const PGMWQ_OPTION_TYPE type = key == PGMWQ_AUTO_VALUE_VOLATILE      ? PGMWQ_OPTION_ON
                                    : key == PGMWQ_AUTO_VALUE_NONVOLATILE ? PGMWQ_OPTION_OFF
                                                                          : PGMWQ_OPTION_TOGGLE;
-    find_test_frame().test_frame_trigger_configure_volatile_design_security_key_option(type);
-    return call.status;
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    if (frame.test_frame_trigger_configure_volatile_design_security_key_option(type))
+        return call.status;
+    return not_available(frame.window()->get_option_action(PGMWQ_FRAME_WND::OPTION_VOLATILE_SECURITY_KEY), interp);
 }
 
 int pgmwq_frame_trigger_use_bitstream_compression_option(ClientData, Tcl_Interp* interp, int argc, const char** argv)

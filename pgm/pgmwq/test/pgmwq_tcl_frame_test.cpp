@@ -237,17 +237,17 @@ TEST_F(PgmwqTclFrame, WaitsLastTheirSecondsOnTheVirtualClock)
     }
 }
 
-TEST_F(PgmwqTclFrame, ModeIndexFourChangesNothingAndTheVolatileKeyTakesAKnownState)
+TEST_F(PgmwqTclFrame, ModeIndexFourFailsChangingNothingAndTheVolatileKeyTakesAKnownState)
 {
     QComboBox* selector = mode_selector();
     ASSERT_NE(selector, nullptr);
     select_cable();
     DEBUG_CAPTURE debug;
     const int mode = selector->currentIndex();
-    run("pgmwq_frame_trigger_jtag_mode -index 4");
+    refused("pgmwq_frame_trigger_jtag_mode -index 4", "failed: the programming mode 4 cannot be chosen now");
     EXPECT_EQ(selector->currentIndex(), mode);
     EXPECT_TRUE(DEBUG_CAPTURE::lines().contains(QStringLiteral("Invalid JTAG Mode QComboBox index selection")));
-    run("pgmwq_frame_trigger_jtag_mode -index 4294967295");
+    refused("pgmwq_frame_trigger_jtag_mode -index 4294967295", "cannot be chosen now");
     EXPECT_EQ(selector->currentIndex(), mode);
     run("pgmwq_frame_trigger_jtag_mode -i " + std::to_string(mode));
     EXPECT_EQ(selector->currentIndex(), mode);
@@ -275,6 +275,11 @@ TEST_F(PgmwqTclFrame, ModeIndexFourChangesNothingAndTheVolatileKeyTakesAKnownSta
     run("pgmwq_frame_trigger_configure_volatile_design_security_key_option");
     run("pgmwq_frame_trigger_configure_volatile_design_security_key_option");
     EXPECT_FALSE(key->isChecked());
+    // While a dialog is open under automation neither changes, and both say so.
+    test().set_automation_dialog(PGMWQ_AUTOMATION_DEVICE_DIALOG);
+    refused("pgmwq_frame_trigger_configure_volatile_design_security_key_option -v volatile", "is not available now");
+    EXPECT_FALSE(key->isChecked());
+    test().set_automation_dialog(PGMWQ_AUTOMATION_NONE);
     if (initially != key->isChecked())
         key->activate(QAction::Trigger);  // the stored option back as it was
 }
