@@ -104,9 +104,10 @@ int answer_and_trigger(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, const QS
     return trigger_or_fail(find_test_frame(), action, interp, call.status);
 }
 
-// What the rows hold, in display order: each row's element and its files.
-// A file command that left them as they were took no file.
-using ROW_FILES = std::vector<std::tuple<const PGM_CHAIN_ELEMENT*, std::string, std::string>>;
+// What the rows hold, in display order: each row's element, its device and
+// its files. A file or device command that left them as they were took no
+// file or device.
+using ROW_FILES = std::vector<std::tuple<const PGM_CHAIN_ELEMENT*, std::string, std::string, std::string>>;
 
 ROW_FILES row_files(const PGMWQ_FRAME_WND* window)
 {
@@ -116,7 +117,8 @@ ROW_FILES row_files(const PGMWQ_FRAME_WND* window)
          index = model->get_tree_index(int(rows.size())))
     {
         const PGM_CHAIN_ELEMENT* element = model->get_element(index);
-        rows.emplace_back(element, element ? element->get_filename() : std::string(),
+        rows.emplace_back(element, element ? element->get_device_name() : std::string(),
+                          element ? element->get_filename() : std::string(),
                           element ? element->get_ips_filename() : std::string());
     }
     return rows;
@@ -188,9 +190,15 @@ int device_dialog_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, Tcl_I
         for (const char* word : *script)
             queue_answer(QString::fromUtf8(word));
     PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    const ROW_FILES before = row_files(frame.window());
     if (!trigger_with_dialog(frame, action, PGMWQ_AUTOMATION_DEVICE_DIALOG))
         return not_available(frame.frame_action(action), interp);
     dialog_has_ended(frame);
+    // A dialog the answers rejected, or closed on what it showed, changed
+    // no row; unless the script asked for the rejection, it hears so.
+    if (is_not_false(call, PGMWQ_AUTO_ARG_ACCEPT_ENUM) && row_files(frame.window()) == before)
+        return vtcl_fail(interp, "failed: " + frame.frame_action(action)->text().remove(QLatin1Char('&')).toStdString() +
+                                     " changed nothing");
     return call.status;
 }
 

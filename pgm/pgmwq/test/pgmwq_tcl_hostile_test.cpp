@@ -146,6 +146,12 @@ TEST_F(PgmwqTclHostile, CommandsThatDidNothingFailTheScript)
          "pgmwq_frame_trigger_hardware_setup -script [list {pgmwq_hsdlg_trigger_select_hardware -hardware {ByteLancer 2}"
          " -server Local}]\n",
          "failed: the hardware list holds no ByteLancer 2"},
+        // A device the dialog does not list: the row keeps its device.
+        {"unlisted device",
+         setup + "pgmwq_frame_trigger_item_selection -position 0\n"
+                 "pgmwq_frame_trigger_change_device -script {{pgmwq_ddlg_trigger_item_selection -family Gismar"
+                 " -device NOSUCH}}\n",
+         "failed: Change Device changed nothing"},
         // A relative name is the file dialog's to find: it finds none.
         {"relative missing file",
          setup + "pgmwq_frame_trigger_item_selection -position 0\npgmwq_frame_trigger_change_file -path nosuch.sof\n",
@@ -161,4 +167,15 @@ TEST_F(PgmwqTclHostile, CommandsThatDidNothingFailTheScript)
     }
     EXPECT_FALSE(std::filesystem::exists(path("out.svf")));
     EXPECT_FALSE(std::filesystem::exists(path("chains.cdf")));
+
+    // The same Change Device with a listed device changes the row and
+    // succeeds; asked to reject, it succeeds changing nothing.
+    for (const char* accept : {"", " -accept false"})
+    {
+        ZENTREL_PROGRAM_RUN run = run_script(
+            "changed.tcl", setup + "pgmwq_frame_trigger_item_selection -position 0\npgmwq_frame_trigger_change_device" +
+                               accept + " -script {{pgmwq_ddlg_trigger_item_selection -family {Brelk 7000B} -device ZB7160B}}\n");
+        EXPECT_EQ(run.status, 0) << accept << run.err;
+        expect_no_crash(run);
+    }
 }
