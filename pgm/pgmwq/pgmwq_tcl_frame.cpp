@@ -6,6 +6,7 @@
 // Values a script gives (paths) reach the answers quoted, so that the answer
 // command receives each as exactly its text and nothing in it runs as Tcl.
 #include "pgmwq.h"
+#include "pgmwq_device_tree.h"
 #include "pgmwq_device_tree_model.h"
 #include "pgmwq_tcl_internal.h"
 #include "pgmwq_test.h"
@@ -325,9 +326,17 @@ int pgmwq_frame_trigger_change_file(ClientData, Tcl_Interp* interp, int argc, co
                         argv);
 }
 
+// Succeeds only when the tree wrote the row's data to a file.
 int pgmwq_frame_trigger_save_file(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SAVE_FILE, PGMWQ_ACTION_SAVE_FILE, interp, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SAVE_FILE, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    const int status = trigger_or_fail(frame, PGMWQ_ACTION_SAVE_FILE, interp, call.status);
+    if (status != TCL_OK || frame.window()->get_device_tree()->is_save_done())
+        return status;
+    return vtcl_fail(interp, "failed: Save File wrote no file");
 }
 
 int pgmwq_frame_trigger_add_device(ClientData, Tcl_Interp* interp, int argc, const char** argv)
