@@ -148,8 +148,9 @@ int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_over
     if (!frame.trigger_when_idle(action))
         return not_available(frame.frame_action(action), interp);
     // The dialog may have refused the name (no such file where it looks),
-    // or the window the file: the rows say whether it was taken.
-    if (row_files(frame.window()) == before)
+    // or the window the file: the rows say whether it was taken. A dialog
+    // the script asked to cancel takes nothing, as asked.
+    if (is_not_false(call, PGMWQ_AUTO_ARG_ACCEPT_ENUM) && row_files(frame.window()) == before)
         return vtcl_fail(interp, "failed: the file was not taken: " + path.toStdString());
     return call.status;
 }

@@ -90,7 +90,12 @@ TEST_F(PgmwqTclFrame, FileDialogsReceiveThePathAsItIsAndTheAnswersOfTheArguments
     {
         ASSERT_TRUE(test().test_frame_trigger_item_selection(0));
         run("set ::answers {}; set ::pwned 0");
-        refused(c.script, "failed: the file was not taken: ");  // the recorder rejects the dialog
+        // The recorder rejects the dialog: a failure, unless the script
+        // asked for the cancel itself.
+        if (c.words.find("-accept false") != std::string::npos)
+            run(c.script);
+        else
+            refused(c.script, "failed: the file was not taken: ");
         EXPECT_EQ(eval("lindex $::answers 0"), c.words) << c.script;
         EXPECT_EQ(eval("llength $::answers"), "1") << c.script;
         EXPECT_EQ(eval("set ::pwned"), "0") << c.script;
