@@ -86,12 +86,40 @@ bool press(const std::string& answer, BUTTON* CPFQ_FRAME_WND::*button, const cha
     return true;
 }
 
-// Presses a button whose handler opens no dialog to answer.
+// Presses a button whose handler opens no dialog to answer; false when it
+// is disabled.
 template <typename BUTTON>
-void click(BUTTON* CPFQ_FRAME_WND::*button)
+bool click(BUTTON* CPFQ_FRAME_WND::*button)
 {
     CPFQ_FRAME_WND& window = CPFQ_FRAME();
+    if (!(window.*button)->isEnabled())
+        return false;
     (window.*button)->click();
+    return true;
+}
+
+// The button's text without its mnemonic, for a refusal that names it.
+template <typename BUTTON>
+std::string button_name(BUTTON* CPFQ_FRAME_WND::*button)
+{
+    return (CPFQ_FRAME().*button)->text().remove(QLatin1Char('&')).toStdString();
+}
+
+// A command whose button was disabled did nothing: it fails naming it.
+template <typename BUTTON>
+int pressed_or_fail(Tcl_Interp* interp, bool pressed, BUTTON* CPFQ_FRAME_WND::*button)
+{
+    return pressed ? TCL_OK : vtcl_fail(interp, "the button " + button_name(button) + " is not available now");
+}
+
+// A command that adds to the file tree succeeds only when the tree grew.
+template <typename BUTTON>
+int added_or_fail(Tcl_Interp* interp, bool pressed, int rows_before, BUTTON* CPFQ_FRAME_WND::*button,
+                  const std::string& what)
+{
+    if (!pressed)
+        return pressed_or_fail(interp, false, button);
+    return tree_rows(CPFQ_FRAME()) > rows_before ? TCL_OK : vtcl_fail(interp, what + " was not added");
 }
 
 std::string file_answer(const VTCL_ARGS& args)
@@ -262,8 +290,7 @@ CPFQ_TCL_COMMAND(frame_trigger_options)
         if (!ok)
             return TCL_ERROR;  // the list's fault is the interpreter's result
     }
-    press(answer, &CPFQ_FRAME_WND::m_options_button);
-    return TCL_OK;
+    return pressed_or_fail(interp, press(answer, &CPFQ_FRAME_WND::m_options_button), &CPFQ_FRAME_WND::m_options_button);
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_advanced)
@@ -277,8 +304,8 @@ CPFQ_TCL_COMMAND(frame_trigger_advanced)
         if (!ok)
             return TCL_ERROR;  // the list's fault is the interpreter's result
     }
-    press(answer, &CPFQ_FRAME_WND::m_advanced_button);
-    return TCL_OK;
+    return pressed_or_fail(interp, press(answer, &CPFQ_FRAME_WND::m_advanced_button),
+                           &CPFQ_FRAME_WND::m_advanced_button);
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_output_filename)
@@ -294,7 +321,12 @@ CPFQ_TCL_COMMAND(frame_trigger_output_filename)
 CPFQ_TCL_COMMAND(frame_trigger_output_filename_lineedit)
 {
     CPFQ_FRAME_WND& window = CPFQ_FRAME();
-    const FIO_PATH path(FIO_FILE_SYSTEM::get_current_directory(), cpfq_tcl_text(args, CPFQ_AUTO_ARG_PATH));
+    // A relative name is the working folder's; an absolute one stays where
+    // it points, not under the working folder.
+    const std::string given = cpfq_tcl_text(args, CPFQ_AUTO_ARG_PATH);
+    const FIO_PATH path = QFileInfo(QString::fromLocal8Bit(given.c_str())).isAbsolute()
+                              ? FIO_PATH(given)
+                              : FIO_PATH(FIO_FILE_SYSTEM::get_current_directory(), given);
     window.m_filename_edit->setFocus(Qt::OtherFocusReason);
     window.m_filename_edit->setText(QString::fromLocal8Bit(path.fullpath().c_str()));
     window.m_file_tree->setFocus(Qt::OtherFocusReason);
@@ -304,8 +336,9 @@ CPFQ_TCL_COMMAND(frame_trigger_output_filename_lineedit)
 
 CPFQ_TCL_COMMAND(frame_trigger_add_sof_data)
 {
-    click(&CPFQ_FRAME_WND::m_add_sof_data_button);
-    return TCL_OK;
+    const int rows_before = tree_rows(CPFQ_FRAME());
+    return added_or_fail(interp, click(&CPFQ_FRAME_WND::m_add_sof_data_button), rows_before,
+                         &CPFQ_FRAME_WND::m_add_sof_data_button, "no SOF data page");
 }
 
 // An address without "relative" is not passed on.
@@ -315,10 +348,13 @@ CPFQ_TCL_COMMAND(frame_trigger_add_hex)
                          hex_mode_part(args.get_enum_arg_option(CPFQ_AUTO_ARG_HEX_ADDRESS_MODE),
                                        cpfq_tcl_text(args, CPFQ_AUTO_ARG_HEX_START));
     const std::string path = cpfq_tcl_text(args, CPFQ_AUTO_ARG_PATH);
+    if (!path.empty() && !QFileInfo(QString::fromLocal8Bit(path.c_str())).isFile())
+        return vtcl_fail(interp, "no such file: " + path);
     if (!path.empty())
         answer += "-path " + cpfq_tcl_quoted(path);
-    press(answer, &CPFQ_FRAME_WND::m_add_hex_data_button);
-    return TCL_OK;
+    const int rows_before = tree_rows(CPFQ_FRAME());
+    return added_or_fail(interp, press(answer, &CPFQ_FRAME_WND::m_add_hex_data_button), rows_before,
+                         &CPFQ_FRAME_WND::m_add_hex_data_button, "the HEX data " + path);
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_file_tree_selection)
@@ -358,32 +394,30 @@ CPFQ_TCL_COMMAND(frame_trigger_add_device)
         answer += " -family " + cpfq_tcl_quoted(family);
     if (!device.empty())
         answer += " -device " + cpfq_tcl_quoted(device);
-    press(answer, &CPFQ_FRAME_WND::m_add_file_button);
-    return TCL_OK;
+    const int rows_before = tree_rows(CPFQ_FRAME());
+    return added_or_fail(interp, press(answer, &CPFQ_FRAME_WND::m_add_file_button), rows_before,
+                         &CPFQ_FRAME_WND::m_add_file_button, "the device " + device);
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_remove)
 {
-    click(&CPFQ_FRAME_WND::m_remove_button);
-    return TCL_OK;
+    return pressed_or_fail(interp, click(&CPFQ_FRAME_WND::m_remove_button), &CPFQ_FRAME_WND::m_remove_button);
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_up)
 {
-    click(&CPFQ_FRAME_WND::m_up_button);
-    return TCL_OK;
+    return pressed_or_fail(interp, click(&CPFQ_FRAME_WND::m_up_button), &CPFQ_FRAME_WND::m_up_button);
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_down)
 {
-    click(&CPFQ_FRAME_WND::m_down_button);
-    return TCL_OK;
+    return pressed_or_fail(interp, click(&CPFQ_FRAME_WND::m_down_button), &CPFQ_FRAME_WND::m_down_button);
 }
 
 CPFQ_TCL_COMMAND(frame_trigger_properties)
 {
-    press(properties_answer(args), &CPFQ_FRAME_WND::m_properties_button);
-    return TCL_OK;
+    return pressed_or_fail(interp, press(properties_answer(args), &CPFQ_FRAME_WND::m_properties_button),
+                           &CPFQ_FRAME_WND::m_properties_button);
 }
 
 // The security dialog then stays open, without blocking, for the commands

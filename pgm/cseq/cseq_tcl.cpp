@@ -56,6 +56,19 @@ int answered(Tcl_Interp* interp)
     return TCL_OK;
 }
 
+// A button command's result: nothing when its action was done, else a
+// failure that names the button and why.
+int click_result(Tcl_Interp* interp, CSEQ_TEST_FRAME_WND::CLICK outcome, const char* button, const char* not_done)
+{
+    if (outcome == CSEQ_TEST_FRAME_WND::CLICK::DONE)
+        return no_result(interp);
+    const std::string why = outcome == CSEQ_TEST_FRAME_WND::CLICK::NOT_AVAILABLE
+                                ? std::string(button) + " is not available now"
+                                : std::string(not_done);
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(("failed: " + why).c_str(), -1));
+    return TCL_ERROR;
+}
+
 int cell_number(const char* text)
 {
     const long long number = std::strtoll(text, nullptr, 10);
@@ -121,9 +134,11 @@ CSEQ_TCL_COMMAND(frame_trigger_select_device)
     const std::string family = text(args, CSEQ_AUTO_ARG_FAMILY);
     const std::string device = text(args, CSEQ_AUTO_ARG_DEVICE);
     const bool reject = args.get_no_arg_option(CSEQ_AUTO_ARG_REJECT);
-    CSEQ_TEST_FRAME_WND::test_frame_trigger_select_device(CSEQ_FRAME(), qtext(family), qtext(device),
-                                                          cseq_tcl_select_device_answer(reject, family, device));
-    return no_result(interp);
+    return click_result(interp,
+                        CSEQ_TEST_FRAME_WND::test_frame_trigger_select_device(
+                            CSEQ_FRAME(), qtext(family), qtext(device),
+                            cseq_tcl_select_device_answer(reject, family, device)),
+                        "Select Device...", "no device was chosen");
 }
 
 CSEQ_TCL_COMMAND(frame_trigger_open_file)
@@ -131,21 +146,23 @@ CSEQ_TCL_COMMAND(frame_trigger_open_file)
     const std::string answer = cseq_tcl_open_file_answer(
         args.get_no_arg_option(CSEQ_AUTO_ARG_REJECT), args.get_no_arg_option(CSEQ_AUTO_ARG_SELECT_DEVICE),
         text(args, CSEQ_AUTO_ARG_FAMILY), text(args, CSEQ_AUTO_ARG_DEVICE), text(args, CSEQ_AUTO_ARG_PATH));
-    CSEQ_TEST_FRAME_WND::test_frame_trigger_open_file(CSEQ_FRAME(), answer);
-    return no_result(interp);
+    return click_result(interp, CSEQ_TEST_FRAME_WND::test_frame_trigger_open_file(CSEQ_FRAME(), answer),
+                        "Open IPS File...", "no pin state file was opened");
 }
 
 CSEQ_TCL_COMMAND(frame_trigger_save)
 {
-    CSEQ_TEST_FRAME_WND::test_frame_trigger_save(CSEQ_FRAME(), cseq_tcl_save_answer(text(args, CSEQ_AUTO_ARG_PATH)));
-    return no_result(interp);
+    return click_result(
+        interp, CSEQ_TEST_FRAME_WND::test_frame_trigger_save(CSEQ_FRAME(), cseq_tcl_save_answer(text(args, CSEQ_AUTO_ARG_PATH))),
+        "Save", "the pin state file was not saved");
 }
 
 CSEQ_TCL_COMMAND(frame_trigger_save_as)
 {
-    CSEQ_TEST_FRAME_WND::test_frame_trigger_save_as(CSEQ_FRAME(),
-                                                    cseq_tcl_file_dialog_answer(text(args, CSEQ_AUTO_ARG_PATH)));
-    return no_result(interp);
+    return click_result(interp,
+                        CSEQ_TEST_FRAME_WND::test_frame_trigger_save_as(
+                            CSEQ_FRAME(), cseq_tcl_file_dialog_answer(text(args, CSEQ_AUTO_ARG_PATH))),
+                        "Save As...", "the pin state file was not saved");
 }
 
 // A value that is not a number is 0, as a decimal conversion gives it; one
@@ -183,9 +200,12 @@ CSEQ_TCL_COMMAND(dlg_trigger_select_device)
         return answer_file_dialog(interp, path);
     if (then_file)
         cseq_tcl_arm(cseq_tcl_file_dialog_answer(path));
-    CSEQ_TEST_FRAME_WND::test_dlg_trigger_select_device(qtext(text(args, CSEQ_AUTO_ARG_FAMILY)),
-                                                        qtext(text(args, CSEQ_AUTO_ARG_DEVICE)));
-    return answered(interp);
+    // A device the dialog does not list is not chosen: the dialog is
+    // rejected rather than accepted with the device it started with.
+    const int chosen = CSEQ_TEST_FRAME_WND::test_dlg_trigger_select_device(qtext(text(args, CSEQ_AUTO_ARG_FAMILY)),
+                                                                           qtext(text(args, CSEQ_AUTO_ARG_DEVICE)));
+    Tcl_SetResult(interp, const_cast<char*>(chosen ? "1" : "0"), TCL_STATIC);
+    return TCL_OK;
 }
 
 CSEQ_TCL_COMMAND(dlg_trigger_file_dialog)

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -24,15 +25,21 @@ using SELECT_DEVICE_AND_CLOSE = bool (*)(const QString& family, const QString& d
 // never came would otherwise accept the next command's file dialog under
 // the name it proposes. A click run inside an answer drops nothing (the
 // scope knows it is not the outermost).
-void click(ZUI_FRAME_WND& frame, QPushButton* CSEQ_WIDGET::*button, const CSEQ_TCL_ANSWER& answer)
+// Done when the click moved the widget's count of what it finished.
+CSEQ_TEST_FRAME_WND::CLICK click(ZUI_FRAME_WND& frame, QPushButton* CSEQ_WIDGET::*button,
+                                 const CSEQ_TCL_ANSWER& answer, unsigned CSEQ_WIDGET::*done = &CSEQ_WIDGET::m_files_done)
 {
     CSEQ_WIDGET* widget = CSEQ_TEST_FRAME_WND::cseq_get_central_widget(frame);
     if (widget == nullptr || !(widget->*button)->isEnabled())
-        return;
+        return CSEQ_TEST_FRAME_WND::CLICK::NOT_AVAILABLE;
     const ZUI_MODAL_ANSWER_SCOPE answers;
     if (answer)
         cseq_tcl_arm(*answer);
+    const unsigned done_before = widget->*done;
+    QPointer<CSEQ_WIDGET> still_there(widget);
     (widget->*button)->click();
+    return still_there && still_there->*done != done_before ? CSEQ_TEST_FRAME_WND::CLICK::DONE
+                                                                      : CSEQ_TEST_FRAME_WND::CLICK::NOT_DONE;
 }
 
 }  // namespace
@@ -44,27 +51,31 @@ CSEQ_WIDGET* CSEQ_TEST_FRAME_WND::cseq_get_central_widget(ZUI_FRAME_WND& frame)
     return qobject_cast<CSEQ_WIDGET*>(frame.centralWidget());
 }
 
-void CSEQ_TEST_FRAME_WND::test_frame_trigger_select_device(ZUI_FRAME_WND& frame, const QString&, const QString&,
-                                                           const CSEQ_TCL_ANSWER& answer)
+CSEQ_TEST_FRAME_WND::CLICK CSEQ_TEST_FRAME_WND::test_frame_trigger_select_device(ZUI_FRAME_WND& frame,
+                                                                                 const QString&, const QString&,
+                                                                                 const CSEQ_TCL_ANSWER& answer)
 {
-    click(frame, &CSEQ_WIDGET::m_select_device_button, answer);
+    return click(frame, &CSEQ_WIDGET::m_select_device_button, answer, &CSEQ_WIDGET::m_devices_chosen);
 }
 
-void CSEQ_TEST_FRAME_WND::test_frame_trigger_open_file(ZUI_FRAME_WND& frame, const CSEQ_TCL_ANSWER& answer)
+CSEQ_TEST_FRAME_WND::CLICK CSEQ_TEST_FRAME_WND::test_frame_trigger_open_file(ZUI_FRAME_WND& frame,
+                                                                             const CSEQ_TCL_ANSWER& answer)
 {
-    click(frame, &CSEQ_WIDGET::m_open_file_button, answer);
+    return click(frame, &CSEQ_WIDGET::m_open_file_button, answer);
 }
 
-void CSEQ_TEST_FRAME_WND::test_frame_trigger_save(ZUI_FRAME_WND& frame, const CSEQ_TCL_ANSWER& answer)
+CSEQ_TEST_FRAME_WND::CLICK CSEQ_TEST_FRAME_WND::test_frame_trigger_save(ZUI_FRAME_WND& frame,
+                                                                        const CSEQ_TCL_ANSWER& answer)
 {
     const CSEQ_WIDGET* widget = cseq_get_central_widget(frame);
     const bool asks_for_a_name = widget != nullptr && widget->m_untitled;
-    click(frame, &CSEQ_WIDGET::m_save_button, asks_for_a_name ? answer : CSEQ_TCL_ANSWER());
+    return click(frame, &CSEQ_WIDGET::m_save_button, asks_for_a_name ? answer : CSEQ_TCL_ANSWER());
 }
 
-void CSEQ_TEST_FRAME_WND::test_frame_trigger_save_as(ZUI_FRAME_WND& frame, const CSEQ_TCL_ANSWER& answer)
+CSEQ_TEST_FRAME_WND::CLICK CSEQ_TEST_FRAME_WND::test_frame_trigger_save_as(ZUI_FRAME_WND& frame,
+                                                                           const CSEQ_TCL_ANSWER& answer)
 {
-    click(frame, &CSEQ_WIDGET::m_save_as_button, answer);
+    return click(frame, &CSEQ_WIDGET::m_save_as_button, answer);
 }
 
 bool CSEQ_TEST_FRAME_WND::test_frame_trigger_cell_changed(ZUI_FRAME_WND& frame, int row, int column)

@@ -6,7 +6,8 @@
 //
 // A button is clicked as a user would (a disabled one does nothing); the
 // answer of the dialog it opens is armed just before, and only when the
-// click will happen (see cseq_tcl.h).
+// click will happen (see cseq_tcl.h). The button operations answer how the
+// click went.
 #pragma once
 
 #include "cseq_frame_wnd.h"
@@ -27,14 +28,23 @@ public:
 
     static CSEQ_WIDGET* cseq_get_central_widget(ZUI_FRAME_WND& frame);
 
+    // How a button's click went: the button was off (or there is no pin
+    // state table), its action stopped short (a dialog cancelled, a file
+    // refused), or it chose the device, read or wrote the file.
+    enum class CLICK
+    {
+        NOT_AVAILABLE,
+        NOT_DONE,
+        DONE,
+    };
     // Select Device...; the two texts are not used (the answer carries them).
-    static void test_frame_trigger_select_device(ZUI_FRAME_WND& frame, const QString& family, const QString& device,
-                                                 const CSEQ_TCL_ANSWER& answer);
-    static void test_frame_trigger_open_file(ZUI_FRAME_WND& frame, const CSEQ_TCL_ANSWER& answer);
+    static CLICK test_frame_trigger_select_device(ZUI_FRAME_WND& frame, const QString& family, const QString& device,
+                                                  const CSEQ_TCL_ANSWER& answer);
+    static CLICK test_frame_trigger_open_file(ZUI_FRAME_WND& frame, const CSEQ_TCL_ANSWER& answer);
     // The answer is armed only while the file is untitled, when Save opens
     // the Save As dialog; a titled file is written without one.
-    static void test_frame_trigger_save(ZUI_FRAME_WND& frame, const CSEQ_TCL_ANSWER& answer);
-    static void test_frame_trigger_save_as(ZUI_FRAME_WND& frame, const CSEQ_TCL_ANSWER& answer);
+    static CLICK test_frame_trigger_save(ZUI_FRAME_WND& frame, const CSEQ_TCL_ANSWER& answer);
+    static CLICK test_frame_trigger_save_as(ZUI_FRAME_WND& frame, const CSEQ_TCL_ANSWER& answer);
     // Makes the cell current and sets the buttons by it; a row above 0 gets
     // the user name "test". False, changing nothing, for a cell outside the
     // table.

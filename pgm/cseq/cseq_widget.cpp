@@ -264,6 +264,7 @@ bool CSEQ_WIDGET::select_device()
         return false;
     }
     m_device_name = QString::fromStdString(device->get_name());
+    ++m_devices_chosen;
     m_device_edit->setText(m_device_name);
     take_element(element.release());
     fill_table();

@@ -72,6 +72,10 @@ public:
     bool m_can_save_as = false;
     bool m_element_borrowed = false;
     bool m_untitled = true;
+    // How many device choices, and file reads and writes, have finished: a
+    // script tells by them whether its click did what it asked.
+    unsigned m_devices_chosen = 0;
+    unsigned m_files_done = 0;
     QString m_device_name;
     QString m_file_name;
 

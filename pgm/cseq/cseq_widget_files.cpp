@@ -97,6 +97,7 @@ void CSEQ_WIDGET::open_ips_file()
         return;
     }
     fill_table();
+    ++m_files_done;
     m_untitled = false;
     m_file_name = QString::fromLocal8Bit(path.c_str());
     m_file_edit->setText(m_file_name);
@@ -119,6 +120,7 @@ void CSEQ_WIDGET::save()
         cseq_show_and_delete(MSG_CSEQ::O::CANT_SAVE_IPS_FILE(FIO_PATH(path).fullpath()));
         return;
     }
+    ++m_files_done;
     m_save_button->setEnabled(false);
     m_element->set_ips_filename(path);
 }
@@ -135,6 +137,7 @@ void CSEQ_WIDGET::save_as()
         cseq_show_and_delete(MSG_CSEQ::O::CANT_SAVE_IPS_FILE(path));
         return;
     }
+    ++m_files_done;
     m_save_button->setEnabled(false);
     m_file_name = QString::fromLocal8Bit(path.c_str());
     m_file_edit->setText(m_file_name);

@@ -49,7 +49,13 @@ extern "C" bool pgmwq_select_device_and_close(const QString& family, const QStri
         return false;
     }
     PGMWQ_DEVICE_DLG& dialog = *local_dlg;
-    dialog.tcl_item_selection(family, device);
+    // A family or device the lists lack chooses nothing: OK would take the
+    // device the dialog started with instead.
+    if (!dialog.tcl_item_selection(family, device))
+    {
+        store(ok, false);
+        return false;
+    }
     if (dialog.tcl_item_selection(family, "NONE"))
         dialog.on_double_click_family(dialog.m_family_list->currentItem());
     dialog.tcl_double_click_device(device);

@@ -15,7 +15,8 @@ extern "C" bool pgmwq_export_device_dlg(const QString& device_name, const PGM_DE
                                         bool* ok);
 // In the dialog the export is running: chooses the device row of that text
 // under the family row of that text and presses OK when it is enabled. False
-// (also through ok) when no export runs the dialog.
+// (also through ok) when no export runs the dialog, or the family or the
+// device is not listed (then nothing is chosen and OK is not pressed).
 extern "C" bool pgmwq_select_device_and_close(const QString& family, const QString& device, bool* ok);
 
 using PGMWQ_EXPORT_DEVICE_DLG = bool (*)(const QString&, const PGM_DEVICE**, bool, bool*);

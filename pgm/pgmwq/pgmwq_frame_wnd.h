@@ -76,6 +76,10 @@ public:
     };
     const DETECT_OUTCOME& last_detect() const { return m_last_detect; }
     void forget_last_detect() { m_last_detect = DETECT_OUTCOME(); }
+    // Whether the last Create JAM, JBC, SVF or ISC File... wrote its file,
+    // and the text of the box that refused the chain (empty when none did).
+    bool last_file_created() const { return m_file_created; }
+    const std::string& last_file_refusal() const { return m_file_refusal; }
     PGMWQ_PROGRESS_BAR* get_progress_bar() const { return m_progress_bar; }
     // The dialog that automation opened and answers: 0 none, 1 device
     // selection, 2 file creation, 3 Hardware Setup.
@@ -352,10 +356,10 @@ private:
     // read again (which refreshes the rows and the commands).
     void run_tree_command(const std::function<void()>& command);
     // File creation (pgmwq_frame_wnd_create_file.cpp). The chain's checks
-    // before the dialog: false after the first refusal's message; the SDM
-    // marks choose the types offered.
+    // before the dialog: false after the first refusal's message, whose
+    // text is kept; the SDM marks choose the types offered.
     bool check_chain_for_file_creation(const std::vector<PGM_CHAIN_ELEMENT*>& chain, bool& all_sdm,
-                                       bool& sdm_with_operations) const;
+                                       bool& sdm_with_operations);
     FIO_PATH default_programming_file_path();
     void write_programming_file(const PGMWQ_CREATE_FILE_DLG& dialog);
     void attach_helper_images(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
@@ -367,6 +371,8 @@ private:
     QFrame* m_left_frame = nullptr;
     PGMWQ_MANAGER* m_manager = nullptr;
     DETECT_OUTCOME m_last_detect;
+    bool m_file_created = false;
+    std::string m_file_refusal;
     PGMWQ_DEVICE_TREE_MODEL* m_device_tree_model = nullptr;
     PGMWQ_DEVICE_TREE* m_device_tree = nullptr;
     QMenu* m_context_menu = nullptr;

@@ -85,6 +85,8 @@ void PGMWQ_FRAME_WND::on_create_jam_action()
             int& marker;
             ~MARKER_RESET() { marker = 0; }
         } marker_reset{m_open_dialog};
+        m_file_created = false;
+        m_file_refusal.clear();
         const std::vector<PGM_CHAIN_ELEMENT*> chain = m_device_tree_model->get_device_chain();
         bool all_sdm = true;
         bool sdm_with_operations = false;
@@ -110,7 +112,7 @@ void PGMWQ_FRAME_WND::on_create_jam_action()
 }
 
 bool PGMWQ_FRAME_WND::check_chain_for_file_creation(const std::vector<PGM_CHAIN_ELEMENT*>& chain, bool& all_sdm,
-                                                    bool& sdm_with_operations) const
+                                                    bool& sdm_with_operations)
 {
     unsigned parallel_loaders = 0;
     for (const PGM_CHAIN_ELEMENT* element : chain)
@@ -120,6 +122,7 @@ bool PGMWQ_FRAME_WND::check_chain_for_file_creation(const std::vector<PGM_CHAIN_
             PGMWQ_INTERNAL_ERROR("no device", k_source);
         if (MSG_O* refusal = refusal_of(element, parallel_loaders))
         {
+            m_file_refusal = refusal->get_text();
             pgmwq_show_and_delete(refusal);
             return false;
         }
@@ -163,6 +166,7 @@ void PGMWQ_FRAME_WND::write_programming_file(const PGMWQ_CREATE_FILE_DLG& dialog
     }
     if (!written)
         return;
+    m_file_created = true;
     zui_prepare_for_modal_dlg_if_in_test(PGMWQ_TCL_MODAL_DIALOG_ACCEPT, 1000);
     pgmwq_show_and_delete(MSG_PGMWQ::O::CREATE_JAM_OR_JBC_FILE_DONE());
 }

@@ -138,12 +138,14 @@ bool PGMWQ_MANAGER::save_cdf_file(FIO_PATH path, bool temporary)
 {
     if (!check_chain_for_save(path, temporary))
         return false;
+    // A folder is no file name: its name with the extension would be a file
+    // beside it that nobody named.
+    std::error_code no_status;
+    if (std::filesystem::is_directory(path.fullpath(), no_status))
+        return refuse_save(MSG_PGMWQ::O::CANT_SAVE_FILE(path.fullpath()));
     path = with_cdf_extension(path);
     if (!m_programmer->write_cdf(path, m_mode, m_device_chain))
-    {
-        pgmwq_show_and_delete(MSG_PGMWQ::O::CANT_SAVE_FILE(path.fullpath()));
-        return false;
-    }
+        return refuse_save(MSG_PGMWQ::O::CANT_SAVE_FILE(path.fullpath()));
     if (!temporary)
         set_file_directory(path);
     return true;

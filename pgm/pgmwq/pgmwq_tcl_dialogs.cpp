@@ -268,13 +268,20 @@ PGMWQ_CREATE_FILE_DLG::CONVERT_TYPE create_file_type(int type)
 
 }  // namespace
 
+// A family or device the lists lack answers 0: the dialog's OK would take
+// what it showed before (the device being changed) in its place.
 int pgmwq_ddlg_trigger_item_selection(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return run_device_command(PGMWQ_AUTO_SLOT_DDLG_TRIGGER_ITEM_SELECTION, REPORT::OK_STATE, interp, argc, argv,
-                              [](PGMWQ_DEVICE_DLG& dialog, const PARSED& call) {
-                                  dialog.tcl_item_selection(text_arg(call, PGMWQ_AUTO_ARG_FAMILY_ENUM),
-                                                            text_arg(call, PGMWQ_AUTO_ARG_DEVICE_ENUM));
-                              });
+    bool listed = true;
+    const int status = run_device_command(
+        PGMWQ_AUTO_SLOT_DDLG_TRIGGER_ITEM_SELECTION, REPORT::OK_STATE, interp, argc, argv,
+        [&listed](PGMWQ_DEVICE_DLG& dialog, const PARSED& call) {
+            listed = dialog.tcl_item_selection(text_arg(call, PGMWQ_AUTO_ARG_FAMILY_ENUM),
+                                               text_arg(call, PGMWQ_AUTO_ARG_DEVICE_ENUM));
+        });
+    if (status == TCL_OK && !listed)
+        set_result(interp, "0");
+    return status;
 }
 
 int pgmwq_ddlg_trigger_find_item(ClientData, Tcl_Interp* interp, int argc, const char** argv)

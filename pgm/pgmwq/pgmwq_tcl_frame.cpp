@@ -6,6 +6,8 @@
 // Values a script gives (paths) reach the answers quoted, so that the answer
 // command receives each as exactly its text and nothing in it runs as Tcl.
 #include "pgmwq.h"
+#include "pgmwq_device_tree.h"
+#include "pgmwq_device_tree_model.h"
 #include "pgmwq_tcl_internal.h"
 #include "pgmwq_test.h"
 
@@ -21,6 +23,8 @@
 #include <chrono>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -68,12 +72,17 @@ QString file_dialog_answer(const PARSED& call, bool with_overwriting)
 
 // Triggers the action when idle; a disabled action, or one whose dialog is
 // still open, fails the command naming it.
+int not_available(const QAction* action, Tcl_Interp* interp)
+{
+    const QString name = action->text().remove(QLatin1Char('&'));
+    return vtcl_fail(interp, "failed: " + name.toStdString() + " is not available now");
+}
+
 int trigger_or_fail(PGMWQ_TEST_FRAME_WND frame, PGMWQ_FRAME_ACTION action, Tcl_Interp* interp, int status)
 {
     if (frame.trigger_when_idle(action))
         return status;
-    const QString name = frame.frame_action(action)->text().remove(QLatin1Char('&'));
-    return vtcl_fail(interp, "failed: " + name.toStdString() + " is not available now");
+    return not_available(frame.frame_action(action), interp);
 }
 
 // A command that arms nothing and triggers its action when idle.
@@ -96,6 +105,26 @@ int answer_and_trigger(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, const QS
     return trigger_or_fail(find_test_frame(), action, interp, call.status);
 }
 
+// What the rows hold, in display order: each row's element, its device and
+// its files. A file or device command that left them as they were took no
+// file or device.
+using ROW_FILES = std::vector<std::tuple<const PGM_CHAIN_ELEMENT*, std::string, std::string, std::string>>;
+
+ROW_FILES row_files(const PGMWQ_FRAME_WND* window)
+{
+    ROW_FILES rows;
+    const PGMWQ_DEVICE_TREE_MODEL* model = window->get_device_tree_model();
+    for (QModelIndex index = model->get_tree_index(0); index.isValid();
+         index = model->get_tree_index(int(rows.size())))
+    {
+        const PGM_CHAIN_ELEMENT* element = model->get_element(index);
+        rows.emplace_back(element, element ? element->get_device_name() : std::string(),
+                          element ? element->get_filename() : std::string(),
+                          element ? element->get_ips_filename() : std::string());
+    }
+    return rows;
+}
+
 int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_overwriting, Tcl_Interp* interp,
                  int argc, const char** argv)
 {
@@ -114,7 +143,16 @@ int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_over
     if (!refusal.isEmpty())
         return vtcl_fail(interp, refusal.toStdString());
     queue_answer(file_dialog_answer(call, with_overwriting));
-    return trigger_or_fail(find_test_frame(), action, interp, call.status);
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    const ROW_FILES before = row_files(frame.window());
+    if (!frame.trigger_when_idle(action))
+        return not_available(frame.frame_action(action), interp);
+    // The dialog may have refused the name (no such file where it looks),
+    // or the window the file: the rows say whether it was taken. A dialog
+    // the script asked to cancel takes nothing, as asked.
+    if (is_not_false(call, PGMWQ_AUTO_ARG_ACCEPT_ENUM) && row_files(frame.window()) == before)
+        return vtcl_fail(interp, "failed: the file was not taken: " + path.toStdString());
+    return call.status;
 }
 
 // Marks the dialog the action opens as driven by automation, then triggers
@@ -139,7 +177,8 @@ void dialog_has_ended(PGMWQ_TEST_FRAME_WND frame)
 // Change Device and the flash-device commands: one answer per script word
 // for the dialogs in turn; with accept "false" the device dialog commands
 // reject the dialog while the action runs.
-int device_dialog_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, int argc, const char** argv)
+int device_dialog_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, Tcl_Interp* interp, int argc,
+                          const char** argv)
 {
     FRAME_CALL call(slot, argc, argv);
     if (!call.go_on())
@@ -153,8 +192,15 @@ int device_dialog_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, int a
         for (const char* word : *script)
             queue_answer(QString::fromUtf8(word));
     PGMWQ_TEST_FRAME_WND frame = find_test_frame();
-    if (trigger_with_dialog(frame, action, PGMWQ_AUTOMATION_DEVICE_DIALOG))
-        dialog_has_ended(frame);
+    const ROW_FILES before = row_files(frame.window());
+    if (!trigger_with_dialog(frame, action, PGMWQ_AUTOMATION_DEVICE_DIALOG))
+        return not_available(frame.frame_action(action), interp);
+    dialog_has_ended(frame);
+    // A dialog the answers rejected, or closed on what it showed, changed
+    // no row; unless the script asked for the rejection, it hears so.
+    if (is_not_false(call, PGMWQ_AUTO_ARG_ACCEPT_ENUM) && row_files(frame.window()) == before)
+        return vtcl_fail(interp, "failed: " + frame.frame_action(action)->text().remove(QLatin1Char('&')).toStdString() +
+                                     " changed nothing");
     return call.status;
 }
 
@@ -169,7 +215,7 @@ int option_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_WND::OPTION option, Tcl_Int
     QAction* action = frame.window()->get_option_action(option);
     if (frame.trigger_when_idle(action))
         return call.status;
-    return vtcl_fail(interp, "failed: " + action->text().remove(QLatin1Char('&')).toStdString() + " is not available now");
+    return not_available(action, interp);
 }
 
 const char* choice_word(int value)
@@ -281,22 +327,34 @@ int pgmwq_frame_trigger_change_file(ClientData, Tcl_Interp* interp, int argc, co
                         argv);
 }
 
+// Succeeds only when the tree wrote the row's data to a file.
 int pgmwq_frame_trigger_save_file(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SAVE_FILE, PGMWQ_ACTION_SAVE_FILE, interp, argc, argv);
+    FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_SAVE_FILE, argc, argv);
+    if (!call.go_on())
+        return call.status;
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    const int status = trigger_or_fail(frame, PGMWQ_ACTION_SAVE_FILE, interp, call.status);
+    if (status != TCL_OK || frame.window()->get_device_tree()->is_save_done())
+        return status;
+    return vtcl_fail(interp, "failed: Save File wrote no file");
 }
 
-int pgmwq_frame_trigger_add_device(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_add_device(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ADD_DEVICE, argc, argv);
-    if (call.go_on())
-        trigger_with_dialog(find_test_frame(), PGMWQ_ACTION_ADD_DEVICE, PGMWQ_AUTOMATION_DEVICE_DIALOG);
+    if (!call.go_on())
+        return call.status;
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    if (!trigger_with_dialog(frame, PGMWQ_ACTION_ADD_DEVICE, PGMWQ_AUTOMATION_DEVICE_DIALOG))
+        return not_available(frame.frame_action(PGMWQ_ACTION_ADD_DEVICE), interp);
     return call.status;
 }
 
-int pgmwq_frame_trigger_change_device(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_change_device(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
-    return device_dialog_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CHANGE_DEVICE, PGMWQ_ACTION_CHANGE_DEVICE, argc, argv);
+    return device_dialog_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CHANGE_DEVICE, PGMWQ_ACTION_CHANGE_DEVICE, interp, argc,
+                                 argv);
 }
 
 int pgmwq_frame_trigger_up(ClientData, Tcl_Interp* interp, int argc, const char** argv)
@@ -337,16 +395,16 @@ int pgmwq_frame_trigger_delete_ips_file(ClientData, Tcl_Interp* interp, int argc
     return trigger(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_DELETE_IPS_FILE, PGMWQ_ACTION_DELETE_IPS_FILE, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_attach_flash_device(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_attach_flash_device(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     return device_dialog_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ATTACH_FLASH_DEVICE, PGMWQ_ACTION_ATTACH_FLASH_DEVICE,
-                                 argc, argv);
+                                 interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_change_flash_device(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_change_flash_device(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     return device_dialog_command(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CHANGE_FLASH_DEVICE, PGMWQ_ACTION_CHANGE_FLASH_DEVICE,
-                                 argc, argv);
+                                 interp, argc, argv);
 }
 
 int pgmwq_frame_trigger_delete_flash_device(ClientData, Tcl_Interp* interp, int argc, const char** argv)
@@ -381,14 +439,18 @@ int pgmwq_frame_trigger_operation_checkbox(ClientData, Tcl_Interp* interp, int a
     return call.status;
 }
 
-int pgmwq_frame_trigger_open_programming_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+// A file the window did not open fails the command, naming the file (the
+// window's box says why).
+int pgmwq_frame_trigger_open_programming_file(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_OPEN_PROGRAMMING_FILE, argc, argv);
     if (!call.go_on())
         return call.status;
     queue_answer(PGMWQ_TCL_MODAL_DIALOG_ACCEPT);
-    find_test_frame().window()->open_file(text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM));
-    return call.status;
+    const QString path = text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM);
+    if (find_test_frame().window()->open_file(path))
+        return call.status;
+    return vtcl_fail(interp, "failed: the file was not opened: " + path.toStdString());
 }
 
 int pgmwq_frame_trigger_save_cdf(ClientData, Tcl_Interp* interp, int argc, const char** argv)
@@ -455,22 +517,35 @@ int pgmwq_frame_trigger_hardware_setup(ClientData, Tcl_Interp* interp, int argc,
     if (!call.go_on())
         return call.status;
     queue_answer(pgmwq_tcl_extract_script(call.args.get_mult_arg_option(PGMWQ_AUTO_ARG_SCRIPT_ENUM)));
-    return trigger_or_fail(find_test_frame(), PGMWQ_ACTION_HARDWARE_SETUP, interp, call.status);
+    pgmwq_tcl_take_hardware_refusal();
+    const int status = trigger_or_fail(find_test_frame(), PGMWQ_ACTION_HARDWARE_SETUP, interp, call.status);
+    const std::string refusal = pgmwq_tcl_take_hardware_refusal();
+    if (status != TCL_OK || refusal.empty())
+        return status;
+    return vtcl_fail(interp, "failed: " + refusal);
 }
 
-int pgmwq_frame_trigger_create_file(ClientData, Tcl_Interp*, int argc, const char** argv)
+// Succeeds only when the engine wrote the file: a chain the window refused,
+// a type the dialog does not offer or a failed write fails the command.
+int pgmwq_frame_trigger_create_file(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CREATE_FILE, argc, argv);
     if (!call.go_on())
         return call.status;
     queue_answer(create_file_answer(call));
     PGMWQ_TEST_FRAME_WND frame = find_test_frame();
-    if (trigger_with_dialog(frame, PGMWQ_ACTION_CREATE_FILE, PGMWQ_AUTOMATION_CREATE_FILE_DIALOG))
-        dialog_has_ended(frame);
-    return call.status;
+    if (!trigger_with_dialog(frame, PGMWQ_ACTION_CREATE_FILE, PGMWQ_AUTOMATION_CREATE_FILE_DIALOG))
+        return not_available(frame.frame_action(PGMWQ_ACTION_CREATE_FILE), interp);
+    dialog_has_ended(frame);
+    PGMWQ_FRAME_WND* window = frame.window();
+    if (window->last_file_created())
+        return call.status;
+    const std::string why = window->last_file_refusal().empty() ? std::string() : " (" + window->last_file_refusal() + ")";
+    return vtcl_fail(interp,
+                     "failed: no file was created: " + text_arg(call, PGMWQ_AUTO_ARG_PATH_ENUM).toStdString() + why);
 }
 
-int pgmwq_frame_trigger_jtag_mode(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_jtag_mode(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_JTAG_MODE, argc, argv);
     if (!call.go_on())
@@ -479,19 +554,22 @@ int pgmwq_frame_trigger_jtag_mode(ClientData, Tcl_Interp*, int argc, const char*
                                                                : PGMWQ_TCL_MODAL_DIALOG_TRIGGER_NO_BUTTON);
     const unsigned index = call.args.get_uint_arg_option(PGMWQ_AUTO_ARG_INDEX_ENUM);
     // An index beyond any int is as invalid as one beyond the entries.
-    find_test_frame().test_frame_trigger_jtag_mode(index > 0x7FFFFFFFu ? -1 : int(index));
-    return call.status;
+    if (find_test_frame().test_frame_trigger_jtag_mode(index > 0x7FFFFFFFu ? -1 : int(index)))
+        return call.status;
+    return vtcl_fail(interp, "failed: the programming mode " + std::to_string(index) + " cannot be chosen now");
 }
 
-int pgmwq_frame_trigger_isp_checkbox(ClientData, Tcl_Interp*, int argc, const char** argv)
+int pgmwq_frame_trigger_isp_checkbox(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_ISP_CHECKBOX, argc, argv);
     if (!call.go_on())
         return call.status;
     PGMWQ_TEST_FRAME_WND frame = find_test_frame();
     QCheckBox* box = frame.window()->get_isp_checkbox();
-    if (box->isEnabled() && frame.automation_dialog() == PGMWQ_AUTOMATION_NONE)
-        box->toggle();
+    if (!box->isEnabled() || frame.automation_dialog() != PGMWQ_AUTOMATION_NONE)
+        return vtcl_fail(interp, "failed: the check box " + box->text().remove(QLatin1Char('&')).toStdString() +
+                                     " is not available now");
+    box->toggle();
     return call.status;
 }
 
@@ -531,7 +609,7 @@ int pgmwq_frame_trigger_automatically_check_option(ClientData, Tcl_Interp* inter
                           PGMWQ_FRAME_WND::OPTION_AUTO_CHECK_PROGRAM, interp, argc, argv);
 }
 
-int pgmwq_frame_trigger_configure_volatile_design_security_key_option(ClientData, Tcl_Interp*, int argc,
+int pgmwq_frame_trigger_configure_volatile_design_security_key_option(ClientData, Tcl_Interp* interp, int argc,
                                                                       const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_CONFIGURE_VOLATILE_DESIGN_SECURITY_KEY_OPTION, argc, argv);
@@ -541,8 +619,10 @@ int pgmwq_frame_trigger_configure_volatile_design_security_key_option(ClientData
     const PGMWQ_OPTION_TYPE type = key == PGMWQ_AUTO_VALUE_VOLATILE      ? PGMWQ_OPTION_ON
                                    : key == PGMWQ_AUTO_VALUE_NONVOLATILE ? PGMWQ_OPTION_OFF
                                                                          : PGMWQ_OPTION_TOGGLE;
-    find_test_frame().test_frame_trigger_configure_volatile_design_security_key_option(type);
-    return call.status;
+    PGMWQ_TEST_FRAME_WND frame = find_test_frame();
+    if (frame.test_frame_trigger_configure_volatile_design_security_key_option(type))
+        return call.status;
+    return not_available(frame.window()->get_option_action(PGMWQ_FRAME_WND::OPTION_VOLATILE_SECURITY_KEY), interp);
 }
 
 int pgmwq_frame_trigger_use_bitstream_compression_option(ClientData, Tcl_Interp* interp, int argc, const char** argv)

@@ -17,9 +17,13 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 const QString k_network_cable = QStringLiteral("EthernetLancer");
+std::string g_hardware_refusal;
 
 // The window runs its Hardware Setup under automation.
 bool under_hardware_setup(PGMWQ_FRAME_WND* frame)
@@ -93,27 +97,34 @@ void take_hardware_row(PGMWQ_JTAG_HARDWARE_TAB& tab, int row)
     tab.mouse_double_click();
 }
 
-// The first row of both names, else the last row of the hardware name
-// (each is taken as a click and a double click would).
-void select_hardware(PGMWQ_JTAG_HARDWARE_TAB& tab, const QString& hardware, const QString& server)
+// The first row of both names, else the last row of the hardware name;
+// without a server, the first row of the name (each is taken as a click and
+// a double click would). False when no row has the hardware name.
+bool select_hardware(PGMWQ_JTAG_HARDWARE_TAB& tab, const QString& hardware, const QString& server)
 {
-    if (hardware.isEmpty() || server.isEmpty())
+    if (hardware.isEmpty())
     {
         tab.m_hardware_box->setCurrentIndex(0);
         tab.on_select_hardware();
-        return;
+        return true;
     }
     QTableWidget* table = tab.m_hardware_table;
+    bool found = false;
     for (int row = 0; row < table->rowCount(); ++row)
     {
         const QTableWidgetItem* name = table->item(row, 0);
         if (!name || name->text() != hardware)
             continue;
+        found = true;
         take_hardware_row(tab, row);
         const QTableWidgetItem* host = table->item(row, 1);
-        if (host && host->text() == server)
-            return take_hardware_row(tab, row);
+        if (server.isEmpty() || (host && host->text() == server))
+        {
+            take_hardware_row(tab, row);
+            return true;
+        }
     }
+    return found;
 }
 
 }  // namespace
@@ -186,8 +197,18 @@ int pgmwq_hsdlg_trigger_select_hardware(ClientData, Tcl_Interp* interp, int argc
     if (!script_arg(call, PGMWQ_AUTO_ARG_SCRIPT_ENUM))
         set_result(interp, "1");
     queue_script_or(call, PGMWQ_TCL_MODAL_DIALOG_RECURSIVE_ACCEPT);
-    if (PGMWQ_JTAG_SETUP_DLG* dialog = setup_dialog(find_frame()))
-        select_hardware(*dialog->m_hardware_tab, text_arg(call, PGMWQ_AUTO_ARG_HARDWARE_ENUM),
-                        text_arg(call, PGMWQ_AUTO_ARG_SERVER_ENUM));
-    return call.status;
+    PGMWQ_JTAG_SETUP_DLG* dialog = setup_dialog(find_frame());
+    const QString hardware = text_arg(call, PGMWQ_AUTO_ARG_HARDWARE_ENUM);
+    if (!dialog || select_hardware(*dialog->m_hardware_tab, hardware, text_arg(call, PGMWQ_AUTO_ARG_SERVER_ENUM)))
+        return call.status;
+    // A name the list lacks (a typing slip) chooses no cable: the dialog is
+    // left unanswered, and the command that opened it fails naming it.
+    g_hardware_refusal = "the hardware list holds no " + hardware.toStdString();
+    set_result(interp, g_hardware_refusal.c_str());
+    return TCL_ERROR;
+}
+
+std::string pgmwq_tcl_take_hardware_refusal()
+{
+    return std::exchange(g_hardware_refusal, std::string());
 }

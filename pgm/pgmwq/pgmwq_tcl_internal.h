@@ -99,3 +99,8 @@ inline QString quoted_in_quotes(const QString& value)
 {
     return value.isEmpty() ? QString() : quoted_word(value);
 }
+
+// Why the last Hardware Setup answer chose no cable (a name the dialog does
+// not list), for the frame command that opened the dialog; empty when it
+// chose one. Taken once.
+std::string pgmwq_tcl_take_hardware_refusal();

@@ -135,10 +135,12 @@ public:
     void test_frame_trigger_operation_checkbox(int row, int column) const;
     // The mode selector's entry, when the selector is enabled; an index
     // past its entries writes "Invalid JTAG Mode QComboBox index selection".
-    void test_frame_trigger_jtag_mode(int index) const;
+    // False when the entry could not be chosen.
+    bool test_frame_trigger_jtag_mode(int index) const;
     // Sets, clears or toggles the volatile security key option when its
-    // action is enabled and no dialog is open under automation.
-    void test_frame_trigger_configure_volatile_design_security_key_option(PGMWQ_OPTION_TYPE type) const;
+    // action is enabled and no dialog is open under automation; false when
+    // it is not.
+    bool test_frame_trigger_configure_volatile_design_security_key_option(PGMWQ_OPTION_TYPE type) const;
     // The devices the local JTAG server was told of: from index on, at most
     // size (and 40) of them each made the window's chain alone (the window
     // logs them), "CORV_EMU_MINI" skipped; with a path, a listing of those

@@ -157,30 +157,32 @@ void PGMWQ_TEST_FRAME_WND::test_frame_trigger_operation_checkbox(int row, int co
     m_frame->get_device_tree()->on_update_device_tree_mask(model->index(index.row(), column, model->parent(index)));
 }
 
-void PGMWQ_TEST_FRAME_WND::test_frame_trigger_jtag_mode(int index) const
+bool PGMWQ_TEST_FRAME_WND::test_frame_trigger_jtag_mode(int index) const
 {
     QComboBox* selector = m_frame->m_mode_selector;
     if (!selector || !selector->isEnabled())
-        return;
+        return false;
     // A selector with fewer entries would go to no entry at all, which no
     // mode stands for.
     if (index < 0 || index >= k_mode_entries || index >= selector->count())
     {
         qDebug() << "Invalid JTAG Mode QComboBox index selection";
-        return;
+        return false;
     }
     selector->setCurrentIndex(index);
+    return true;
 }
 
-void PGMWQ_TEST_FRAME_WND::test_frame_trigger_configure_volatile_design_security_key_option(
+bool PGMWQ_TEST_FRAME_WND::test_frame_trigger_configure_volatile_design_security_key_option(
     PGMWQ_OPTION_TYPE type) const
 {
     QAction* option = m_frame->get_option_action(PGMWQ_FRAME_WND::OPTION_VOLATILE_SECURITY_KEY);
     if (!can_trigger(option))
-        return;
+        return false;
     const bool wanted = type == PGMWQ_OPTION_TOGGLE || (type == PGMWQ_OPTION_ON) != option->isChecked();
     if (wanted)
         option->activate(QAction::Trigger);
+    return true;
 }
 
 bool PGMWQ_TEST_FRAME_WND::test_frame_test_jtagserver_device_name(unsigned index, unsigned size,

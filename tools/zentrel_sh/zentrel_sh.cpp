@@ -29,7 +29,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
@@ -49,6 +48,10 @@ struct PROJECT
 
 PROJECT g_project;
 
+// Far above any project script or design source, and any line of one.
+constexpr uint64_t MAX_SCRIPT_BYTES = uint64_t(64) << 20;
+constexpr size_t MAX_SCRIPT_LINE = size_t(1) << 20;
+
 int fail(Tcl_Interp* interp, const std::string& message)
 {
     Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), -1));
@@ -63,22 +66,42 @@ std::vector<std::string> words(int objc, Tcl_Obj* const objv[])
     return list;
 }
 
+// The command's usage as its refusal: a word it does not take is never
+// passed over, so no assignment a script meant is lost without a word.
+int refuse(Tcl_Interp* interp, Tcl_Obj* command, const char* usage)
+{
+    const std::string words = *usage ? std::string(" ") + usage : std::string();
+    return fail(interp, std::string("wrong # args or unknown option: should be \"") + Tcl_GetString(command) + words +
+                            "\"");
+}
+
 int project_new(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     const std::vector<std::string> args = words(objc, objv);
     if (args.empty() || args[0].empty() || args[0][0] == '-')
         return fail(interp, "project_new: a project name is required");
+    if (args.size() > 2 || (args.size() == 2 && args[1] != "-overwrite"))
+        return refuse(interp, objv[0], "NAME ?-overwrite?");
     g_project = PROJECT{};
     g_project.name = args[0];
     return TCL_OK;
 }
 
-int set_assignment(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+// set_global_assignment -name KEY VALUE; set_instance_assignment -name KEY
+// VALUE -to SIGNAL; set_location_assignment PIN -to SIGNAL. Only the global
+// ones bear on the compilation; the others are checked and kept nowhere.
+int set_assignment(ClientData usage, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     const std::vector<std::string> args = words(objc, objv);
+    const std::string form = static_cast<const char*>(usage);
+    const bool well_formed = form == "-name KEY VALUE" ? args.size() == 3 && args[0] == "-name"
+                             : form == "PIN -to SIGNAL" ? args.size() == 3 && args[1] == "-to"
+                                                        : args.size() == 5 && args[0] == "-name" && args[3] == "-to";
+    if (!well_formed)
+        return refuse(interp, objv[0], form.c_str());
     if (g_project.name.empty())
         return fail(interp, "no project is open");
-    if (args.size() >= 3 && args[0] == "-name")
+    if (form == "-name KEY VALUE")
         g_project.global.emplace(args[1], args[2]);
     return TCL_OK;
 }
@@ -101,8 +124,10 @@ std::string global_value(const std::string& key, const std::string& default_valu
     return found == g_project.global.end() || found->second.empty() ? default_value : found->second;
 }
 
-int project_close(ClientData, Tcl_Interp*, int, Tcl_Obj* const[])
+int project_close(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
+    if (objc != 1)
+        return refuse(interp, objv[0], "");
     g_project = PROJECT{};
     return TCL_OK;
 }
@@ -145,7 +170,7 @@ bool holds_module(const std::string& text)
 int execute_flow(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     const std::vector<std::string> args = words(objc, objv);
-    if (args.empty() || args[0] != "-compile")
+    if (args.size() != 1 || args[0] != "-compile")
         return fail(interp, "execute_flow: only -compile is known");
     if (g_project.name.empty())
         return fail(interp, "no project is open");
@@ -155,16 +180,22 @@ int execute_flow(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
     const auto sources = g_project.global.equal_range("VERILOG_FILE");
     for (auto it = sources.first; it != sources.second; ++it)
     {
-        std::ifstream in(it->second);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof())
-            return fail(interp, "Error: cannot read " + it->second);
+        // Through the one reader of outside files, as the script came: a
+        // folder or a FIFO is refused with its reason, never read as empty.
+        std::string text;
+        FIO_READ_ERROR error;
+        const auto take = [&text](const std::string& line, unsigned) { return text += line + "\n", true; };
+        if (!fio_read_lines(it->second, {.max_bytes = MAX_SCRIPT_BYTES, .max_line = MAX_SCRIPT_LINE}, take, error))
+            return fail(interp, "Error: cannot read " + it->second + ": " + error.reason);
         if (!holds_module(text))
             return fail(interp, "Error: " + it->second + " holds no module");
     }
     const std::filesystem::path output = global_value("PROJECT_OUTPUT_DIRECTORY", "output");
     std::error_code made;
     std::filesystem::create_directories(output, made);
+    if (made || !std::filesystem::is_directory(output))
+        return fail(interp, "Error: cannot make the output folder " + output.string() +
+                                (made ? ": " + made.message() : std::string(": not a folder")));
     const std::string image = (output / (g_project.name + ".sof")).string();
     // A part name compiles for its device.
     const std::string die = PGMDEV_DEVICE_GRAMMAR_MGR::get_pgm_name(device->second, false, false);
@@ -176,10 +207,6 @@ int execute_flow(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
         return fail(interp, "Error: the device " + device->second + " cannot be compiled for");
     return TCL_OK;
 }
-
-// Far above any project script, and any line of one.
-constexpr uint64_t MAX_SCRIPT_BYTES = uint64_t(64) << 20;
-constexpr size_t MAX_SCRIPT_LINE = size_t(1) << 20;
 
 // The script comes through the one reader of outside files (a FIFO or a
 // device would hang the shell, a huge file exhaust it), then runs as
@@ -241,9 +268,12 @@ int main(int argc, char** argv)
     Tcl_SetVar2Ex(interp, "argc", nullptr, Tcl_NewIntObj(argc - 3), TCL_GLOBAL_ONLY);
     Tcl_SetVar2Ex(interp, "argv0", nullptr, Tcl_NewStringObj(argv[2], -1), TCL_GLOBAL_ONLY);
     Tcl_CreateObjCommand(interp, "project_new", project_new, nullptr, nullptr);
-    Tcl_CreateObjCommand(interp, "set_global_assignment", set_assignment, nullptr, nullptr);
-    Tcl_CreateObjCommand(interp, "set_location_assignment", set_assignment, nullptr, nullptr);
-    Tcl_CreateObjCommand(interp, "set_instance_assignment", set_assignment, nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "set_global_assignment", set_assignment, const_cast<char*>("-name KEY VALUE"),
+                         nullptr);
+    Tcl_CreateObjCommand(interp, "set_location_assignment", set_assignment, const_cast<char*>("PIN -to SIGNAL"),
+                         nullptr);
+    Tcl_CreateObjCommand(interp, "set_instance_assignment", set_assignment,
+                         const_cast<char*>("-name KEY VALUE -to SIGNAL"), nullptr);
     Tcl_CreateObjCommand(interp, "execute_flow", execute_flow, nullptr, nullptr);
     Tcl_CreateObjCommand(interp, "project_close", project_close, nullptr, nullptr);
     Tcl_CreateObjCommand(interp, "pgmfile_design", pgmfile_design, nullptr, nullptr);

@@ -589,8 +589,11 @@ TEST_F(CpfqTcl, ADisabledButtonLeavesNoAnswerForTheNextDialog)
     cpfq_test_select(m_frame, 0);
     ASSERT_FALSE(m_frame->m_add_hex_data_button->isEnabled()) << "the type takes no HEX data";
     ASSERT_FALSE(m_frame->m_properties_button->isEnabled());
-    ok("cpfq_frame_trigger_add_hex -path " + vtcl_quote(sof));
-    ok("cpfq_frame_trigger_properties -compression true");
+    std::string refusal;
+    EXPECT_EQ(eval("cpfq_frame_trigger_add_hex -path " + vtcl_quote(sof), &refusal), TCL_ERROR);
+    EXPECT_NE(refusal.find("is not available now"), std::string::npos) << refusal;
+    EXPECT_EQ(eval("cpfq_frame_trigger_properties -compression true", &refusal), TCL_ERROR);
+    EXPECT_NE(refusal.find("is not available now"), std::string::npos) << refusal;
     const std::string output = (m_dir / "out.hexout").string();
     ok("cpfq_frame_trigger_output_filename -path " + vtcl_quote(output));
     EXPECT_EQ(m_frame->m_filename_edit->text().toStdString(), output) << "the dialog took its own answer";

@@ -199,8 +199,13 @@ TEST_F(CseqTcl, AScriptDrivesTheWindowFromDeviceToSavedFile)
     for (const char* command : {"cseq_dlg_trigger_select_device", "cseq_dlg_trigger_file_dialog",
                                 "cseq_modal_dialog_accept"})
         spy(command);
-    EXPECT_EQ(ok("cseq_frame_trigger_open_file -select_device -family Sollen -device ZB2C100 -path {" + other + "}"),
-              "") << "a frame command leaves no result of its answers";
+    // The device is chosen but the file refused: the command fails with its
+    // own word, not a result of its answers.
+    std::string result;
+    EXPECT_EQ(eval("cseq_frame_trigger_open_file -select_device -family Sollen -device ZB2C100 -path {" + other + "}",
+                   &result),
+              TCL_ERROR);
+    EXPECT_EQ(result, "failed: no pin state file was opened");
     EXPECT_EQ(ok("llength $::seen"), "3");
     EXPECT_EQ(ok("lindex $::seen 0 0"), ok("list cseq_dlg_trigger_select_device -select_device -family Sollen "
                                            "-device ZB2C100 -path {" + other + "}"));
@@ -257,7 +262,9 @@ TEST_F(CseqTcl, TheDeviceDialogGetsTheAnswerOfTheWordsGiven)
     for (const auto& c : cases)
     {
         ok("set ::seen {}");
-        EXPECT_EQ(ok(c.command), "");
+        std::string result;
+        EXPECT_EQ(eval(c.command, &result), TCL_ERROR) << c.command;
+        EXPECT_EQ(result.rfind("failed: ", 0), 0u) << c.command << ": " << result;
         EXPECT_EQ(ok("lindex $::seen 0 0"), ok(std::string("list ") + c.words)) << c.command;
         EXPECT_EQ(ok("lindex $::seen 0 1"), "PGMWQ_DEVICE_DLG") << c.command;
         EXPECT_EQ(m_widget->m_device_edit->text(), "") << "the dialog was rejected";
@@ -266,9 +273,9 @@ TEST_F(CseqTcl, TheDeviceDialogGetsTheAnswerOfTheWordsGiven)
     // The real answer chooses a family with a blank in its name.
     ok("cseq_frame_trigger_select_device -family {Brelk V} -device ZBV100");
     EXPECT_EQ(m_widget->m_device_edit->text(), "ZBV100");
-    // Its own abbreviations, outside any dialog: it still answers 1.
-    EXPECT_EQ(ok("cseq_dlg_trigger_select_device -s -f Sollen -d ZB2C100"), "1");
-    EXPECT_EQ(ok("cseq_dlg_trigger_select_device -sel -fam Sollen -dev ZB2C100 -pa x.ips"), "1");
+    // Its own abbreviations, outside any dialog: it chose nothing, 0.
+    EXPECT_EQ(ok("cseq_dlg_trigger_select_device -s -f Sollen -d ZB2C100"), "0");
+    EXPECT_EQ(ok("cseq_dlg_trigger_select_device -sel -fam Sollen -dev ZB2C100 -pa x.ips"), "0");
 }
 
 // A path that Tcl would act on reaches the file dialog unchanged and runs
@@ -284,7 +291,9 @@ TEST_F(CseqTcl, APathIsOneLiteralWordForTheFileDialog)
     spy("cseq_dlg_trigger_file_dialog");
     ok("rename cseq_modal_dialog_accept ::cseq_saved_accept; proc cseq_modal_dialog_accept args { "
        "lappend ::seen [cseq_test_front] [cseq_test_file_name_box]; ::cseq_saved_accept }");
-    EXPECT_EQ(ok("cseq_frame_trigger_open_file -path " + vtcl_quote(odd)), "");
+    std::string result;
+    EXPECT_EQ(eval("cseq_frame_trigger_open_file -path " + vtcl_quote(odd), &result), TCL_ERROR);
+    EXPECT_EQ(result, "failed: no pin state file was opened");
     EXPECT_EQ(ok("info exists ::pwned"), "0");
     ASSERT_EQ(ok("llength $::seen"), "3") << ok("set ::seen");
     EXPECT_EQ(ok("lindex $::seen 0 0"), ok("list cseq_dlg_trigger_file_dialog -path " + vtcl_quote(odd)));
@@ -296,12 +305,15 @@ TEST_F(CseqTcl, APathIsOneLiteralWordForTheFileDialog)
 
 // Save arms nothing without a path: in a fresh window Save is disabled and
 // nothing opens; once a device is chosen its Save As dialog finds no
-// answer. A disabled button arms nothing for the next dialog, and words the
-// commands do not take are refused and click nothing.
+// answer. A disabled button arms nothing for the next dialog and fails its
+// command, and words the commands do not take are refused and click nothing.
 TEST_F(CseqTcl, SaveWithoutAPathArmsNothingAndRefusedWordsClickNothing)
 {
-    ok("cseq_frame_trigger_save");
-    ok("cseq_frame_trigger_save_as -path {" + m_dir + "/early.ips}");
+    std::string why;
+    EXPECT_EQ(eval("cseq_frame_trigger_save", &why), TCL_ERROR);
+    EXPECT_EQ(why, "failed: Save is not available now");
+    EXPECT_EQ(eval("cseq_frame_trigger_save_as -path {" + m_dir + "/early.ips}", &why), TCL_ERROR);
+    EXPECT_EQ(why, "failed: Save As... is not available now");
     EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty());
     choose_zb2c100();
     EXPECT_EQ(m_widget->m_device_edit->text(), "ZB2C100") << "the device dialog got its own answer";
@@ -316,7 +328,8 @@ TEST_F(CseqTcl, SaveWithoutAPathArmsNothingAndRefusedWordsClickNothing)
     EXPECT_NE(ok("cseq_frame_trigger_save_as -he"), "") << "help is served";
     EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << "no dialog opened";
 
-    ok("cseq_frame_trigger_save");
+    EXPECT_EQ(eval("cseq_frame_trigger_save", &why), TCL_ERROR);
+    EXPECT_EQ(why, "failed: the pin state file was not saved");
     EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{"Save As"});
     EXPECT_TRUE(m_widget->m_untitled) << "nothing was saved";
     zui_clear_modal_answers();
@@ -392,7 +405,7 @@ TEST_F(CseqTcl, TheAcceptAnswerOnlySetsOneAndTheOthersNeedTheWindow)
     EXPECT_EQ(zui_get_internal_error_boxes(), (std::vector<std::string>{"frame != NULL", "frame != NULL"}));
 }
 
-// What a user may get wrong ends each command without a hang, without a
+// What a user may get wrong fails each command without a hang, without a
 // dialog left waiting and without a file written anywhere.
 TEST_F(CseqTcl, WrongValuesEndTheCommandAndChangeNothing)
 {
@@ -417,7 +430,9 @@ TEST_F(CseqTcl, WrongValuesEndTheCommandAndChangeNothing)
         if (const size_t at = command.find("LONG"); at != std::string::npos)
             command.replace(at, 4, long_name);
         SCOPED_TRACE(command.substr(0, 120));
-        EXPECT_EQ(ok(command), "");
+        std::string result;
+        EXPECT_EQ(eval(command, &result), TCL_ERROR);
+        EXPECT_EQ(result.rfind("failed: ", 0), 0u) << result;
         EXPECT_EQ(m_widget->m_device_edit->text(), "ZB2C100");
         EXPECT_EQ(m_widget->m_file_edit->text(), "untitled.ips");
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

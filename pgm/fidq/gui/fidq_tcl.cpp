@@ -136,8 +136,12 @@ int fidq_injection(ClientData, Tcl_Interp* interp, int argc, const char** argv)
     bool help = false;
     const int status = fidq_init_injection(&args, &help, argc, argv);
     const bool allowed = user_faults_allowed();
-    if (status != TCL_OK || help || !allowed)
+    if (status != TCL_OK || help)
         return status;
+    // Faults the setting forbids are not injected, and the script hears so.
+    if (!allowed)
+        return vtcl_fail(interp, "injection: user-specified faults are turned off (setting "
+                                 "FID_ALLOW_USER_SPECIFIED_FAULTS)");
     const char* user = args.get_one_arg_option(FIDQ_AUTO_ARG_USER_ENUM);
     if (user == nullptr || *user == '\0')
         return vtcl_fail(interp, "injection: the -user fault list is empty");

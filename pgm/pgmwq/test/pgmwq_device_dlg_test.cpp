@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -538,9 +539,7 @@ TEST_F(PgmwqDeviceDlg, TheExportsRunTheDialogWhenLoadedByName)
         QString family;
         QString device;
         QString chosen;
-    } choices[] = {{"", "Gismar", gismar_name, gismar_name},
-                   {"ZD5A20", "Gismar", gismar_name, gismar_name},
-                   {"ZD5A20", "Gismar", "NOT-LISTED", "ZD5A20"}};  // OK goes with the start device
+    } choices[] = {{"", "Gismar", gismar_name, gismar_name}, {"ZD5A20", "Gismar", gismar_name, gismar_name}};
     for (const auto& c : choices)
     {
         bool hook_ok = false;
@@ -554,18 +553,27 @@ TEST_F(PgmwqDeviceDlg, TheExportsRunTheDialogWhenLoadedByName)
         EXPECT_EQ(QString::fromStdString(device->get_name()), c.chosen);
     }
 
-    // A device not listed leaves OK disabled: the hook still answers true,
-    // and the test answer cancels.
-    bool hook_ok = false;
-    on_next_modal([&](QWidget* modal) {
-        hook_ok = select("Gismar", "NOT-LISTED", &ok);
-        EXPECT_FALSE(static_cast<PGMWQ_DEVICE_DLG*>(modal)->m_ok_button->isEnabled());
-        static_cast<QDialog*>(modal)->reject();
-    });
-    const PGM_DEVICE* device = nullptr;
-    EXPECT_FALSE(run("", &device, true, &ok));
-    EXPECT_TRUE(hook_ok);
-    EXPECT_EQ(device, nullptr);
+    // A device or family not listed chooses nothing: the hook answers false
+    // and does not press OK, which would take the start device in its
+    // place; the test answer cancels.
+    for (const char* start : {"", "ZD5A20"})
+        for (const auto& [family, name] : {std::pair<QString, QString>("Gismar", "NOT-LISTED"), {"NO-FAMILY", gismar_name}})
+        {
+            bool hook_ok = true;
+            bool pressed = false;
+            on_next_modal([&](QWidget* modal) {
+                auto* dialog = static_cast<PGMWQ_DEVICE_DLG*>(modal);
+                QObject::connect(dialog->m_ok_button, &QPushButton::clicked, [&] { pressed = true; });
+                hook_ok = select(family, name, &ok);
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            const PGM_DEVICE* device = nullptr;
+            EXPECT_FALSE(run(start, &device, true, &ok)) << start << " " << name.toStdString();
+            EXPECT_FALSE(hook_ok) << start << " " << name.toStdString();
+            EXPECT_FALSE(pressed) << start << " " << name.toStdString();
+            EXPECT_EQ(device, nullptr);
+        }
     thr_drl_unload(module);
 }
 

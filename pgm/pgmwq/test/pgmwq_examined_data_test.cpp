@@ -134,6 +134,15 @@ TEST_F(PgmwqExaminedData, AnExaminedCpldIsSavedAndTheSavedFileVerifiesTheDevice)
     EXPECT_EQ(QFileInfo(m_proposed).fileName().toStdString(), examined.substr(0, examined.size() - 1));
     EXPECT_EQ(FIO_PATH(m_model->get_element(row(0))->get_filename()).filename(), examined);
 
+    // The same from a script: its Save File fails, as it wrote no file.
+    zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+    vfcq_test_on_next_modal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    QString result;
+    EXPECT_EQ(zui_test_eval("pgmwq_frame_trigger_save_file", &result), TCL_ERROR);
+    EXPECT_EQ(result.toStdString(), "failed: Save File wrote no file");
+    EXPECT_EQ(FIO_PATH(m_model->get_element(row(0))->get_filename()).filename(), examined);
+    select(row(0));
+
     // A folder that does not exist: told, the data stays unsaved.
     MSG_CAPTURE capture;
     save_as(path("missing/read.pof"));
@@ -144,6 +153,7 @@ TEST_F(PgmwqExaminedData, AnExaminedCpldIsSavedAndTheSavedFileVerifiesTheDevice)
     EXPECT_TRUE(button("Save File")->isEnabled());
 
     save_as(path("read"));
+    EXPECT_TRUE(m_tree->is_save_done());
     const std::string saved = path("read.pof");
     EXPECT_EQ(m_model->get_element(row(0))->get_filename(), saved);
     EXPECT_EQ(text(row(0), 0).toStdString().find("untitled"), std::string::npos);

@@ -192,7 +192,7 @@ TEST_F(PgmwqLauncher, FileCommandsThatDidNothingFail)
         {"pgmwq_frame_trigger_add_file -path " + (m_dir / "missing.sof").string(), "no such programming file"},
         {"pgmwq_frame_trigger_change_file -path {" + (m_dir / "a\"b.sof").string() + "}", "cannot hold a quote"},
         {"pgmwq_frame_trigger_save_cdf -path " + (m_dir / "no_folder" / "chain.cdf").string(),
-         "the chain description was not saved"},
+         "Cannot save file "},
         {k_select_cable + "pgmwq_frame_trigger_auto_detect\npgmwq_frame_trigger_item_selection -position 7",
          "failed: no row at position 7"},
         {k_select_cable + "pgmwq_frame_trigger_auto_detect\n"

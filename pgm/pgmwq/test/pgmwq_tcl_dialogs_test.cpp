@@ -603,8 +603,9 @@ TEST_F(PgmwqTclHardwareSetup, NestedAnswersAddANetworkCableSelectByNameAndServer
         {"pgmwq_hsdlg_trigger_select_hardware -ha {ByteLancer II} -se Local", "ByteLancer II [USB-0]"},
         // A name on no row of that server: the last row of the name stays chosen.
         {"pgmwq_hsdlg_trigger_select_hardware -ha {ByteLancer II} -se elsewhere", "ByteLancer II on hostA [USB-1]"},
-        // A hardware name without a server: "No Hardware".
-        {"pgmwq_hsdlg_trigger_select_hardware -ha {ByteLancer II}", "No Hardware"},
+        // A hardware name without a server: its first row, not the name
+        // dropped for "No Hardware".
+        {"pgmwq_hsdlg_trigger_select_hardware -ha {ByteLancer II}", "ByteLancer II [USB-0]"},
     };
     for (const auto& selection : selections)
         EXPECT_EQ(hardware_setup(selection.answer), selection.hardware) << selection.answer;
@@ -659,11 +660,14 @@ TEST_F(PgmwqTclHardwareSetup, AddServerIsAnsweredAndAnswersWaitWhileTheDialogIsN
 TEST_F(PgmwqTclDialogs, ChangeDeviceIsAnsweredByAnItemSelection)
 {
     PGMWQ_DEVICE_TREE* tree = m_frame->get_device_tree();
+    // A device the dialog does not list answers 0: the row keeps its
+    // device, which the dialog showed chosen.
     const struct
     {
         bool reject;
+        const char* answer_device;
         const char* device_after;
-    } cases[] = {{false, "ZB7160B"}, {true, "ZB7256B"}};
+    } cases[] = {{false, "ZB7160B", "ZB7160B"}, {true, "ZB7160B", "ZB7256B"}, {false, "ZB7160X", "ZB7256B"}};
     for (const auto& c : cases)
     {
         const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device("ZB7256B");
@@ -674,7 +678,8 @@ TEST_F(PgmwqTclDialogs, ChangeDeviceIsAnsweredByAnItemSelection)
         tree->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_frame->set_open_dialog(1);
         m_force_reject_dialog = c.reject;
-        zui_prepare_for_modal_dlg_if_in_test("pgmwq_ddlg_trigger_item_selection -f {Brelk 7000B} -d ZB7160B", 1000);
+        zui_prepare_for_modal_dlg_if_in_test(
+            QString("pgmwq_ddlg_trigger_item_selection -f {Brelk 7000B} -d %1").arg(c.answer_device), 1000);
         m_frame->on_change_device_action();
         m_force_reject_dialog = false;
         EXPECT_EQ(m_frame->get_open_dialog(), 0);

@@ -7,6 +7,8 @@
 // dialog answers and closing the window.
 #include "pgmwq_tcl_frame_fixture.h"
 
+#include <QCheckBox>
+
 #include <cstdlib>
 
 namespace {
@@ -87,7 +89,13 @@ TEST_F(PgmwqTclFrame, FileDialogsReceiveThePathAsItIsAndTheAnswersOfTheArguments
     for (const auto& c : cases)
     {
         ASSERT_TRUE(test().test_frame_trigger_item_selection(0));
-        run("set ::answers {}; set ::pwned 0; " + c.script);
+        run("set ::answers {}; set ::pwned 0");
+        // The recorder rejects the dialog: a failure, unless the script
+        // asked for the cancel itself.
+        if (c.words.find("-accept false") != std::string::npos)
+            run(c.script);
+        else
+            refused(c.script, "failed: the file was not taken: ");
         EXPECT_EQ(eval("lindex $::answers 0"), c.words) << c.script;
         EXPECT_EQ(eval("llength $::answers"), "1") << c.script;
         EXPECT_EQ(eval("set ::pwned"), "0") << c.script;
@@ -234,17 +242,17 @@ TEST_F(PgmwqTclFrame, WaitsLastTheirSecondsOnTheVirtualClock)
     }
 }
 
-TEST_F(PgmwqTclFrame, ModeIndexFourChangesNothingAndTheVolatileKeyTakesAKnownState)
+TEST_F(PgmwqTclFrame, ModeIndexFourFailsChangingNothingAndTheVolatileKeyTakesAKnownState)
 {
     QComboBox* selector = mode_selector();
     ASSERT_NE(selector, nullptr);
     select_cable();
     DEBUG_CAPTURE debug;
     const int mode = selector->currentIndex();
-    run("pgmwq_frame_trigger_jtag_mode -index 4");
+    refused("pgmwq_frame_trigger_jtag_mode -index 4", "failed: the programming mode 4 cannot be chosen now");
     EXPECT_EQ(selector->currentIndex(), mode);
     EXPECT_TRUE(DEBUG_CAPTURE::lines().contains(QStringLiteral("Invalid JTAG Mode QComboBox index selection")));
-    run("pgmwq_frame_trigger_jtag_mode -index 4294967295");
+    refused("pgmwq_frame_trigger_jtag_mode -index 4294967295", "cannot be chosen now");
     EXPECT_EQ(selector->currentIndex(), mode);
     run("pgmwq_frame_trigger_jtag_mode -i " + std::to_string(mode));
     EXPECT_EQ(selector->currentIndex(), mode);
@@ -272,6 +280,11 @@ TEST_F(PgmwqTclFrame, ModeIndexFourChangesNothingAndTheVolatileKeyTakesAKnownSta
     run("pgmwq_frame_trigger_configure_volatile_design_security_key_option");
     run("pgmwq_frame_trigger_configure_volatile_design_security_key_option");
     EXPECT_FALSE(key->isChecked());
+    // While a dialog is open under automation neither changes, and both say so.
+    test().set_automation_dialog(PGMWQ_AUTOMATION_DEVICE_DIALOG);
+    refused("pgmwq_frame_trigger_configure_volatile_design_security_key_option -v volatile", "is not available now");
+    EXPECT_FALSE(key->isChecked());
+    test().set_automation_dialog(PGMWQ_AUTOMATION_NONE);
     if (initially != key->isChecked())
         key->activate(QAction::Trigger);  // the stored option back as it was
 }
@@ -303,6 +316,15 @@ TEST_F(PgmwqTclFrame, PlainOptionAndViewCommandsFlipTheirActionsOnlyWhenIdle)
         EXPECT_EQ(c.action->isChecked(), was) << c.command;
     }
     EXPECT_FALSE(m_frame->get_chain_view()->isHidden());
+    // So does the real-time ISP check box, which the window then keeps.
+    QCheckBox* isp = m_frame->get_isp_checkbox();
+    const bool was = isp->isChecked();
+    test().set_automation_dialog(PGMWQ_AUTOMATION_DEVICE_DIALOG);
+    refused("pgmwq_frame_trigger_isp_checkbox", "is not available now");
+    EXPECT_EQ(isp->isChecked(), was);
+    test().set_automation_dialog(PGMWQ_AUTOMATION_NONE);
+    run("pgmwq_frame_trigger_isp_checkbox");
+    EXPECT_NE(isp->isChecked(), was);
 }
 
 TEST_F(PgmwqTclFrame, CreateFileAndDeviceCommandsArmTheirAnswersAndMarkTheDialog)
@@ -312,9 +334,11 @@ TEST_F(PgmwqTclFrame, CreateFileAndDeviceCommandsArmTheirAnswersAndMarkTheDialog
     record_answers_of("pgmwq_cfdlg_trigger_create_file");
     run("proc recorded args {lappend ::answers $args; return 0}");
 
-    // Without rows the action is off: no mark, nothing triggered, and the
-    // answer no dialog took is not left for a later, unrelated dialog.
-    run("set ::answers {}; pgmwq_frame_trigger_create_file -path out.jam");
+    // Without rows the action is off: the command fails, no mark, nothing
+    // triggered, and the answer no dialog took is not left for a later,
+    // unrelated dialog.
+    run("set ::answers {}");
+    refused("pgmwq_frame_trigger_create_file -path out.jam", "is not available now");
     EXPECT_EQ(test().automation_dialog(), unsigned(PGMWQ_AUTOMATION_NONE));
     consume_answers(1);
     EXPECT_EQ(eval("set ::answers"), "");
@@ -333,9 +357,11 @@ TEST_F(PgmwqTclFrame, CreateFileAndDeviceCommandsArmTheirAnswersAndMarkTheDialog
         {"pgmwq_frame_trigger_create_file -path out.isc -type isc -blankcheck true",
          "-path out.isc -type isc -blankcheck true"},
     };
+    // The recorder rejects the dialog: no file, and the command says so.
     for (const auto& c : cases)
     {
-        run(std::string("set ::answers {}; ") + c.script);
+        run("set ::answers {}");
+        refused(c.script, "no file was created");
         EXPECT_EQ(eval("lindex $::answers 0"), c.words) << c.script;
         EXPECT_EQ(test().automation_dialog(), unsigned(PGMWQ_AUTOMATION_NONE)) << c.script;
     }
@@ -362,7 +388,7 @@ TEST_F(PgmwqTclFrame, CreateFileAndDeviceCommandsArmTheirAnswersAndMarkTheDialog
 
     // Add Device marks the device dialog, which the window keeps open for
     // the script; while it is open a second Add Device and file creation
-    // (its action on, the chain has a row) do nothing.
+    // (its action on, the chain has a row) fail, doing nothing.
     QAction* add_device = test().frame_action(PGMWQ_ACTION_ADD_DEVICE);
     ASSERT_TRUE(add_device->isEnabled());
     ASSERT_TRUE(test().frame_action(PGMWQ_ACTION_CREATE_FILE)->isEnabled());
@@ -371,7 +397,9 @@ TEST_F(PgmwqTclFrame, CreateFileAndDeviceCommandsArmTheirAnswersAndMarkTheDialog
     run("pgmwq_frame_trigger_add_device");
     EXPECT_EQ(test().automation_dialog(), unsigned(PGMWQ_AUTOMATION_DEVICE_DIALOG));
     EXPECT_NE(test().pgmwq_find_device_dialog(), nullptr);
-    run("set ::answers {}; pgmwq_frame_trigger_add_device; pgmwq_frame_trigger_create_file -path x.jbc");
+    run("set ::answers {}");
+    refused("pgmwq_frame_trigger_add_device", "Add Device... is not available now");
+    refused("pgmwq_frame_trigger_create_file -path x.jbc", "is not available now");
     consume_answers(1);  // the create-file answer went with its command
     EXPECT_EQ(eval("set ::answers"), "");
     EXPECT_EQ(triggered, 1);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -101,9 +102,80 @@ TEST_F(PgmwqTclHostile, AnAnswersResultIsNotTheCommandsResult)
     // A save that wrote nothing fails with its cause, whatever its box answered.
     ZENTREL_PROGRAM_RUN run = run_script("result.tcl",
                          "puts <[catch {pgmwq_frame_trigger_save_cdf -path /no/such/folder/x.cdf} why]$why>\n"
-                         "puts <[pgmwq_frame_trigger_open_programming_file -path /no/such.sof]>\n");
+                         "puts <[catch {pgmwq_frame_trigger_open_programming_file -path /no/such.sof} why]$why>\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "<1the chain description was not saved>\n<>\n") << run.err;
+    EXPECT_EQ(run.out, "<1Cannot save file /no/such/folder/x.cdf>\n<1failed: the file was not opened: /no/such.sof>\n")
+        << run.err;
     EXPECT_NE(run.err.find("Can't write Chain description file /no/such/folder/x.cdf"), std::string::npos)
         << run.err;
+}
+
+// A command whose action did not happen, or did not write its file, fails
+// the script naming why: a script never reads a file that is not there, or
+// a setting that was not taken, as done.
+TEST_F(PgmwqTclHostile, CommandsThatDidNothingFailTheScript)
+{
+    std::filesystem::create_directories(path("chains"));
+    const std::string setup =
+        "pgmwq_frame_trigger_hardware_setup -script [list {pgmwq_hsdlg_trigger_select_hardware -hardware {ByteLancer II}"
+        " -server Local}]\npgmwq_frame_trigger_auto_detect\n";
+    const struct
+    {
+        const char* name;
+        std::string script;
+        const char* error;
+    } cases[] = {
+        {"no chain to write", "pgmwq_frame_trigger_create_file -path out.svf -type svf\n",
+         "Create JAM, JBC, SVF or ISC File... is not available now"},
+        // The sample chain's two devices that the database lacks are named
+        // UNKNOWN_...: the window refuses to write them.
+        {"unknown devices", setup + "pgmwq_frame_trigger_create_file -path out.svf -type svf\n",
+         "no file was created: out.svf"},
+        {"missing file", "pgmwq_frame_trigger_open_programming_file -path " + path("none.sof") + "\n",
+         "the file was not opened: "},
+        {"folder", "pgmwq_frame_trigger_open_programming_file -path " + path("") + "\n", "the file was not opened: "},
+        // A folder named as the chain description: nothing beside it either.
+        {"folder as chain file", "pgmwq_frame_trigger_save_cdf -path " + path("chains") + "\n",
+         "Cannot save file "},
+        {"no row to change", "pgmwq_frame_trigger_change_device -script {{expr 1}}\n",
+         "Change Device is not available now"},
+        {"no flash to attach to", "pgmwq_frame_trigger_attach_flash_device -script {{expr 1}}\n",
+         "Attach Flash Device... is not available now"},
+        // A cable name with a slip chooses no cable without a word else.
+        {"unknown cable",
+         "pgmwq_frame_trigger_hardware_setup -script [list {pgmwq_hsdlg_trigger_select_hardware -hardware {ByteLancer 2}"
+         " -server Local}]\n",
+         "failed: the hardware list holds no ByteLancer 2"},
+        // A device the dialog does not list: the row keeps its device.
+        {"unlisted device",
+         setup + "pgmwq_frame_trigger_item_selection -position 0\n"
+                 "pgmwq_frame_trigger_change_device -script {{pgmwq_ddlg_trigger_item_selection -family Gismar"
+                 " -device NOSUCH}}\n",
+         "failed: Change Device changed nothing"},
+        // A relative name is the file dialog's to find: it finds none.
+        {"relative missing file",
+         setup + "pgmwq_frame_trigger_item_selection -position 0\npgmwq_frame_trigger_change_file -path nosuch.sof\n",
+         "failed: the file was not taken: nosuch.sof"},
+    };
+    for (const auto& c : cases)
+    {
+        ZENTREL_PROGRAM_RUN run = run_script("did_nothing.tcl", c.script + "puts after\n");
+        EXPECT_EQ(run.status, 1) << c.name << run.err;
+        EXPECT_EQ(run.out.find("after"), std::string::npos) << c.name;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << c.name << ": " << run.err;
+        expect_no_crash(run);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("out.svf")));
+    EXPECT_FALSE(std::filesystem::exists(path("chains.cdf")));
+
+    // The same Change Device with a listed device changes the row and
+    // succeeds; asked to reject, it succeeds changing nothing.
+    for (const char* accept : {"", " -accept false"})
+    {
+        ZENTREL_PROGRAM_RUN run = run_script(
+            "changed.tcl", setup + "pgmwq_frame_trigger_item_selection -position 0\npgmwq_frame_trigger_change_device" +
+                               accept + " -script {{pgmwq_ddlg_trigger_item_selection -family {Brelk 7000B} -device ZB7160B}}\n");
+        EXPECT_EQ(run.status, 0) << accept << run.err;
+        expect_no_crash(run);
+    }
 }

@@ -6,6 +6,7 @@
 #include "zentrel_window_script_test.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -170,6 +171,30 @@ TEST_F(PgmwqWindowScripts, TheConverterWritesAFileThatConfiguresTheFpga)
     EXPECT_NE(board_fpga().find("CRC-32 0x" + checksum), std::string::npos) << board_fpga();
 }
 
+// The output name typed into the converter's edit lands where it points:
+// an absolute one in its own folder, not under the working folder.
+TEST_F(PgmwqWindowScripts, TheConverterWritesWhereTheTypedOutputNamePoints)
+{
+    ASSERT_FALSE(make_design("design.sof", 9).empty());
+    std::filesystem::create_directories(m_dir / "elsewhere");
+    for (const std::string& name : {path("elsewhere/typed.rbf"), std::string("relative.rbf")})
+    {
+        const ZENTREL_PROGRAM_RUN run = script(
+            "zentrel_pgmw", "zui_trigger_menu_item File {Convert Programming Files...}\n"
+                            "package require ::zentrel::cpfq\n"
+                            "cpfq_frame_trigger_programming_file_type_selection -index 2\n"
+                            "cpfq_frame_trigger_file_tree_selection -row 0\n"
+                            "cpfq_frame_trigger_add_file -path {" + path("design.sof") + "}\n"
+                            "cpfq_frame_trigger_output_filename_lineedit -path {" + name + "}\n"
+                            "puts \"convert: [cpfq_frame_trigger_generate]\"\n");
+        EXPECT_EQ(run.status, 0) << name << run.out << run.err;
+        EXPECT_NE(run.out.find("convert: ok "), std::string::npos) << name << run.out;
+        expect_no_crash(run);
+        const std::filesystem::path written = name[0] == '/' ? std::filesystem::path(name) : m_dir / name;
+        EXPECT_TRUE(std::filesystem::exists(written)) << written;
+    }
+}
+
 // Pin state editor, in a window of its own: a device, a file of its pin
 // states opened, one cell changed and the whole saved under a new name.
 TEST_F(PgmwqWindowScripts, ThePinStateEditorSavesTheEditedStates)
@@ -188,6 +213,23 @@ TEST_F(PgmwqWindowScripts, ThePinStateEditorSavesTheEditedStates)
     for (const char* line : {"DEVICE ZB2C100\n", "PIN IO1 0 clk\n", "PIN IO3 S test\n"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
     EXPECT_EQ(text_of("in.ips"), "ZENTREL_IPS 1\nDEVICE ZB2C100\nPIN IO1 0 clk\n");
+}
+
+// A save the pin state editor could not write fails the script, and no
+// file is made elsewhere under its name.
+TEST_F(PgmwqWindowScripts, ThePinStateEditorsFailedSaveFailsTheScript)
+{
+    const ZENTREL_PROGRAM_RUN run =
+        script("", "package require ::zentrel::cseq\n"
+                   "cseq_frame_trigger_select_device -family Sollen -device ZB2C100\n"
+                   "cseq_frame_trigger_save_as -path {" + path("no/such/folder/out") + "}\n"
+                   "puts saved\n",
+               "pinstate_gui");
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(run.out.find("saved"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("failed: the pin state file was not saved"), std::string::npos) << run.err;
+    expect_no_crash(run);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "no"));
 }
 
 }  // namespace

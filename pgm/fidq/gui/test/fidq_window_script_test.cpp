@@ -99,4 +99,22 @@ TEST_F(FidqWindowScript, AStepThatCannotRunFailsTheScript)
     EXPECT_NE(board_show("fidq_window", "ZT1A").find("configuration  unconfigured"), std::string::npos);
 }
 
+// With user-specified faults turned off, the injection fails the script
+// and the board holds no error: the design was programmed, nothing more.
+TEST_F(FidqWindowScript, AnInjectionTheSettingForbidsFailsTheScript)
+{
+    make_design();
+    store_cable(71);
+    settings("FID_ALLOW_USER_SPECIFIED_FAULTS = off\n");
+    const ZENTREL_PROGRAM_RUN run = script("", run_script(), "fid_gui");
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("program: ok "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("inject: "), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("injection: user-specified faults are turned off (setting FID_ALLOW_USER_SPECIFIED_FAULTS)"),
+              std::string::npos)
+        << run.err;
+    expect_no_crash(run);
+    EXPECT_EQ(errors_line().find("301:339"), std::string::npos) << errors_line();
+}
+
 }  // namespace
