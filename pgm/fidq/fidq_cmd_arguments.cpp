@@ -161,6 +161,9 @@ bool FIDQ_FRAMEWORK::parse_index_argument()
 {
     m_has_user_fault = false;
     m_flags &= uint8_t(~FIDQ_CMD_FLAG_RANDOM_SEQUENCE_TEST);
+    // A wrong interval is named alone, before the device list is read.
+    if (!read_injection_options())
+        return false;
     const bool ok = lists_have_segments() && parse_device_arguments() && parse_smh_arguments() && parse_user_faults() &&
                     parse_random_sequence_arguments();
     if (!ok)
@@ -206,8 +209,6 @@ bool FIDQ_FRAMEWORK::parse_device_arguments()
     {
         const size_t next = m_index.find('@', at + 1);
         ok = parse_device_segment(at + 1, next, m_active_device_info[i], missing, missing_file);
-        if (ok)
-            ok = read_injection_options();
         at = next;
     }
     if (ok)
@@ -304,9 +305,39 @@ bool FIDQ_FRAMEWORK::read_injection_number()
     return true;
 }
 
+// -w is three whole percentages, s.d.u, that add up to 100: weights the
+// engine cannot take would be replaced by the per-user ones without a word.
+bool FIDQ_FRAMEWORK::read_weights() const
+{
+    if (m_weight.empty())
+        return true;
+    std::vector<std::string> parts(1);
+    for (char c : fidq_cmd_trim(m_weight))
+    {
+        if (c == '.')
+            parts.emplace_back();
+        else
+            parts.back().push_back(c);
+    }
+    uint32_t sum = 0;
+    bool ok = parts.size() == 3;
+    for (size_t i = 0; ok && i < parts.size(); ++i)
+    {
+        uint32_t value = 0;
+        ok = !parts[i].empty() && parts[i].size() <= 3 && check_all_digit(parts[i], value);
+        sum += value;
+    }
+    if (ok && sum == 100)
+        return true;
+    fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+        "Option -w: error weights \"" + m_weight +
+        "\" are not the percentages of single, double-adjacent and uncorrectable errors as s.d.u adding up to 100"));
+    return false;
+}
+
 bool FIDQ_FRAMEWORK::read_injection_options()
 {
-    if (!read_injection_number())
+    if (!read_injection_number() || !read_weights())
         return false;
     if (!m_time.empty())
     {
@@ -390,10 +421,28 @@ bool FIDQ_FRAMEWORK::parse_smh_segment(const std::string& segment, std::vector<u
     return true;
 }
 
+// Faults given that the run would not inject are refused naming -u: the
+// run would otherwise inject faults of the engine's choosing in their place.
+bool FIDQ_FRAMEWORK::user_faults_apply() const
+{
+    std::string why;
+    if (!m_allow_user_fault)
+        why = "user-specified faults are turned off by the settings";
+    else if (m_number <= 0)
+        why = "user-specified faults need an injection count from 1 (-n N, one fault of each device per "
+              "injection); -n " + std::to_string(m_number) + " does not take them";
+    if (why.empty())
+        return true;
+    fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR("Option -u: " + why));
+    return false;
+}
+
 bool FIDQ_FRAMEWORK::parse_user_faults()
 {
-    if (!m_allow_user_fault || m_index.empty() || m_user.empty() || m_number <= 0)
+    if (m_index.empty() || m_user.empty())
         return true;
+    if (!user_faults_apply())
+        return false;
     m_manager->auto_detect(nullptr, nullptr);
     uint8_t status = 0;
     const std::vector<FIDQ_USER_FAULT_INFO> groups =
