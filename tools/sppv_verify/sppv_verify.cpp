@@ -87,6 +87,7 @@ struct COMMAND {
     std::string sample_directory;
     std::vector<std::string> files;
     std::string line;
+    std::vector<std::string> given;  // the options given, by their long names
 };
 
 bool parse_number(const char* text, uint32_t& value)
@@ -124,6 +125,29 @@ int refuse(const std::string& why)
     return k_refused;
 }
 
+// The options each command takes; one it does not take would be dropped
+// without a word, so it is refused by name.
+int refuse_options_not_taken(const COMMAND& command)
+{
+    if (!command.sample_directory.empty() && !command.family.empty())
+        return refuse("--make-sample and --build-family are two commands: give one");
+    std::set<std::string> taken;
+    if (!command.sample_directory.empty())
+        taken = {"make-sample"};
+    else if (!command.family.empty())
+        taken = {"build-family", "ddb", "spec-dir", "report-dir", "quiet"};
+    else
+        taken = {"device", "spec-dir", "report-dir", "quiet", "reported-bits-limit", "accept-compatible-pof-id",
+                 "ignore-advisory", "ignore-all-advisory"};
+    const std::string command_name = !command.sample_directory.empty() ? "--make-sample"
+                                     : !command.family.empty()         ? "--build-family"
+                                                                       : "a verification";
+    for (const std::string& name : command.given)
+        if (taken.count(name) == 0)
+            return refuse("the option --" + name + " is not taken by " + command_name);
+    return 0;
+}
+
 // 0 to go on, else the exit status.
 int parse_command_line(int argc, char** argv, COMMAND& command)
 {
@@ -149,6 +173,9 @@ int parse_command_line(int argc, char** argv, COMMAND& command)
     opterr = 0;
     int option_char;
     while ((option_char = getopt_long(argc, argv, "d:s:r:ql:ai:Ah", k_options, nullptr)) != -1) {
+        for (const option* known = k_options; known->name != nullptr; ++known)
+            if (known->val == option_char)
+                command.given.emplace_back(known->name);
         switch (option_char) {
         case 'd': command.device = optarg; break;
         case 's': command.spec_directory = optarg; break;
@@ -174,6 +201,8 @@ int parse_command_line(int argc, char** argv, COMMAND& command)
     }
     for (int i = optind; i < argc; ++i)
         command.files.emplace_back(argv[i]);
+    if (const int refused = refuse_options_not_taken(command))
+        return refused;
     if (!command.sample_directory.empty() || !command.family.empty())
         return command.files.empty() ? 0 : refuse("no bitstream files are taken with this command");
     if (command.files.size() != 2)

@@ -184,6 +184,24 @@ TEST_F(SppvVerifyDriver, RefusalsAndMissingFiles)
         EXPECT_THAT(result.output, HasSubstr("Usage: sppv_verify")) << arguments;
     }
     EXPECT_EQ(run_driver(s_dir, "--help").status, 0);
+    // An option the command does not take is named, and nothing runs.
+    const struct {
+        const char* arguments;
+        const char* says;
+    } not_taken[] = {
+        {"--make-sample made --build-family Gismar", "--make-sample and --build-family are two commands: give one"},
+        {"--build-family Gismar --device ZT4A016C7", "the option --device is not taken by --build-family"},
+        {"--build-family Gismar -l 3", "the option --reported-bits-limit is not taken by --build-family"},
+        {"--make-sample made --spec-dir sample", "the option --spec-dir is not taken by --make-sample"},
+        {"--ddb other --device ZT4A016C7 a.rbf b.rbf", "the option --ddb is not taken by a verification"},
+    };
+    for (const auto& c : not_taken) {
+        const RESULT result = run_driver(s_dir, c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments;
+        EXPECT_THAT(result.output, HasSubstr(std::string("sppv_verify: ") + c.says)) << c.arguments;
+        EXPECT_FALSE(std::filesystem::exists(s_dir / "made")) << c.arguments;
+        EXPECT_FALSE(std::filesystem::exists(s_dir / "gismar.ddb.sppv")) << c.arguments;
+    }
 
     const RESULT missing = verify("absent.rbf");
     EXPECT_EQ(missing.status, 255);
