@@ -472,6 +472,14 @@ bool FIDQ_FRAMEWORK::parse_user_faults()
             ok = false;
             break;
         }
+        // Faults of a device the run only programs would never be injected.
+        if ((info->operation & FIDQ_CMD_OP_INJECT) == 0)
+        {
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+                "Option -u: device " + std::to_string(groups[g].device) +
+                " is not injected (its operation letters hold no I), so its faults would not be"));
+            return false;
+        }
         FIDQ_CMD_ASSERT_TEXT(uint32_t(groups[g].faults.size()) == uint32_t(m_number),
                              "DWORD(errors.size()) == m_number");
         for (const FIDQ_FAULT& fault : groups[g].faults)

@@ -507,39 +507,48 @@ TEST_F(FidqCli, InjectionsGoToTheTargetedRegionOfTheMap)
 // A setting the run would not apply is refused naming its option before the
 // board is touched: user faults without a count (the run injected faults of
 // its own choosing), weights that are no three percentages adding up to 100
-// (the per-user weights were taken), an interval that is no number (named
+// (the per-user weights were taken), faults of a device only programmed,
+// an interval that is no number (named
 // alone, not as a wrong device list).
 TEST_F(FidqCli, OptionsTheRunWouldNotApplyAreRefusedBeforeTheBoardIsTouched)
 {
     make_design();
     ASSERT_EQ(fid(main_road("#p", "1")).status, 0);
-    const std::string before = tool("simboard", {"show", "fiip", "ZT1A"}).out;
-    const std::vector<std::string> inject = {"-c", CABLE, "-i", "@1=" + m_sof, "-s", "@1=" + m_smh + "#1"};
+    // What the device holds, not the instruction a chain scan left.
+    const auto held = [this] {
+        std::string lines;
+        for (const char* what : {"configured image", "node 1 pr transfers", "node 1 errors", "node 1 encryption"})
+            lines += shown("ZT1A", what) + "\n";
+        return lines;
+    };
+    const std::string before = held();
     struct CASE
     {
+        const char* letters;
         std::vector<std::string> options;
         std::string input;
         const char* message;
     } const cases[] = {
-        {{"-u", "@1=301 339"}, "F\nQ\n", "Option -u: user-specified faults need an injection count from 1"},
-        {{"-u", "@1=301 339", "-n", "-1"}, "", "-n -1 does not take them"},
-        {{"-u", "@1=301 339", "-n", "-2"}, "f q", "-n -2 does not take them"},
-        {{"-n", "1", "-w", "50.30"}, "", "Option -w: error weights \"50.30\" are not the percentages"},
-        {{"-n", "1", "-w", "60.30.20"}, "", "Option -w: error weights \"60.30.20\""},
-        {{"-n", "1", "-w", "single"}, "", "Option -w: error weights \"single\""},
-        {{"-n", "1", "-t", "1s"}, "", "Injection interval \"1s\" is no number of milliseconds"},
+        {"", {"-u", "@1=301 339"}, "F\nQ\n", "Option -u: user-specified faults need an injection count from 1"},
+        {"", {"-u", "@1=301 339", "-n", "-1"}, "", "-n -1 does not take them"},
+        {"", {"-u", "@1=301 339", "-n", "-2"}, "f q", "-n -2 does not take them"},
+        {"#p", {"-u", "@1=301 339", "-n", "1"}, "", "Option -u: device 1 is not injected (its operation letters hold no I)"},
+        {"", {"-n", "1", "-w", "50.30"}, "", "Option -w: error weights \"50.30\" are not the percentages"},
+        {"", {"-n", "1", "-w", "60.30.20"}, "", "Option -w: error weights \"60.30.20\""},
+        {"", {"-n", "1", "-w", "single"}, "", "Option -w: error weights \"single\""},
+        {"", {"-n", "1", "-t", "1s"}, "", "Injection interval \"1s\" is no number of milliseconds"},
     };
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(testing::PrintToString(c.options));
-        std::vector<std::string> arguments = inject;
+        std::vector<std::string> arguments = {"-c", CABLE, "-i", "@1=" + m_sof + c.letters, "-s", "@1=" + m_smh + "#1"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const RUN run = fid(arguments, c.input);
         EXPECT_EQ(run.status, 2) << run.out << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("Argument option Index"), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("Injects"), std::string::npos) << run.out;
-        EXPECT_EQ(tool("simboard", {"show", "fiip", "ZT1A"}).out, before) << "the board is untouched";
+        EXPECT_EQ(held(), before) << "nothing reached the device";
     }
     // Weights that add up to 100 are taken: uncorrectable errors only.
     const RUN weighted = fid({"-c", CABLE, "-i", "@1=" + m_sof, "-s", "@1=" + m_smh + "#ALL", "-n", "2", "-w", "0.0.100"});
