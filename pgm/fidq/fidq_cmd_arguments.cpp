@@ -349,6 +349,15 @@ bool FIDQ_FRAMEWORK::read_injection_options()
                                                                    "\" is no number of milliseconds"));
             return false;
         }
+        // The engine pauses at most this long: a longer interval would be
+        // cut without a word.
+        if (value > FIDQ_MAX_INJECTION_INTERVAL_MS)
+        {
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+                "Injection interval \"" + m_time + "\" is more than " +
+                std::to_string(FIDQ_MAX_INJECTION_INTERVAL_MS) + " milliseconds, the longest pause between injections"));
+            return false;
+        }
         m_injection_time = value;
         m_time_given = true;
     }

@@ -508,7 +508,8 @@ TEST_F(FidqCli, InjectionsGoToTheTargetedRegionOfTheMap)
 // board is touched: user faults without a count (the run injected faults of
 // its own choosing), weights that are no three percentages adding up to 100
 // (the per-user weights were taken), faults of a device only programmed,
-// an interval that is no number (named
+// an interval longer than the engine pauses (it was cut to 30 s), an
+// interval that is no number (named
 // alone, not as a wrong device list).
 TEST_F(FidqCli, OptionsTheRunWouldNotApplyAreRefusedBeforeTheBoardIsTouched)
 {
@@ -537,6 +538,7 @@ TEST_F(FidqCli, OptionsTheRunWouldNotApplyAreRefusedBeforeTheBoardIsTouched)
         {"", {"-n", "1", "-w", "60.30.20"}, "", "Option -w: error weights \"60.30.20\""},
         {"", {"-n", "1", "-w", "single"}, "", "Option -w: error weights \"single\""},
         {"", {"-n", "1", "-t", "1s"}, "", "Injection interval \"1s\" is no number of milliseconds"},
+        {"", {"-n", "2", "-t", "60000"}, "", "Injection interval \"60000\" is more than 30000 milliseconds"},
     };
     for (const CASE& c : cases)
     {
