@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <getopt.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -298,12 +299,29 @@ void refuse_stream_of_another_die(const std::string& path, const PGM_DEVICE& dev
                      device.get_name().c_str(), device.get_pcf().c_str(), name.c_str(), entry->m_sppv_name.c_str());
 }
 
+// The report is written over whatever holds its name: a bitstream of the
+// run that holds it (a reference named like the partial's report) would be
+// lost, so the run is refused before anything is written.
+void refuse_report_over_a_bitstream(const SPPV_OPTIONS& options)
+{
+    SPPV_FIO_PATH report(options.get_report_name());
+    report.extension(".rpt");
+    for (const auto& [file, what] : {std::pair{options.m_input_file, "partial"}, {options.m_reference_file, "reference"}}) {
+        std::error_code error;
+        if (std::filesystem::equivalent(report.fullpath(), file, error))
+            sppv_fatal_error("The report \"%s\" would overwrite the %s bitstream \"%s\": give the report another "
+                             "folder (--report-dir)",
+                             report.fullpath().c_str(), what, file.c_str());
+    }
+}
+
 [[noreturn]] void verify(const COMMAND& command)
 {
     SPPV_OPTIONS& options = *get_sppv_options();
     fill_options(command, options);
     options.m_input_file = command.files[0];
     options.m_reference_file = command.files[1];
+    refuse_report_over_a_bitstream(options);
     get_sppv_control()->start_report(SPPV_FIO_PATH(options.get_report_name()));
     sppv_print_full_banner();
 

@@ -268,6 +268,22 @@ TEST_F(SppvVerifyDriver, AReportPlaceThatIsNoRegularFileIsRefusedByName)
     std::filesystem::remove_all(odd);
 }
 
+// A file given as a bitstream that holds the report's name (a reference
+// named like the partial's report) is not written over: it was, before its
+// type was even checked, and was lost.
+TEST_F(SppvVerifyDriver, AReportThatWouldOverwriteABitstreamIsRefused)
+{
+    const std::filesystem::path folder = s_dir / "named_like_report";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(s_dir / "sample/reference.rbf", folder / "partial.rbf.rpt");
+    const std::string before = read_text(folder / "partial.rbf.rpt");
+    const RESULT result = run_driver(folder, "--spec-dir ../sample --device ZT4A016C7 ../sample/partial.rbf partial.rbf.rpt");
+    EXPECT_EQ(result.status, 255) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("would overwrite the reference bitstream \"partial.rbf.rpt\""));
+    EXPECT_EQ(read_text(folder / "partial.rbf.rpt"), before) << "the file given is kept";
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(SppvVerifyDriver, BuildsAFamilyDatabaseWithItsReport)
 {
     std::filesystem::create_directories(s_dir / "build");
