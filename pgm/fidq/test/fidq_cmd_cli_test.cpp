@@ -179,6 +179,19 @@ TEST_F(FidqCli, FailedProgrammingOrInjectionFailsTheRun)
         << disconnected.out;
     ASSERT_EQ(tool("simboard", {"fault", "fiip", "cable", "disconnected", "0"}).status, 0);
 
+    // A chain that broke after the design went in: named as a chain that
+    // cannot be scanned, before anything is injected (it was "Unexpected
+    // error in JTAG server -- error code 7" from the first injection).
+    ASSERT_EQ(fid(main_road("#p", "1")).status, 0);
+    ASSERT_EQ(tool("simboard", {"fault", "fiip", "ZM2P32", "tdo_stuck", "high"}).status, 0);
+    const RUN broken = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#i", "-s", "@1=" + m_smh + "#1", "-n", "2"});
+    EXPECT_EQ(broken.status, 3);
+    EXPECT_NE(broken.out.find("Unable to scan device chain. Can't scan JTAG chain."), std::string::npos)
+        << broken.out << broken.err;
+    EXPECT_EQ(broken.err.find("error code 7"), std::string::npos) << broken.err;
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 0 0");
+    ASSERT_EQ(tool("simboard", {"clear", "fiip", "ZM2P32", "tdo_stuck"}).status, 0);
+
     // Without a map the device has no effective error to inject.
     const RUN no_map = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#pi", "-n", "3"});
     EXPECT_EQ(no_map.status, 3) << no_map.out;
