@@ -128,7 +128,12 @@ bool FIDQ_FRAMEWORK::parse_random_sequence_test(const std::string& keyword, std:
         if (!value.empty())
         {
             if (number != nullptr)
-                *number = PGM_COMMON::convert_string_to_dword(value, true, &result);
+            {
+                // Cut to 32 bits a longer number would be another index or size.
+                const QWORD wide = PGM_COMMON::convert_string_to_qword(value, true, &result);
+                result = result && wide <= 0xFFFFFFFFu;
+                *number = uint32_t(wide);
+            }
             else
             {
                 if (value.size() > 16)
@@ -560,7 +565,17 @@ bool FIDQ_FRAMEWORK::parse_random_sequence_segment(const std::string& segment, s
         replace_string(parameters, std::string(" ") + keyword + "- ", std::string(" ") + keyword + "-", all);
     if (parameters.empty())
         return false;
-    return parse_random_sequence_test("start_index-", parameters, &info->start_index, nullptr) &&
-           parse_random_sequence_test("size-", parameters, &info->size, nullptr) &&
-           parse_random_sequence_test("key-", parameters, nullptr, &info->key);
+    if (!parse_random_sequence_test("start_index-", parameters, &info->start_index, nullptr) ||
+        !parse_random_sequence_test("size-", parameters, &info->size, nullptr) ||
+        !parse_random_sequence_test("key-", parameters, nullptr, &info->key))
+        return false;
+    // What is left is no parameter the test takes (a misspelt keyword, a
+    // keyword without its value): taken silently, the test would run with
+    // the map's own start index, size or key.
+    if (parameters.empty())
+        return true;
+    fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR("Random Sequence Test of device " + std::to_string(index) +
+                                                           ": \"" + parameters +
+                                                           "\" is no start_index-, size- or key- value"));
+    return false;
 }

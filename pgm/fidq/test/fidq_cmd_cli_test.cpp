@@ -284,6 +284,29 @@ TEST_F(FidqCli, RandomSequenceTestRunsTheGivenSequence)
     const RUN stopped = fid(arguments, "q");
     EXPECT_EQ(stopped.status, 0) << stopped.out << stopped.err;
     EXPECT_NE(stopped.out.find("\nExiting...\n"), std::string::npos) << stopped.out;
+
+    // A parameter the test cannot take is refused before the board is
+    // touched: it ran with the map's own values (a misspelt keyword, a
+    // keyword without its value) or with a size cut to 32 bits.
+    const std::string before = shown("ZT1A", "node 1 pr transfers");
+    const struct
+    {
+        const char* parameters;
+        const char* message;
+    } refused[] = {
+        {"sise-3", "Random Sequence Test of device 1: \"sise-3\" is no start_index-, size- or key- value"},
+        {"size-3 key-", "\"key-\" is no start_index-, size- or key- value"},
+        {"size-99999999999", "Argument option Random Sequence Test is illegal"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.parameters);
+        const RUN run = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#R", "-s", "@1=" + m_smh + "#1",
+                             std::string("--random_sequence_test=@1=") + c.parameters});
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), before);
+    }
 }
 
 // C, R and T work whether or not the menu shows them.
