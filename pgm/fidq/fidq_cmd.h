@@ -142,9 +142,11 @@ private:
     // -n into m_number; false after saying why the text is no injection count.
     bool read_injection_number();
     bool read_injection_options();
+    bool read_weights() const;
     bool parse_smh_arguments();
     bool parse_smh_segment(const std::string& segment, std::vector<uint32_t>& used);
     bool parse_user_faults();
+    bool user_faults_apply() const;
     bool parse_random_sequence_arguments();
     bool parse_random_sequence_segment(const std::string& segment, std::vector<uint32_t>& used);
     FIDQ_ACTIVE_DEVICE_INFO* find_device_info(uint32_t pos) const;

@@ -128,7 +128,12 @@ bool FIDQ_FRAMEWORK::parse_random_sequence_test(const std::string& keyword, std:
         if (!value.empty())
         {
             if (number != nullptr)
-                *number = PGM_COMMON::convert_string_to_dword(value, true, &result);
+            {
+                // Cut to 32 bits a longer number would be another index or size.
+                const QWORD wide = PGM_COMMON::convert_string_to_qword(value, true, &result);
+                result = result && wide <= 0xFFFFFFFFu;
+                *number = uint32_t(wide);
+            }
             else
             {
                 if (value.size() > 16)
@@ -161,6 +166,9 @@ bool FIDQ_FRAMEWORK::parse_index_argument()
 {
     m_has_user_fault = false;
     m_flags &= uint8_t(~FIDQ_CMD_FLAG_RANDOM_SEQUENCE_TEST);
+    // A wrong interval is named alone, before the device list is read.
+    if (!read_injection_options())
+        return false;
     const bool ok = lists_have_segments() && parse_device_arguments() && parse_smh_arguments() && parse_user_faults() &&
                     parse_random_sequence_arguments();
     if (!ok)
@@ -206,8 +214,6 @@ bool FIDQ_FRAMEWORK::parse_device_arguments()
     {
         const size_t next = m_index.find('@', at + 1);
         ok = parse_device_segment(at + 1, next, m_active_device_info[i], missing, missing_file);
-        if (ok)
-            ok = read_injection_options();
         at = next;
     }
     if (ok)
@@ -304,9 +310,39 @@ bool FIDQ_FRAMEWORK::read_injection_number()
     return true;
 }
 
+// -w is three whole percentages, s.d.u, that add up to 100: weights the
+// engine cannot take would be replaced by the per-user ones without a word.
+bool FIDQ_FRAMEWORK::read_weights() const
+{
+    if (m_weight.empty())
+        return true;
+    std::vector<std::string> parts(1);
+    for (char c : fidq_cmd_trim(m_weight))
+    {
+        if (c == '.')
+            parts.emplace_back();
+        else
+            parts.back().push_back(c);
+    }
+    uint32_t sum = 0;
+    bool ok = parts.size() == 3;
+    for (size_t i = 0; ok && i < parts.size(); ++i)
+    {
+        uint32_t value = 0;
+        ok = !parts[i].empty() && parts[i].size() <= 3 && check_all_digit(parts[i], value);
+        sum += value;
+    }
+    if (ok && sum == 100)
+        return true;
+    fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+        "Option -w: error weights \"" + m_weight +
+        "\" are not the percentages of single, double-adjacent and uncorrectable errors as s.d.u adding up to 100"));
+    return false;
+}
+
 bool FIDQ_FRAMEWORK::read_injection_options()
 {
-    if (!read_injection_number())
+    if (!read_injection_number() || !read_weights())
         return false;
     if (!m_time.empty())
     {
@@ -316,6 +352,15 @@ bool FIDQ_FRAMEWORK::read_injection_options()
         {
             fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR("Injection interval \"" + m_time +
                                                                    "\" is no number of milliseconds"));
+            return false;
+        }
+        // The engine pauses at most this long: a longer interval would be
+        // cut without a word.
+        if (value > FIDQ_MAX_INJECTION_INTERVAL_MS)
+        {
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+                "Injection interval \"" + m_time + "\" is more than " +
+                std::to_string(FIDQ_MAX_INJECTION_INTERVAL_MS) + " milliseconds, the longest pause between injections"));
             return false;
         }
         m_injection_time = value;
@@ -390,10 +435,28 @@ bool FIDQ_FRAMEWORK::parse_smh_segment(const std::string& segment, std::vector<u
     return true;
 }
 
+// Faults given that the run would not inject are refused naming -u: the
+// run would otherwise inject faults of the engine's choosing in their place.
+bool FIDQ_FRAMEWORK::user_faults_apply() const
+{
+    std::string why;
+    if (!m_allow_user_fault)
+        why = "user-specified faults are turned off by the settings";
+    else if (m_number <= 0)
+        why = "user-specified faults need an injection count from 1 (-n N, one fault of each device per "
+              "injection); -n " + std::to_string(m_number) + " does not take them";
+    if (why.empty())
+        return true;
+    fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR("Option -u: " + why));
+    return false;
+}
+
 bool FIDQ_FRAMEWORK::parse_user_faults()
 {
-    if (!m_allow_user_fault || m_index.empty() || m_user.empty() || m_number <= 0)
+    if (m_index.empty() || m_user.empty())
         return true;
+    if (!user_faults_apply())
+        return false;
     m_manager->auto_detect(nullptr, nullptr);
     uint8_t status = 0;
     const std::vector<FIDQ_USER_FAULT_INFO> groups =
@@ -422,6 +485,14 @@ bool FIDQ_FRAMEWORK::parse_user_faults()
             fidq_cmd_post(MSG_FIDQ_CMD::E::MISMATCH_OPTION_INDEX(USER_LABEL));
             ok = false;
             break;
+        }
+        // Faults of a device the run only programs would never be injected.
+        if ((info->operation & FIDQ_CMD_OP_INJECT) == 0)
+        {
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+                "Option -u: device " + std::to_string(groups[g].device) +
+                " is not injected (its operation letters hold no I), so its faults would not be"));
+            return false;
         }
         FIDQ_CMD_ASSERT_TEXT(uint32_t(groups[g].faults.size()) == uint32_t(m_number),
                              "DWORD(errors.size()) == m_number");
@@ -494,7 +565,17 @@ bool FIDQ_FRAMEWORK::parse_random_sequence_segment(const std::string& segment, s
         replace_string(parameters, std::string(" ") + keyword + "- ", std::string(" ") + keyword + "-", all);
     if (parameters.empty())
         return false;
-    return parse_random_sequence_test("start_index-", parameters, &info->start_index, nullptr) &&
-           parse_random_sequence_test("size-", parameters, &info->size, nullptr) &&
-           parse_random_sequence_test("key-", parameters, nullptr, &info->key);
+    if (!parse_random_sequence_test("start_index-", parameters, &info->start_index, nullptr) ||
+        !parse_random_sequence_test("size-", parameters, &info->size, nullptr) ||
+        !parse_random_sequence_test("key-", parameters, nullptr, &info->key))
+        return false;
+    // What is left is no parameter the test takes (a misspelt keyword, a
+    // keyword without its value): taken silently, the test would run with
+    // the map's own start index, size or key.
+    if (parameters.empty())
+        return true;
+    fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR("Random Sequence Test of device " + std::to_string(index) +
+                                                           ": \"" + parameters +
+                                                           "\" is no start_index-, size- or key- value"));
+    return false;
 }

@@ -21,7 +21,6 @@ namespace {
 // Operation masks of the manager's chain elements.
 const uint32_t OP_PROGRAM = 1;
 const uint32_t OP_INJECT = 0x200;
-const uint32_t MAX_INTERVAL_MS = 30000;
 
 std::string text_of(const char* text)
 {
@@ -188,7 +187,7 @@ bool FIDQ_FRAMEWORK::inject_user_faults()
         {
             if (f > 0 && cfg_is_on("FID_ALLOW_INJECTION_INTERVAL_TIME", true) && m_injection_time != 0)
             {
-                m_injection_time = std::min(m_injection_time, MAX_INTERVAL_MS);
+                m_injection_time = std::min(m_injection_time, FIDQ_MAX_INJECTION_INTERVAL_MS);
                 thr_msleep(m_injection_time);
             }
             m_engine.set_user_fault(info.frames[f], info.bits[f], info.sectors[f], info.types[f]);

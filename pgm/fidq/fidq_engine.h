@@ -76,6 +76,8 @@ constexpr uint32_t ALL_DEVICE_ACTIVE = 0xFFFFFFFF;
 constexpr uint32_t FIDQ_NO_USER_FAULT = 0xFFFFFFFF;
 // m_injection_interval when the front end gives none: per-user setting 89.
 constexpr uint32_t FIDQ_INTERVAL_FROM_SETTING = 0xFFFFFFFF;
+// The longest pause between two injections.
+constexpr uint32_t FIDQ_MAX_INJECTION_INTERVAL_MS = 30000;
 
 class FIDQ_ENGINE
 {

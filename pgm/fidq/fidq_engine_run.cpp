@@ -25,7 +25,6 @@ const uint32_t SECTOR_FAMILY = 3;
 const uint32_t OP_PROGRAM = 0x1;
 const uint32_t OP_INJECT = 0x200;
 const int INJECTION_INTERVAL_SETTING = 89;
-const uint32_t MAX_INJECTION_INTERVAL_MS = 30000;
 const uint32_t UNLIMITED = 0xFFFFFFFF;
 // The prompt loop looks at the operation bits this often.
 const unsigned PROMPT_POLL_MS = 10;
@@ -55,7 +54,7 @@ uint32_t FIDQ_ENGINE::run()
             m_injection_interval != FIDQ_INTERVAL_FROM_SETTING
                 ? m_injection_interval
                 : uint32_t(std::max(cfg_get_user_ini_int_value(INJECTION_INTERVAL_SETTING, 0), 0));
-        m_pause_ms = std::min<uint32_t>(interval, MAX_INJECTION_INTERVAL_MS);
+        m_pause_ms = std::min<uint32_t>(interval, FIDQ_MAX_INJECTION_INTERVAL_MS);
         FIDQ_ENGINE_ASSERT(m_engine_status == FIDQ_ENGINE_NO_ERROR);
         if (!dispatch_operation())
             m_engine_status |= FIDQ_ENGINE_OPERATION_FAILED;

@@ -117,15 +117,14 @@ VJI_DEVICE* FIDQ_MANAGER::request_hardware(VJI_HARDWARE* hardware, unsigned& cou
         return nullptr;
     }
     std::unique_ptr<VJI_DEVICE[]> devices;
-    error = vji_read_device_chain(chain, &count, nullptr, true);
-    if (error == VJI_CHAIN_NOT_SCANNED)
-    {
-        error = vji_scan_device_chain(chain);
-        if (error)
-            fidq_common_msg_debug("Error scanning device chain");
-        else
-            error = vji_read_device_chain(chain, &count, nullptr, true);
-    }
+    // The chain as it is now, not the list the JTAG server kept of an
+    // earlier scan: a chain broken since is named as a scan failure before
+    // anything is programmed or injected, not by a later scan's error code.
+    error = vji_scan_device_chain(chain);
+    if (error)
+        fidq_common_msg_debug("Error scanning device chain");
+    else
+        error = vji_read_device_chain(chain, &count, nullptr, true);
     if (error == VJI_BUFFER_TOO_SMALL)
     {
         devices.reset(new VJI_DEVICE[count]{});

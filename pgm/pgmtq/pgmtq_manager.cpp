@@ -199,18 +199,18 @@ VJI_DEVICE* PGMTQ_MANAGER::request_hardware(VJI_HARDWARE* hardware, unsigned* co
         pgmtq_msg_debug("Error locking chain");
         return nullptr;
     }
-    VJI_ERROR answer = vji_read_device_chain(chain, count, nullptr, true);
-    if (answer == VJI_CHAIN_NOT_SCANNED)
+    // The chain as it is now: the list the JTAG server kept of an earlier
+    // scan would call a chain good that has broken since (a stuck TDO, a
+    // device gone), and it is what the integrity test reports.
+    VJI_ERROR answer = vji_scan_device_chain(chain);
+    if (answer != VJI_NO_ERROR)
     {
-        if ((answer = vji_scan_device_chain(chain)) != VJI_NO_ERROR)
-        {
-            pgmtq_msg_debug("Error scanning device chain");
-            vji_unlock_chain(chain);
-            *error = answer;
-            return nullptr;
-        }
-        answer = vji_read_device_chain(chain, count, nullptr, true);
+        pgmtq_msg_debug("Error scanning device chain");
+        vji_unlock_chain(chain);
+        *error = answer;
+        return nullptr;
     }
+    answer = vji_read_device_chain(chain, count, nullptr, true);
     if (answer != VJI_BUFFER_TOO_SMALL)
     {
         vji_unlock_chain(chain);

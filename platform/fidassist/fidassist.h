@@ -180,7 +180,9 @@ public:
     uint32_t get_smh_region(uint32_t frame, uint32_t bit) const;
     uint32_t get_smh_region(uint32_t sector, uint32_t frame, uint32_t bit) const;
     // A configuration bit (not phantom, inside the geometry); sensitive:
-    // one the map gives a design region.
+    // one the map gives a design region, and once regions are targeted
+    // (set_smh_targeted_region), one of a targeted region. The injections
+    // choose among the sensitive bits, so a targeting narrows them.
     bool is_cram_bit(uint32_t frame, uint32_t bit, bool sensitive) const;
     bool is_cram_bit(uint32_t sector, uint32_t frame, uint32_t bit, bool sensitive) const;
     bool is_cram_frame(uint32_t frame, bool sensitive) const;
@@ -244,7 +246,9 @@ private:
     bool geometry_holds(const FIDQ_SMH& smh, std::string& error) const;
     bool is_phantom(uint32_t bit) const;
     const FIDQ_SMH_ENTRY* find_entry(uint32_t sector, uint32_t frame, uint32_t bit) const;
-    bool frame_is_listed(uint32_t sector, uint32_t frame) const;
+    // Whether the map lists a bit of the frame that the targeting covers.
+    bool frame_is_targeted(uint32_t sector, uint32_t frame) const;
+    bool is_targeted(const FIDQ_SMH_ENTRY* entry) const;
     bool has_device() const { return !m_fid.name.empty(); }
     void build_mini_map();
     std::vector<uint8_t> row_kinds(uint32_t width) const;
@@ -253,6 +257,10 @@ private:
     // The mask of a grid bit, without and with the map's entries.
     uint32_t grid_base_mask(uint32_t gui_frame, uint32_t gui_bit) const;
     uint32_t grid_mask(uint32_t gui_frame, uint32_t gui_bit) const;
+    // Whether the targeted regions take a bit of this mask: a single
+    // region's mask when a targeted mask holds its region (the command
+    // line's ALL holds them all), several regions' with overlap allowed
+    // when one of them is targeted, or the mask itself targeted.
     bool covers(uint32_t mask) const;
 
     FIDQ_FID m_fid;

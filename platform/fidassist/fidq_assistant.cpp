@@ -106,13 +106,21 @@ const FIDQ_SMH_ENTRY* FIDQ_ASSISTANT::find_entry(uint32_t sector, uint32_t frame
     return &*at;
 }
 
-bool FIDQ_ASSISTANT::frame_is_listed(uint32_t sector, uint32_t frame) const
+bool FIDQ_ASSISTANT::is_targeted(const FIDQ_SMH_ENTRY* entry) const
 {
-    const auto at = std::lower_bound(m_smh.entries.begin(), m_smh.entries.end(), std::make_tuple(sector, frame),
-                                     [](const FIDQ_SMH_ENTRY& e, const std::tuple<uint32_t, uint32_t>& key) {
-                                         return std::tie(e.sector, e.frame) < key;
-                                     });
-    return at != m_smh.entries.end() && at->sector == sector && at->frame == frame;
+    return entry != nullptr && (!m_targeted_set || covers(entry->mask));
+}
+
+bool FIDQ_ASSISTANT::frame_is_targeted(uint32_t sector, uint32_t frame) const
+{
+    auto at = std::lower_bound(m_smh.entries.begin(), m_smh.entries.end(), std::make_tuple(sector, frame),
+                               [](const FIDQ_SMH_ENTRY& e, const std::tuple<uint32_t, uint32_t>& key) {
+                                   return std::tie(e.sector, e.frame) < key;
+                               });
+    for (; at != m_smh.entries.end() && at->sector == sector && at->frame == frame; ++at)
+        if (is_targeted(&*at))
+            return true;
+    return false;
 }
 
 uint32_t FIDQ_ASSISTANT::get_smh_region(uint32_t frame, uint32_t bit) const
@@ -144,7 +152,7 @@ bool FIDQ_ASSISTANT::is_cram_bit(uint32_t frame, uint32_t bit, bool sensitive) c
 {
     if (m_fid.type1 == nullptr || frame >= m_type1.edcrc_frame_size || bit >= m_type1.edcrc_bit_size || is_phantom(bit))
         return false;
-    return !sensitive || find_entry(0, frame, bit) != nullptr;
+    return !sensitive || is_targeted(find_entry(0, frame, bit));
 }
 
 bool FIDQ_ASSISTANT::is_cram_bit(uint32_t sector, uint32_t frame, uint32_t bit, bool sensitive) const
@@ -152,14 +160,14 @@ bool FIDQ_ASSISTANT::is_cram_bit(uint32_t sector, uint32_t frame, uint32_t bit, 
     const FIDQ_SECTOR_INFO* info = convert_sector_index_to_sector(sector);
     if (info == nullptr || frame >= info->frames || bit >= info->bits_per_frame)
         return false;
-    return !sensitive || find_entry(sector, frame, bit) != nullptr;
+    return !sensitive || is_targeted(find_entry(sector, frame, bit));
 }
 
 bool FIDQ_ASSISTANT::is_cram_frame(uint32_t frame, bool sensitive) const
 {
     if (m_fid.type1 == nullptr || frame >= m_type1.edcrc_frame_size)
         return false;
-    return !sensitive || frame_is_listed(0, frame);
+    return !sensitive || frame_is_targeted(0, frame);
 }
 
 bool FIDQ_ASSISTANT::is_cram_frame(uint32_t sector, uint32_t frame, bool sensitive) const
@@ -167,7 +175,7 @@ bool FIDQ_ASSISTANT::is_cram_frame(uint32_t sector, uint32_t frame, bool sensiti
     const FIDQ_SECTOR_INFO* info = convert_sector_index_to_sector(sector);
     if (info == nullptr || frame >= info->frames)
         return false;
-    return !sensitive || frame_is_listed(sector, frame);
+    return !sensitive || frame_is_targeted(sector, frame);
 }
 
 bool FIDQ_ASSISTANT::is_cram_sector(uint32_t index, bool sensitive) const

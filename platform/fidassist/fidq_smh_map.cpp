@@ -246,7 +246,9 @@ bool FIDQ_ASSISTANT::covers(uint32_t mask) const
 {
     if (std::find(m_targeted_regions.begin(), m_targeted_regions.end(), mask) != m_targeted_regions.end())
         return true;
-    if (!m_allow_overlap || is_special(mask) || is_single_or_null(mask))
+    if (is_special(mask) || mask == FIDQ_REGION_NOT_CRITICAL)
+        return false;
+    if (!is_single_or_null(mask) && !m_allow_overlap)
         return false;
     for (uint32_t region : m_targeted_regions)
         if ((region & mask & REGION_BITS) != 0)

@@ -61,9 +61,28 @@ int list_hardware()
     return 0;
 }
 
-int fail_chain(const char* step, VJI_ERROR code)
+// What the JTAG client's answer means for the user at the cable; a code
+// without words here is given as the number alone.
+const char* chain_failure_reason(VJI_ERROR code)
 {
-    std::fprintf(stderr, "chainprobe: can't %s the JTAG chain (error code %u)\n", step, code);
+    switch (code)
+    {
+    case VJI_HARDWARE_NOT_CONNECTED: return "the cable is not connected to the board";
+    case VJI_HARDWARE_DISABLED: return "the on-board programming hardware is disabled";
+    case VJI_PORT_IN_USE: return "the cable's port is in use by another program";
+    case VJI_NET_DOWN: return "the JTAG server of the cable cannot be reached";
+    case VJI_CHAIN_IN_USE:
+    case VJI_CHAIN_LOCK_TIMEOUT: return "another program holds the chain";
+    case VJI_BAD_JTAG_CHAIN: return "the chain does not read as a list of devices (broken chain or stuck signal)";
+    default: return nullptr;
+    }
+}
+
+int fail_chain(const char* step, const std::string& cable, VJI_ERROR code)
+{
+    const char* reason = chain_failure_reason(code);
+    std::fprintf(stderr, "chainprobe: can't %s the JTAG chain of \"%s\"%s%s (error code %u)\n", step, cable.c_str(),
+                 reason != nullptr ? ": " : "", reason != nullptr ? reason : "", code);
     return exit_failed;
 }
 
@@ -123,12 +142,12 @@ int list_chain(const std::string& cable)
     }
     const VJI_ERROR locked = vji_lock_chain(hardware.chain_id, chain_lock_timeout_ms);
     if (locked != VJI_NO_ERROR)
-        return fail_chain("lock", locked);
+        return fail_chain("lock", printed_name(hardware.chain_id), locked);
     std::vector<VJI_DEVICE> devices;
     const VJI_ERROR read = read_chain(hardware.chain_id, devices);
     vji_unlock_chain(hardware.chain_id);
     if (read != VJI_NO_ERROR)
-        return fail_chain("read", read);
+        return fail_chain("read", printed_name(hardware.chain_id), read);
     std::printf("1) %s\n", printed_name(hardware.chain_id).c_str());
     for (const VJI_DEVICE& device : devices)
         std::printf("  %08X   %s\n", device.device_id, device_text(device).c_str());

@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <getopt.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -87,6 +88,7 @@ struct COMMAND {
     std::string sample_directory;
     std::vector<std::string> files;
     std::string line;
+    std::vector<std::string> given;  // the options given, by their long names
 };
 
 bool parse_number(const char* text, uint32_t& value)
@@ -124,6 +126,29 @@ int refuse(const std::string& why)
     return k_refused;
 }
 
+// The options each command takes; one it does not take would be dropped
+// without a word, so it is refused by name.
+int refuse_options_not_taken(const COMMAND& command)
+{
+    if (!command.sample_directory.empty() && !command.family.empty())
+        return refuse("--make-sample and --build-family are two commands: give one");
+    std::set<std::string> taken;
+    if (!command.sample_directory.empty())
+        taken = {"make-sample"};
+    else if (!command.family.empty())
+        taken = {"build-family", "ddb", "spec-dir", "report-dir", "quiet"};
+    else
+        taken = {"device", "spec-dir", "report-dir", "quiet", "reported-bits-limit", "accept-compatible-pof-id",
+                 "ignore-advisory", "ignore-all-advisory"};
+    const std::string command_name = !command.sample_directory.empty() ? "--make-sample"
+                                     : !command.family.empty()         ? "--build-family"
+                                                                       : "a verification";
+    for (const std::string& name : command.given)
+        if (taken.count(name) == 0)
+            return refuse("the option --" + name + " is not taken by " + command_name);
+    return 0;
+}
+
 // 0 to go on, else the exit status.
 int parse_command_line(int argc, char** argv, COMMAND& command)
 {
@@ -149,6 +174,9 @@ int parse_command_line(int argc, char** argv, COMMAND& command)
     opterr = 0;
     int option_char;
     while ((option_char = getopt_long(argc, argv, "d:s:r:ql:ai:Ah", k_options, nullptr)) != -1) {
+        for (const option* known = k_options; known->name != nullptr; ++known)
+            if (known->val == option_char)
+                command.given.emplace_back(known->name);
         switch (option_char) {
         case 'd': command.device = optarg; break;
         case 's': command.spec_directory = optarg; break;
@@ -174,6 +202,8 @@ int parse_command_line(int argc, char** argv, COMMAND& command)
     }
     for (int i = optind; i < argc; ++i)
         command.files.emplace_back(argv[i]);
+    if (const int refused = refuse_options_not_taken(command))
+        return refused;
     if (!command.sample_directory.empty() || !command.family.empty())
         return command.files.empty() ? 0 : refuse("no bitstream files are taken with this command");
     if (command.files.size() != 2)
@@ -269,12 +299,29 @@ void refuse_stream_of_another_die(const std::string& path, const PGM_DEVICE& dev
                      device.get_name().c_str(), device.get_pcf().c_str(), name.c_str(), entry->m_sppv_name.c_str());
 }
 
+// The report is written over whatever holds its name: a bitstream of the
+// run that holds it (a reference named like the partial's report) would be
+// lost, so the run is refused before anything is written.
+void refuse_report_over_a_bitstream(const SPPV_OPTIONS& options)
+{
+    SPPV_FIO_PATH report(options.get_report_name());
+    report.extension(".rpt");
+    for (const auto& [file, what] : {std::pair{options.m_input_file, "partial"}, {options.m_reference_file, "reference"}}) {
+        std::error_code error;
+        if (std::filesystem::equivalent(report.fullpath(), file, error))
+            sppv_fatal_error("The report \"%s\" would overwrite the %s bitstream \"%s\": give the report another "
+                             "folder (--report-dir)",
+                             report.fullpath().c_str(), what, file.c_str());
+    }
+}
+
 [[noreturn]] void verify(const COMMAND& command)
 {
     SPPV_OPTIONS& options = *get_sppv_options();
     fill_options(command, options);
     options.m_input_file = command.files[0];
     options.m_reference_file = command.files[1];
+    refuse_report_over_a_bitstream(options);
     get_sppv_control()->start_report(SPPV_FIO_PATH(options.get_report_name()));
     sppv_print_full_banner();
 

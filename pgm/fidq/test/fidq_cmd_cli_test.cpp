@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -178,6 +179,19 @@ TEST_F(FidqCli, FailedProgrammingOrInjectionFailsTheRun)
         << disconnected.out;
     ASSERT_EQ(tool("simboard", {"fault", "fiip", "cable", "disconnected", "0"}).status, 0);
 
+    // A chain that broke after the design went in: named as a chain that
+    // cannot be scanned, before anything is injected (it was "Unexpected
+    // error in JTAG server -- error code 7" from the first injection).
+    ASSERT_EQ(fid(main_road("#p", "1")).status, 0);
+    ASSERT_EQ(tool("simboard", {"fault", "fiip", "ZM2P32", "tdo_stuck", "high"}).status, 0);
+    const RUN broken = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#i", "-s", "@1=" + m_smh + "#1", "-n", "2"});
+    EXPECT_EQ(broken.status, 3);
+    EXPECT_NE(broken.out.find("Unable to scan device chain. Can't scan JTAG chain."), std::string::npos)
+        << broken.out << broken.err;
+    EXPECT_EQ(broken.err.find("error code 7"), std::string::npos) << broken.err;
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 0 0");
+    ASSERT_EQ(tool("simboard", {"clear", "fiip", "ZM2P32", "tdo_stuck"}).status, 0);
+
     // Without a map the device has no effective error to inject.
     const RUN no_map = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#pi", "-n", "3"});
     EXPECT_EQ(no_map.status, 3) << no_map.out;
@@ -270,6 +284,29 @@ TEST_F(FidqCli, RandomSequenceTestRunsTheGivenSequence)
     const RUN stopped = fid(arguments, "q");
     EXPECT_EQ(stopped.status, 0) << stopped.out << stopped.err;
     EXPECT_NE(stopped.out.find("\nExiting...\n"), std::string::npos) << stopped.out;
+
+    // A parameter the test cannot take is refused before the board is
+    // touched: it ran with the map's own values (a misspelt keyword, a
+    // keyword without its value) or with a size cut to 32 bits.
+    const std::string before = shown("ZT1A", "node 1 pr transfers");
+    const struct
+    {
+        const char* parameters;
+        const char* message;
+    } refused[] = {
+        {"sise-3", "Random Sequence Test of device 1: \"sise-3\" is no start_index-, size- or key- value"},
+        {"size-3 key-", "\"key-\" is no start_index-, size- or key- value"},
+        {"size-99999999999", "Argument option Random Sequence Test is illegal"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.parameters);
+        const RUN run = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#R", "-s", "@1=" + m_smh + "#1",
+                             std::string("--random_sequence_test=@1=") + c.parameters});
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), before);
+    }
 }
 
 // C, R and T work whether or not the menu shows them.
@@ -463,6 +500,100 @@ TEST_F(FidqCli, ListsThatAreNoSegmentsAreRefusedBeforeProgramming)
         EXPECT_EQ(run.out.find("Configuration succeeded"), std::string::npos) << run.out;
         EXPECT_EQ(tool("simboard", {"show", "fiip", "ZT1A"}).out, before) << "the board is untouched";
     }
+}
+
+// The region of -s is where the injections go: each error the board holds
+// sits on a bit the map gives that region (they went to any region of the
+// map); a region the map does not hold fails the run with nothing injected.
+TEST_F(FidqCli, InjectionsGoToTheTargetedRegionOfTheMap)
+{
+    make_design();
+    std::vector<uint8_t> bytes;
+    FIDQ_SMH map;
+    std::string error;
+    ASSERT_TRUE(FIDQ_FILES::read_bytes(m_smh, bytes) && FIDQ_FILES::parse_smh(bytes.data(), bytes.size(), map, error))
+        << error;
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> masks;
+    for (const FIDQ_SMH_ENTRY& entry : map.entries)
+        masks[{entry.frame, entry.bit}] = entry.mask;
+    const std::regex error_on_board("(\\d+):(\\d+)/\\d");
+    for (const uint32_t region : {2u, 8u})
+    {
+        SCOPED_TRACE(region);
+        ASSERT_EQ(fid(main_road("#p", "1")).status, 0) << "programmed afresh, no error left";
+        const RUN run = fid({"-c", CABLE, "-i", "@1=" + m_sof, "-s", "@1=" + m_smh + "#" + std::to_string(region), "-n",
+                             "12", "-w", "100.0.0"});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        const std::string errors = shown("ZT1A", "node 1 errors");
+        size_t count = 0;
+        for (std::sregex_iterator at(errors.begin(), errors.end(), error_on_board), end; at != end; ++at, ++count)
+        {
+            const std::pair<uint32_t, uint32_t> bit(uint32_t(std::stoul((*at)[1])), uint32_t(std::stoul((*at)[2])));
+            EXPECT_EQ(masks[bit], region) << at->str();
+        }
+        EXPECT_EQ(count, 12u) << errors;
+    }
+    const std::string before = shown("ZT1A", "node 1 pr transfers");
+    const RUN none = fid({"-c", CABLE, "-i", "@1=" + m_sof, "-s", "@1=" + m_smh + "#16", "-n", "1"});
+    EXPECT_EQ(none.status, 3) << none.out << none.err;
+    EXPECT_NE(none.err.find("Cannot find any effective error"), std::string::npos) << none.err;
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), before);
+}
+
+// A setting the run would not apply is refused naming its option before the
+// board is touched: user faults without a count (the run injected faults of
+// its own choosing), weights that are no three percentages adding up to 100
+// (the per-user weights were taken), faults of a device only programmed,
+// an interval longer than the engine pauses (it was cut to 30 s), an
+// interval that is no number (named
+// alone, not as a wrong device list).
+TEST_F(FidqCli, OptionsTheRunWouldNotApplyAreRefusedBeforeTheBoardIsTouched)
+{
+    make_design();
+    ASSERT_EQ(fid(main_road("#p", "1")).status, 0);
+    // What the device holds, not the instruction a chain scan left.
+    const auto held = [this] {
+        std::string lines;
+        for (const char* what : {"configured image", "node 1 pr transfers", "node 1 errors", "node 1 encryption"})
+            lines += shown("ZT1A", what) + "\n";
+        return lines;
+    };
+    const std::string before = held();
+    struct CASE
+    {
+        const char* letters;
+        std::vector<std::string> options;
+        std::string input;
+        const char* message;
+    } const cases[] = {
+        {"", {"-u", "@1=301 339"}, "F\nQ\n", "Option -u: user-specified faults need an injection count from 1"},
+        {"", {"-u", "@1=301 339", "-n", "-1"}, "", "-n -1 does not take them"},
+        {"", {"-u", "@1=301 339", "-n", "-2"}, "f q", "-n -2 does not take them"},
+        {"#p", {"-u", "@1=301 339", "-n", "1"}, "", "Option -u: device 1 is not injected (its operation letters hold no I)"},
+        {"", {"-n", "1", "-w", "50.30"}, "", "Option -w: error weights \"50.30\" are not the percentages"},
+        {"", {"-n", "1", "-w", "60.30.20"}, "", "Option -w: error weights \"60.30.20\""},
+        {"", {"-n", "1", "-w", "single"}, "", "Option -w: error weights \"single\""},
+        {"", {"-n", "1", "-t", "1s"}, "", "Injection interval \"1s\" is no number of milliseconds"},
+        {"", {"-n", "2", "-t", "60000"}, "", "Injection interval \"60000\" is more than 30000 milliseconds"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        std::vector<std::string> arguments = {"-c", CABLE, "-i", "@1=" + m_sof + c.letters, "-s", "@1=" + m_smh + "#1"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const RUN run = fid(arguments, c.input);
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Argument option Index"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Injects"), std::string::npos) << run.out;
+        EXPECT_EQ(held(), before) << "nothing reached the device";
+    }
+    // Weights that add up to 100 are taken: uncorrectable errors only.
+    const RUN weighted = fid({"-c", CABLE, "-i", "@1=" + m_sof, "-s", "@1=" + m_smh + "#ALL", "-n", "2", "-w", "0.0.100"});
+    EXPECT_EQ(weighted.status, 0) << weighted.out << weighted.err;
+    EXPECT_TRUE(std::regex_match(shown("ZT1A", "node 1 errors"),
+                                 std::regex("node 1 errors \\(frame:bit/type\\)( \\d+:\\d+/3)+")))
+        << shown("ZT1A", "node 1 errors");
 }
 
 // A design without the fault-injection IP, or a map that cannot be read,

@@ -415,8 +415,9 @@ TEST_F(FidqCmdArguments, TclAndGruntModesAreRefused)
     }
 }
 
-// User faults: each record gets its own; ignored for the counts that are
-// no count, and when the common setting 0 is off.
+// User faults: each record gets its own; refused naming -u for the counts
+// that are no count, and when the common setting 0 is off (ignored, the run
+// would inject faults of its own choosing in their place).
 TEST_F(FidqCmdArguments, UserFaultsGoToTheirRecords)
 {
     m_framework->m_number_string = "2";
@@ -434,17 +435,27 @@ TEST_F(FidqCmdArguments, UserFaultsGoToTheirRecords)
     {
         const char* number;
         bool allowed;
-    } const ignored[] = {{"-1", true}, {"-2", true}, {"0", true}, {"2", false}};
-    for (const CASE& c : ignored)
+        const char* why;
+    } const refused[] = {
+        {"-1", true, "user-specified faults need an injection count from 1 (-n N, one fault of each device per "
+                     "injection); -n -1 does not take them"},
+        {"-2", true, "-n -2 does not take them"},
+        {"0", true, "-n 0 does not take them"},
+        {"2", false, "user-specified faults are turned off by the settings"},
+    };
+    for (const CASE& c : refused)
     {
         SCOPED_TRACE(c.number);
         m_settings.set(setting, c.allowed ? "on" : "off");
         fresh();
         m_framework->m_number_string = c.number;
         m_framework->m_user = "@1=0x20 1";
-        ASSERT_TRUE(check("@1=" + file("a.sof")));
+        std::vector<std::string> errors;
+        EXPECT_FALSE(check("@1=" + file("a.sof"), &errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("Option -u: ", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(c.why), std::string::npos) << errors[0];
         EXPECT_FALSE(m_framework->m_has_user_fault);
-        EXPECT_TRUE(record(0).frames.empty());
     }
     m_settings.remove(setting);
     fresh();

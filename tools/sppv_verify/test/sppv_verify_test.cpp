@@ -184,6 +184,24 @@ TEST_F(SppvVerifyDriver, RefusalsAndMissingFiles)
         EXPECT_THAT(result.output, HasSubstr("Usage: sppv_verify")) << arguments;
     }
     EXPECT_EQ(run_driver(s_dir, "--help").status, 0);
+    // An option the command does not take is named, and nothing runs.
+    const struct {
+        const char* arguments;
+        const char* says;
+    } not_taken[] = {
+        {"--make-sample made --build-family Gismar", "--make-sample and --build-family are two commands: give one"},
+        {"--build-family Gismar --device ZT4A016C7", "the option --device is not taken by --build-family"},
+        {"--build-family Gismar -l 3", "the option --reported-bits-limit is not taken by --build-family"},
+        {"--make-sample made --spec-dir sample", "the option --spec-dir is not taken by --make-sample"},
+        {"--ddb other --device ZT4A016C7 a.rbf b.rbf", "the option --ddb is not taken by a verification"},
+    };
+    for (const auto& c : not_taken) {
+        const RESULT result = run_driver(s_dir, c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments;
+        EXPECT_THAT(result.output, HasSubstr(std::string("sppv_verify: ") + c.says)) << c.arguments;
+        EXPECT_FALSE(std::filesystem::exists(s_dir / "made")) << c.arguments;
+        EXPECT_FALSE(std::filesystem::exists(s_dir / "gismar.ddb.sppv")) << c.arguments;
+    }
 
     const RESULT missing = verify("absent.rbf");
     EXPECT_EQ(missing.status, 255);
@@ -248,6 +266,22 @@ TEST_F(SppvVerifyDriver, AReportPlaceThatIsNoRegularFileIsRefusedByName)
         EXPECT_THAT(result.output, HasSubstr("Could not open \"" + report + "\" for writing")) << folder;
     }
     std::filesystem::remove_all(odd);
+}
+
+// A file given as a bitstream that holds the report's name (a reference
+// named like the partial's report) is not written over: it was, before its
+// type was even checked, and was lost.
+TEST_F(SppvVerifyDriver, AReportThatWouldOverwriteABitstreamIsRefused)
+{
+    const std::filesystem::path folder = s_dir / "named_like_report";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(s_dir / "sample/reference.rbf", folder / "partial.rbf.rpt");
+    const std::string before = read_text(folder / "partial.rbf.rpt");
+    const RESULT result = run_driver(folder, "--spec-dir ../sample --device ZT4A016C7 ../sample/partial.rbf partial.rbf.rpt");
+    EXPECT_EQ(result.status, 255) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("would overwrite the reference bitstream \"partial.rbf.rpt\""));
+    EXPECT_EQ(read_text(folder / "partial.rbf.rpt"), before) << "the file given is kept";
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SppvVerifyDriver, BuildsAFamilyDatabaseWithItsReport)
