@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,15 @@ public:
     // joined; false when one had to be stopped so.
     bool stop_workers() override;
     void set_programming(bool on) { m_programming = on; }
+    // How a run of this window ended (the id of its final message, 0 when it
+    // posted none), kept until a script's wait takes it: a run that ended
+    // before the wait began is still answered.
+    struct RUN_OUTCOME
+    {
+        bool passed = false;
+        unsigned int final_id = 0;
+    };
+    std::optional<RUN_OUTCOME> take_finished_run() { return std::exchange(m_finished_run, std::nullopt); }
     bool is_stop_requested() const { return m_stop_requested; }
     // What the last Auto Detect did: whether it ran, why its scan failed
     // (empty when the chain was read) and how many devices it read.
@@ -457,6 +467,10 @@ private:
     bool m_reload_pending = false;
     bool m_programming = false;
     bool m_stop_requested = false;
+    // The final word of the run going on, and the end of the last run that
+    // no wait has taken yet.
+    std::optional<ZUI_FINAL_MESSAGE> m_run_final_word;
+    std::optional<RUN_OUTCOME> m_finished_run;
     // Guards what the engine's callbacks hand over from the worker thread.
     mutable std::mutex m_run_mutex;
     std::vector<PGM_CHAIN_ELEMENT*> m_programming_done_device_chain;

@@ -189,6 +189,8 @@ bool PGMWQ_FRAME_WND::check_sdm_flash_program()
 
 void PGMWQ_FRAME_WND::launch_programming_thread()
 {
+    m_finished_run.reset();
+    m_run_final_word.emplace();
     m_programming_thread = new PGMWQ_PROGRAMMING_THREAD;
     connect(m_programming_thread, &PGMWQ_PROGRAMMING_THREAD::programming_done, this,
             [this](bool result) { zui_run_guarded([this, result] { on_programming_done(result); }); });
@@ -290,6 +292,8 @@ void PGMWQ_FRAME_WND::on_programming_done(bool result)
         m_device_tree->check_sfl_helper_file_update();
         run_reload_pass();
     }
+    m_finished_run = RUN_OUTCOME{result, m_run_final_word ? m_run_final_word->id() : 0u};
+    m_run_final_word.reset();
     emit programming_done(result);
 }
 

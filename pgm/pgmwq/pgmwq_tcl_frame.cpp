@@ -78,6 +78,14 @@ int not_available(const QAction* action, Tcl_Interp* interp)
     return vtcl_fail(interp, "failed: " + name.toStdString() + " is not available now");
 }
 
+// "ok <id>" or "failed <id>" of an ended run.
+int run_outcome(Tcl_Interp* interp, const PGMWQ_FRAME_WND::RUN_OUTCOME& outcome)
+{
+    const std::string text = std::string(outcome.passed ? "ok " : "failed ") + std::to_string(outcome.final_id);
+    Tcl_SetResult(interp, const_cast<char*>(text.c_str()), TCL_VOLATILE);
+    return outcome.passed ? TCL_OK : TCL_ERROR;
+}
+
 int trigger_or_fail(PGMWQ_TEST_FRAME_WND frame, PGMWQ_FRAME_ACTION action, Tcl_Interp* interp, int status)
 {
     if (frame.trigger_when_idle(action))
@@ -655,8 +663,10 @@ int pgmwq_frame_trigger_show_device_chain(ClientData, Tcl_Interp* interp, int ar
 
 // Waits for the window's run, serving the window meanwhile (the script runs
 // on its thread, so a wait that only slept would hold the run up until the
-// script ended): "ok" or "failed" as the run ended, a run still going after
-// the seconds fails the command. Without a run the wait lasts its seconds.
+// script ended): "ok" or "failed" and the id of the run's final message, as
+// the run ended, also when it ended before the wait began; a run still going
+// after the seconds fails the command. Without a run the wait lasts its
+// seconds.
 int pgmwq_frame_wait_until_finished_timeout(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_WAIT_UNTIL_FINISHED_TIMEOUT, argc, argv);
@@ -668,26 +678,20 @@ int pgmwq_frame_wait_until_finished_timeout(ClientData, Tcl_Interp* interp, int 
     PGMWQ_FRAME_WND* window = find_test_frame().window();
     if (!window->is_programming())
     {
+        if (const auto finished = window->take_finished_run())
+            return run_outcome(interp, *finished);
         for (unsigned i = 0; i < seconds; ++i)
             thr_msleep(1000);
         return call.status;
     }
-    // The run's final word comes while the wait serves the window.
-    const ZUI_FINAL_MESSAGE final_word;
     QEventLoop loop;
-    bool ended = false;
-    bool passed = false;
-    QObject::connect(window, &PGMWQ_FRAME_WND::programming_done, &loop, [&](bool result) {
-        ended = true;
-        passed = result;
-        loop.quit();
-    });
+    QObject::connect(window, &PGMWQ_FRAME_WND::programming_done, &loop, [&](bool) { loop.quit(); });
     QTimer::singleShot(std::chrono::seconds(seconds), &loop, &QEventLoop::quit);
     loop.exec();
-    const std::string outcome = !ended ? std::string("failed: the run did not end in time")
-                                       : std::string(passed ? "ok " : "failed ") + std::to_string(final_word.id());
-    Tcl_SetResult(interp, const_cast<char*>(outcome.c_str()), TCL_VOLATILE);
-    return ended && passed ? TCL_OK : TCL_ERROR;
+    if (const auto finished = window->take_finished_run())
+        return run_outcome(interp, *finished);
+    Tcl_SetResult(interp, const_cast<char*>("failed: the run did not end in time"), TCL_STATIC);
+    return TCL_ERROR;
 }
 
 int pgmwq_frame_close_window(ClientData, Tcl_Interp*, int argc, const char** argv)

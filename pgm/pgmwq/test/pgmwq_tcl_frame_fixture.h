@@ -110,6 +110,30 @@ protected:
         ASSERT_TRUE(m_frame->get_manager()->set_vji_hardware(cable.persistent_id));
         m_frame->update_action();
     }
+    // Auto Detect on the sample board, then the FPGA's row takes a new
+    // design with Program ticked; the design's checksum as simboard shows it.
+    std::string ready_to_program_the_fpga()
+    {
+        const std::string sof = make_file("ZT1A", "design.sof", "--seed 11");
+        const std::string out = output_of(std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile print " + sof);
+        const std::string checksum = out.substr(out.find("Checksum: ") + 10, 8);
+        select_cable();
+        run("pgmwq_frame_trigger_auto_detect");
+        EXPECT_EQ(row_devices().size(), 3u);
+        // The scanned FPGA takes the file: the other two are the ones the
+        // index lacks, as Auto Detect made them.
+        clear_chain();
+        run("pgmwq_frame_trigger_open_programming_file -path " + vtcl_quote(sof));
+        for (const char* other : {"UNKNOWN_1A2B3EFD", "UNKNOWN_C0D4EFD"})
+            EXPECT_TRUE(m_tree->add_item(device(other), 0, nullptr, nullptr));
+        pgmwq_manager_set_device_chain(m_frame->get_manager(), m_model->get_device_chain());
+        m_tree->update(QModelIndex());
+        if (ticked(row(0)) & PGM_OP_PROGRAM)
+            run("pgmwq_frame_trigger_operation_checkbox -operation program -position 0");
+        run("pgmwq_frame_trigger_operation_checkbox -operation program -position 0");
+        EXPECT_EQ(ticked(row(0)) & PGM_OP_PROGRAM, unsigned(PGM_OP_PROGRAM));
+        return checksum;
+    }
     std::vector<std::string> row_devices() const
     {
         std::vector<std::string> names;

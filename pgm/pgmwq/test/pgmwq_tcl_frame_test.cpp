@@ -169,26 +169,8 @@ TEST_F(PgmwqTclFrame, ItemSelectionAndOperationBoxesFollowThePositionAndTheWords
 
 TEST_F(PgmwqTclFrame, StartRunsOnTheWorkerAndTheWaitCostsOnlyVirtualTime)
 {
-    const std::string sof = make_file("ZT1A", "design.sof", "--seed 11");
-    const std::string checksum = [&] {
-        const std::string out = output_of(std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile print " + sof);
-        return out.substr(out.find("Checksum: ") + 10, 8);
-    }();
-    select_cable();
-    run("pgmwq_frame_trigger_auto_detect");
-    ASSERT_EQ(row_devices().size(), 3u);
-    // The scanned FPGA takes the file: the other two are the ones the
-    // index lacks, as Auto Detect made them.
-    clear_chain();
-    run("pgmwq_frame_trigger_open_programming_file -path " + vtcl_quote(sof));
-    for (const char* other : {"UNKNOWN_1A2B3EFD", "UNKNOWN_C0D4EFD"})
-        ASSERT_TRUE(m_tree->add_item(device(other), 0, nullptr, nullptr));
-    pgmwq_manager_set_device_chain(m_frame->get_manager(), m_model->get_device_chain());
-    m_tree->update(QModelIndex());
-    if (ticked(row(0)) & PGM_OP_PROGRAM)
-        run("pgmwq_frame_trigger_operation_checkbox -operation program -position 0");
-    run("pgmwq_frame_trigger_operation_checkbox -operation program -position 0");
-    ASSERT_EQ(ticked(row(0)) & PGM_OP_PROGRAM, unsigned(PGM_OP_PROGRAM));
+    const std::string checksum = ready_to_program_the_fpga();
+    ASSERT_FALSE(HasFailure());
 
     QSignalSpy done(m_frame, &PGMWQ_FRAME_WND::programming_done);
     const uint64_t started = gen_get_tick_count();
@@ -209,6 +191,31 @@ TEST_F(PgmwqTclFrame, StartRunsOnTheWorkerAndTheWaitCostsOnlyVirtualTime)
     const std::string board = output_of(std::string(ZENTREL_BINARY_DIR) + "/bin/simboard show sample ZT1A 2>&1");
     EXPECT_NE(board.find("CRC-32 0x" + checksum), std::string::npos) << board;
     vfcq_test_screenshot(m_frame, QStringLiteral("tcl_frame_run_done"));
+}
+
+// A run that ended before the script's wait began is still answered, at
+// once and once: the next wait has no run to report and lasts its seconds.
+TEST_F(PgmwqTclFrame, AWaitAfterTheRunEndedAnswersHowItEnded)
+{
+    const std::string checksum = ready_to_program_the_fpga();
+    ASSERT_FALSE(HasFailure());
+    QSignalSpy done(m_frame, &PGMWQ_FRAME_WND::programming_done);
+    run("pgmwq_frame_trigger_start");
+    ASSERT_TRUE(done.count() == 1 || done.wait(60000));
+    ASSERT_TRUE(done.takeFirst().at(0).toBool());
+    uint64_t started = gen_get_tick_count();
+    int status = TCL_ERROR;
+    const std::string waited = eval("pgmwq_frame_wait_until_finished_timeout -timeout 5", &status);
+    EXPECT_EQ(status, TCL_OK) << waited;
+    EXPECT_EQ(waited.rfind("ok ", 0), 0u) << waited;
+    EXPECT_GT(std::atol(waited.c_str() + 3), 0) << waited;
+    EXPECT_LT(gen_get_tick_count() - started, 1000u);
+    started = gen_get_tick_count();
+    EXPECT_EQ(eval("pgmwq_frame_wait_until_finished_timeout -timeout 5", &status), "");
+    EXPECT_EQ(status, TCL_OK);
+    EXPECT_GE(gen_get_tick_count() - started, 5000u);
+    const std::string board = output_of(std::string(ZENTREL_BINARY_DIR) + "/bin/simboard show sample ZT1A 2>&1");
+    EXPECT_NE(board.find("CRC-32 0x" + checksum), std::string::npos) << board;
 }
 
 // A Start that begins no run fails, so a script does not wait for nothing.
