@@ -192,8 +192,10 @@ PGMIO_SCAN_STEP pgmio_wait(uint64_t microseconds);
 // The bits of scan n of a DR_WORDS step, as one DR step would hold them.
 PGMIO_SCAN_STEP pgmio_word_scan(const PGMIO_SCAN_STEP& step, uint64_t n);
 
-// JESD71's exit codes of a device that is not blank, a programming step
-// that failed and a failed verify.
+// JESD71's exit codes of a device that is not the one the file is for, a
+// device that is not blank, a programming step that failed and a failed
+// verify.
+constexpr int PGMIO_EXIT_UNRECOGNIZED_DEVICE = 6;
 constexpr int PGMIO_EXIT_BLANK_CHECK_FAILURE = 9;
 constexpr int PGMIO_EXIT_PROGRAMMING_FAILURE = 10;
 constexpr int PGMIO_EXIT_VERIFY_FAILURE = 11;
