@@ -289,11 +289,49 @@ std::string message_extension(const FIO_PATH& path)
 
 }  // namespace
 
+// Options that shape some outputs only: given with another output they
+// would be dropped without a word, so the run is refused naming the first.
+// (A STAPL file refuses the SVF settings with its own reason.)
+bool ZCPG_FRAMEWORK::refuse_options_of_other_outputs(const std::string& conversion) const
+{
+    const auto type = ZCPG_OUTPUT_TYPE(m_output_type);
+    if (m_output_file.filename().empty() || type == ZCPG_OUT_OPTION_FILE || type == ZCPG_OUT_COF ||
+        type == ZCPG_OUT_NONE)
+        return true;
+    const bool svf = type == ZCPG_OUT_SVF;
+    const bool vector = svf || type == ZCPG_OUT_JAM || type == ZCPG_OUT_JBC || type == ZCPG_OUT_ISC;
+    struct OPTION
+    {
+        bool given;
+        bool applies;
+        const char* name;
+    };
+    const OPTION options[] = {
+        {m_svf_program || m_svf_verify || m_svf_blank_check, vector, "'--operation'"},
+        {!m_frequency.empty(), vector, "'--frequency'"},
+        {m_voltage != 0.0, vector, "'--voltage'"},
+        {!m_count_up, type == ZCPG_OUT_HEXOUT, "'--count_dir'"},
+        {m_start_address != 0, type == ZCPG_OUT_HEXOUT, "'--start_address'"},
+        {!m_hlpr_device_name.empty(), type == ZCPG_OUT_JIC || type == ZCPG_OUT_POF, "'--sfl_device'"},
+        {!m_device_name.empty(), !vector, "'--device'"},
+        {m_iocsr, svf, "'--iocsr'"},
+    };
+    for (const OPTION& option : options)
+        if (option.given && !option.applies)
+        {
+            zpgm_post(MSG_ZPGM::E::CANT_USE_TOGETHER(option.name, conversion));
+            return false;
+        }
+    return true;
+}
+
 bool ZCPG_FRAMEWORK::post_check_arguments()
 {
     const std::string in = message_extension(m_input_file);
     const std::string out = message_extension(m_output_file);
     const std::string conversion = "'" + in + " to " + out + "' conversion";
+    if (!refuse_options_of_other_outputs(conversion))
+        return false;
     if (gen_stricmp(out.c_str(), ".rbf") == 0 || gen_stricmp(out.c_str(), ".ttf") == 0 ||
         gen_stricmp(out.c_str(), ".hexout") == 0)
     {

@@ -123,15 +123,19 @@ bool ZCPG_FRAMEWORK::create_svf_file()
 {
     if (!refuse_keys_of_vector_file() || !apply_option_file_of_chain_output())
         return false;
-    int operation = SVFE_PROGRAM;
-    if (m_svf_program)
-        m_iocsr = m_iocsr && m_input_type == ZCPG_IN_SOF;
-    else if (m_svf_verify)
+    // The I/O configuration register is loaded again after a configuration
+    // only; elsewhere the option would be dropped.
+    if (m_iocsr && (m_input_type != ZCPG_IN_SOF || m_svf_verify))
     {
-        operation = SVFE_VERIFY;
-        m_iocsr = false;
+        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                             "--iocsr applies to the SVF file that configures (-n p) an SRAM "
+                                             "object file only"));
+        return false;
     }
-    else
+    int operation = SVFE_PROGRAM;
+    if (m_svf_verify)
+        operation = SVFE_VERIFY;
+    else if (!m_svf_program)
     {
         zpgm_post(MSG_ZPGM::E::PGM_OPTION_MISSING());
         return false;

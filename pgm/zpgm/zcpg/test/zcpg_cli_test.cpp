@@ -392,3 +392,49 @@ TEST_F(ZcpgCli, AFileSizeLimitFailsTheUpdateAndKeepsTheOlderOutput)
 }
 
 }  // namespace
+
+// An option that shapes other outputs than the one asked for would be
+// dropped without a word: the run is refused naming it, before anything is
+// written, and an older file of the output's name stays as it was. The
+// same options with their own outputs convert.
+TEST_F(ZcpgCli, AnOptionOfAnotherOutputIsRefusedNamingItAndTheOlderOutputStays)
+{
+    make_sof("ZT1A", "5", "in.sof");
+    ASSERT_TRUE(run({"-c", "-d", "ZS16", "in.sof", "in.pof"}).status == 0);
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* named;
+    } cases[] = {
+        {{"in.sof", "out.rbf", "-n", "p"}, "'--operation' and '.sof to .rbf' conversion"},
+        {{"in.sof", "out.ttf", "-q", "10MHz"}, "'--frequency' and '.sof to .ttf' conversion"},
+        {{"in.sof", "out.hexout", "-g", "3.3"}, "'--voltage'"},
+        {{"in.sof", "out.rbf", "-u", "down"}, "'--count_dir' and '.sof to .rbf' conversion"},
+        {{"in.sof", "out.rpd", "--start_address=0x100"}, "'--start_address'"},
+        {{"in.sof", "out.rbf", "-s", "ZT1A"}, "'--sfl_device' and '.sof to .rbf' conversion"},
+        {{"in.sof", "out.jbc", "-d", "ZS16"}, "'--device' and '.sof to .jbc' conversion"},
+        {{"in.sof", "out.rbf", "--iocsr"}, "'--iocsr' and '.sof to .rbf' conversion"},
+        {{"in.pof", "out.svf", "-n", "p", "-g", "3.3", "-q", "1MHz", "--iocsr"}, "--iocsr applies to the SVF file"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string output = c.arguments[1];
+        SCOPED_TRACE(output + " " + c.named);
+        write_text(m_dir / output, "older");
+        std::vector<std::string> arguments = {"-c"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RUN refused = run(arguments);
+        EXPECT_NE(refused.status, 0);
+        EXPECT_NE(refused.err.find(c.named), std::string::npos) << refused.err;
+        EXPECT_EQ(read_text(m_dir / output), "older");
+    }
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-c", "-u", "down", "--start_address=0x3FFFF", "in.sof", "out.hexout"},
+          {"-c", "in.sof", "out.svf", "-n", "p", "-g", "3.3", "-q", "1MHz", "--iocsr"},
+          {"-c", "-d", "ZS16", "-s", "ZT1A", "in.sof", "out.jic"}})
+    {
+        const RUN made = run(arguments);
+        EXPECT_EQ(made.status, 0) << arguments[arguments.size() - 1] << made.err;
+    }
+    EXPECT_NE(read_text(m_dir / "out.hexout").find(":"), std::string::npos);
+}
