@@ -289,14 +289,15 @@ std::string message_extension(const FIO_PATH& path)
 
 }  // namespace
 
-// Options that shape some outputs only: given with another output they
-// would be dropped without a word, so the run is refused naming the first.
-// (A STAPL file refuses the SVF settings with its own reason.)
+// Options that shape some outputs only: given with another output, or with
+// a conversion setup file (whose outputs take the settings the file holds),
+// they would be dropped without a word, so the run is refused naming the
+// first. (A STAPL file refuses the SVF settings with its own reason.)
 bool ZCPG_FRAMEWORK::refuse_options_of_other_outputs(const std::string& conversion) const
 {
     const auto type = ZCPG_OUTPUT_TYPE(m_output_type);
-    if (m_output_file.filename().empty() || type == ZCPG_OUT_OPTION_FILE || type == ZCPG_OUT_COF ||
-        type == ZCPG_OUT_NONE)
+    const bool setup = type == ZCPG_OUT_COF;
+    if ((m_output_file.filename().empty() && !setup) || type == ZCPG_OUT_OPTION_FILE || type == ZCPG_OUT_NONE)
         return true;
     const bool svf = type == ZCPG_OUT_SVF;
     const bool vector = svf || type == ZCPG_OUT_JAM || type == ZCPG_OUT_JBC || type == ZCPG_OUT_ISC;
@@ -313,13 +314,13 @@ bool ZCPG_FRAMEWORK::refuse_options_of_other_outputs(const std::string& conversi
         {!m_count_up, type == ZCPG_OUT_HEXOUT, "'--count_dir'"},
         {m_start_address != 0, type == ZCPG_OUT_HEXOUT, "'--start_address'"},
         {!m_hlpr_device_name.empty(), type == ZCPG_OUT_JIC || type == ZCPG_OUT_POF, "'--sfl_device'"},
-        {!m_device_name.empty(), !vector, "'--device'"},
+        {!m_device_name.empty(), !vector && !setup, "'--device'"},
         {m_iocsr, svf, "'--iocsr'"},
     };
     for (const OPTION& option : options)
         if (option.given && !option.applies)
         {
-            zpgm_post(MSG_ZPGM::E::CANT_USE_TOGETHER(option.name, conversion));
+            zpgm_post(MSG_ZPGM::E::CANT_USE_TOGETHER(option.name, setup ? "conversion setup file" : conversion));
             return false;
         }
     return true;

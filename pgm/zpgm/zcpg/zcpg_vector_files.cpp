@@ -124,14 +124,9 @@ bool ZCPG_FRAMEWORK::create_svf_file()
     if (!refuse_keys_of_vector_file() || !apply_option_file_of_chain_output())
         return false;
     // The I/O configuration register is loaded again after a configuration
-    // only; elsewhere the option would be dropped.
-    if (m_iocsr && (m_input_type != ZCPG_IN_SOF || m_svf_verify))
-    {
-        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
-                                             "--iocsr applies to the SVF file that configures (-n p) an SRAM "
-                                             "object file only"));
-        return false;
-    }
+    // only; elsewhere the option is refused once the input is checked.
+    const bool iocsr_given = m_iocsr;
+    m_iocsr = m_iocsr && m_input_type == ZCPG_IN_SOF && !m_svf_verify;
     int operation = SVFE_PROGRAM;
     if (m_svf_verify)
         operation = SVFE_VERIFY;
@@ -165,10 +160,17 @@ bool ZCPG_FRAMEWORK::create_svf_file()
     PGM_CHAIN_ELEMENT* element = nullptr;
     if (!read_chain_of_input(chain.elements(), element))
         return false;
+    if (element != nullptr && !refuse_input_of_vector_file(element, operation == SVFE_VERIFY, false))
+        return false;
+    if (iocsr_given && !m_iocsr)
+    {
+        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                             "--iocsr applies to the SVF file that configures (-n p) an SRAM "
+                                             "object file only"));
+        return false;
+    }
     if (element != nullptr)
     {
-        if (!refuse_input_of_vector_file(element, operation == SVFE_VERIFY, false))
-            return false;
         if (m_input_type == ZCPG_IN_EKP)
             element->set_volatile_key(m_volatile_key);
         if (m_background_programming)

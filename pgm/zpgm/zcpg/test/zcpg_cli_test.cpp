@@ -414,15 +414,24 @@ TEST_F(ZcpgCli, AnOptionOfAnotherOutputIsRefusedNamingItAndTheOlderOutputStays)
         {{"in.sof", "out.rbf", "-s", "ZT1A"}, "'--sfl_device' and '.sof to .rbf' conversion"},
         {{"in.sof", "out.jbc", "-d", "ZS16"}, "'--device' and '.sof to .jbc' conversion"},
         {{"in.sof", "out.rbf", "--iocsr"}, "'--iocsr' and '.sof to .rbf' conversion"},
-        {{"in.pof", "out.svf", "-n", "p", "-g", "3.3", "-q", "1MHz", "--iocsr"}, "--iocsr applies to the SVF file"},
+        {{"chain.cdf", "out.svf", "-n", "p", "-g", "3.3", "-q", "1MHz", "--iocsr"}, "--iocsr applies to the SVF file"},
+        // A conversion setup's outputs take the settings the file holds.
+        {{"s.cof", "out.rbf", "-u", "down"}, "'--count_dir' and conversion setup file"},
+        {{"s.cof", "out.rbf", "-d", "ZS16"}, "'--device' and conversion setup file"},
     };
+    write_text(m_dir / "chain.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File \"in.sof\";\n"
+                                    "    Operation 0x00000001;\n}\n");
+    write_text(m_dir / "s.cof", "ZENTREL_COF 1\noutput_file out.rbf\noutputs rbf\nsof 0 0 in.sof\n");
     for (const auto& c : cases)
     {
         const std::string output = c.arguments[1];
+        const bool setup = c.arguments[0] == "s.cof";
         SCOPED_TRACE(output + " " + c.named);
         write_text(m_dir / output, "older");
         std::vector<std::string> arguments = {"-c"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        if (setup)
+            arguments.erase(arguments.begin() + 2);  // the setup names its output
         const RUN refused = run(arguments);
         EXPECT_NE(refused.status, 0);
         EXPECT_NE(refused.err.find(c.named), std::string::npos) << refused.err;
@@ -431,7 +440,7 @@ TEST_F(ZcpgCli, AnOptionOfAnotherOutputIsRefusedNamingItAndTheOlderOutputStays)
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"-c", "-u", "down", "--start_address=0x3FFFF", "in.sof", "out.hexout"},
           {"-c", "in.sof", "out.svf", "-n", "p", "-g", "3.3", "-q", "1MHz", "--iocsr"},
-          {"-c", "-d", "ZS16", "-s", "ZT1A", "in.sof", "out.jic"}})
+          {"-c", "-d", "ZS16", "-s", "ZT1A", "in.sof", "out.jic"}, {"-c", "s.cof"}})
     {
         const RUN made = run(arguments);
         EXPECT_EQ(made.status, 0) << arguments[arguments.size() - 1] << made.err;
