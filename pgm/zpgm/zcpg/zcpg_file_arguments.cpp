@@ -208,6 +208,13 @@ bool ZCPG_FRAMEWORK::output_word(const char* word)
     for (const OUTPUT_EXTENSION& row : OUTPUT_EXTENSIONS)
         if (e == (row.literal != nullptr ? std::string(row.literal) : ext_text(row.kind)))
         {
+            // A key-programming file asked for (-e) is written as .ekp only:
+            // another output would drop -e and convert instead.
+            if (m_output_type == ZCPG_OUT_EKP && row.output_type != ZCPG_OUT_EKP)
+            {
+                zpgm_post(MSG_ZPGM::E::CANT_USE_TOGETHER("gen_ekp", "'" + e + "' output file"));
+                return false;
+            }
             m_output_type = row.output_type;
             m_accepted_input_mask |= row.inputs;
             if (row.input_type != ZCPG_IN_NONE)

@@ -415,10 +415,13 @@ TEST_F(ZcpgCli, AnOptionOfAnotherOutputIsRefusedNamingItAndTheOlderOutputStays)
         {{"in.sof", "out.jbc", "-d", "ZS16"}, "'--device' and '.sof to .jbc' conversion"},
         {{"in.sof", "out.rbf", "--iocsr"}, "'--iocsr' and '.sof to .rbf' conversion"},
         {{"chain.cdf", "out.svf", "-n", "p", "-g", "3.3", "-q", "1MHz", "--iocsr"}, "--iocsr applies to the SVF file"},
+        // -e asks for a key-programming file, which is no raw binary file.
+        {{"in.sof", "out.rbf", "-e", "-k", "k.txt:key1:key2"}, "gen_ekp and '.rbf' output file"},
         // A conversion setup's outputs take the settings the file holds.
         {{"s.cof", "out.rbf", "-u", "down"}, "'--count_dir' and conversion setup file"},
         {{"s.cof", "out.rbf", "-d", "ZS16"}, "'--device' and conversion setup file"},
     };
+    write_text(m_dir / "k.txt", "key1 " + std::string(64, 'A') + "\nkey2 " + std::string(64, 'B') + "\n");
     write_text(m_dir / "chain.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File \"in.sof\";\n"
                                     "    Operation 0x00000001;\n}\n");
     write_text(m_dir / "s.cof", "ZENTREL_COF 1\noutput_file out.rbf\noutputs rbf\nsof 0 0 in.sof\n");
@@ -437,10 +440,16 @@ TEST_F(ZcpgCli, AnOptionOfAnotherOutputIsRefusedNamingItAndTheOlderOutputStays)
         EXPECT_NE(refused.err.find(c.named), std::string::npos) << refused.err;
         EXPECT_EQ(read_text(m_dir / output), "older");
     }
+    // -e before the files, without -c, asks for a key-programming file as well.
+    const RUN key_file = run({"-e", "-k", "k.txt:key1:key2", "in.sof", "out.rbf"});
+    EXPECT_NE(key_file.status, 0);
+    EXPECT_NE(key_file.err.find("gen_ekp and '.rbf' output file"), std::string::npos) << key_file.err;
+    EXPECT_EQ(read_text(m_dir / "out.rbf"), "older");
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"-c", "-u", "down", "--start_address=0x3FFFF", "in.sof", "out.hexout"},
           {"-c", "in.sof", "out.svf", "-n", "p", "-g", "3.3", "-q", "1MHz", "--iocsr"},
-          {"-c", "-d", "ZS16", "-s", "ZT1A", "in.sof", "out.jic"}, {"-c", "s.cof"}})
+          {"-c", "-d", "ZS16", "-s", "ZT1A", "in.sof", "out.jic"}, {"-c", "s.cof"},
+          {"-e", "-k", "k.txt:key1:key2", "in.sof", "out.ekp"}})
     {
         const RUN made = run(arguments);
         EXPECT_EQ(made.status, 0) << arguments[arguments.size() - 1] << made.err;
