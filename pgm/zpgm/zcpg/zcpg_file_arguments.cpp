@@ -323,6 +323,10 @@ bool ZCPG_FRAMEWORK::refuse_options_of_other_outputs(const std::string& conversi
         {!m_hlpr_device_name.empty(), type == ZCPG_OUT_JIC || type == ZCPG_OUT_POF, "'--sfl_device'"},
         {!m_device_name.empty(), !vector && !setup, "'--device'"},
         {m_iocsr, svf, "'--iocsr'"},
+        {!m_configuration_mode_default, !vector && !setup && type != ZCPG_OUT_EKP, "'--configuration_mode'"},
+        // A setup's keys are its devices' key lines: the data would be
+        // written in the clear.
+        {m_key_programming, !setup, "'--key'"},
     };
     for (const OPTION& option : options)
         if (option.given && !option.applies)

@@ -420,6 +420,8 @@ TEST_F(ZcpgCli, AnOptionOfAnotherOutputIsRefusedNamingItAndTheOlderOutputStays)
         // A conversion setup's outputs take the settings the file holds.
         {{"s.cof", "out.rbf", "-u", "down"}, "'--count_dir' and conversion setup file"},
         {{"s.cof", "out.rbf", "-d", "ZS16"}, "'--device' and conversion setup file"},
+        {{"s.cof", "out.rbf", "-k", "k.txt:key1:key2"}, "'--key' and conversion setup file"},
+        {{"in.sof", "out.jbc", "-m", "PS"}, "'--configuration_mode' and '.sof to .jbc' conversion"},
     };
     write_text(m_dir / "k.txt", "key1 " + std::string(64, 'A') + "\nkey2 " + std::string(64, 'B') + "\n");
     write_text(m_dir / "chain.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File \"in.sof\";\n"
