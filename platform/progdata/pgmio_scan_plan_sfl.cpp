@@ -41,12 +41,6 @@ constexpr unsigned READ_LOAD_BITS = 2080, READ_HEADER_BITS = 33;
 // the answer's) and pushed in 41: the signature leaves from pushed bit 33
 // on, its most significant bit first.
 constexpr unsigned SIGNATURE_LOAD_BITS = 40, SIGNATURE_PUSH_BITS = 41, SIGNATURE_AT = 33;
-// A player may queue its scans and check their compares in batches, going
-// on with the scans after a compare that failed until its batch is checked
-// (OpenOCD checks every 512 compares, or at the file's end). The signature's
-// compare is followed by as many bypass scans with a compare, so that a
-// batch ends before the first erase.
-constexpr uint64_t PLAYER_CHECK_BATCH = 512;
 constexpr unsigned CHIP_SELECT_BITS = 8;
 // A wait longer than this is cut into pieces (SFL_SCANS::wait).
 constexpr uint64_t WAIT_PIECE_US = 500000;
@@ -250,8 +244,8 @@ private:
     {
         command(PGMIO_SFL_CODE::COMMAND_ARM, PGMIO_SFL_CODE::COMMAND_EXECUTE, frame(8, WRITE_ENABLE));
     }
-    // The signature read and compared, then the batch of the player's
-    // compares ended.
+    // The signature read and compared, then the player's batch of compares
+    // ended (pgmio_end_check_batch) before the first erase.
     void check_signature()
     {
         read_frame(PGMIO_SFL_CODE::SIGNATURE_ARM, PGMIO_SFL_CODE::SIGNATURE_EXECUTE,
@@ -260,13 +254,7 @@ private:
         for (int bit = 7; bit >= 0; --bit)
             signature.push_back(((m_flash.signature >> bit) & 1) != 0);
         expect(m_steps.back(), SIGNATURE_AT, signature, PGMIO_EXIT_UNRECOGNIZED_DEVICE);
-        m_steps.push_back(pgmio_instruction_into(m_chain, nullptr, PGM_INSTR_BYPASS));
-        PGMIO_SCAN_STEP bypass{PGMIO_SCAN_STEP_KIND::DR_WORDS, {}, {}, {}, 0};
-        bypass.words = PLAYER_CHECK_BATCH - 1;
-        bypass.width = 1;
-        for (PGMIO_SCAN_BITS* bits : {&bypass.tdo, &bypass.mask})
-            bits->append(bypass.words, false);
-        m_steps.push_back(std::move(bypass));
+        pgmio_end_check_batch(m_chain, m_steps);
     }
     // A sector erase waits seconds. Each piece of a long wait but the last
     // ends with a bypass scan whose capture the player reads, so a player
