@@ -651,9 +651,16 @@ TEST_F(ZcpgVectorFiles, TheSvfOfARendalPofWaitsTheLongestTimesItsMsrBytesCanStat
     EXPECT_TRUE(simbitbang_svf_plays(board, (m_dir / "p.svf").string(), &played)) << played;
     const ZENTREL_PROGRAM_RUN verified = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;r.pof"});
     EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
-    // A part of another code (none of the variants') fails the file.
+    // A part of another code (none of the variants') fails the file of
+    // another image before its erase (OpenOCD checks the silicon id's
+    // compare before it plays on): the part keeps its image.
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZB7128AE", "--seed", "4", "-o", "other.pof"}).status, 0);
+    ASSERT_EQ(cpf({"-c", "other.pof", "other.svf", "-n", "p", "-g", "3.3", "-q", "100KHz"}).status, 0);
     ASSERT_EQ(tool("simboard", {"fault", board, "ZB7128AE", "silicon_code", "0x07138AE2"}).status, 0);
-    EXPECT_FALSE(simbitbang_svf_plays(board, (m_dir / "p.svf").string(), &played));
+    EXPECT_FALSE(simbitbang_svf_plays(board, (m_dir / "other.svf").string(), &played));
+    ASSERT_EQ(tool("simboard", {"fault", board, "ZB7128AE", "silicon_code", "off"}).status, 0);
+    const ZENTREL_PROGRAM_RUN kept = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;r.pof"});
+    EXPECT_EQ(kept.status, 0) << kept.out << kept.err;
 }
 
 // A chain description of two flash CPLDs of different sizes: the SVF
