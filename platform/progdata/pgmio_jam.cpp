@@ -17,7 +17,7 @@ constexpr const char* WORD_INDEX = "WORD_INDEX";
 constexpr size_t HEX_DIGITS_PER_LINE = 64;
 // JESD71's exit codes for a device whose ID code is not the expected one
 // and for a configuration that did not take (CONF_DONE low).
-constexpr int EXIT_UNRECOGNIZED_DEVICE = 6;
+constexpr int EXIT_UNRECOGNIZED_DEVICE = PGMIO_EXIT_UNRECOGNIZED_DEVICE;
 constexpr int EXIT_PROGRAMMING_FAILURE = PGMIO_EXIT_PROGRAMMING_FAILURE;
 
 // Text as a STAPL string literal: the language has no escape for its

@@ -159,6 +159,17 @@ PGMIO_SCAN_STEP pgmio_word_scan(const PGMIO_SCAN_STEP& step, uint64_t n)
     return scan;
 }
 
+void pgmio_end_check_batch(const std::vector<PGM_CHAIN_ELEMENT*>& chain, std::vector<PGMIO_SCAN_STEP>& steps)
+{
+    steps.push_back(pgmio_instruction_into(chain, nullptr, PGM_INSTR_BYPASS));
+    PGMIO_SCAN_STEP bypass{PGMIO_SCAN_STEP_KIND::DR_WORDS, {}, {}, {}, 0};
+    bypass.words = PGMIO_PLAYER_CHECK_BATCH - 1;
+    bypass.width = 1;
+    for (PGMIO_SCAN_BITS* bits : {&bypass.tdo, &bypass.mask})
+        bits->append(bypass.words, false);
+    steps.push_back(std::move(bypass));
+}
+
 namespace {
 
 unsigned ir_length(const PGM_CHAIN_ELEMENT* element)
@@ -989,11 +1000,15 @@ bool PGMIO_SCAN_PLAN::build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const 
         return false;
     if (m_check_idcode)
         m_sections.push_back(idcode_check(chain));
+    bool for_good = false;  // a section erases or programs non-volatile storage
     for (size_t i = 0; i < chain.size(); ++i)
         if (chain[i]->is_ekp(false))
         {
             if (configures(chain[i]))
+            {
                 m_sections.push_back(key_section(chain, i));
+                for_good = true;
+            }
         }
         else if (is_loader_flash(chain[i]))
         {
@@ -1006,12 +1021,18 @@ bool PGMIO_SCAN_PLAN::build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const 
         else if (is_flash_cpld(chain[i]) || is_tallow(chain[i]))
         {
             if ((chain[i]->get_operation_mask() & m_operations) != 0)
+            {
                 m_sections.push_back(is_flash_cpld(chain[i]) ? cpld_section(chain, i) : tallow_section(chain, i));
+                for_good = true;
+            }
         }
         else if (is_rendal(chain[i]))
         {
             if ((chain[i]->get_operation_mask() & m_operations) != 0)
+            {
                 m_sections.push_back(rendal_section(chain, i));
+                for_good = true;
+            }
         }
         else if (configures(chain[i]))
         {
@@ -1019,5 +1040,8 @@ bool PGMIO_SCAN_PLAN::build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const 
             if (m_reload_iocsr && chain[i]->get_iocsr_size() != 0 && has_instruction(chain[i], PGM_INSTR_CONFIG_IO))
                 m_sections.push_back(iocsr_reload(chain, i));
         }
+    // Wrong ID codes stop the file before anything is erased or programmed.
+    if (m_check_idcode && for_good)
+        pgmio_end_check_batch(chain, m_sections.front().steps);
     return true;
 }

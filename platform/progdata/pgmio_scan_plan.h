@@ -189,11 +189,22 @@ PGMIO_SCAN_STEP pgmio_instruction_into(const std::vector<PGM_CHAIN_ELEMENT*>& ch
 PGMIO_SCAN_STEP pgmio_idle_clocks(uint64_t clocks);
 PGMIO_SCAN_STEP pgmio_wait(uint64_t microseconds);
 
+// A player may queue its scans and check their compares in batches, going
+// on with the scans after a compare that failed until its batch is checked
+// (OpenOCD checks every 512 compares, or at the file's end). Ahead of a step
+// that erases or programs for good, a file ends the batch of the compare that
+// must hold first: BYPASS everywhere, then this many bypass scans less one,
+// each with a compare.
+constexpr uint64_t PGMIO_PLAYER_CHECK_BATCH = 512;
+void pgmio_end_check_batch(const std::vector<PGM_CHAIN_ELEMENT*>& chain, std::vector<PGMIO_SCAN_STEP>& steps);
+
 // The bits of scan n of a DR_WORDS step, as one DR step would hold them.
 PGMIO_SCAN_STEP pgmio_word_scan(const PGMIO_SCAN_STEP& step, uint64_t n);
 
-// JESD71's exit codes of a device that is not blank, a programming step
-// that failed and a failed verify.
+// JESD71's exit codes of a device that is not the one the file is for, a
+// device that is not blank, a programming step that failed and a failed
+// verify.
+constexpr int PGMIO_EXIT_UNRECOGNIZED_DEVICE = 6;
 constexpr int PGMIO_EXIT_BLANK_CHECK_FAILURE = 9;
 constexpr int PGMIO_EXIT_PROGRAMMING_FAILURE = 10;
 constexpr int PGMIO_EXIT_VERIFY_FAILURE = 11;

@@ -29,6 +29,8 @@ public:
     }
     void instruction(PGM_INSTR_NAME name) { m_steps.push_back(pgmio_instruction_into(m_chain, m_chain[m_target], name)); }
     void bypass() { m_steps.push_back(pgmio_instruction_into(m_chain, nullptr, PGM_INSTR_BYPASS)); }
+    // A key that did not hold stops the file before its fuse is blown.
+    void end_check_batch() { pgmio_end_check_batch(m_chain, m_steps); }
     // Idle clocks, then a wait (either left out when 0).
     void idle_then_wait(uint64_t clocks, uint64_t microseconds)
     {
@@ -130,6 +132,7 @@ void kinds_1_to_4(KEY_STEPS& steps, const PGM_EKP_KIND& kind, const PGMIO_BITFIE
     steps.state_compare(kind.state_bits, pgm_ekp_key_compare(kind));
     if (kind.exclusive)
     {
+        steps.end_check_batch();
         steps.instruction(pgm_ekp_secure_instruction(kind.volatile_key));
         steps.idle_then_wait(PGM_EKP_SHIFT_IDLE, 0);
         steps.state_compare(kind.state_bits, pgm_ekp_fuse_compare(kind), kind.status_lead);
@@ -178,6 +181,7 @@ void kind_5(KEY_STEPS& steps, const PGM_EKP_KIND& kind, const PGMIO_BITFIELD& da
     steps.state_compare(kind.state_bits, pgm_ekp_key_compare(kind));
     if (!kind.exclusive)
         return;
+    steps.end_check_batch();
     steps.instruction(PGM_EKP_SECURITY_FUSE_PREPARE);
     steps.idle_then_wait(PGM_EKP_5_AFTER_SECURITY_FUSE_PREPARE);
     steps.instruction(PGM_EKP_SECURITY_FUSE);

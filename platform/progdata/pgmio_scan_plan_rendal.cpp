@@ -415,7 +415,11 @@ PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::rendal_section(const std::vector<PGM_CHAIN_E
     scans.enter_isp();
     scans.check_silicon_id(common_silicon_id(candidates), c.n_col);
     if (program)
+    {
+        // Another part stops the file before the erase.
+        pgmio_end_check_batch(chain, section.steps);
         scans.erase();
+    }
     if ((asked & PGM_OP_BLANK_CHECK) != 0)
         blank_check(scans, c);
     if (program)

@@ -8,7 +8,10 @@
 // node needs. The flash is the one the .jic names; the flash database's
 // records of its size give the longest sector-erase and page-program times
 // and the smallest sector, so that every sector the data reaches is erased
-// whichever of them is fitted.
+// whichever of them is fitted. Before anything is erased the flash's
+// electronic signature is read and compared with the signature of the
+// configuration flash of that size, so that a file played on a board with
+// another flash stops while that flash still holds its data.
 #include "pgmio_scan_plan.h"
 
 #include "cfg_stream.h"
@@ -25,7 +28,8 @@ constexpr unsigned HUB_IR_BITS = 12;
 constexpr unsigned PAGE_BYTES = 256;
 constexpr unsigned ADDRESS_BITS = 24;
 constexpr uint64_t THREE_BYTE_LIMIT = uint64_t(16) << 20;  // larger flashes take 4-byte addresses
-constexpr uint8_t WRITE_ENABLE = 0x06, READ_STATUS = 0x05, PAGE_PROGRAM = 0x02, SECTOR_ERASE = 0xD8, READ = 0x03;
+constexpr uint8_t WRITE_ENABLE = 0x06, READ_STATUS = 0x05, PAGE_PROGRAM = 0x02, SECTOR_ERASE = 0xD8, READ = 0x03,
+                  READ_SIGNATURE = 0xAB;
 // A status read is armed in 16 bits and pushed in 17: the answer leaves one
 // bit late after the opcode, its most significant bit first, so status bit
 // i is pushed bit 16 - i. Busy is bit 0, the write latch bit 1.
@@ -33,6 +37,10 @@ constexpr unsigned STATUS_LOAD_BITS = 16, STATUS_PUSH_BITS = 17, STATUS_IDLE_AT 
 // An array read is armed in 2080 bits; its page leaves from pushed bit 33
 // on, bit 0 of each byte first.
 constexpr unsigned READ_LOAD_BITS = 2080, READ_HEADER_BITS = 33;
+// A signature read is armed in 40 bits (the opcode, three dummy bytes and
+// the answer's) and pushed in 41: the signature leaves from pushed bit 33
+// on, its most significant bit first.
+constexpr unsigned SIGNATURE_LOAD_BITS = 40, SIGNATURE_PUSH_BITS = 41, SIGNATURE_AT = 33;
 constexpr unsigned CHIP_SELECT_BITS = 8;
 // A wait longer than this is cut into pieces (SFL_SCANS::wait).
 constexpr uint64_t WAIT_PIECE_US = 500000;
@@ -49,6 +57,7 @@ struct SFL_FLASH
     uint32_t sector_bytes = 0;
     uint64_t erase_us = 0;
     uint64_t page_us = 0;
+    uint8_t signature = 0;      // the configuration flash's of that size; 0: none
 };
 
 const PGMIO_SECTION* flash_data(const PGM_CHAIN_ELEMENT* element)
@@ -68,7 +77,8 @@ bool loader_hub(const PGM_CHAIN_ELEMENT* element, SFL_HUB& hub)
     return true;
 }
 
-// The flash database's records of the flash's size that take pages.
+// The flash database's records of the flash's size that take pages; the
+// signature is the one its records with a signature agree on.
 bool flash_times(const PGM_CHAIN_ELEMENT* element, SFL_FLASH& flash)
 {
     const PGM_DEVICE* device = element->get_sec_device(0);
@@ -76,6 +86,7 @@ bool flash_times(const PGM_CHAIN_ELEMENT* element, SFL_FLASH& flash)
         return false;
     flash.bytes = device->get_memory_size_bytes();
     const PGMDEV_FLASH_MANAGER database(1, 1, 0, 0);
+    bool signatures_agree = true;
     for (unsigned i = 0; i < database.get_flash_count(); ++i)
     {
         const PGMDEV_SFL_FLASH_INFO& record = database.get_flash(i);
@@ -85,7 +96,13 @@ bool flash_times(const PGM_CHAIN_ELEMENT* element, SFL_FLASH& flash)
                                                      : std::min(flash.sector_bytes, record.device_sector_byte);
         flash.erase_us = std::max<uint64_t>(flash.erase_us, uint64_t(record.sec_erase_time) * 1000000);
         flash.page_us = std::max<uint64_t>(flash.page_us, record.program_utime);
+        if (record.velmont_id != 0 && flash.signature != 0 && record.velmont_id != flash.signature)
+            signatures_agree = false;
+        if (record.velmont_id != 0)
+            flash.signature = record.velmont_id;
     }
+    if (!signatures_agree)
+        flash.signature = 0;
     return flash.sector_bytes != 0 && flash.erase_us != 0 && flash.page_us != 0;
 }
 
@@ -120,7 +137,8 @@ public:
     }
 
     // The grant requested; the second request's capture shows it granted.
-    // Then the first chip select.
+    // Then the first chip select, and the flash's signature compared with
+    // the one the file was made for.
     void begin()
     {
         hub_instruction(PGMIO_SFL_CODE::REQUEST);
@@ -132,6 +150,7 @@ public:
         PGMIO_SCAN_BITS select;
         select.append_word(1, CHIP_SELECT_BITS);
         m_steps.push_back(between(select));
+        check_signature();
     }
     void end()
     {
@@ -225,6 +244,18 @@ private:
     {
         command(PGMIO_SFL_CODE::COMMAND_ARM, PGMIO_SFL_CODE::COMMAND_EXECUTE, frame(8, WRITE_ENABLE));
     }
+    // The signature read and compared, then the player's batch of compares
+    // ended (pgmio_end_check_batch) before the first erase.
+    void check_signature()
+    {
+        read_frame(PGMIO_SFL_CODE::SIGNATURE_ARM, PGMIO_SFL_CODE::SIGNATURE_EXECUTE,
+                   frame(SIGNATURE_LOAD_BITS, READ_SIGNATURE), SIGNATURE_PUSH_BITS);
+        PGMIO_SCAN_BITS signature;
+        for (int bit = 7; bit >= 0; --bit)
+            signature.push_back(((m_flash.signature >> bit) & 1) != 0);
+        expect(m_steps.back(), SIGNATURE_AT, signature, PGMIO_EXIT_UNRECOGNIZED_DEVICE);
+        pgmio_end_check_batch(m_chain, m_steps);
+    }
     // A sector erase waits seconds. Each piece of a long wait but the last
     // ends with a bypass scan whose capture the player reads, so a player
     // that queues its clocks waits for the cable between pieces instead of
@@ -297,6 +328,9 @@ std::string PGMIO_SCAN_PLAN::sfl_refusal(const PGM_CHAIN_ELEMENT* element)
         return "its flash takes 4-byte addresses, which these files do not set up";
     if (!flash_times(element, flash))
         return "the flash database gives no erase and page-program times for a flash of its size";
+    if (flash.signature == 0)
+        return "the flash database gives no one signature for a flash of its size, which these files check "
+               "before the erase";
     return "";
 }
 

@@ -21,6 +21,7 @@ constexpr unsigned STATUS_ARM = 256, STATUS_EXECUTE = 512;       // status reads
 constexpr unsigned PROGRAM_ARM = 4, PROGRAM_EXECUTE = 64;        // page programs
 constexpr unsigned ERASE_ARM = 1024, ERASE_EXECUTE = 2048;       // sector erases
 constexpr unsigned READ_ARM = 8, READ_EXECUTE = 128;             // array reads
+constexpr unsigned SIGNATURE_ARM = 2, SIGNATURE_EXECUTE = 32;    // electronic-signature reads
 }  // namespace PGMIO_SFL_CODE
 
 // ORs n bits of src (from bit 0) into dst from bit `at` on; dst holds at

@@ -524,6 +524,36 @@ TEST_F(PfgCmdCli, WhatCannotBeAppliedFailsTheRunAndKeepsTheOlderFile)
 
 // Both programs refuse a .jic whose design is for another device than the
 // loader's FPGA, with one text naming both devices.
+// A write that the file-size limit cuts off fails the run with a message;
+// the older file of the output's name and of its map stay, and no
+// temporary file is left beside them.
+TEST_F(PfgCmdCli, AWriteCutOffByTheFileSizeLimitFailsAndKeepsTheOlderFiles)
+{
+    make("in.sof");
+    make("c10.sof", "ZC10A");
+    const std::vector<std::vector<std::string>> runs = {
+        {"-c", "in.sof", "out.rbf"},
+        {"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128", "c10.sof", "out.jic", "out.map"},
+    };
+    for (const std::vector<std::string>& arguments : runs)
+    {
+        const std::string output = arguments[arguments.size() - (arguments.size() > 3 ? 2 : 1)];
+        SCOPED_TRACE(output);
+        write(output, "older");
+        write("out.map", "older map");
+        std::vector<std::string> command = {"/bin/sh", "-c", "ulimit -f 100; exec \"$0\" \"$@\"",
+                                            zentrel_program("zentrel_pfg")};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const ZENTREL_PROGRAM_RUN run = zentrel_run_in(m_dir, command);
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_NE(run.err.find("Error (210008): Can't write"), std::string::npos) << run.err;
+        EXPECT_EQ(read(output), "older");
+        EXPECT_EQ(read("out.map"), "older map");
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_dir))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+}
+
 TEST_F(PfgCmdCli, AWrongLoaderDeviceIsRefusedByBothProgramsWithOneText)
 {
     make("c10.sof", "ZC10A");

@@ -265,6 +265,9 @@ bool zcpg_set_ekp(ACF_VARIABLE_TYPE_ENUM, const char*)
         return refuse_together("write", "gen_ekp");
     if (!none_present({P_UPDATE}, "gen_ekp"))
         return false;
+    // An output named before -e is written as the key-programming file.
+    if (!fw().m_output_file.filename().empty() && fw().m_output_type != ZCPG_OUT_EKP)
+        return refuse_together("gen_ekp", "'" + zcpg_lower_extension(fw().m_output_file) + "' output file");
     fw().m_key_programming = true;
     fw().m_output_type = ZCPG_OUT_EKP;
     return true;

@@ -208,6 +208,13 @@ bool ZCPG_FRAMEWORK::output_word(const char* word)
     for (const OUTPUT_EXTENSION& row : OUTPUT_EXTENSIONS)
         if (e == (row.literal != nullptr ? std::string(row.literal) : ext_text(row.kind)))
         {
+            // A key-programming file asked for (-e) is written as .ekp only:
+            // another output would drop -e and convert instead.
+            if (m_output_type == ZCPG_OUT_EKP && row.output_type != ZCPG_OUT_EKP)
+            {
+                zpgm_post(MSG_ZPGM::E::CANT_USE_TOGETHER("gen_ekp", "'" + e + "' output file"));
+                return false;
+            }
             m_output_type = row.output_type;
             m_accepted_input_mask |= row.inputs;
             if (row.input_type != ZCPG_IN_NONE)
@@ -289,11 +296,54 @@ std::string message_extension(const FIO_PATH& path)
 
 }  // namespace
 
+// Options that shape some outputs only: given with another output, or with
+// a conversion setup file (whose outputs take the settings the file holds),
+// they would be dropped without a word, so the run is refused naming the
+// first. (A STAPL file refuses the SVF settings with its own reason.)
+bool ZCPG_FRAMEWORK::refuse_options_of_other_outputs(const std::string& conversion) const
+{
+    const auto type = ZCPG_OUTPUT_TYPE(m_output_type);
+    const bool setup = type == ZCPG_OUT_COF;
+    if ((m_output_file.filename().empty() && !setup) || type == ZCPG_OUT_OPTION_FILE || type == ZCPG_OUT_NONE)
+        return true;
+    const bool svf = type == ZCPG_OUT_SVF;
+    const bool vector = svf || type == ZCPG_OUT_JAM || type == ZCPG_OUT_JBC || type == ZCPG_OUT_ISC;
+    struct OPTION
+    {
+        bool given;
+        bool applies;
+        const char* name;
+    };
+    const OPTION options[] = {
+        {m_svf_program || m_svf_verify || m_svf_blank_check, vector, "'--operation'"},
+        {!m_frequency.empty(), vector, "'--frequency'"},
+        {m_voltage != 0.0, vector, "'--voltage'"},
+        {!m_count_up, type == ZCPG_OUT_HEXOUT, "'--count_dir'"},
+        {m_start_address != 0, type == ZCPG_OUT_HEXOUT, "'--start_address'"},
+        {!m_hlpr_device_name.empty(), type == ZCPG_OUT_JIC || type == ZCPG_OUT_POF, "'--sfl_device'"},
+        {!m_device_name.empty(), !vector && !setup, "'--device'"},
+        {m_iocsr, svf, "'--iocsr'"},
+        {!m_configuration_mode_default, !vector && !setup && type != ZCPG_OUT_EKP, "'--configuration_mode'"},
+        // A setup's keys are its devices' key lines: the data would be
+        // written in the clear.
+        {m_key_programming, !setup, "'--key'"},
+    };
+    for (const OPTION& option : options)
+        if (option.given && !option.applies)
+        {
+            zpgm_post(MSG_ZPGM::E::CANT_USE_TOGETHER(option.name, setup ? "conversion setup file" : conversion));
+            return false;
+        }
+    return true;
+}
+
 bool ZCPG_FRAMEWORK::post_check_arguments()
 {
     const std::string in = message_extension(m_input_file);
     const std::string out = message_extension(m_output_file);
     const std::string conversion = "'" + in + " to " + out + "' conversion";
+    if (!refuse_options_of_other_outputs(conversion))
+        return false;
     if (gen_stricmp(out.c_str(), ".rbf") == 0 || gen_stricmp(out.c_str(), ".ttf") == 0 ||
         gen_stricmp(out.c_str(), ".hexout") == 0)
     {

@@ -153,6 +153,7 @@ public:
     bool allows_tcl() const override { return false; }
     bool process_file_argument(const char* word) override;
     bool post_check_arguments() override;
+    bool refuse_options_of_other_outputs(const std::string& conversion) const;
     bool is_tcl_mode() const override { return false; }
     void set_tcl_mode(bool on) override;
     bool create_facade() override { return true; }

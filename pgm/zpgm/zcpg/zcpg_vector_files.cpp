@@ -123,15 +123,14 @@ bool ZCPG_FRAMEWORK::create_svf_file()
 {
     if (!refuse_keys_of_vector_file() || !apply_option_file_of_chain_output())
         return false;
+    // The I/O configuration register is loaded again after a configuration
+    // only; elsewhere the option is refused once the input is checked.
+    const bool iocsr_given = m_iocsr;
+    m_iocsr = m_iocsr && m_input_type == ZCPG_IN_SOF && !m_svf_verify;
     int operation = SVFE_PROGRAM;
-    if (m_svf_program)
-        m_iocsr = m_iocsr && m_input_type == ZCPG_IN_SOF;
-    else if (m_svf_verify)
-    {
+    if (m_svf_verify)
         operation = SVFE_VERIFY;
-        m_iocsr = false;
-    }
-    else
+    else if (!m_svf_program)
     {
         zpgm_post(MSG_ZPGM::E::PGM_OPTION_MISSING());
         return false;
@@ -161,10 +160,17 @@ bool ZCPG_FRAMEWORK::create_svf_file()
     PGM_CHAIN_ELEMENT* element = nullptr;
     if (!read_chain_of_input(chain.elements(), element))
         return false;
+    if (element != nullptr && !refuse_input_of_vector_file(element, operation == SVFE_VERIFY, false))
+        return false;
+    if (iocsr_given && !m_iocsr)
+    {
+        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                             "--iocsr applies to the SVF file that configures (-n p) an SRAM "
+                                             "object file only"));
+        return false;
+    }
     if (element != nullptr)
     {
-        if (!refuse_input_of_vector_file(element, operation == SVFE_VERIFY, false))
-            return false;
         if (m_input_type == ZCPG_IN_EKP)
             element->set_volatile_key(m_volatile_key);
         if (m_background_programming)

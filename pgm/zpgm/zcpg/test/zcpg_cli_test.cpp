@@ -392,3 +392,69 @@ TEST_F(ZcpgCli, AFileSizeLimitFailsTheUpdateAndKeepsTheOlderOutput)
 }
 
 }  // namespace
+
+// An option that shapes other outputs than the one asked for would be
+// dropped without a word: the run is refused naming it, before anything is
+// written, and an older file of the output's name stays as it was. The
+// same options with their own outputs convert.
+TEST_F(ZcpgCli, AnOptionOfAnotherOutputIsRefusedNamingItAndTheOlderOutputStays)
+{
+    make_sof("ZT1A", "5", "in.sof");
+    ASSERT_TRUE(run({"-c", "-d", "ZS16", "in.sof", "in.pof"}).status == 0);
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* named;
+    } cases[] = {
+        {{"in.sof", "out.rbf", "-n", "p"}, "'--operation' and '.sof to .rbf' conversion"},
+        {{"in.sof", "out.ttf", "-q", "10MHz"}, "'--frequency' and '.sof to .ttf' conversion"},
+        {{"in.sof", "out.hexout", "-g", "3.3"}, "'--voltage'"},
+        {{"in.sof", "out.rbf", "-u", "down"}, "'--count_dir' and '.sof to .rbf' conversion"},
+        {{"in.sof", "out.rpd", "--start_address=0x100"}, "'--start_address'"},
+        {{"in.sof", "out.rbf", "-s", "ZT1A"}, "'--sfl_device' and '.sof to .rbf' conversion"},
+        {{"in.sof", "out.jbc", "-d", "ZS16"}, "'--device' and '.sof to .jbc' conversion"},
+        {{"in.sof", "out.rbf", "--iocsr"}, "'--iocsr' and '.sof to .rbf' conversion"},
+        {{"chain.cdf", "out.svf", "-n", "p", "-g", "3.3", "-q", "1MHz", "--iocsr"}, "--iocsr applies to the SVF file"},
+        // -e asks for a key-programming file, which is no raw binary file.
+        {{"in.sof", "out.rbf", "-e", "-k", "k.txt:key1:key2"}, "gen_ekp and '.rbf' output file"},
+        // A conversion setup's outputs take the settings the file holds.
+        {{"s.cof", "out.rbf", "-u", "down"}, "'--count_dir' and conversion setup file"},
+        {{"s.cof", "out.rbf", "-d", "ZS16"}, "'--device' and conversion setup file"},
+        {{"s.cof", "out.rbf", "-k", "k.txt:key1:key2"}, "'--key' and conversion setup file"},
+        {{"in.sof", "out.jbc", "-m", "PS"}, "'--configuration_mode' and '.sof to .jbc' conversion"},
+    };
+    write_text(m_dir / "k.txt", "key1 " + std::string(64, 'A') + "\nkey2 " + std::string(64, 'B') + "\n");
+    write_text(m_dir / "chain.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File \"in.sof\";\n"
+                                    "    Operation 0x00000001;\n}\n");
+    write_text(m_dir / "s.cof", "ZENTREL_COF 1\noutput_file out.rbf\noutputs rbf\nsof 0 0 in.sof\n");
+    for (const auto& c : cases)
+    {
+        const std::string output = c.arguments[1];
+        const bool setup = c.arguments[0] == "s.cof";
+        SCOPED_TRACE(output + " " + c.named);
+        write_text(m_dir / output, "older");
+        std::vector<std::string> arguments = {"-c"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        if (setup)
+            arguments.erase(arguments.begin() + 2);  // the setup names its output
+        const RUN refused = run(arguments);
+        EXPECT_NE(refused.status, 0);
+        EXPECT_NE(refused.err.find(c.named), std::string::npos) << refused.err;
+        EXPECT_EQ(read_text(m_dir / output), "older");
+    }
+    // -e before the files, without -c, asks for a key-programming file as well.
+    const RUN key_file = run({"-e", "-k", "k.txt:key1:key2", "in.sof", "out.rbf"});
+    EXPECT_NE(key_file.status, 0);
+    EXPECT_NE(key_file.err.find("gen_ekp and '.rbf' output file"), std::string::npos) << key_file.err;
+    EXPECT_EQ(read_text(m_dir / "out.rbf"), "older");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-c", "-u", "down", "--start_address=0x3FFFF", "in.sof", "out.hexout"},
+          {"-c", "in.sof", "out.svf", "-n", "p", "-g", "3.3", "-q", "1MHz", "--iocsr"},
+          {"-c", "-d", "ZS16", "-s", "ZT1A", "in.sof", "out.jic"}, {"-c", "s.cof"},
+          {"-e", "-k", "k.txt:key1:key2", "in.sof", "out.ekp"}})
+    {
+        const RUN made = run(arguments);
+        EXPECT_EQ(made.status, 0) << arguments[arguments.size() - 1] << made.err;
+    }
+    EXPECT_NE(read_text(m_dir / "out.hexout").find(":"), std::string::npos);
+}

@@ -9,6 +9,7 @@
 #include "zcpg_test_files.h"
 #include "zentrel_program_test.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -230,8 +231,16 @@ TEST_F(ZcpgKeyVectorFiles, AFuseTheDeviceDoesNotShowFailsTheFile)
         fault(row.device, "key_state_raw", row.key_only);
         std::string played;
         EXPECT_FALSE(svf_plays("x.svf", &played));
-        // The ID codes', the key's and the fuse's compares.
-        const std::vector<size_t> compares = lines_with(zcpg_test::read_text(m_dir / "x.svf"), "MASK");
+        // The ID codes', the key's and the fuse's compares, besides the
+        // bypass scans that end OpenOCD's batch of compares after the first
+        // two.
+        const std::string svf = zcpg_test::read_text(m_dir / "x.svf");
+        std::vector<size_t> compares;
+        const std::vector<size_t> batch_ends = lines_with(svf, "SDR 1 TDI (0) TDO (0) MASK (0);");
+        EXPECT_EQ(batch_ends.size(), 2u * 511u);
+        for (const size_t line : lines_with(svf, "MASK"))
+            if (!std::binary_search(batch_ends.begin(), batch_ends.end(), line))
+                compares.push_back(line);
         ASSERT_EQ(compares.size(), 3u);
         EXPECT_EQ(played.find("tdo check error at line " + std::to_string(compares[1])), std::string::npos)
             << played;

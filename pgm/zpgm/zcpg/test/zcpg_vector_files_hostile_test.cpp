@@ -95,3 +95,31 @@ TEST_F(ZcpgVectorFilesHostile, AnSvfOfAnotherChainFailsAndLeavesTheDeviceUnprogr
         EXPECT_NE(verified.status, 0) << verified.out;
     }
 }
+
+// OpenOCD checks its compares in batches: an SVF that erases and programs
+// ends the batch of its ID code compare first, so that a device that does
+// not answer the ID code the file was made for stops the file before the
+// erase, and the older image stays.
+TEST_F(ZcpgVectorFilesHostile, AWrongIdCodeStopsTheSvfBeforeItsErase)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "brelkii", 1);
+    for (const auto& [seed, name] : {std::pair{"4", "old.pof"}, {"5", "new.pof"}})
+        ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZB2C240", "--seed", seed, "-o", name}).status, 0);
+    write("chain.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZB2C240\" {\n    File \"new.pof\";\n"
+                       "    Operation 0x00000001;\n}\nDevice \"ZBV570\" {\n}\n");
+    ASSERT_EQ(cpf({"-c", "chain.cdf", "new.svf", "-n", "p", "-g", "3.3", "-q", "1MHz"}).status, 0);
+    const ZENTREL_PROGRAM_RUN programmed = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;old.pof@1"});
+    ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+    ASSERT_EQ(tool("simboard", {"fault", "brelkii", "ZB2C240", "wrong_idcode", "0x02B0FFFD"}).status, 0);
+    std::string played;
+    EXPECT_FALSE(simbitbang_svf_plays("brelkii", (m_dir / "new.svf").string(), &played));
+    const std::string svf = zcpg_test::read_text(m_dir / "new.svf");
+    ASSERT_FALSE(zcpg_test::lines_with(svf, "MASK").empty());
+    EXPECT_NE(played.find("tdo check error at line " + std::to_string(zcpg_test::lines_with(svf, "MASK")[0])),
+              std::string::npos)
+        << played;
+    ASSERT_EQ(tool("simboard", {"fault", "brelkii", "ZB2C240", "wrong_idcode", "off"}).status, 0);
+    const ZENTREL_PROGRAM_RUN kept = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;old.pof@1"});
+    EXPECT_EQ(kept.status, 0) << kept.out << kept.err;
+    EXPECT_TRUE(simbitbang_svf_plays("brelkii", (m_dir / "new.svf").string(), &played)) << played;
+}

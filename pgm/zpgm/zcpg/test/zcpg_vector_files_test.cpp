@@ -8,6 +8,7 @@
 #include "zcpg_test_files.h"
 #include "zentrel_program_test.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -330,6 +331,69 @@ TEST_F(ZcpgVectorFiles, TheVectorFilesOfAJicProgramAndVerifyTheFlashBehindTheLoa
     EXPECT_TRUE(verified());
 }
 
+// The sfl board with a 64 Mbit configuration flash behind its loader.
+const char* const SFL_64MBIT_BOARD = R"({
+  "name": "sfl_64mbit",
+  "cable": {"name": "ByteLancer II", "port": "USB-8", "id": 81, "jtag_clock": 24000000, "clocks": [24000000]},
+  "devices": [
+    {"name": "ZT1A", "model": "sram_fpga", "usercode": "0xFFFFFFFF", "boundary_length": 64,
+     "instructions": {"USER0": {"code": "0x00C", "length": 32}, "USER1": {"code": "0x00E", "length": 32}},
+     "config_bits": 1048576, "prepad_bits": 32, "conf_done_cell": 37, "chain_pad_bits": 0, "startup_clocks": 200,
+     "init_wait_us": 1000,
+     "hub": {"nodes": [{"kind": "sfl", "version": 1,
+                        "flash": {"size": "0x800000", "sector_size": "0x10000", "signature": "0x16"}}]}}
+  ]
+})";
+
+// The vector files of a .jic read the flash's signature through the loader
+// before the first erase: played on a board whose flash is another than
+// the one the .jic was made for, they stop at that compare and the flash
+// keeps what it held; on the board of that flash they program it.
+TEST_F(ZcpgVectorFiles, TheVectorFilesOfAJicForAnotherFlashStopAtItsSignatureBeforeTheErase)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "sfl", 1);
+    for (const auto& [seed, flash, name] : {std::tuple{"7", "ZS16", "boot.jic"}, {"8", "ZS64", "big.jic"}})
+        ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--flash", flash, "--seed", seed, "--size", "4096", "-o",
+                                   name})
+                      .status,
+                  0);
+    for (const auto& [input, output] : {std::pair{"boot.jic", "boot.svf"}, {"big.jic", "big.svf"}})
+        ASSERT_EQ(cpf({"-c", input, output, "-n", "p", "-g", "3.3", "-q", "1MHz"}).status, 0);
+    ASSERT_EQ(cpf({"-c", "big.jic", "big.jbc"}).status, 0);
+    const std::string big = zcpg_test::read_text(m_dir / "big.svf");
+    // The signature read (41 bits behind the FPGA's bypass bit): 0x16 of the
+    // 64 Mbit flash, then 511 bypass scans with a compare ahead of the sector
+    // erase's frame, so that OpenOCD, which checks its compares in batches
+    // of 512, checks it before the erase.
+    const std::vector<size_t> signature = lines_with(big, "SDR 42 TDI (00000000000) TDO (0D000000000) MASK (1FE00000000);");
+    ASSERT_EQ(signature.size(), 1u) << big;
+    const std::vector<size_t> erase = lines_with(big, "SDR 32 TDI (0000001B);");
+    ASSERT_FALSE(erase.empty());
+    const std::vector<size_t> bypass = lines_with(big, "SDR 1 TDI (0) TDO (0) MASK (0);");
+    EXPECT_EQ(std::count_if(bypass.begin(), bypass.end(), [&](size_t at) { return at > signature[0] && at < erase[0]; }),
+              511);
+    std::string played;
+    const auto verified = [&](const char* jic) {
+        return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", std::string("v;") + jic}).status == 0;
+    };
+    ASSERT_TRUE(simbitbang_svf_plays("sfl", (m_dir / "boot.svf").string(), &played)) << played;
+    ASSERT_TRUE(verified("boot.jic"));
+    EXPECT_FALSE(simbitbang_svf_plays("sfl", (m_dir / "big.svf").string(), &played));
+    EXPECT_NE(played.find(tdo_error_at(signature[0])), std::string::npos) << played;
+    EXPECT_TRUE(verified("boot.jic"));
+    const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;big.jbc"});
+    EXPECT_NE(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(verified("boot.jic"));
+
+    // The board of the 64 Mbit flash takes the .jic made for it, and refuses the other.
+    write("sfl64.json", SFL_64MBIT_BOARD);
+    const std::string board = (m_dir / "sfl64.json").string();
+    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    EXPECT_FALSE(simbitbang_svf_plays(board, (m_dir / "boot.svf").string(), &played));
+    EXPECT_TRUE(simbitbang_svf_plays(board, (m_dir / "big.svf").string(), &played)) << played;
+    EXPECT_TRUE(verified("big.jic"));
+}
+
 // A board of one Marrele device: the Tallow core behind a Sollen CPLD's hub.
 const char* const LONE_MARRELE_BOARD = R"({
   "name": "lone_zts16",
@@ -587,9 +651,16 @@ TEST_F(ZcpgVectorFiles, TheSvfOfARendalPofWaitsTheLongestTimesItsMsrBytesCanStat
     EXPECT_TRUE(simbitbang_svf_plays(board, (m_dir / "p.svf").string(), &played)) << played;
     const ZENTREL_PROGRAM_RUN verified = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;r.pof"});
     EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
-    // A part of another code (none of the variants') fails the file.
+    // A part of another code (none of the variants') fails the file of
+    // another image before its erase (OpenOCD checks the silicon id's
+    // compare before it plays on): the part keeps its image.
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZB7128AE", "--seed", "4", "-o", "other.pof"}).status, 0);
+    ASSERT_EQ(cpf({"-c", "other.pof", "other.svf", "-n", "p", "-g", "3.3", "-q", "100KHz"}).status, 0);
     ASSERT_EQ(tool("simboard", {"fault", board, "ZB7128AE", "silicon_code", "0x07138AE2"}).status, 0);
-    EXPECT_FALSE(simbitbang_svf_plays(board, (m_dir / "p.svf").string(), &played));
+    EXPECT_FALSE(simbitbang_svf_plays(board, (m_dir / "other.svf").string(), &played));
+    ASSERT_EQ(tool("simboard", {"fault", board, "ZB7128AE", "silicon_code", "off"}).status, 0);
+    const ZENTREL_PROGRAM_RUN kept = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;r.pof"});
+    EXPECT_EQ(kept.status, 0) << kept.out << kept.err;
 }
 
 // A chain description of two flash CPLDs of different sizes: the SVF
