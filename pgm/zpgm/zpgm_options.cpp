@@ -144,24 +144,33 @@ bool zpgm_set_cable(ACF_VARIABLE_TYPE_ENUM, const char* value)
     return true;
 }
 
+// A second mode that names another one would leave the first unheard: the
+// run is refused, as a second cable is. The same mode twice does no harm.
 bool zpgm_set_mode(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
     ZPGM_FRAMEWORK& state = framework();
     const char* word = value != nullptr ? value : "";
+    PGM_PROGRAMMING_MODE mode = PGM_MODE_NOT_GIVEN;
     if (gen_stricmp(word, "JTAG") == 0)
-        state.m_mode = PGM_JTAG;
+        mode = PGM_JTAG;
     else if (gen_stricmp(word, "PS") == 0)
-        state.m_mode = PGM_PASSIVE_SERIAL;
+        mode = PGM_PASSIVE_SERIAL;
     else if (gen_stricmp(word, "SD") == 0)
-        state.m_mode = PGM_IN_SOCKET;
+        mode = PGM_IN_SOCKET;
     else if (gen_strnicmp(word, "AS", 2) == 0)
-        state.m_mode = PGM_ACTIVE_SERIAL;
+        mode = PGM_ACTIVE_SERIAL;
     else
     {
         zpgm_post(MSG_ZPGM::E::INVALID_PGM_MODE(word));
         state.m_mode = PGM_MODE_NOT_GIVEN;
         return false;
     }
+    if (state.m_mode != PGM_MODE_NOT_GIVEN && state.m_mode != mode)
+    {
+        zpgm_post(MSG_ZPGM::E::MULTIPLE_SAME_OPTIONS_SPECIFIED("--mode"));
+        return false;
+    }
+    state.m_mode = mode;
     return true;
 }
 

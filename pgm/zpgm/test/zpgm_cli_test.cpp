@@ -516,6 +516,55 @@ TEST_F(ZpgmCli, AChainDescriptionFileGivesTheChainAndTheMode)
     EXPECT_EQ(file_gone.out.find("Started Programmer operation"), std::string::npos);
 }
 
+// Options that contradict each other or the chain description file are
+// refused before anything reaches the board: none is passed over for
+// another. The same mode twice, or the file's own mode, runs.
+TEST_F(ZpgmCli, ContradictingOptionsAreRefusedBeforeTheBoardIsTouched)
+{
+    use_boards("sram_chain");
+    const std::string sof = make_file("ZT1A", "design.sof");
+    {
+        PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+        fpga.set_filename(sof);
+        fpga.set_operation_mask(PGM_OP_PROGRAM);
+        PGM_CHAIN_ELEMENT cpld(PGM_DEVICE_INDEX::lookup_device("ZM2P32"));
+        PGM_CHAIN_ELEMENT third(PGM_DEVICE_INDEX::lookup_device("ZD5A20"));
+        ASSERT_TRUE(PGMIO_CDF::write((m_dir / "board.cdf").string(), PGM_JTAG, {&fpga, &cpld, &third}));
+    }
+    const std::string operation = "p;" + sof + "@1";
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string error;
+    } refused[] = {
+        {{"-c", "1", "-m", "JTAG", "-m", "AS", "-o", operation}, "Error (19442): More than one --mode option specified"},
+        {{"-c", "1", "-m", "AS", "--mode=JTAG", "-o", operation}, "Error (19442): More than one --mode option specified"},
+        {{"-c", "1", "-m", "AS", "board.cdf"}, "Error (213041): Can't run Programmer (zentrel_pgm) -- option \"mode\""},
+        {{"-c", "1", "board.cdf", "-o", operation}, "Error (213007): Can't program with both Chain Description File"},
+        {{"-c", "1", "board.cdf", "--pr=" + sof + "@1"}, "Error (213007): Can't program with both"},
+        {{"-c", "1", "board.cdf", "--trace=log.txt@1"}, "Error (213007): Can't program with both"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const RUN run_of = run(c.arguments);
+        EXPECT_EQ(run_of.status, 2) << run_of.out << run_of.err;
+        EXPECT_TRUE(has(run_of, c.error)) << run_of.err;
+        EXPECT_FALSE(has(run_of, "Started Programmer operation")) << run_of.out;
+        EXPECT_EQ(shown_on("sram_chain", "1", "configuration"), "unconfigured");
+    }
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-c", "1", "-m", "JTAG", "-m", "jtag", "-o", operation},
+          std::vector<std::string>{"-c", "1", "-m", "JTAG", "board.cdf"}})
+    {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        ASSERT_EQ(tool("simboard", {"reset", "sram_chain"}).status, 0);
+        const RUN ran = run(arguments);
+        EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+        EXPECT_EQ(shown_on("sram_chain", "1", "configuration"), "user mode");
+    }
+}
+
 // Partial-reconfiguration and trace strings mark the scanned devices. The
 // PR family runs the images (these devices run no design with a PR
 // controller, and the first one no secure device manager, which would take
