@@ -284,6 +284,34 @@ TEST_F(ZpgmCli, PassiveSerialRunConfiguresEveryDevice)
               std::string::npos);
 }
 
+// A file for another device is refused by the device it reaches, at its
+// stream's header: the run names that device, however the stream was
+// pieced, and the devices after it are sent nothing.
+TEST_F(ZpgmCli, PassiveSerialRefusalNamesTheDeviceThatRefused)
+{
+    use_boards("passive_serial");
+    const std::vector<std::string> files = {make_file("ZD5A20", "first.sof"), make_file("ZN1F40", "second.sof"),
+                                            make_file("ZO2G60", "third.rbf")};
+    const std::string other = make_file("ZT1A", "other.sof");
+    for (size_t wrong = 0; wrong < files.size(); ++wrong)
+    {
+        SCOPED_TRACE(wrong + 1);
+        ASSERT_EQ(tool("simboard", {"reset", "passive_serial"}).status, 0);
+        std::vector<std::string> arguments = {"-c", "1", "-m", "PS"};
+        for (size_t k = 0; k < files.size(); ++k)
+            arguments.insert(arguments.end(), {"-o", k == wrong ? other : files[k]});
+        const RUN refused = run(arguments);
+        EXPECT_EQ(refused.status, 3) << refused.out << refused.err;
+        EXPECT_TRUE(has(refused, "Error (209056): Device number " + std::to_string(wrong + 1) +
+                                     " failed to configure in passive serial chain"))
+            << refused.err;
+        EXPECT_NE(shown_on("passive_serial", std::to_string(wrong + 1), "configuration").find("refused (IDCODE"),
+                  std::string::npos);
+        for (size_t later = wrong + 1; later < files.size(); ++later)
+            EXPECT_EQ(shown_on("passive_serial", std::to_string(later + 1), "configuration").rfind("0 of ", 0), 0u);
+    }
+}
+
 TEST_F(ZpgmCli, JtagRunOfADeviceThatDoesNotAnswerFailsWithAClearMessage)
 {
     // The board's ZD5A20 is a generic device without the IDCODE
