@@ -31,10 +31,25 @@ bool set_flag(ACF_VARIABLE_TYPE_ENUM, const char*)
     return true;
 }
 
-template <std::string ZPGM_FRAMEWORK::*TEXT>
-bool set_text(ACF_VARIABLE_TYPE_ENUM, const char* value)
+// A setting given twice with two values would keep the later one without a
+// word, and a key's storage or pass phrase is no place to guess: a second
+// value that differs from the first (a storage in any case, a file as
+// written) refuses the command line.
+constexpr char KEY_STORAGE[] = "--key_storage";
+constexpr char PASSWORD[] = "--password";
+
+template <std::string ZPGM_FRAMEWORK::*TEXT, const char* OPTION, bool ANY_CASE>
+bool set_text_once(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
-    framework().*TEXT = value != nullptr ? value : "";
+    const std::string text = value != nullptr ? value : "";
+    std::string& kept = framework().*TEXT;
+    const bool differs = ANY_CASE ? gen_stricmp(kept.c_str(), text.c_str()) != 0 : kept != text;
+    if (!kept.empty() && differs)
+    {
+        zpgm_post(MSG_ZPGM::E::MULTIPLE_SAME_OPTIONS_SPECIFIED(OPTION));
+        return false;
+    }
+    kept = text;
     return true;
 }
 
@@ -302,8 +317,8 @@ constexpr ZEXE_OPTION_HANDLER zpgm_set_sidp_id =
     set_number<&ZPGM_FRAMEWORK::m_ufp_sysid, &ZPGM_FRAMEWORK::m_ufp_sysid_given>;
 constexpr ZEXE_OPTION_HANDLER zpgm_set_sidp_timestamp =
     set_number<&ZPGM_FRAMEWORK::m_ufp_timestamp, &ZPGM_FRAMEWORK::m_ufp_timestamp_given>;
-constexpr ZEXE_OPTION_HANDLER zpgm_key_storage = set_text<&ZPGM_FRAMEWORK::m_key_storage>;
-constexpr ZEXE_OPTION_HANDLER zpgm_user_password = set_text<&ZPGM_FRAMEWORK::m_password_file>;
+constexpr ZEXE_OPTION_HANDLER zpgm_key_storage = set_text_once<&ZPGM_FRAMEWORK::m_key_storage, KEY_STORAGE, true>;
+constexpr ZEXE_OPTION_HANDLER zpgm_user_password = set_text_once<&ZPGM_FRAMEWORK::m_password_file, PASSWORD, false>;
 
 #define ZPGM_OPTION(letter, name, description, kind, hidden, handler, help) \
     {letter, name, nullptr, nullptr, description, kind, hidden, handler, help, "zpgm.options.hlp"}

@@ -334,11 +334,50 @@ TEST_F(ZpgmCli, JtagRunOfADeviceThatDoesNotAnswerFailsWithAClearMessage)
 
     // An Examine of the FPGA itself is taken and reaches the run, whose
     // pre-check holds it against what the device's family allows.
-    const RUN examine = run({"-c", "1", "-m", "JTAG", "-o", "e;examined.sof;ZD5A20@1"});
+    const RUN examine = run({"-c", "1", "-m", "JTAG", "-o", "e;examined.pof;ZD5A20@1"});
     EXPECT_EQ(examine.status, 3);
     EXPECT_NE(examine.err.find("Error (213002): Programming option E is illegal."), std::string::npos)
         << examine.err;
-    EXPECT_FALSE(fs::exists(m_dir / "examined.sof")) << "no examined data without an examine";
+    EXPECT_FALSE(fs::exists(m_dir / "examined.pof")) << "no examined data without an examine";
+}
+
+// What a device's own examine reads is programmer-object data: a file name
+// of another programming-file kind is refused before the run (it would be
+// framed as that kind, a file nothing reads back); any other name keeps
+// the data's kind.
+TEST_F(ZpgmCli, ExaminedDataIsNotFramedAsAnotherKindOfFile)
+{
+    const struct
+    {
+        const char* boards;
+        std::vector<std::string> arguments;
+        const char* file;
+        bool refused;
+    } rows[] = {
+        {"sample", {"-c", "1", "-m", "AS", "-o", "e;flash.sof;ZS16"}, "flash.sof", true},
+        {"sample", {"-c", "1", "-m", "AS", "-o", "e;flash.rbf;ZS16"}, "flash.rbf", true},
+        {"sample", {"-c", "1", "-m", "AS", "-o", "e;flash.pof;ZS16"}, "flash.pof", false},
+        {"brelkii", {"-c", "1", "-m", "JTAG", "-o", "e;cpld.sof;ZB2C240@1"}, "cpld.sof", true},
+        {"brelkii", {"-c", "1", "-m", "JTAG", "-o", "e;cpld.ekp;ZB2C240@1"}, "cpld.ekp", true},
+        {"brelkii", {"-c", "1", "-m", "JTAG", "-o", "e;cpld.dat;ZB2C240@1"}, "cpld.dat", false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::PrintToString(row.arguments));
+        use_boards(row.boards);
+        const RUN examined = run(row.arguments);
+        if (row.refused)
+        {
+            EXPECT_EQ(examined.status, 2) << examined.out << examined.err;
+            EXPECT_TRUE(has(examined, std::string("Error (213024): Output programming file ") + row.file +
+                                          " has illegal file extension"))
+                << examined.err;
+            EXPECT_FALSE(fs::exists(m_dir / row.file));
+            continue;
+        }
+        EXPECT_EQ(examined.status, 0) << examined.out << examined.err;
+        EXPECT_TRUE(has(tool("pgmfile", {"print", row.file}), "Kind: Programmer Object File"));
+    }
 }
 
 TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
@@ -346,6 +385,9 @@ TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
     use_boards(write_fpga_board());
     const std::string sof = make_file("ZD5A20", "design.sof");
     fs::create_directory(m_dir / "folder.sof");
+    ASSERT_EQ(::mkfifo((m_dir / "pipe.sof").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((m_dir / "pipe.txt").c_str(), 0600), 0);
+    m_time_limit_s = 60;
     struct CASE
     {
         std::vector<std::string> arguments;
@@ -375,6 +417,11 @@ TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
          "Error (213009): File name \"missing.sof\" does not exist or can't be read"},
         {{"-c", "1", "-m", "JTAG", "-o", "p;folder.sof"},
          "Error (213009): File name \"folder.sof\" does not exist or can't be read"},
+        // A pipe is not waited on, whatever reads the file.
+        {{"-c", "1", "-m", "JTAG", "-o", "p;pipe.sof"},
+         "Error (213009): File name \"pipe.sof\" does not exist or can't be read"},
+        {{"-c", "1", "-m", "JTAG", "-o", "F;pipe.txt;ZR5SX@1"},
+         "Error (213009): File name \"pipe.txt\" does not exist or can't be read"},
         // A position that atoi would wrap onto device 1, and one '@' too many.
         refused_position("4294967297"),
         refused_position("99999999999999999999"),
