@@ -100,11 +100,19 @@ bool ZPGM_FRAMEWORK::process_file_argument(const char* text)
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(word));
         return false;
     }
+    const PGM_PROGRAMMING_MODE given_mode = m_mode;
     const bool read = PGME_PROGRAMMER::read_cdf(FIO_PATH(word), m_mode, m_chain, nullptr, false);
+    m_cdf_filename = word;
+    // The file's Mode statement decides the run; a mode option that names
+    // another would be passed over without a word.
+    if (read && given_mode != PGM_MODE_NOT_GIVEN && m_mode != given_mode)
+    {
+        zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("mode"));
+        return false;
+    }
     if (read)
         for (PGM_CHAIN_ELEMENT* element : m_chain)
             element->set_volatile_key(!m_non_volatile_key);
-    m_cdf_filename = word;
     return read && read_cdf_programming_files();
 }
 
@@ -156,6 +164,13 @@ bool ZPGM_FRAMEWORK::check_arguments()
     if (!m_cdf_file && !mode_given && !m_ufp && !m_bkp_options)
     {
         zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("mode"));
+        return false;
+    }
+    // A chain description file is the whole chain: operation, partial
+    // reconfiguration and trace strings beside it would never be read.
+    if (m_cdf_file && (!m_operations.empty() || !m_pr_operations.empty() || !m_trace_operations.empty()))
+    {
+        zpgm_post(MSG_ZPGM::E::MULTIPLE_CHAINS());
         return false;
     }
     if (!set_hardware())

@@ -134,11 +134,25 @@ bool refuse_key_file(const std::string& file)
     return false;
 }
 
-// A folder is no file to read, whatever its name ends with.
-bool is_folder(const std::string& path)
+// A device's own examined data is programmer-object data: written under
+// the extension of another kind of programming file (.sof, .rbf, ...) it
+// would be framed as that kind, a file no reader takes. Any other name
+// keeps the data's own kind.
+bool examined_file_kind_fits(const std::string& file)
+{
+    if (!is_file_of(file, {ZPGM_SOF, ZPGM_RBF, ZPGM_EKP, ZPGM_JAM, ZPGM_JBC}))
+        return true;
+    zpgm_post(MSG_ZPGM::E::OPT_AND_EXT_MISMATCH(file));
+    return false;
+}
+
+// Only a regular file (or a link to one) is read: a folder is no file,
+// whatever its name ends with, and a FIFO or a device would hold the run
+// until something writes to it.
+bool is_regular_file(const std::string& path)
 {
     struct stat record = {};
-    return FIO_FILE_SYSTEM::status(path, &record) && S_ISDIR(record.st_mode);
+    return FIO_FILE_SYSTEM::status(path, &record) && S_ISREG(record.st_mode);
 }
 
 const char* mode_letters(PGM_PROGRAMMING_MODE mode)
@@ -307,7 +321,7 @@ bool ZPGM_FRAMEWORK::process_operation(std::string* text)
     }
     if (std::count(text->begin(), text->end(), ';') >= 3)
         return false;
-    if (!examine && (!FIO_FILE_SYSTEM::exists(file) || is_folder(file)))
+    if (!examine && (!FIO_FILE_SYSTEM::exists(file) || !is_regular_file(file)))
     {
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file));
         return false;
@@ -367,6 +381,8 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
     // are not on a scanned chain: the named device is examined.
     if (m_mode == PGM_ACTIVE_SERIAL || m_mode == PGM_IN_SOCKET)
     {
+        if (!examined_file_kind_fits(file))
+            return false;
         PGM_CHAIN_ELEMENT* element = create_element(device_text, file, own_mask, position);
         return element != nullptr && set_examine_output(element, file);
     }
@@ -418,7 +434,7 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
         // The device's own contents: the run writes them to the file. (The
         // suite's older command line refused this string without a word,
         // though its run writes examined data exactly so.)
-        return set_examine_output(element, file);
+        return examined_file_kind_fits(file) && set_examine_output(element, file);
     }
     const bool serial_child = zpgm_is_serial_child_flash(element->get_device(), named);
     if (is_file_of(file, {ZPGM_JIC}) && !serial_child)

@@ -31,10 +31,25 @@ bool set_flag(ACF_VARIABLE_TYPE_ENUM, const char*)
     return true;
 }
 
-template <std::string ZPGM_FRAMEWORK::*TEXT>
-bool set_text(ACF_VARIABLE_TYPE_ENUM, const char* value)
+// A setting given twice with two values would keep the later one without a
+// word, and a key's storage or pass phrase is no place to guess: a second
+// value that differs from the first (a storage in any case, a file as
+// written) refuses the command line.
+constexpr char KEY_STORAGE[] = "--key_storage";
+constexpr char PASSWORD[] = "--password";
+
+template <std::string ZPGM_FRAMEWORK::*TEXT, const char* OPTION, bool ANY_CASE>
+bool set_text_once(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
-    framework().*TEXT = value != nullptr ? value : "";
+    const std::string text = value != nullptr ? value : "";
+    std::string& kept = framework().*TEXT;
+    const bool differs = ANY_CASE ? gen_stricmp(kept.c_str(), text.c_str()) != 0 : kept != text;
+    if (!kept.empty() && differs)
+    {
+        zpgm_post(MSG_ZPGM::E::MULTIPLE_SAME_OPTIONS_SPECIFIED(OPTION));
+        return false;
+    }
+    kept = text;
     return true;
 }
 
@@ -144,24 +159,33 @@ bool zpgm_set_cable(ACF_VARIABLE_TYPE_ENUM, const char* value)
     return true;
 }
 
+// A second mode that names another one would leave the first unheard: the
+// run is refused, as a second cable is. The same mode twice does no harm.
 bool zpgm_set_mode(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
     ZPGM_FRAMEWORK& state = framework();
     const char* word = value != nullptr ? value : "";
+    PGM_PROGRAMMING_MODE mode = PGM_MODE_NOT_GIVEN;
     if (gen_stricmp(word, "JTAG") == 0)
-        state.m_mode = PGM_JTAG;
+        mode = PGM_JTAG;
     else if (gen_stricmp(word, "PS") == 0)
-        state.m_mode = PGM_PASSIVE_SERIAL;
+        mode = PGM_PASSIVE_SERIAL;
     else if (gen_stricmp(word, "SD") == 0)
-        state.m_mode = PGM_IN_SOCKET;
+        mode = PGM_IN_SOCKET;
     else if (gen_strnicmp(word, "AS", 2) == 0)
-        state.m_mode = PGM_ACTIVE_SERIAL;
+        mode = PGM_ACTIVE_SERIAL;
     else
     {
         zpgm_post(MSG_ZPGM::E::INVALID_PGM_MODE(word));
         state.m_mode = PGM_MODE_NOT_GIVEN;
         return false;
     }
+    if (state.m_mode != PGM_MODE_NOT_GIVEN && state.m_mode != mode)
+    {
+        zpgm_post(MSG_ZPGM::E::MULTIPLE_SAME_OPTIONS_SPECIFIED("--mode"));
+        return false;
+    }
+    state.m_mode = mode;
     return true;
 }
 
@@ -293,8 +317,8 @@ constexpr ZEXE_OPTION_HANDLER zpgm_set_sidp_id =
     set_number<&ZPGM_FRAMEWORK::m_ufp_sysid, &ZPGM_FRAMEWORK::m_ufp_sysid_given>;
 constexpr ZEXE_OPTION_HANDLER zpgm_set_sidp_timestamp =
     set_number<&ZPGM_FRAMEWORK::m_ufp_timestamp, &ZPGM_FRAMEWORK::m_ufp_timestamp_given>;
-constexpr ZEXE_OPTION_HANDLER zpgm_key_storage = set_text<&ZPGM_FRAMEWORK::m_key_storage>;
-constexpr ZEXE_OPTION_HANDLER zpgm_user_password = set_text<&ZPGM_FRAMEWORK::m_password_file>;
+constexpr ZEXE_OPTION_HANDLER zpgm_key_storage = set_text_once<&ZPGM_FRAMEWORK::m_key_storage, KEY_STORAGE, true>;
+constexpr ZEXE_OPTION_HANDLER zpgm_user_password = set_text_once<&ZPGM_FRAMEWORK::m_password_file, PASSWORD, false>;
 
 #define ZPGM_OPTION(letter, name, description, kind, hidden, handler, help) \
     {letter, name, nullptr, nullptr, description, kind, hidden, handler, help, "zpgm.options.hlp"}

@@ -547,7 +547,10 @@ bool PGME_BRELKII_ALGORITHM::init(unsigned position)
         }
     for (PGM_CHAIN_ELEMENT* element : active)
     {
-        m_background = m_background || (cpld_options(element) & PGMIO_CPLD_REAL_TIME_ISP) != 0;
+        // Real-time ISP: asked for by the run's background-programming
+        // option or by the image's options.
+        m_background = m_background || element->get_background_programming() ||
+                       (cpld_options(element) & PGMIO_CPLD_REAL_TIME_ISP) != 0;
         m_cfm_words = std::max(m_cfm_words, cfm_words_of(element));
         m_ufm_words = std::max(m_ufm_words, ufm_words_of(element));
         const uint32_t own = element->get_operation_mask();

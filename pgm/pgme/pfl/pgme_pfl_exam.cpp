@@ -148,7 +148,10 @@ unsigned PGME_PFL_ALGORITHM::exam(unsigned position)
             if (f >= m_flash.size())
                 return missing_flash(e, f);
             m_flash_index = f;
-            ok = set_active_flash_index(m_node, f);
+            // A density named larger than the flash or the loader's range
+            // is refused as a file of that density is: its image would claim
+            // a flash the board does not have.
+            ok = check_pof_against_ip(i) && set_active_flash_index(m_node, f);
             // The flash's own size bounds the image the child's device asks for.
             const PGM_DEVICE* device = e.get_sec_device(children[f]);
             const uint64_t bytes = std::min<uint64_t>(device != nullptr ? device->get_memory_size_bytes() : 0,

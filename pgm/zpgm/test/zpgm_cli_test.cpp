@@ -284,6 +284,34 @@ TEST_F(ZpgmCli, PassiveSerialRunConfiguresEveryDevice)
               std::string::npos);
 }
 
+// A file for another device is refused by the device it reaches, at its
+// stream's header: the run names that device, however the stream was
+// pieced, and the devices after it are sent nothing.
+TEST_F(ZpgmCli, PassiveSerialRefusalNamesTheDeviceThatRefused)
+{
+    use_boards("passive_serial");
+    const std::vector<std::string> files = {make_file("ZD5A20", "first.sof"), make_file("ZN1F40", "second.sof"),
+                                            make_file("ZO2G60", "third.rbf")};
+    const std::string other = make_file("ZT1A", "other.sof");
+    for (size_t wrong = 0; wrong < files.size(); ++wrong)
+    {
+        SCOPED_TRACE(wrong + 1);
+        ASSERT_EQ(tool("simboard", {"reset", "passive_serial"}).status, 0);
+        std::vector<std::string> arguments = {"-c", "1", "-m", "PS"};
+        for (size_t k = 0; k < files.size(); ++k)
+            arguments.insert(arguments.end(), {"-o", k == wrong ? other : files[k]});
+        const RUN refused = run(arguments);
+        EXPECT_EQ(refused.status, 3) << refused.out << refused.err;
+        EXPECT_TRUE(has(refused, "Error (209056): Device number " + std::to_string(wrong + 1) +
+                                     " failed to configure in passive serial chain"))
+            << refused.err;
+        EXPECT_NE(shown_on("passive_serial", std::to_string(wrong + 1), "configuration").find("refused (IDCODE"),
+                  std::string::npos);
+        for (size_t later = wrong + 1; later < files.size(); ++later)
+            EXPECT_EQ(shown_on("passive_serial", std::to_string(later + 1), "configuration").rfind("0 of ", 0), 0u);
+    }
+}
+
 TEST_F(ZpgmCli, JtagRunOfADeviceThatDoesNotAnswerFailsWithAClearMessage)
 {
     // The board's ZD5A20 is a generic device without the IDCODE
@@ -306,11 +334,50 @@ TEST_F(ZpgmCli, JtagRunOfADeviceThatDoesNotAnswerFailsWithAClearMessage)
 
     // An Examine of the FPGA itself is taken and reaches the run, whose
     // pre-check holds it against what the device's family allows.
-    const RUN examine = run({"-c", "1", "-m", "JTAG", "-o", "e;examined.sof;ZD5A20@1"});
+    const RUN examine = run({"-c", "1", "-m", "JTAG", "-o", "e;examined.pof;ZD5A20@1"});
     EXPECT_EQ(examine.status, 3);
     EXPECT_NE(examine.err.find("Error (213002): Programming option E is illegal."), std::string::npos)
         << examine.err;
-    EXPECT_FALSE(fs::exists(m_dir / "examined.sof")) << "no examined data without an examine";
+    EXPECT_FALSE(fs::exists(m_dir / "examined.pof")) << "no examined data without an examine";
+}
+
+// What a device's own examine reads is programmer-object data: a file name
+// of another programming-file kind is refused before the run (it would be
+// framed as that kind, a file nothing reads back); any other name keeps
+// the data's kind.
+TEST_F(ZpgmCli, ExaminedDataIsNotFramedAsAnotherKindOfFile)
+{
+    const struct
+    {
+        const char* boards;
+        std::vector<std::string> arguments;
+        const char* file;
+        bool refused;
+    } rows[] = {
+        {"sample", {"-c", "1", "-m", "AS", "-o", "e;flash.sof;ZS16"}, "flash.sof", true},
+        {"sample", {"-c", "1", "-m", "AS", "-o", "e;flash.rbf;ZS16"}, "flash.rbf", true},
+        {"sample", {"-c", "1", "-m", "AS", "-o", "e;flash.pof;ZS16"}, "flash.pof", false},
+        {"brelkii", {"-c", "1", "-m", "JTAG", "-o", "e;cpld.sof;ZB2C240@1"}, "cpld.sof", true},
+        {"brelkii", {"-c", "1", "-m", "JTAG", "-o", "e;cpld.ekp;ZB2C240@1"}, "cpld.ekp", true},
+        {"brelkii", {"-c", "1", "-m", "JTAG", "-o", "e;cpld.dat;ZB2C240@1"}, "cpld.dat", false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::PrintToString(row.arguments));
+        use_boards(row.boards);
+        const RUN examined = run(row.arguments);
+        if (row.refused)
+        {
+            EXPECT_EQ(examined.status, 2) << examined.out << examined.err;
+            EXPECT_TRUE(has(examined, std::string("Error (213024): Output programming file ") + row.file +
+                                          " has illegal file extension"))
+                << examined.err;
+            EXPECT_FALSE(fs::exists(m_dir / row.file));
+            continue;
+        }
+        EXPECT_EQ(examined.status, 0) << examined.out << examined.err;
+        EXPECT_TRUE(has(tool("pgmfile", {"print", row.file}), "Kind: Programmer Object File"));
+    }
 }
 
 TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
@@ -318,6 +385,9 @@ TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
     use_boards(write_fpga_board());
     const std::string sof = make_file("ZD5A20", "design.sof");
     fs::create_directory(m_dir / "folder.sof");
+    ASSERT_EQ(::mkfifo((m_dir / "pipe.sof").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((m_dir / "pipe.txt").c_str(), 0600), 0);
+    m_time_limit_s = 60;
     struct CASE
     {
         std::vector<std::string> arguments;
@@ -347,6 +417,11 @@ TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
          "Error (213009): File name \"missing.sof\" does not exist or can't be read"},
         {{"-c", "1", "-m", "JTAG", "-o", "p;folder.sof"},
          "Error (213009): File name \"folder.sof\" does not exist or can't be read"},
+        // A pipe is not waited on, whatever reads the file.
+        {{"-c", "1", "-m", "JTAG", "-o", "p;pipe.sof"},
+         "Error (213009): File name \"pipe.sof\" does not exist or can't be read"},
+        {{"-c", "1", "-m", "JTAG", "-o", "F;pipe.txt;ZR5SX@1"},
+         "Error (213009): File name \"pipe.txt\" does not exist or can't be read"},
         // A position that atoi would wrap onto device 1, and one '@' too many.
         refused_position("4294967297"),
         refused_position("99999999999999999999"),
@@ -514,6 +589,55 @@ TEST_F(ZpgmCli, AChainDescriptionFileGivesTheChainAndTheMode)
     const RUN file_gone = run({"-c", "1", "Board.CDF"});
     EXPECT_EQ(file_gone.status, 2) << file_gone.err;
     EXPECT_EQ(file_gone.out.find("Started Programmer operation"), std::string::npos);
+}
+
+// Options that contradict each other or the chain description file are
+// refused before anything reaches the board: none is passed over for
+// another. The same mode twice, or the file's own mode, runs.
+TEST_F(ZpgmCli, ContradictingOptionsAreRefusedBeforeTheBoardIsTouched)
+{
+    use_boards("sram_chain");
+    const std::string sof = make_file("ZT1A", "design.sof");
+    {
+        PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+        fpga.set_filename(sof);
+        fpga.set_operation_mask(PGM_OP_PROGRAM);
+        PGM_CHAIN_ELEMENT cpld(PGM_DEVICE_INDEX::lookup_device("ZM2P32"));
+        PGM_CHAIN_ELEMENT third(PGM_DEVICE_INDEX::lookup_device("ZD5A20"));
+        ASSERT_TRUE(PGMIO_CDF::write((m_dir / "board.cdf").string(), PGM_JTAG, {&fpga, &cpld, &third}));
+    }
+    const std::string operation = "p;" + sof + "@1";
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string error;
+    } refused[] = {
+        {{"-c", "1", "-m", "JTAG", "-m", "AS", "-o", operation}, "Error (19442): More than one --mode option specified"},
+        {{"-c", "1", "-m", "AS", "--mode=JTAG", "-o", operation}, "Error (19442): More than one --mode option specified"},
+        {{"-c", "1", "-m", "AS", "board.cdf"}, "Error (213041): Can't run Programmer (zentrel_pgm) -- option \"mode\""},
+        {{"-c", "1", "board.cdf", "-o", operation}, "Error (213007): Can't program with both Chain Description File"},
+        {{"-c", "1", "board.cdf", "--pr=" + sof + "@1"}, "Error (213007): Can't program with both"},
+        {{"-c", "1", "board.cdf", "--trace=log.txt@1"}, "Error (213007): Can't program with both"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const RUN run_of = run(c.arguments);
+        EXPECT_EQ(run_of.status, 2) << run_of.out << run_of.err;
+        EXPECT_TRUE(has(run_of, c.error)) << run_of.err;
+        EXPECT_FALSE(has(run_of, "Started Programmer operation")) << run_of.out;
+        EXPECT_EQ(shown_on("sram_chain", "1", "configuration"), "unconfigured");
+    }
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-c", "1", "-m", "JTAG", "-m", "jtag", "-o", operation},
+          std::vector<std::string>{"-c", "1", "-m", "JTAG", "board.cdf"}})
+    {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        ASSERT_EQ(tool("simboard", {"reset", "sram_chain"}).status, 0);
+        const RUN ran = run(arguments);
+        EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+        EXPECT_EQ(shown_on("sram_chain", "1", "configuration"), "user mode");
+    }
 }
 
 // Partial-reconfiguration and trace strings mark the scanned devices. The

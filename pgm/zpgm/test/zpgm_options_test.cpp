@@ -47,6 +47,10 @@ struct OPTION_CASE
 };
 
 void no_preparation(FRAMEWORK&) {}
+void no_mode(FRAMEWORK& f)
+{
+    f.m_mode = PGM_MODE_NOT_GIVEN;
+}
 
 #define FLAG_CASE(option, member) \
     OPTION_CASE{option, nullptr, [](FRAMEWORK& f) { f.member = false; }, \
@@ -87,15 +91,21 @@ const OPTION_CASE option_cases[] = {
     // A second cable is refused and the first stays.
     {"cable", "USB-1", [](FRAMEWORK& f) { f.m_cable_name = "USB-0"; },
      [](const FRAMEWORK& f) { EXPECT_EQ(f.m_cable_name, "USB-0"); }, false, 213044},
-    {"mode", "JTAG", no_preparation, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_JTAG); }},
-    {"mode", "jtag", no_preparation, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_JTAG); }},
-    {"mode", "Jtag", no_preparation, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_JTAG); }},
-    {"mode", "PS", no_preparation, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_PASSIVE_SERIAL); }},
-    {"mode", "ps", no_preparation, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_PASSIVE_SERIAL); }},
-    {"mode", "sd", no_preparation, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_IN_SOCKET); }},
-    {"mode", "AS", no_preparation, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_ACTIVE_SERIAL); }},
-    {"mode", "asx4", no_preparation, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_ACTIVE_SERIAL); }},
-    {"mode", "as_x1", no_preparation, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_ACTIVE_SERIAL); }},
+    {"mode", "JTAG", no_mode, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_JTAG); }},
+    {"mode", "jtag", no_mode, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_JTAG); }},
+    {"mode", "Jtag", no_mode, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_JTAG); }},
+    {"mode", "PS", no_mode, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_PASSIVE_SERIAL); }},
+    {"mode", "ps", no_mode, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_PASSIVE_SERIAL); }},
+    {"mode", "sd", no_mode, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_IN_SOCKET); }},
+    {"mode", "AS", no_mode, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_ACTIVE_SERIAL); }},
+    {"mode", "asx4", no_mode, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_ACTIVE_SERIAL); }},
+    {"mode", "as_x1", no_mode, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_ACTIVE_SERIAL); }},
+    // A second mode is taken when it names the same one, and refused (the
+    // first staying) when it names another.
+    {"mode", "jtag", [](FRAMEWORK& f) { f.m_mode = PGM_JTAG; },
+     [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_JTAG); }},
+    {"mode", "AS", [](FRAMEWORK& f) { f.m_mode = PGM_JTAG; },
+     [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_JTAG); }, false, 19442},
     {"mode", "JTAGX", [](FRAMEWORK& f) { f.m_mode = PGM_JTAG; },
      [](const FRAMEWORK& f) { EXPECT_EQ(f.m_mode, PGM_MODE_NOT_GIVEN); }, false, 213000},
     {"mode", "P", [](FRAMEWORK& f) { f.m_mode = PGM_JTAG; },
@@ -207,8 +217,18 @@ const OPTION_CASE option_cases[] = {
     {"read_bytes", "four", [](FRAMEWORK& f) { f.m_ufp_bad_argument = false; },
      [](const FRAMEWORK& f) { EXPECT_TRUE(f.m_ufp_bad_argument); }, true, 0,
      "Error: You must pass a valid byte range to --read_bytes\n\n"},
-    {"key_storage", "BBRAM", no_preparation, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_key_storage, "BBRAM"); }},
-    {"password", "pass.txt", no_preparation, [](const FRAMEWORK& f) { EXPECT_EQ(f.m_password_file, "pass.txt"); }},
+    {"key_storage", "BBRAM", [](FRAMEWORK& f) { f.m_key_storage.clear(); },
+     [](const FRAMEWORK& f) { EXPECT_EQ(f.m_key_storage, "BBRAM"); }},
+    {"password", "pass.txt", [](FRAMEWORK& f) { f.m_password_file.clear(); },
+     [](const FRAMEWORK& f) { EXPECT_EQ(f.m_password_file, "pass.txt"); }},
+    // The same storage again in another case is no second value; another
+    // storage or pass-phrase file is, and the first stays.
+    {"key_storage", "bbram", [](FRAMEWORK& f) { f.m_key_storage = "BBRAM"; },
+     [](const FRAMEWORK& f) { EXPECT_EQ(f.m_key_storage, "bbram"); }},
+    {"key_storage", "EFUSE", [](FRAMEWORK& f) { f.m_key_storage = "BBRAM"; },
+     [](const FRAMEWORK& f) { EXPECT_EQ(f.m_key_storage, "BBRAM"); }, false, 19442},
+    {"password", "other.txt", [](FRAMEWORK& f) { f.m_password_file = "pass.txt"; },
+     [](const FRAMEWORK& f) { EXPECT_EQ(f.m_password_file, "pass.txt"); }, false, 19442},
     {"bkp_options", "bkp.txt", [](FRAMEWORK& f) { f.m_bkp_options = false; },
      [](const FRAMEWORK& f) {
          EXPECT_EQ(f.m_bkp_options_file, "bkp.txt");

@@ -214,13 +214,35 @@ SIM_PS_STEP SIM_PSFPGA_DEVICE::ps_data(const uint8_t* bits, size_t first, size_t
     else
     {
         uint64_t checked = state_word(CHECKED_FROM_END);
-        set_state_word(REFUSAL_FROM_END, CFG_STREAM::check(m_config + CONFIG_HEADER, m_config_bits, count,
-                                                           idcode().value_or(0), checked));
+        const CFG_STREAM_FAULT fault =
+            CFG_STREAM::check(m_config + CONFIG_HEADER, m_config_bits, count, idcode().value_or(0), checked);
+        set_state_word(REFUSAL_FROM_END, fault);
         set_state_word(CHECKED_FROM_END, checked);
+        if (fault != CFG_STREAM_INTACT)
+            stop_at_fault(count, step.taken, checked);
     }
     step.refused = refusal() != 0;
     step.done = !step.refused && count == m_config_bits;
     return step;
+}
+
+// A device pulls nSTATUS low at the end of the unit whose check failed (the
+// header, or the frame after the last good one): the bits after it are not
+// taken, so the host's count of bits sent ends in the failing device's
+// share, whatever the size of the piece it was sent in.
+void SIM_PSFPGA_DEVICE::stop_at_fault(uint64_t& count, size_t& taken, uint64_t checked_bytes) const
+{
+    const uint8_t* stream = m_config + CONFIG_HEADER;
+    uint64_t end_bytes = CFG_STREAM::HEADER_BYTES;
+    if (checked_bytes != 0)
+    {
+        uint32_t frame_words = 0;
+        std::memcpy(&frame_words, stream + 8, sizeof(frame_words));
+        end_bytes = checked_bytes + uint64_t(frame_words) * 4 + 4;
+    }
+    const uint64_t stop = std::max(count - taken, std::min(count, end_bytes * 8));
+    taken -= size_t(count - stop);
+    count = stop;
 }
 
 bool SIM_PSFPGA_DEVICE::conf_done() const

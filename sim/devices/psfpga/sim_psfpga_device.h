@@ -60,6 +60,7 @@ private:
     uint64_t refusal() const;
     // Where nSTATUS falls (the switch, else the board file's); 0: never.
     uint64_t refuse_at() const;
+    void stop_at_fault(uint64_t& count, size_t& taken, uint64_t checked_bytes) const;
 
     uint64_t m_config_bits;
     uint64_t m_refuse_at;

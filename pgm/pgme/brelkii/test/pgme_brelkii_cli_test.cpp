@@ -358,6 +358,25 @@ TEST_F(PgmeBrelkiiClamp, RealTimeIspSkipsTheClamp)
     EXPECT_EQ(shown(1, "boundary"), "0x" + std::string(30, '0') + " (120 cells)");
 }
 
+// The background-programming option (-b) asks for real-time ISP as the
+// image option does: the device keeps running, unclamped.
+TEST_F(PgmeBrelkiiClamp, TheBackgroundProgrammingOptionSkipsTheClamp)
+{
+    const ZENTREL_PROGRAM_RUN run = pgm({"-b", "-o", "pv;small.pof@1", "-o", "pv;mid.pof@2"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "Successfully performed operation(s)")) << run.out;
+    EXPECT_EQ(shown(2, "instruction"), "0x30E I26");
+    EXPECT_EQ(count(2, "clamped entries") + count(2, "unloaded clamps"), 0u) << "ISP was entered with 25";
+    EXPECT_EQ(shown(2, "done bit"), "programmed");
+    EXPECT_EQ(shown(1, "boundary"), "0x" + std::string(30, '0') + " (120 cells)") << "nor is the other preloaded";
+
+    // Without the option the same strings enter ISP mode, the other
+    // device preloaded against the I/O sag.
+    ASSERT_EQ(pgm({"-o", "pv;small.pof@1", "-o", "pv;mid.pof@2"}).status, 0);
+    EXPECT_NE(shown(2, "instruction"), "0x30E I26");
+    EXPECT_EQ(shown(1, "boundary"), "0x" + std::string(30, 'F') + " (120 cells)");
+}
+
 // A pin-state file that does not fit fails the run before ISP entry: its
 // message, exit status 3, the flash untouched.
 TEST_F(PgmeBrelkiiClamp, APinStateFileThatDoesNotFitFailsTheRun)

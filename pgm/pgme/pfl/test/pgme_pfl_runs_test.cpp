@@ -252,20 +252,26 @@ TEST_F(PflRuns, FailuresEndTheRunWithTheirReason)
 }  // namespace
 
 // "CFI_1GB" is another spelling of the 1 Gbit density: the run takes the
-// CFI_1Gb record (and reads no further than the flash reaches); a spelling
-// the device list lacks is refused before the run.
-TEST_F(PflRuns, TheDensityCfi1GbTakesEitherSpelling)
+// CFI_1Gb record, which this board's 2 Mbit flash behind a 512 Mbit loader
+// cannot hold, so the examine is refused as a file of that density is (the
+// file would claim a flash, and flash addresses, the board does not have);
+// a spelling the device list lacks is refused before the run. A smaller
+// density reads that much of the flash.
+TEST_F(PflRuns, TheDensityCfi1GbTakesEitherSpellingAndNoFlashSmallerThanIt)
 {
     board(R"("version": 6, "address_bits": 25)", {flash(5)});
+    const char* const too_large = "Error (209069): The attached Programmer Object File, CFI_1024Mb, is larger than "
+                                  "the size selected in the PFL Ipmodule, CFI_512Mb";
     struct ROW
     {
         const char* operation;
         int status;
         const char* text;
     } rows[] = {
-        {"e;out.pof;CFI_1GB@1", 0, "Writing examined data from device CFI_1GB at position 1"},
-        {"e;out.pof;CFI_1Gb@1", 0, "Writing examined data from device CFI_1Gb at position 1"},
+        {"e;out.pof;CFI_1GB@1", 3, too_large},
+        {"e;out.pof;CFI_1Gb@1", 3, too_large},
         {"e;out.pof;cfi_1gb@1", 2, "Error (213001): Device name cfi_1gb is illegal"},
+        {"e;out.pof;CFI_1Mb@1", 0, "Writing examined data from device CFI_1Mb at position 1"},
     };
     for (const ROW& row : rows)
     {
@@ -275,11 +281,11 @@ TEST_F(PflRuns, TheDensityCfi1GbTakesEitherSpelling)
         EXPECT_EQ(r.status, row.status) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(row.text), std::string::npos) << r.out << r.err;
         EXPECT_EQ(fs::exists(m_dir / "flash_examine.pof"), row.status == 0);
-        if (row.status == 0)
-        {
-            EXPECT_EQ(file_crcs("flash_examine.pof"), flash_crcs());
-        }
+        EXPECT_FALSE(has(r, "Successfully performed operation(s)") && row.status != 0) << r.out;
     }
+    const ZENTREL_PROGRAM_RUN printed =
+        zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "print", "flash_examine.pof"});
+    EXPECT_NE(printed.out.find("Block 0: kind 7, address 0x00000000, 1048576 bits"), std::string::npos) << printed.out;
 }
 
 // Two x16 flashes side by side on the loader's 32-bit bus (the pfl_pair

@@ -228,6 +228,11 @@ TEST_F(PgmeUnifiedKeys, AKeyThatCannotBeHadNeverReachesTheDevice)
         {{"--key_storage=flash", "--password=right.txt"}, 2, "Error (20462): Missing key storage option"},
         // A non-volatile key in a volatile storage.
         {{"-k", "--password=right.txt", "--key_storage=BBRAM"}, 2, "Error (20462): Missing key storage option"},
+        // A second storage or pass-phrase file that differs: neither is taken.
+        {{"--key_storage=BBRAM", "--password=right.txt", "--key_storage=EFUSE"}, 2,
+         "Error (19442): More than one --key_storage option specified"},
+        {{"--password=wrong.txt", "--key_storage=BBRAM", "--password=right.txt"}, 2,
+         "Error (19442): More than one --password option specified"},
     };
     for (const CASE& c : cases)
     {
