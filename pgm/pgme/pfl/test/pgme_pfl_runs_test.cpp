@@ -257,7 +257,7 @@ TEST_F(PflRuns, FailuresEndTheRunWithTheirReason)
 // file would claim a flash, and flash addresses, the board does not have);
 // a spelling the device list lacks is refused before the run. A smaller
 // density reads that much of the flash.
-TEST_F(PflRuns, TheDensityCfi1GbTakesEitherSpellingAndNoFlashSmallerThanIt)
+TEST_F(PflRuns, TheDensityCfi1GbTakesEitherSpelling)
 {
     board(R"("version": 6, "address_bits": 25)", {flash(5)});
     const char* const too_large = "Error (209069): The attached Programmer Object File, CFI_1024Mb, is larger than "
