@@ -249,7 +249,7 @@ TEST_F(PgmwqTclFrame, WaitsLastTheirSecondsOnTheVirtualClock)
     }
 }
 
-TEST_F(PgmwqTclFrame, ModeIndexFourFailsChangingNothingAndTheVolatileKeyTakesAKnownState)
+TEST_F(PgmwqTclFrame, ModeIndexFourChangesNothingAndTheVolatileKeyTakesAKnownState)
 {
     QComboBox* selector = mode_selector();
     ASSERT_NE(selector, nullptr);
