@@ -19,9 +19,13 @@
 //        flag bits 0x2 'o' record, 0x8 'f', 0x10 'x', 0x20 'd', 0x40 'l',
 //        0x80 's' are kept as written); 0x61 frames held (a write clears
 //        them); 0x62 frame index; 0x63 / 0x64 bits 0-31 / 32-35 of that frame
-// Events: 3 cycles, 4 instructions, 5 loads, 6 stores, 7 taken branches,
-// 8 calls, 9 returns, 10 traps, 11 breakpoint and watchpoint hits; 12 to 17
-// name events this core does not have and stay 0.
+//        (a frame an executed instruction while 'o' is set, up to 1024: its
+//        PC, then its kind: 0 ALU, 1 load, 2 store, 3 branch, 4 jump or
+//        call, 5 trap)
+// Events: 3 cycles (one an instruction, two for a load or store), 4
+// instructions, 5 loads, 6 stores, 7 taken branches, 8 calls, 9 returns,
+// 10 traps, 11 breakpoint and watchpoint hits; 12 to 17 name events this
+// core does not have and stay 0.
 #pragma once
 
 #include "softcpu_isa.h"

@@ -11,7 +11,7 @@ namespace softcpu_isa {
 
 enum OPCODE : uint32_t
 {
-    OP_ALU = 0x00,  // rd = ra <funct> rb, funct in bits 0-4
+    OP_ALU = 0x00,  // rd = ra <funct> rb, funct in bits 0-10
     OP_ADDI = 0x01,
     OP_ANDI = 0x02,
     OP_ORI = 0x03,

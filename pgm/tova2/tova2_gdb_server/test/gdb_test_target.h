@@ -5,6 +5,7 @@
 #include "debughub.h"
 #include "memarea.h"
 #include "zentrel_program_test.h"
+#include "zentrel_sim_test.h"
 #include "gdbserver.h"
 #include "genutil.h"
 #include "softcpu_isa.h"
@@ -26,6 +27,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace isa = softcpu_isa;
@@ -124,24 +126,17 @@ private:
     std::string m_pending;
 };
 
-class GdbTarget : public testing::Test
+class GdbTarget : public ZENTREL_SIM_TEST
 {
 protected:
     static constexpr uint32_t CODE = 0x2000;
 
-    virtual const char* board() const { return "softcpu"; }
+    explicit GdbTarget(std::string board = "softcpu") : ZENTREL_SIM_TEST("tova2_gdb_", std::move(board)) {}
 
     void SetUp() override
     {
-        gen_clock_use_virtual(true);
+        ZENTREL_SIM_TEST::SetUp();
         tova2::control_c_received = 0;
-        m_dir = std::filesystem::temp_directory_path() /
-                ("tova2-gdb-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_SIM_BOARDS", board(), 1);
         m_debug = std::make_unique<TOVA2DEBUG>("", -1, -1);
         int jtag_error = 0;
         ASSERT_EQ(m_debug->open_internal("tova2_gdb_test", &jtag_error, true), 0) << jtag_error;
@@ -164,9 +159,8 @@ protected:
             ::close(m_listen);
         m_debug.reset();
         sld_test_reset();
-        vji_test_reset();
         tova2::control_c_received = 0;
-        std::filesystem::remove_all(m_dir);
+        ZENTREL_SIM_TEST::TearDown();
     }
 
     // Words of a program, stored in the target's byte order from address on.
@@ -242,7 +236,6 @@ protected:
             m_thread.join();
     }
 
-    std::filesystem::path m_dir;
     std::unique_ptr<TOVA2DEBUG> m_debug;
     std::unique_ptr<GDBSERVER> m_server;
     std::thread m_thread;

@@ -240,7 +240,7 @@ TEST_F(GdbServer, FramingChecksumsAndCtrlC)
 class GdbServerBigEndian : public GdbTarget
 {
 protected:
-    const char* board() const override { return "softcpu_be"; }
+    GdbServerBigEndian() : GdbTarget("softcpu_be") {}
 };
 
 TEST_F(GdbServerBigEndian, RegistersMemoryAndBreakpointsInTheBoardsOrder)
