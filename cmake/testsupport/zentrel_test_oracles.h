@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A byte, the low `bits` bits of a value, and every byte of a buffer turned
@@ -32,6 +33,13 @@ inline std::vector<uint8_t> zentrel_reversed(std::vector<uint8_t> bytes)
 {
     for (uint8_t& b : bytes)
         b = zentrel_reversed(b);
+    return bytes;
+}
+
+inline std::string zentrel_reversed(std::string bytes)
+{
+    for (char& b : bytes)
+        b = char(zentrel_reversed(uint8_t(b)));
     return bytes;
 }
 

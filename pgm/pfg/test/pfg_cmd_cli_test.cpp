@@ -71,12 +71,7 @@ std::string flash_crc_line(const std::string& jic, size_t flash_bytes)
             continue;
         const uint8_t* bytes = data.get_sec_base_address(s);
         for (size_t i = 0; i < data.get_section(s)->data.n_bits() / 8 && i < flash_bytes; ++i)
-        {
-            uint8_t reversed = 0;
-            for (int k = 0; k < 8; ++k)
-                reversed = uint8_t(reversed | (((bytes[i] >> k) & 1) << (7 - k)));
-            flash[i] = reversed;
-        }
+            flash[i] = zentrel_reversed(bytes[i]);
     }
     char line[64];
     std::snprintf(line, sizeof(line), "flash 1 %zu bytes, CRC-32 0x%08X", flash_bytes, unsigned(zentrel_crc32(flash)));

@@ -160,16 +160,6 @@ TEST_F(PfgUtilGenerate, BitSwapTurnsRoundTheBitsOfARawProgrammingDataFile)
     make_sof("in.sof", "7");
     ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.sof", "reference.rbf"}).status, 0);
     const std::vector<uint8_t> rbf = bytes_of(m_dir / "reference.rbf");
-    const auto swapped = [](std::vector<uint8_t> bytes) {
-        for (uint8_t& byte : bytes)
-        {
-            uint8_t reversed = 0;
-            for (int bit = 0; bit < 8; ++bit)
-                reversed = uint8_t(reversed | ((byte >> bit & 1) << (7 - bit)));
-            byte = reversed;
-        }
-        return bytes;
-    };
     const std::string flash =
         R"(<flash_devices><flash_loader>ZT1A</flash_loader><flash_device type="ZS128" id="F1">)"
         R"(<partition id="P1" s_addr="0x00000000" e_addr="auto"/></flash_device></flash_devices>)"
@@ -212,9 +202,9 @@ TEST_F(PfgUtilGenerate, BitSwapTurnsRoundTheBitsOfARawProgrammingDataFile)
             ASSERT_TRUE(std::equal(rbf.begin(), rbf.end(), expected.begin())) << "the image holds the design";
         }
         else
-            expected = swapped(rbf);
+            expected = zentrel_reversed(rbf);
         const std::vector<uint8_t> written = bytes_of(m_dir / c.file);
-        EXPECT_TRUE(written == (c.swap ? swapped(expected) : expected)) << written.size() << " bytes";
+        EXPECT_TRUE(written == (c.swap ? zentrel_reversed(expected) : expected)) << written.size() << " bytes";
     }
 }
 

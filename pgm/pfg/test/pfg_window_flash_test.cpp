@@ -32,6 +32,7 @@
 #include "progdata.h"
 #include "threads.h"
 #include "vfcq_gui_test.h"
+#include "zentrel_test_oracles.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -300,20 +301,10 @@ TEST_F(PfgWindowFlash, BitSwapOnThePagesTurnsRoundTheRawDataAndTheRawProgramming
 
     std::vector<std::string> written;
     ASSERT_NO_FATAL_FAILURE(generate_as_the_command_line_does(frame, {"image.jic", rpd}, written));
-    const auto swapped = [](std::string bytes) {
-        for (char& byte : bytes)
-        {
-            unsigned reversed = 0;
-            for (int bit = 0; bit < 8; ++bit)
-                reversed |= ((uint8_t(byte) >> bit) & 1u) << (7 - bit);
-            byte = char(reversed);
-        }
-        return bytes;
-    };
     const std::string bytes = flash_bytes();
     ASSERT_GT(bytes.size(), 0x800008u);
-    EXPECT_EQ(bytes.substr(0x800000, 8), swapped("raw-data"));
-    EXPECT_TRUE(written[1] == swapped(bytes)) << "the raw programming data is not the image's flash data swapped";
+    EXPECT_EQ(bytes.substr(0x800000, 8), zentrel_reversed(std::string("raw-data")));
+    EXPECT_TRUE(written[1] == zentrel_reversed(bytes)) << "the raw programming data is not the image's flash data swapped";
 }
 
 TEST_F(PfgWindowFlash, AQuenbyPofLaidOutOnTheConfigurationDevicePageProgramsTheDevice)

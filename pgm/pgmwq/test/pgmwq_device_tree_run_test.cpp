@@ -6,6 +6,7 @@
 
 #include "jtaglink.h"
 #include "pgmwq_engine_callbacks.h"
+#include "zentrel_test_oracles.h"
 
 #include <zlib.h>
 
@@ -62,13 +63,7 @@ TEST_F(PgmwqDeviceTreeRun, AFlashRowTickedInTheWindowIsProgrammedOnTheBoard)
     // device reads configuration data from it (bit 7 first).
     std::vector<uint8_t> image = file_block(jic);
     ASSERT_EQ(image.size(), 8192u);
-    for (uint8_t& byte : image)
-    {
-        uint8_t reversed = 0;
-        for (int bit = 0; bit < 8; ++bit)
-            reversed = uint8_t(reversed | ((byte >> bit) & 1) << (7 - bit));
-        byte = reversed;
-    }
+    image = zentrel_reversed(image);
     const std::vector<uint8_t> flash = flash_dump();
     ASSERT_GE(flash.size(), image.size());
     EXPECT_NE(std::vector<uint8_t>(before.begin(), before.begin() + image.size()), image);

@@ -15,7 +15,7 @@
 #include "messaging.h"
 #include "progdata.h"
 #include "simbitbang_openocd.h"
-#include "zpgm_program_run.h"
+#include "zentrel_program_test.h"
 
 #include <appframe.h>
 #include <vfcq_gui_test.h>
@@ -91,6 +91,14 @@ protected:
         for (int row = 0; row < m_dialog.m_device_list->count(); ++row)
             texts << m_dialog.m_device_list->item(row)->text();
         return texts;
+    }
+    // zentrel_pgm run as a user runs it, in the test's folder: the fixture's
+    // board, board state and configuration folder.
+    ZENTREL_PROGRAM_RUN pgm_run(const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> command = {zentrel_program("zentrel_pgm")};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return zentrel_run_in(m_dir, command);
     }
 };
 
@@ -372,14 +380,14 @@ TEST_F(PgmwqIeuddDlg, FilesTheDialogAndTheCommandLineExportImportIntoTheOther)
     m_dialog.select_user_defined_family(true);
     answer_file_dialog(QString::fromStdString(path("dialog")));
     m_dialog.m_export_button->click();
-    EXPECT_EQ(ZPGM_PROGRAM_RUN::run(folder, naming_the_bridge).status, 2);
-    const ZPGM_PROGRAM_RUN imported = ZPGM_PROGRAM_RUN::run(folder, {"--import_zud=dialog.zud"});
+    EXPECT_EQ(pgm_run(naming_the_bridge).status, 2);
+    const ZENTREL_PROGRAM_RUN imported = pgm_run({"--import_zud=dialog.zud"});
     ASSERT_EQ(imported.status, 0) << imported.err;
-    const ZPGM_PROGRAM_RUN scanned = ZPGM_PROGRAM_RUN::run(folder, naming_the_bridge);
+    const ZENTREL_PROGRAM_RUN scanned = pgm_run(naming_the_bridge);
     EXPECT_EQ(scanned.status, 0) << scanned.err;
 
-    ASSERT_EQ(ZPGM_PROGRAM_RUN::run(folder, {"--bsdl=" + zb8x}).status, 0);
-    ASSERT_EQ(ZPGM_PROGRAM_RUN::run(folder, {"--export_zud=cli.zud"}).status, 0);
+    ASSERT_EQ(pgm_run({"--bsdl=" + zb8x}).status, 0);
+    ASSERT_EQ(pgm_run({"--export_zud=cli.zud"}).status, 0);
     PGM_DEVICE_INDEX::clear_user_devices();
     answer_file_dialog(QString::fromStdString(path("cli.zud")));
     m_dialog.m_import_button->click();

@@ -173,10 +173,7 @@ TEST(PgmeBrelkii, TheFirstFourWordsCarryTheDoneAndSecurityBits)
         algorithm.make_first_four_words(chain.elements[0], source, result, row.address, row.clear_done,
                                         row.clear_security, row.mirrored);
         const unsigned got = result[0] | result[1] << 8;
-        unsigned turned = 0;
-        for (unsigned i = 0; i < 16; ++i)
-            turned |= ((row.word >> i) & 1u) << (15 - i);
-        EXPECT_EQ(got, turned);
+        EXPECT_EQ(got, zentrel_reversed(unsigned(row.word), 16));
     }
 }
 

@@ -30,18 +30,18 @@ std::string tiny_node(const std::string& flash_extra = "")
 constexpr size_t PAGE = 528;
 constexpr size_t BLOCK = 32 * PAGE;
 
-class NpflEngine : public ::testing::Test
+class NpflEngine : public PFL_TEST_BOARD
 {
 protected:
-    NpflEngine() : m_board("npfl_engine_") {}
+    NpflEngine() : PFL_TEST_BOARD("npfl_engine_") {}
 
     // The element of nand.pof (pages START:BYTES,... seeded), its pages
     // asked to program, as zentrel_pgm sets them.
     void element_of(const std::string& pages)
     {
-        const std::string file = (m_board.dir() / "nand.pof").string();
-        ASSERT_EQ(zentrel_run_in(m_board.dir(), {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash",
-                                                 "NAND_8Mb", "--pages", pages, "--seed", "7", "-o", file})
+        const std::string file = (m_dir / "nand.pof").string();
+        ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", "NAND_8Mb",
+                                         "--pages", pages, "--seed", "7", "-o", file})
                       .status,
                   0);
         m_element = std::make_unique<PGM_CHAIN_ELEMENT>(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
@@ -56,7 +56,7 @@ protected:
 
     std::vector<uint8_t> flash() const
     {
-        std::ifstream in(m_board.dir() / "state" / "pfltest" / "d0-ZT1A.hub.node1.flash0.bin", std::ios::binary);
+        std::ifstream in(m_dir / "state" / "pfltest" / "d0-ZT1A.hub.node1.flash0.bin", std::ios::binary);
         std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const size_t bytes = 64 * BLOCK;
         return file.size() >= bytes ? std::vector<uint8_t>(file.end() - long(bytes), file.end()) : file;
@@ -69,7 +69,6 @@ protected:
         return std::equal(data + block * 16384, data + block * 16384 + 512, array.begin() + long(block * BLOCK));
     }
 
-    PFL_TEST_BOARD m_board;
     std::unique_ptr<PGM_CHAIN_ELEMENT> m_element;
     std::vector<PGM_CHAIN_ELEMENT*> m_chain;
 };
@@ -88,7 +87,7 @@ void stop_after_programs_first_block(unsigned percent)
 
 TEST_F(NpflEngine, AStopBetweenBlocksEndsTheRunBeforeTheNextBlockAndWritesNoTable)
 {
-    m_board.write(tiny_node());
+    write(tiny_node());
     element_of("0:65536");
     {
         PGME_PROGRAMMER engine;
@@ -100,7 +99,7 @@ TEST_F(NpflEngine, AStopBetweenBlocksEndsTheRunBeforeTheNextBlockAndWritesNoTabl
         EXPECT_FALSE(engine.engage(PGM_JTAG, &m_chain, false, nullptr));
         g_engine = nullptr;
     }
-    m_board.reset_clients();
+    reset_clients();
     const std::vector<uint8_t> array = flash();
     ASSERT_EQ(array.size(), 64 * BLOCK);
     EXPECT_TRUE(holds_image(array, 0));
@@ -125,7 +124,7 @@ TEST_F(NpflEngine, TheEnduranceLoopRepeatsEraseAndProgramUntilOneFails)
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.what);
-        m_board.write(tiny_node(row.extra));
+        write(tiny_node(row.extra));
         element_of("0:262144");
         PGME_PROGRAMMER engine;
         ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
@@ -136,7 +135,7 @@ TEST_F(NpflEngine, TheEnduranceLoopRepeatsEraseAndProgramUntilOneFails)
             EXPECT_EQ(npfl.manual_corrupt_block(3), row.attempts);
             npfl.end(PGME_ALL_DEVICES);
         }
-        m_board.reset_clients();
+        reset_clients();
         if (row.attempts == 3)
         {
             const std::vector<uint8_t> array = flash();
@@ -150,7 +149,7 @@ TEST_F(NpflEngine, TheEnduranceLoopRepeatsEraseAndProgramUntilOneFails)
 // Per-user setting 83: the on-die ECC of a large page and the read wait it needs.
 TEST_F(NpflEngine, TheEccSettingGivesTheLargePageReadWait)
 {
-    ::setenv("XDG_CONFIG_HOME", (m_board.dir() / "config").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
     struct ROW
     {
         int value;
@@ -161,7 +160,7 @@ TEST_F(NpflEngine, TheEccSettingGivesTheLargePageReadWait)
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.value);
-        m_board.write(R"({"kind": "nand_loader", "rba_start": 1003, "flash": {"maker": "0x7E", "device": "0x57",
+        write(R"({"kind": "nand_loader", "rba_start": 1003, "flash": {"maker": "0x7E", "device": "0x57",
             "blocks": 1024, "small_page": false, "marker_column": 1}})");
         cfg_set_user_ini_int_value(PGME_NPFL_ALGORITHM::ECC_SETTING, row.value);
         element_of("0:16384");
@@ -174,7 +173,7 @@ TEST_F(NpflEngine, TheEccSettingGivesTheLargePageReadWait)
         EXPECT_EQ(npfl.rba_first_block(), 1003u);
         EXPECT_EQ(npfl.rba_last_block(), 1023u);
         npfl.end(PGME_ALL_DEVICES);
-        m_board.reset_clients();
+        reset_clients();
     }
     ::unsetenv("XDG_CONFIG_HOME");
 }

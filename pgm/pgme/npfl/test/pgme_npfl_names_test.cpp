@@ -16,9 +16,14 @@ std::string nand_node(const std::string& device, const std::string& extra = "")
            device + R"(", "blocks": 512}})";
 }
 
-TEST(NpflFlashNames, TheFlashNamesItsDensityOrNothing)
+class NpflFlashNames : public PFL_TEST_BOARD
 {
-    PFL_TEST_BOARD board("npfl_names_");
+protected:
+    NpflFlashNames() : PFL_TEST_BOARD("npfl_names_") {}
+};
+
+TEST_F(NpflFlashNames, TheFlashNamesItsDensityOrNothing)
+{
     struct ROW
     {
         const char* what;
@@ -34,7 +39,7 @@ TEST(NpflFlashNames, TheFlashNamesItsDensityOrNothing)
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.what);
-        board.write(row.node);
+        write(row.node);
         PGME_PROGRAMMER engine;
         ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
         PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
@@ -44,7 +49,7 @@ TEST(NpflFlashNames, TheFlashNamesItsDensityOrNothing)
             EXPECT_NE(message.kind, MSG_KIND_ERROR) << message.text;
         EXPECT_EQ(element.get_n_children(PGM_POF_BLOCK_FLASH), 0u);
         EXPECT_FALSE(element.has_npfl_child);
-        board.reset_clients();
+        reset_clients();
     }
 }
 

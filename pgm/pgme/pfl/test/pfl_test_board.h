@@ -1,6 +1,7 @@
 // A board of the test's own with one FPGA whose hub holds the node the
-// test gives (a parallel flash loader, usually), in a test folder with its
-// own board state.
+// test gives (a parallel flash loader, usually): the shared simulated-board
+// fixture, with a settings file of the test's own and the hub clients
+// forgotten after each test.
 #pragma once
 
 #include "debughub.h"
@@ -9,6 +10,7 @@
 #include "settings.h"
 
 #include "zentrel_program_test.h"
+#include "zentrel_sim_test.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,28 +36,29 @@ inline std::string pfl_node(std::initializer_list<std::string> flashes, const st
            "\"flashes\": [" + list + "]}";
 }
 
-class PFL_TEST_BOARD
+class PFL_TEST_BOARD : public ZENTREL_SIM_TEST
 {
 public:
     static constexpr unsigned CABLE_ID = 63;
 
-    explicit PFL_TEST_BOARD(const char* prefix) : m_dir(zentrel_test_folder(prefix))
+protected:
+    explicit PFL_TEST_BOARD(const char* prefix) : ZENTREL_SIM_TEST(prefix, "") {}
+    void SetUp() override
     {
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ZENTREL_SIM_TEST::SetUp();
         ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
         settings("");
-        gen_clock_use_virtual(true);
+    }
+    void TearDown() override
+    {
+        sld_test_reset();
+        ZENTREL_SIM_TEST::TearDown();
     }
     // The settings file's lines (read again by every init).
     void settings(const std::string& lines) const
     {
         std::ofstream(m_dir / "zentrel.ini") << lines;
         cfg_read_ini_file();
-    }
-    ~PFL_TEST_BOARD()
-    {
-        reset_clients();
-        std::filesystem::remove_all(m_dir);
     }
 
     // The board file, with a fresh state.
@@ -67,7 +70,7 @@ public:
             "devices": [{"name": ")" << fpga << R"(", "model": "hub", "idcode": "0x020B1EFD", "ir_length": 10,
                          "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
                          "hub": {"nodes": [)" << node << "]}}]}";
-        ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+        use_boards(board);
         return board;
     }
     void reset_clients()
@@ -75,8 +78,4 @@ public:
         sld_test_reset();
         vji_test_reset();
     }
-    const std::filesystem::path& dir() const { return m_dir; }
-
-private:
-    std::filesystem::path m_dir;
 };

@@ -34,10 +34,15 @@ PGM_CHAIN_ELEMENT* fpga_with_flashes(PGM_CHAIN_ELEMENT& e, std::initializer_list
     return &e;
 }
 
-TEST(PflAlgorithm, PositionsAreTheLoaderElementsWithAnOperation)
+class PflAlgorithm : public PFL_TEST_BOARD
 {
-    PFL_TEST_BOARD board("pfl_alg_");
-    board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}));
+protected:
+    PflAlgorithm() : PFL_TEST_BOARD("pfl_alg_") {}
+};
+
+TEST_F(PflAlgorithm, PositionsAreTheLoaderElementsWithAnOperation)
+{
+    write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}));
     PGM_CHAIN_ELEMENT plain(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
     PGM_CHAIN_ELEMENT none(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
     fpga_with_flashes(none, {{"CFI_2Mb", 0}});
@@ -60,10 +65,9 @@ TEST(PflAlgorithm, PositionsAreTheLoaderElementsWithAnOperation)
     EXPECT_FALSE(a.pfl->set_active_device(0x40000, PGM_OP_EXAMINE, 2, true, true));
 }
 
-TEST(PflAlgorithm, RegistersAndAddressesFollowTheBusWidth)
+TEST_F(PflAlgorithm, RegistersAndAddressesFollowTheBusWidth)
 {
-    PFL_TEST_BOARD board("pfl_alg_");
-    board.write(pfl_node({pfl_flash(16, 0x40000)}));
+    write(pfl_node({pfl_flash(16, 0x40000)}));
     PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
     ALGORITHM a({&fpga});
     PGME_PFL_ALGORITHM& pfl = *a.pfl;
@@ -102,10 +106,9 @@ TEST(PflAlgorithm, RegistersAndAddressesFollowTheBusWidth)
     EXPECT_EQ(word[1], 0xBE);
 }
 
-TEST(PflAlgorithm, GeometryWalksTheRegions)
+TEST_F(PflAlgorithm, GeometryWalksTheRegions)
 {
-    PFL_TEST_BOARD board("pfl_alg_");
-    board.write(pfl_node({pfl_flash(16, 0x40000)}));
+    write(pfl_node({pfl_flash(16, 0x40000)}));
     PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
     ALGORITHM a({&fpga});
     a.pfl->set_flash_for_test(16, false, CMD_ORBISK, 24);
@@ -135,9 +138,8 @@ std::unique_ptr<PGM_CHAIN_ELEMENT> examined_fpga()
 
 // init on one loader: the cable's speed, the IP's word and the flash, all
 // kept by the object.
-TEST(PflAlgorithm, InitReadsTheCableTheIpAndTheFlash)
+TEST_F(PflAlgorithm, InitReadsTheCableTheIpAndTheFlash)
 {
-    PFL_TEST_BOARD board("pfl_alg_");
     struct ROW
     {
         const char* what;
@@ -156,9 +158,9 @@ TEST(PflAlgorithm, InitReadsTheCableTheIpAndTheFlash)
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.what);
-        board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6, "option_address": 8192)"), "ZT1A",
+        write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6, "option_address": 8192)"), "ZT1A",
                     row.cable_keys);
-        board.settings(row.ini);
+        settings(row.ini);
         std::unique_ptr<PGM_CHAIN_ELEMENT> fpga = examined_fpga();
         ALGORITHM a({fpga.get()});
         MSG_CAPTURE capture;
@@ -177,17 +179,16 @@ TEST(PflAlgorithm, InitReadsTheCableTheIpAndTheFlash)
         EXPECT_EQ(a.pfl->flash_size_bits(0), uint64_t(0x40000) * 8);
         EXPECT_TRUE(fpga->pfl_loaded);
         EXPECT_TRUE(a.pfl->end(0));
-        board.reset_clients();
+        reset_clients();
     }
-    board.settings("");
+    settings("");
 }
 
 // An unknown flash gives its own object default values; a known flash in a
 // later object of the same process keeps its own timing.
-TEST(PflAlgorithm, DefaultValuesStayWithTheObjectThatFoundAnUnknownFlash)
+TEST_F(PflAlgorithm, DefaultValuesStayWithTheObjectThatFoundAnUnknownFlash)
 {
-    PFL_TEST_BOARD board("pfl_alg_");
-    board.settings("PGM_PFL_IGNORE_FLASH_DEVICE_ID_MISMATCH=on\n");
+    settings("PGM_PFL_IGNORE_FLASH_DEVICE_ID_MISMATCH=on\n");
     struct ROW
     {
         unsigned device;
@@ -197,7 +198,7 @@ TEST(PflAlgorithm, DefaultValuesStayWithTheObjectThatFoundAnUnknownFlash)
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.device);
-        board.write(pfl_node({pfl_flash(16, 0x40000, row.device)}, R"("version": 6)"));
+        write(pfl_node({pfl_flash(16, 0x40000, row.device)}, R"("version": 6)"));
         std::unique_ptr<PGM_CHAIN_ELEMENT> fpga = examined_fpga();
         ALGORITHM a({fpga.get()});
         MSG_CAPTURE capture;
@@ -208,9 +209,9 @@ TEST(PflAlgorithm, DefaultValuesStayWithTheObjectThatFoundAnUnknownFlash)
                       capture.texts(MSG_KIND_INFO).front() == "Using default flash programming values",
                   row.defaults);
         a.pfl->end(0);
-        board.reset_clients();
+        reset_clients();
     }
-    board.settings("");
+    settings("");
 }
 
 std::string fifteen_flashes()
@@ -219,9 +220,8 @@ std::string fifteen_flashes()
     return pfl_node({f, f, f, f, f, f, f, f, f, f, f, f, f, f, f});
 }
 
-TEST(PflAlgorithm, InitFailsWithItsReason)
+TEST_F(PflAlgorithm, InitFailsWithItsReason)
 {
-    PFL_TEST_BOARD board("pfl_alg_");
     struct ROW
     {
         const char* what;
@@ -240,7 +240,7 @@ TEST(PflAlgorithm, InitFailsWithItsReason)
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.what);
-        board.write(row.node);
+        write(row.node);
         std::unique_ptr<PGM_CHAIN_ELEMENT> first = examined_fpga();
         std::unique_ptr<PGM_CHAIN_ELEMENT> second = examined_fpga();
         std::vector<PGM_CHAIN_ELEMENT*> chain{first.get()};
@@ -261,17 +261,16 @@ TEST(PflAlgorithm, InitFailsWithItsReason)
             EXPECT_TRUE(capture.contains(MSG_KIND_INFO, 209018)) << "the not-ready lines";
         }
         a.pfl->end(0);
-        board.reset_clients();
+        reset_clients();
     }
 }
 
 // An element whose data holds nothing for its flash: programming and
 // verification fail naming the flash (nothing would reach it); a blank
 // check reads the whole flash, erased on a fresh board.
-TEST(PflAlgorithm, AnOperationWithoutTheFilesDataFailsButABlankCheckReadsTheFlash)
+TEST_F(PflAlgorithm, AnOperationWithoutTheFilesDataFailsButABlankCheckReadsTheFlash)
 {
-    PFL_TEST_BOARD board("pfl_alg_");
-    board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
+    write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
     struct ROW
     {
         uint32_t mask;
@@ -291,16 +290,15 @@ TEST(PflAlgorithm, AnOperationWithoutTheFilesDataFailsButABlankCheckReadsTheFlas
         for (const std::string& text : capture.texts(MSG_KIND_ERROR))
             named = named || text.find("holds no data for flash 1 behind device 1") != std::string::npos;
         EXPECT_EQ(named, !row.passes);
-        board.reset_clients();
+        reset_clients();
     }
 }
 
 // What examine leaves for the file: a flash block per flash, each at its own
 // start; the reader takes that back and still refuses a block twice.
-TEST(PflAlgorithm, AFileHoldsAFlashBlockPerFlash)
+TEST_F(PflAlgorithm, AFileHoldsAFlashBlockPerFlash)
 {
-    PFL_TEST_BOARD board("pfl_alg_");
-    const std::string path = (board.dir() / "flashes.pof").string();
+    const std::string path = (m_dir / "flashes.pof").string();
     const uint8_t first[] = {1, 2, 3, 4}, second[] = {5, 6, 7, 8};
     for (const uint32_t second_start : {0x40000u, 0u})
     {
@@ -332,10 +330,9 @@ namespace {
 // An element that asks to examine more flashes than the loader reports
 // (a chain description or file of three pages on a loader of two) fails
 // naming the flash that is not there, after reading the ones that are.
-TEST(PflAlgorithm, ExamineOfAFlashTheLoaderDoesNotHaveFails)
+TEST_F(PflAlgorithm, ExamineOfAFlashTheLoaderDoesNotHaveFails)
 {
-    PFL_TEST_BOARD board("pfl_alg_");
-    board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912), pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
+    write(pfl_node({pfl_flash(16, 0x40000, 0x8912), pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
     PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
     ASSERT_TRUE(fpga.setup_cfi_child_devices({"CFI_2Mb", "CFI_2Mb", "CFI_2Mb"}, PGM_OP_EXAMINE, 3));
     PGME_PROGRAMMER engine;
@@ -377,10 +374,9 @@ std::unique_ptr<PGM_CHAIN_ELEMENT> fpga_with_page(uint32_t bytes, uint32_t mask)
 // The IP's on-chip compare, called directly (verify never chooses it):
 // groups of up to 16 8 KiB blocks; a failing group names its first failing
 // block; a blank check of the erased flash passes.
-TEST(PflAlgorithm, OnChipVerifyComparesGroupsOfBlocksInTheIp)
+TEST_F(PflAlgorithm, OnChipVerifyComparesGroupsOfBlocksInTheIp)
 {
-    PFL_TEST_BOARD board("pfl_alg_");
-    board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
+    write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
     const uint32_t mask = PGM_OP_ERASE | PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK;
     std::unique_ptr<PGM_CHAIN_ELEMENT> fpga = fpga_with_page(20 * 8192, mask);
     ALGORITHM a({fpga.get()});
@@ -412,10 +408,9 @@ TEST(PflAlgorithm, OnChipVerifyComparesGroupsOfBlocksInTheIp)
 // erasing (512 ms, its query's typical time): below 999 991 us the 99 polls
 // follow each other and give up (2) at once; from it each poll waits 10 ms
 // and the erase is seen to end.
-TEST(PflAlgorithm, StatusPollBudgetsOnTheVirtualClock)
+TEST_F(PflAlgorithm, StatusPollBudgetsOnTheVirtualClock)
 {
-    PFL_TEST_BOARD board("pfl_alg_");
-    board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
+    write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
     struct ROW
     {
         unsigned budget_us;
@@ -441,7 +436,7 @@ TEST(PflAlgorithm, StatusPollBudgetsOnTheVirtualClock)
         // A time-out names the step it waited for; a pass posts nothing.
         EXPECT_EQ(capture.contains(MSG_KIND_ERROR, 209083), row.result != 0) << "only a time-out is reported";
         a.pfl->end(0);
-        board.reset_clients();
+        reset_clients();
     }
 }
 
@@ -457,10 +452,9 @@ void record_percent(unsigned percent)
 
 // Progress by bytes done of a total: totals below 100 would divide by 0
 // and report nothing; from 100 on the percent of whole hundredths.
-TEST(PflAlgorithm, ProgressReportsNothingForTotalsBelowAHundred)
+TEST_F(PflAlgorithm, ProgressReportsNothingForTotalsBelowAHundred)
 {
-    PFL_TEST_BOARD board("pfl_alg_");
-    board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}));
+    write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}));
     PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
     ALGORITHM a({&fpga});
     a.engine.set_progress_func(&record_percent);

@@ -12,9 +12,14 @@
 
 namespace {
 
-TEST(PflFlashNames, EachFlashNamesItsDensity)
+class PflFlashNames : public PFL_TEST_BOARD
 {
-    PFL_TEST_BOARD board("pfl_names_");
+protected:
+    PflFlashNames() : PFL_TEST_BOARD("pfl_names_") {}
+};
+
+TEST_F(PflFlashNames, EachFlashNamesItsDensity)
+{
     struct ROW
     {
         const char* what;
@@ -35,20 +40,19 @@ TEST(PflFlashNames, EachFlashNamesItsDensity)
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.what);
-        board.write(row.node);
+        write(row.node);
         PGME_PROGRAMMER engine;
         ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
         PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
         MSG_CAPTURE capture;
         EXPECT_EQ(engine.get_cfi_name({&element}, 0), row.name);
         EXPECT_TRUE(capture.messages().empty()) << capture.messages().front().text;
-        board.reset_clients();
+        reset_clients();
     }
 }
 
-TEST(PflFlashNames, AListNamesEveryFlashOrNone)
+TEST_F(PflFlashNames, AListNamesEveryFlashOrNone)
 {
-    PFL_TEST_BOARD board("pfl_names_");
     struct ROW
     {
         const char* what;
@@ -69,7 +73,7 @@ TEST(PflFlashNames, AListNamesEveryFlashOrNone)
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.what);
-        board.write(row.node);
+        write(row.node);
         PGME_PROGRAMMER engine;
         ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
         PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
@@ -79,16 +83,15 @@ TEST(PflFlashNames, AListNamesEveryFlashOrNone)
         engine.get_cfi_name_list(&names, {&element}, 0, row.count);
         EXPECT_EQ(names, row.names);
         EXPECT_TRUE(capture.messages().empty());
-        board.reset_clients();
+        reset_clients();
     }
 }
 
 // The query's own child is the one it clears: a child the user gave the
 // element keeps its operation.
-TEST(PflFlashNames, TheElementsOwnChildrenKeepTheirOperations)
+TEST_F(PflFlashNames, TheElementsOwnChildrenKeepTheirOperations)
 {
-    PFL_TEST_BOARD board("pfl_names_");
-    board.write(pfl_node({pfl_flash(16, 0x4000000)}));
+    write(pfl_node({pfl_flash(16, 0x4000000)}));
     PGME_PROGRAMMER engine;
     ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
     PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
@@ -103,10 +106,9 @@ TEST(PflFlashNames, TheElementsOwnChildrenKeepTheirOperations)
 
 // A query leaves the element as it found it: a second query on the same
 // element sees each flash, not the first query's child in flash 1's place.
-TEST(PflFlashNames, ASecondQueryOnTheElementNamesEveryFlash)
+TEST_F(PflFlashNames, ASecondQueryOnTheElementNamesEveryFlash)
 {
-    PFL_TEST_BOARD board("pfl_names_");
-    board.write(pfl_node({pfl_flash(16, 0x4000000), pfl_flash(16, 0x8000000, 0x8962)}));
+    write(pfl_node({pfl_flash(16, 0x4000000), pfl_flash(16, 0x8000000, 0x8962)}));
     PGME_PROGRAMMER engine;
     ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
     PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZT1A"));

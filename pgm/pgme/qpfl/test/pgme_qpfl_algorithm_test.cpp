@@ -147,12 +147,17 @@ struct ALGORITHM
 const char* const ONE_FLASH =
     R"({"kind": "qpfl", "flash": {"size": "0x1000000", "sector_size": "0x10000", "id": "0x20BA18"}})";
 
+class QpflWindows : public PFL_TEST_BOARD
+{
+protected:
+    QpflWindows() : PFL_TEST_BOARD("qpfl_alg_") {}
+};
+
 // A chain longer than the hub list the debug-hub layer reads is a chain
 // that can't be read, not a design without the loader: the loader is there.
-TEST(QpflWindows, AHubListThatDoesNotMatchTheChainIsNamedAsTheChain)
+TEST_F(QpflWindows, AHubListThatDoesNotMatchTheChainIsNamedAsTheChain)
 {
-    PFL_TEST_BOARD board("qpfl_alg_");
-    board.write(ONE_FLASH);
+    write(ONE_FLASH);
     GROUP_ELEMENT group(PGM_OP_PROGRAM | PGM_OP_VERIFY, {});
     PGM_CHAIN_ELEMENT second(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
     second.set_position(1);
@@ -164,10 +169,9 @@ TEST(QpflWindows, AHubListThatDoesNotMatchTheChainIsNamedAsTheChain)
     EXPECT_FALSE(capture.contains(MSG_KIND_ERROR, 209062)) << "the loader is there";
 }
 
-TEST(QpflWindows, SelectionOfTheWholeDeviceAndOfProgramWindows)
+TEST_F(QpflWindows, SelectionOfTheWholeDeviceAndOfProgramWindows)
 {
-    PFL_TEST_BOARD board("qpfl_alg_");
-    board.write(ONE_FLASH);
+    write(ONE_FLASH);
     {
         GROUP_ELEMENT idle(0, {{"Page_0", 0, 0x1000, 0}});
         ALGORITHM a(&idle.e);
@@ -205,9 +209,8 @@ TEST(QpflWindows, SelectionOfTheWholeDeviceAndOfProgramWindows)
 // reaches, on a flash of one die only: the same 16 MiB of data choose it on
 // row 22 (250 s against 256 sectors of 3 s) and not on the two-die row 26
 // (480 s against 768 s).
-TEST(QpflWindows, BulkEraseIsChosenOnlyForAFlashOfOneDie)
+TEST_F(QpflWindows, BulkEraseIsChosenOnlyForAFlashOfOneDie)
 {
-    PFL_TEST_BOARD board("qpfl_alg_");
     const struct
     {
         const char* node;
@@ -221,7 +224,7 @@ TEST(QpflWindows, BulkEraseIsChosenOnlyForAFlashOfOneDie)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.group);
-        board.write(row.node);
+        write(row.node);
         GROUP_ELEMENT group(PGM_OP_PROGRAM | PGM_OP_VERIFY, {}, row.group);
         ALGORITHM a(&group.e);
         ASSERT_TRUE(a.init());
@@ -231,17 +234,16 @@ TEST(QpflWindows, BulkEraseIsChosenOnlyForAFlashOfOneDie)
         EXPECT_TRUE(a.qpfl->set_active_device(PGME_QPFL_ALGORITHM::DEFAULT_STATE, 0,
                                               PGME_QPFL_ALGORITHM::EVERY_OPERATION, 0));
         EXPECT_TRUE(a.qpfl->end(0));
-        board.reset_clients();
+        reset_clients();
     }
 }
 
 // Erase windows that a page asking for Program selects also erase parts of
 // pages that only ask for Verify: the program step writes those parts
 // again. UFM and CFM children take no part.
-TEST(QpflWindows, AccidentalErasesSelectTheLaterProgramWindows)
+TEST_F(QpflWindows, AccidentalErasesSelectTheLaterProgramWindows)
 {
-    PFL_TEST_BOARD board("qpfl_alg_");
-    board.write(ONE_FLASH);
+    write(ONE_FLASH);
     GROUP_ELEMENT group(0, {
                                {"Page_0", 0x00000, 0x18000, PGM_OP_PROGRAM},        // sectors 0 and 1 (half)
                                {"Page_1", 0x18000, 0x18000, PGM_OP_VERIFY},         // back of sector 1, all of 2
@@ -287,10 +289,9 @@ TEST(QpflWindows, AccidentalErasesSelectTheLaterProgramWindows)
 
 // Without its algorithm a chain whose loader has flash work is refused by
 // name, never reported as done.
-TEST(QpflWindows, AGroupToProgramNeedsTheAlgorithm)
+TEST_F(QpflWindows, AGroupToProgramNeedsTheAlgorithm)
 {
-    PFL_TEST_BOARD board("qpfl_alg_");
-    board.write(ONE_FLASH);
+    write(ONE_FLASH);
     GROUP_ELEMENT group(PGM_OP_PROGRAM, {});
     PGME_PROGRAMMER engine;
     ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
@@ -308,13 +309,18 @@ TEST(QpflWindows, AGroupToProgramNeedsTheAlgorithm)
     EXPECT_TRUE(engine.engage(PGM_JTAG, &chain, false, nullptr));
 }
 
+class QpflFlashNames : public PFL_TEST_BOARD
+{
+protected:
+    QpflFlashNames() : PFL_TEST_BOARD("qpfl_names_") {}
+};
+
 // The name query outside a run: the group the loader reports (its count
 // from the grant status: 0x8B five flashes, 0xC2 one with the multi-lane
 // reset), the Micron-type flash of gate 0xFFFFFFFF unless "PGM_PFL_QSPI_MFC"
 // admits the VELMONT rows; no loader, or no grant, gives no name.
-TEST(QpflFlashNames, TheQueryNamesTheGroupBehindTheLoader)
+TEST_F(QpflFlashNames, TheQueryNamesTheGroupBehindTheLoader)
 {
-    PFL_TEST_BOARD board("qpfl_names_");
     const std::string flash = R"("flash": {"size": "0x1000000", "id": "0x20BA18"})";
     struct ROW
     {
@@ -334,8 +340,8 @@ TEST(QpflFlashNames, TheQueryNamesTheGroupBehindTheLoader)
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.what);
-        board.settings(row.settings);
-        board.write(row.node, "ZT1A", R"(, "jtag_clock": 100000)");  // a slow cable: fewer grant requests in 5 s
+        settings(row.settings);
+        write(row.node, "ZT1A", R"(, "jtag_clock": 100000)");  // a slow cable: fewer grant requests in 5 s
         PGME_PROGRAMMER engine;
         ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
         PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
@@ -349,7 +355,7 @@ TEST(QpflFlashNames, TheQueryNamesTheGroupBehindTheLoader)
                                   line.find(row.maker_line) != std::string::npos);
             EXPECT_TRUE(found) << row.maker_line;
         }
-        board.reset_clients();
+        reset_clients();
     }
 }
 

@@ -17,14 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint16_t reversed16(uint16_t value)
-{
-    uint16_t out = 0;
-    for (int k = 0; k < 16; ++k)
-        out = uint16_t(out | (((value >> k) & 1) << (15 - k)));
-    return out;
-}
-
 TEST(SflPageCrcPeer, CrcmodAgreesOnPagesOfEveryLength)
 {
     if (std::system("/usr/bin/python3 -c 'import crcmod' >/dev/null 2>&1") != 0)
@@ -62,7 +54,7 @@ TEST(SflPageCrcPeer, CrcmodAgreesOnPagesOfEveryLength)
         ASSERT_TRUE(answers >> xmodem >> kermit);
         const uint16_t ours = PGME_SFL_ALGORITHM::page_crc(page.data(), page.size());
         EXPECT_EQ(ours, xmodem);
-        EXPECT_EQ(ours, reversed16(uint16_t(kermit)));
+        EXPECT_EQ(ours, zentrel_reversed(kermit, 16));
     }
     fs::remove_all(dir);
 }

@@ -161,12 +161,7 @@ protected:
         ASSERT_TRUE(PGMIO_CONTAINER::read_file(file, data));
         const uint8_t* bytes = data.get_sec_base_address(0);
         for (size_t i = 0; i < data.get_section(0)->data.n_bits() / 8; ++i)
-        {
-            uint8_t reversed = 0;
-            for (int k = 0; k < 8; ++k)
-                reversed = uint8_t(reversed | (((bytes[i] >> k) & 1) << (7 - k)));
-            flash[i] = reversed;
-        }
+            flash[i] = zentrel_reversed(bytes[i]);
     }
     static std::string programmed(const std::string& file, uint32_t flash_bytes = FLASH_BYTES)
     {

@@ -1,11 +1,10 @@
 // zentrel_pgm programs the processor fuses of the hps_fuse board from a
 // fuse option file (operation letter F), and a second run reads them back.
-#include "hps_fuse_board_test.h"
-#include "zpgm_program_run.h"
-
 #include "sim_board.h"
 #include "sim_builtin_boards.h"
+#include "sim_device_database.h"
 #include "sim_hps_fuse_device.h"
+#include "zentrel_program_test.h"
 
 #include <fstream>
 
@@ -13,12 +12,24 @@ namespace {
 
 const std::string KEY_DIGITS = "0123456789ABCDEF" "FEDCBA9876543210" "00FF00FF00FF00FF" "8000000000000001";
 
-class FuseCli : public HPS_FUSE_BOARD_TEST
+// On the built-in hps_fuse board, whose state the test reads in process
+// (the device database gives the board's codes), the user's configuration
+// folder in the test's folder.
+class FuseCli : public ZENTREL_BOARD_TEST
 {
 protected:
-    ZPGM_PROGRAM_RUN run(const std::vector<std::string>& arguments, bool debug = false)
+    FuseCli() : ZENTREL_BOARD_TEST("hps_fuse_", "hps_fuse") {}
+    void SetUp() override
     {
-        return ZPGM_PROGRAM_RUN::run(m_dir, arguments, debug);
+        ZENTREL_BOARD_TEST::SetUp();
+        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        sim_use_device_database();
+    }
+    // zentrel_pgm, with its debug lines when asked.
+    ZENTREL_PROGRAM_RUN run(const std::vector<std::string>& arguments, bool debug = false) const
+    {
+        ::setenv("ZENTREL_DEBUG", debug ? "1" : "", 1);
+        return tool("zentrel_pgm", arguments);
     }
 
     // The boot fuse word and key row 0 the simulated device holds.
@@ -43,18 +54,18 @@ TEST_F(FuseCli, AFuseOptionFileProgramsTheFusesAndASecondRunReadsThemBack)
 {
     std::ofstream(m_dir / "fuses.txt") << "// boot from the FPGA, key from the fuses\nfpga_boot=1\n"
                                            "kak_src_uaf=1\nkak_key=0x" << KEY_DIGITS << "\n";
-    const ZPGM_PROGRAM_RUN first = run({"-c", "ByteLancer II [USB-4]", "-m", "JTAG", "-o", "F;fuses.txt;ZR5SX@1"});
+    const ZENTREL_PROGRAM_RUN first = run({"-c", "ByteLancer II [USB-4]", "-m", "JTAG", "-o", "F;fuses.txt;ZR5SX@1"});
     ASSERT_EQ(first.status, 0) << first.out << first.err;
     EXPECT_NE(first.out.find("Info (18532): Using programming file fuses.txt for device ZR5SX@1"), std::string::npos)
         << first.out;
     EXPECT_EQ(fuses(), (std::pair<uint32_t, uint64_t>((1u << 6) | (1u << 4), 0x8000000000000001ull)));
 
     // Neither the file nor the string names the device.
-    const ZPGM_PROGRAM_RUN unnamed = run({"-c", "1", "-m", "JTAG", "-o", "F;fuses.txt@1"});
+    const ZENTREL_PROGRAM_RUN unnamed = run({"-c", "1", "-m", "JTAG", "-o", "F;fuses.txt@1"});
     EXPECT_EQ(unnamed.status, 2);
     EXPECT_NE(unnamed.err.find("Error (213001): Device name  is illegal"), std::string::npos) << unnamed.err;
 
-    const ZPGM_PROGRAM_RUN again =
+    const ZENTREL_PROGRAM_RUN again =
         run({"-c", "1", "-m", "JTAG", "-o", "F;fuses.txt;ZR5SX@1"}, true);
     ASSERT_EQ(again.status, 0) << again.err;
     for (int row = 0; row < 4; ++row)
@@ -81,7 +92,7 @@ TEST_F(FuseCli, MalformedOptionLinesRefuseTheCommandLine)
     {
         SCOPED_TRACE(c.line);
         std::ofstream(m_dir / "fuses.txt") << c.line << "\n";
-        const ZPGM_PROGRAM_RUN refused = run({"-c", "1", "-m", "JTAG", "-o", "F;fuses.txt;ZR5SX@1"});
+        const ZENTREL_PROGRAM_RUN refused = run({"-c", "1", "-m", "JTAG", "-o", "F;fuses.txt;ZR5SX@1"});
         EXPECT_EQ(refused.status, 2);
         EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
     }

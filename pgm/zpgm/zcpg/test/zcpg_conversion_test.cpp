@@ -101,13 +101,9 @@ protected:
         EXPECT_EQ(file(name).find(plain), std::string::npos) << "the key in the clear";
         ASSERT_EQ(ekp.get_n_iv_bits(), 128u);
         for (unsigned i = 0; i < 16; ++i)
-        {
-            const uint8_t byte = ekp.get_init_iv_data_base_address()[i];
-            uint8_t reversed = 0;
-            for (int b = 0; b < 8; ++b)
-                reversed = uint8_t(reversed | (((byte >> b) & 1) << (7 - b)));
-            EXPECT_EQ(ekp.get_swizzled_iv_data_base_address()[i], reversed) << i;
-        }
+            EXPECT_EQ(ekp.get_swizzled_iv_data_base_address()[i],
+                      zentrel_reversed(ekp.get_init_iv_data_base_address()[i]))
+                << i;
     }
 
     // An encrypted stream ("ZENC" header) as openssl decrypts it with the
@@ -614,15 +610,7 @@ TEST_F(ZcpgConversion, AProgrammerObjectFileGivesRecordsAndRawProgrammingData)
     EXPECT_TRUE(file("srec.bin") == image);
 
     ASSERT_EQ(cpf({"-c", "in.pof", "out.rpd"}).status, 0);
-    std::string reversed = image;
-    for (char& byte : reversed)
-    {
-        uint8_t bits = 0;
-        for (int i = 0; i < 8; ++i)
-            bits = uint8_t(bits | ((uint8_t(byte) >> i & 1) << (7 - i)));
-        byte = char(bits);
-    }
-    EXPECT_TRUE(file("out.rpd") == reversed);
+    EXPECT_TRUE(file("out.rpd") == zentrel_reversed(image));
     write_text(m_dir / "opt.txt", "rpd_little_endian=ON\n");
     ASSERT_EQ(cpf({"-c", "-o", "opt.txt", "in.pof", "little.rpd"}).status, 0);
     EXPECT_TRUE(file("little.rpd") == image);
