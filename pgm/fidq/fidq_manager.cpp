@@ -3,7 +3,6 @@
 #include "fidq_manager.h"
 
 #include "filepaths.h"
-#include "japi_chain_scan.h"
 #include "pgm_device_names.h"
 #include "jtagengine.h"
 #include "pgm_common_export.h"
@@ -12,7 +11,6 @@
 #include "pgme_programmer.h"
 #include "settings.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <ctime>
@@ -470,51 +468,6 @@ VJI_ERROR FIDQ_MANAGER::close_chain()
     m_chain_handle = nullptr;
     m_chain_opened = false;
     return error;
-}
-
-unsigned FIDQ_MANAGER::make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& arrays, uint8_t*& buffer)
-{
-    unsigned bits = 0;
-    const std::vector<uint8_t> stream = japi_last_to_first_stream(arrays, &bits);
-    delete[] buffer;
-    buffer = new uint8_t[stream.size()];
-    std::copy(stream.begin(), stream.end(), buffer);
-    return bits;
-}
-
-unsigned FIDQ_MANAGER::make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& tdi,
-                                                       const std::vector<PGM_BIT_ARRAY>& tdo, uint8_t*& tdi_buffer,
-                                                       uint8_t*& tdo_buffer)
-{
-    FIDQ_MANAGER_ASSERT(tdi.size() == tdo.size());
-    const unsigned n_tdi_bits = make_last_to_first_shift_stream(tdi, tdi_buffer);
-    unsigned n_tdo_bits = 0;
-    for (const PGM_BIT_ARRAY& array : tdo)
-        n_tdo_bits += array.n_bits();
-    FIDQ_MANAGER_ASSERT(n_tdi_bits == n_tdo_bits);
-    delete[] tdo_buffer;
-    tdo_buffer = new uint8_t[(n_tdo_bits + 7) / 8 + 1]();
-    return n_tdi_bits;
-}
-
-bool FIDQ_MANAGER::send_tdi(uint32_t value, uint32_t length, bool is_instruction, const VJI_DEVICE* devices,
-                            unsigned count, unsigned target)
-{
-    if (is_instruction && target < count)
-        FIDQ_MANAGER_ASSERT(devices[target].instruction_length == JAPI_CHAIN_SCAN_IR_BITS);
-    const VJI_ERROR error = is_instruction ? japi_chain_scan_ir(m_chain_handle, value, devices, count, target)
-                                           : japi_chain_scan_dr(m_chain_handle, value, length, devices, count, target);
-    return error == VJI_NO_ERROR;
-}
-
-bool FIDQ_MANAGER::get_tdo(uint32_t value, uint32_t& result, uint32_t length, const VJI_DEVICE* devices,
-                           unsigned count, unsigned target)
-{
-    uint32_t captured = 0;
-    if (japi_chain_scan_dr_read(m_chain_handle, value, length, devices, count, target, &captured) != VJI_NO_ERROR)
-        return false;
-    result |= captured;
-    return true;
 }
 
 // ---------------------------------------------------------------- names

@@ -170,24 +170,10 @@ public:
     static std::string missing_fid_data(const PGM_DEVICE* device);
 
     // ------------------------------------------------------------ raw scans
-    // Opens and locks the whole chain for raw scans (0 at once when open).
+    // Opens and locks the whole chain for raw scans (0 at once when open);
+    // the scans of japi_chain_scan.h run on m_chain_handle.
     VJI_ERROR initialize_chain();
     VJI_ERROR close_chain();
-    // Packs the arrays from the LAST to the FIRST into a new zeroed buffer
-    // (the old one deleted): stream bit p is bit p mod 8 of byte p / 8.
-    // Returns the total bit count.
-    static unsigned make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& arrays, uint8_t*& buffer);
-    // The same for shift-in arrays, with a zeroed capture buffer of the size.
-    static unsigned make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& tdi,
-                                                    const std::vector<PGM_BIT_ARRAY>& tdo, uint8_t*& tdi_buffer,
-                                                    uint8_t*& tdo_buffer);
-    // One instruction (the target's IR must be 10 bits) or data scan into
-    // the target, every other device bypassed.
-    bool send_tdi(uint32_t value, uint32_t length, bool is_instruction, const VJI_DEVICE* devices, unsigned count,
-                  unsigned target);
-    // One data scan that sets in result the target's captured bits that are 1.
-    bool get_tdo(uint32_t value, uint32_t& result, uint32_t length, const VJI_DEVICE* devices, unsigned count,
-                 unsigned target);
 
     // ------------------------------------------------------------ names
     // A name of several devices that share one JTAG id: '/' between family

@@ -30,21 +30,11 @@ void FIDQ_MANAGER::check_brelk_device(unsigned count, VJI_DEVICE* devices, std::
                                       bool skip_siid)
 {
     FIDQ_MANAGER_ASSERT(devices_name != NULL);
-    bool lengths_known = true;
     for (unsigned i = 0; i < count; ++i)
-    {
         devices_name[i] = shared_id_display_name(devices[i]);
-        lengths_known = lengths_known && devices[i].instruction_length != 0 && devices[i].device_id != 0;
-    }
-    if (!lengths_known || skip_siid || m_hardware == nullptr)
+    if (skip_siid || m_hardware == nullptr || !PGME_PROGRAMMER::brelk_chain_checkable(devices, count))
         return;
     // The check opens each CPLD itself: an open chain would hold its lock.
     close_chain();
-    for (unsigned i = 0; i < count; ++i)
-    {
-        const std::string name = devices[i].device_name ? devices[i].device_name : "";
-        const std::string record = is_device_name_multiple(name) ? get_first_device_name(name) : name;
-        if (!m_programmer->name_by_brelk_siid(m_hardware, record, devices[i].device_id, i, devices_name[i]))
-            break;
-    }
+    m_programmer->name_brelk_chain(m_hardware, devices, count, devices_name);
 }

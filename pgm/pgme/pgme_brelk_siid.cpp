@@ -7,15 +7,17 @@
 //
 // The auto-detect code of the programmer window, the chain test window and
 // the fault-injection core call it for devices that answer with a Brelk
-// CPLD's JTAG ID, and match the id read against the devices sharing that
-// ID here. It posts nothing: false with the out flag clear is its only
-// report. Whatever it opened is closed before it returns, also when an
-// internal error unwinds it.
+// CPLD's JTAG ID; the match of the id read against the candidates (the
+// devices sharing that ID, or the window's list) and the walk that names
+// the CPLDs of a scanned chain live here too. It posts nothing: false with
+// the out flag clear is its only report. Whatever it opened is closed
+// before it returns, also when an internal error unwinds it.
 #include "pgme_msgs.h"
 #include "pgme_programmer.h"
 
 #include "jtagengine.h"
 #include "gen_crc.h"
+#include "pgm_device_names.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +30,7 @@ const char* const APPLICATION = "Programmer Auto-Detect Brelk II/V and Marrele";
 const char MAKER_SIGNATURE[] = "ZENTRL";
 constexpr size_t SIGNATURE_BYTES = 6;
 const char ENHANCED_CODE[] = "04";
-constexpr size_t SIID_BYTES = 10;
+constexpr size_t SIID_BYTES = PGME_PROGRAMMER::BRELK_SIID_BYTES;
 constexpr size_t SWID_BYTE = 9;  // a Brelk V's software id
 constexpr unsigned SIID_WORDS = SIID_BYTES / 2;
 
@@ -289,18 +291,52 @@ bool PGME_PROGRAMMER::name_by_brelk_siid(VJI_HARDWARE* hardware, const std::stri
     const std::vector<const PGM_DEVICE*> sharing = devices_sharing(idcode);
     if (sharing.size() < 2)
         return true;
-    for (const PGM_DEVICE* candidate : sharing)
+    const PGM_DEVICE* picked = nullptr;
+    if (!pick_by_brelk_siid(sharing, siid, picked))
+        return false;
+    if (picked != nullptr)
+        name = picked->get_name();
+    return true;
+}
+
+bool PGME_PROGRAMMER::pick_by_brelk_siid(const std::vector<const PGM_DEVICE*>& candidates, const unsigned char* siid,
+                                         const PGM_DEVICE*& picked)
+{
+    picked = nullptr;
+    for (const PGM_DEVICE* candidate : candidates)
     {
         bool match = false;
         if (!brelk_siid_matches(*candidate, siid, match))
             return false;
         if (match)
         {
-            name = candidate->get_name();
+            picked = candidate;
             return true;
         }
     }
     return true;
+}
+
+bool PGME_PROGRAMMER::brelk_chain_checkable(const VJI_DEVICE* devices, unsigned count)
+{
+    const auto scannable = [](const VJI_DEVICE& device) {
+        return device.instruction_length != 0 && device.device_id != 0;
+    };
+    return count != 0 && std::all_of(devices, devices + count, scannable);
+}
+
+void PGME_PROGRAMMER::name_brelk_chain(VJI_HARDWARE* hardware, const VJI_DEVICE* devices, unsigned count,
+                                       std::string* names)
+{
+    if (hardware == nullptr)
+        return;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        const std::string scanned = devices[i].device_name ? devices[i].device_name : "";
+        const std::string record = pgm_device_name_is_multiple(scanned) ? pgm_first_device_name(scanned) : scanned;
+        if (!name_by_brelk_siid(hardware, record, devices[i].device_id, i, names[i]))
+            return;
+    }
 }
 
 bool PGME_PROGRAMMER::get_brelk_siid(VJI_HARDWARE* hardware, std::string name, unsigned char** siid, VJI_DEVICE*,

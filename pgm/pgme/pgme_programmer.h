@@ -202,7 +202,9 @@ public:
     bool configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain);
 
     // ------------------------------------------------------------ silicon id
-    // The 10-byte silicon id of the Brelk II/V CPLD at the TAP position into
+    // The bytes of a Brelk II/V CPLD's silicon id, the buffer get_brelk_siid fills.
+    static constexpr size_t BRELK_SIID_BYTES = 10;
+    // The BRELK_SIID_BYTES silicon id of the Brelk II/V CPLD at the TAP position into
     // *siid; true when it carries the maker's signature. is_enhanced: the
     // device is a Marrele enhanced configuration device. Posts nothing.
     bool get_brelk_siid(VJI_HARDWARE* hardware, std::string name, unsigned char** siid, VJI_DEVICE* device,
@@ -214,6 +216,11 @@ public:
     // device whose silicon id names one (Brelk V) must carry it at byte 9;
     // the others fit any.
     static bool brelk_siid_fits_swid(const PGM_DEVICE& device, const unsigned char* siid, size_t bytes);
+    // The first of the candidates the silicon id tells into picked, null
+    // when none does. False when the id is of no kind these devices carry,
+    // where the walk over the candidates stops (picked is then null).
+    static bool pick_by_brelk_siid(const std::vector<const PGM_DEVICE*>& candidates, const unsigned char* siid,
+                                   const PGM_DEVICE*& picked);
     // For the scanned device at the TAP position, recorded as record_name
     // with the JTAG id: when it is a Brelk CPLD that other listed devices
     // share the id with, name becomes the one its silicon id tells; it is
@@ -221,6 +228,15 @@ public:
     // kind, where a walk over the chain stops.
     bool name_by_brelk_siid(VJI_HARDWARE* hardware, const std::string& record_name, uint32_t idcode,
                             unsigned position, std::string& name);
+    // Whether the silicon ids of a scanned chain can be read: it has devices
+    // and each of them its IR length and JTAG id.
+    static bool brelk_chain_checkable(const VJI_DEVICE* devices, unsigned count);
+    // names[i] holds the display name of devices[i], the scanned chain in
+    // TAP order: each Brelk CPLD among them is renamed by name_by_brelk_siid
+    // (a record of several names read as its first), the walk stopping where
+    // that is false. Reads nothing without a hardware record. Each CPLD is
+    // opened on its own: the caller closes a chain it holds open first.
+    void name_brelk_chain(VJI_HARDWARE* hardware, const VJI_DEVICE* devices, unsigned count, std::string* names);
 
     // ------------------------------------------------------------ dummy JTAG bits
     static std::vector<PGM_CHAIN_ELEMENT*>* get_device_chain_with_dummy_jtag_bit(

@@ -24,7 +24,6 @@
 class PGME_PROGRAMMER;
 class PGMTQ_SESSION_LOG;
 class PGMTQ_DEVICE_CHAIN;
-class PGM_BIT_ARRAY;
 struct PGMTQ_DEBUG_DEVICE;
 
 typedef uint32_t DWORD;
@@ -43,14 +42,6 @@ bool check_shared_jtag_id_device_name(DWORD device_id, std::string& name);
 // For chains of fewer than 32 devices this is the one status word.
 unsigned pgmtq_usercode_words(unsigned count);
 bool pgmtq_usercode_unread(const DWORD* usercodes, unsigned count, unsigned device);
-
-// One byte stream of the arrays joined from the last to the first, bit 0 of
-// byte 0 first (the first bit shifted travels to the device nearest TDO);
-// its bit count. The stream is owned by the caller (delete[]); null for 0 bits.
-unsigned make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& tdi, unsigned char** stream);
-// The same, with a zeroed capture stream of the same length.
-unsigned make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& tdi, unsigned char** stream,
-                                         unsigned char** capture);
 
 // Statuses of set_lancer_freq_khz.
 enum : int
@@ -128,10 +119,6 @@ public:
     PGMTQ_CHAIN_ERROR check_chain_idcode(unsigned count, const VJI_DEVICE* devices, int rounds, int* performed);
     // Names the devices and tells CPLDs sharing an IDCODE apart by their silicon id.
     void check_brelk_device(unsigned count, VJI_DEVICE* devices, QString* names, bool skip);
-    // Scans of the whole opened chain aimed at one device, the others in bypass.
-    bool send_tdi(unsigned value, unsigned length, bool ir, VJI_DEVICE* devices, unsigned count, unsigned target);
-    bool get_tdo(unsigned value, unsigned& result, unsigned length, VJI_DEVICE* devices, unsigned count,
-                 unsigned target);
 
     // The signal debugger: the supported devices of a fresh chain scan and
     // the count of the chain's devices that count; one sample of every

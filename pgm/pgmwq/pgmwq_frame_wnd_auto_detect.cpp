@@ -20,6 +20,7 @@
 #include "settings.h"
 #include "widgets.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -32,7 +33,6 @@ namespace {
 constexpr const char* k_source = "pgmwq_frame_wnd";
 constexpr const char* k_regtest_setting = "pgmwq_regtest_request_hardware_info";
 constexpr const char* k_listing_file = "pgmwq_jtagserver_devices_name_regtest.txt";
-constexpr size_t k_siid_bytes = 10;
 // Verify, Blank-Check, Examine and Erase.
 constexpr unsigned k_pfl_child_mask = 0x8E;
 constexpr unsigned k_program_mask = 0x1;
@@ -53,6 +53,22 @@ void debug(const char* format, ...)
     va_start(args, format);
     msg_local_vdebug("PGMWQ", MSG_D_LEVEL_ROUTINE, format, args);
     va_end(args);
+}
+
+// The devices of the dialog's candidates, in its order; a name the device
+// index lacks is an internal error.
+std::vector<const PGM_DEVICE*> candidate_devices(const QStringList& names)
+{
+    std::vector<const PGM_DEVICE*> devices;
+    devices.reserve(size_t(names.size()));
+    for (const QString& name : names)
+    {
+        const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(name.toStdString());
+        if (device == nullptr)
+            PGMWQ_INTERNAL_ERROR("device != NULL && siid != NULL", k_source);
+        devices.push_back(device);
+    }
+    return devices;
 }
 
 // The first device a scanned name stands for. A name without '/' or '|'
@@ -295,7 +311,7 @@ bool PGMWQ_FRAME_WND::resolve_by_silicon_id(const SCAN_CONTEXT& context, unsigne
                                             std::string& row_name, const std::function<void()>& choose)
 {
     const std::string scanned_name = context.devices[i].device_name ? context.devices[i].device_name : "";
-    std::unique_ptr<unsigned char[]> siid(new (std::nothrow) unsigned char[k_siid_bytes]());
+    std::unique_ptr<unsigned char[]> siid(new (std::nothrow) unsigned char[PGME_PROGRAMMER::BRELK_SIID_BYTES]());
     if (!siid)
         PGMWQ_INTERNAL_ERROR("siid != NULL", k_source);
     unsigned char* buffer = siid.get();
@@ -315,18 +331,18 @@ bool PGMWQ_FRAME_WND::resolve_by_silicon_id(const SCAN_CONTEXT& context, unsigne
         return true;
     }
     if (read)
-        for (const QString& candidate : dialog.candidates())
+    {
+        const QStringList& names = dialog.candidates();
+        const std::vector<const PGM_DEVICE*> candidates = candidate_devices(names);
+        const PGM_DEVICE* picked = nullptr;
+        if (PGME_PROGRAMMER::pick_by_brelk_siid(candidates, buffer, picked) && picked != nullptr)
         {
-            bool match = false;
-            const std::string name = candidate.toStdString();
-            if (!is_brelk_name_match_siid(name, reinterpret_cast<char*>(buffer), match))
-                break;
-            if (match)
-            {
-                lookup_name = row_name = name;
-                return true;
-            }
+            // The row keeps the candidate's text as the dialog gave it.
+            const auto at = std::find(candidates.begin(), candidates.end(), picked) - candidates.begin();
+            lookup_name = row_name = names[int(at)].toStdString();
+            return true;
         }
+    }
     lookup_name = first_device_of(scanned_name);
     listing(context.listing, "\t\tSollen fail\n");
     return false;

@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char* k_source = "pgmwq_frame_wnd";
 constexpr const char* k_regtest_setting = "pgmwq_regtest_request_hardware_info";
-constexpr size_t k_siid_bytes = 10;
 constexpr FIO_EXTENSION_TYPE k_jam = 86;
 constexpr FIO_EXTENSION_TYPE k_jbc = 87;
 
@@ -193,7 +192,7 @@ bool PGMWQ_FRAME_WND::scanned_device_matches(VJI_HARDWARE* hardware, VJI_DEVICE*
     const std::string name = pgmwq_device_name_text(element);
     if (!device->is_flash_cpld() || !siid_allowed || is_device_name_multiple(name))
         return true;
-    std::unique_ptr<unsigned char[]> siid(new (std::nothrow) unsigned char[k_siid_bytes]());
+    std::unique_ptr<unsigned char[]> siid(new (std::nothrow) unsigned char[PGME_PROGRAMMER::BRELK_SIID_BYTES]());
     if (!siid)
         PGMWQ_INTERNAL_ERROR("siid != NULL", k_source);
     unsigned char* buffer = siid.get();

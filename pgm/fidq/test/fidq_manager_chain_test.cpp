@@ -3,6 +3,8 @@
 // of a failed scan.
 #include "fidq_sim_fixture.h"
 
+#include "japi_chain_scan.h"
+
 namespace {
 
 TEST_F(FidqManagerChain, BuildEntersUnknownDevicesAsUserDevices)
@@ -164,9 +166,11 @@ TEST_F(FidqManagerFiles, RawScansReadEachDevicesIdcodeAtItsStreamPosition)
     for (unsigned target = 0; target < 3; ++target)
     {
         SCOPED_TRACE(target);
-        ASSERT_TRUE(m_manager.send_tdi(0x006, 10, true, devices.get(), count, target));
+        ASSERT_EQ(devices[target].instruction_length, JAPI_CHAIN_SCAN_IR_BITS);
+        ASSERT_EQ(japi_chain_scan_ir(m_manager.m_chain_handle, 0x006, devices.get(), count, target), VJI_NO_ERROR);
         uint32_t idcode = 0;
-        ASSERT_TRUE(m_manager.get_tdo(0, idcode, 32, devices.get(), count, target));
+        ASSERT_EQ(japi_chain_scan_dr_read(m_manager.m_chain_handle, 0, 32, devices.get(), count, target, &idcode),
+                  VJI_NO_ERROR);
         EXPECT_EQ(idcode, expected[target]);
     }
     EXPECT_EQ(m_manager.close_chain(), VJI_NO_ERROR);
@@ -180,16 +184,13 @@ TEST(FidqShiftStream, ArraysArePackedFromTheLastToTheFirst)
     arrays[1].init_array(false, 1);  // 0 at position 8
     const uint8_t last[] = {0xA5};
     arrays[2].init_array(last, 8);   // 0xA5 at positions 0-7
-    uint8_t* buffer = new uint8_t[1];
-    EXPECT_EQ(FIDQ_MANAGER::make_last_to_first_shift_stream(arrays, buffer), 12u);
-    EXPECT_EQ(buffer[0], 0xA5);
-    EXPECT_EQ(buffer[1], 0x0E);
-    uint8_t* capture = nullptr;
-    std::vector<PGM_BIT_ARRAY> tdo(3, PGM_BIT_ARRAY(4));
-    EXPECT_EQ(FIDQ_MANAGER::make_last_to_first_shift_stream(arrays, tdo, buffer, capture), 12u);
-    EXPECT_EQ(capture[0] | capture[1], 0);
-    delete[] buffer;
-    delete[] capture;
+    unsigned bits = 0;
+    EXPECT_EQ(japi_last_to_first_stream(arrays, &bits), (std::vector<uint8_t>{0xA5, 0x0E, 0}));
+    EXPECT_EQ(bits, 12u);
+    // A capture stream of the same length starts cleared.
+    const std::vector<PGM_BIT_ARRAY> tdo(3, PGM_BIT_ARRAY(4));
+    EXPECT_EQ(japi_last_to_first_stream(tdo, &bits), (std::vector<uint8_t>{0, 0, 0}));
+    EXPECT_EQ(bits, 12u);
 }
 
 // The IP exists only once the manager has programmed a design that holds it.

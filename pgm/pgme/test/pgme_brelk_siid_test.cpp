@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -193,5 +194,41 @@ TEST(PgmeBrelkSiidMatch, CodesDecideByFamilyTheDeviceRowsCodeAndSoftwareId)
         bool match = !c.match;
         EXPECT_EQ(PGME_PROGRAMMER::brelk_siid_matches(*device, siid, match), c.decided);
         EXPECT_EQ(match, c.match);
+    }
+}
+
+// The walk over a candidate list, as the programmer window's list and the
+// devices sharing an id take it: the first that the id tells, none, or a
+// stop at an id of no known kind.
+TEST(PgmeBrelkSiidMatch, TheFirstCandidateTheIdTellsIsPickedAndAnUnknownKindStops)
+{
+    const struct
+    {
+        std::vector<const char*> candidates;
+        const char* siid;  // 10 bytes
+        bool decided;
+        const char* picked;
+    } cases[] = {
+        {{"ZB2C80", "ZB2C80Z", "ZBV80"}, "ZENTRL07\0\0", true, "ZB2C80Z"},
+        {{"ZB2C80Z", "ZBV80", "ZB2C80"}, "ZENTRL04\0\0", true, "ZB2C80"},
+        {{"ZB2C80", "ZBV80"}, "ZENTRL10\0" "1", true, "ZBV80"},
+        {{"ZB2C80", "ZBV80"}, "ZENTRL10\0" "2", true, nullptr},
+        {{}, "ZENTRL07\0\0", true, nullptr},
+        {{"ZB2C80", "ZB2C80Z"}, "ZENTRL2C57", false, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.siid, 8));
+        std::vector<const PGM_DEVICE*> candidates;
+        for (const char* name : c.candidates)
+        {
+            candidates.push_back(PGM_DEVICE_INDEX::lookup_device(name));
+            ASSERT_NE(candidates.back(), nullptr) << name;
+        }
+        unsigned char siid[PGME_PROGRAMMER::BRELK_SIID_BYTES];
+        std::memcpy(siid, c.siid, sizeof(siid));
+        const PGM_DEVICE* picked = candidates.empty() ? nullptr : candidates.front();
+        EXPECT_EQ(PGME_PROGRAMMER::pick_by_brelk_siid(candidates, siid, picked), c.decided);
+        EXPECT_EQ(picked ? picked->get_name() : std::string("none"), c.picked ? c.picked : "none");
     }
 }
