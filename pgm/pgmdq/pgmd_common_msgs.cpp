@@ -13,23 +13,7 @@ const char* const module_tag = "PGMD_COMMON";
 PGMD_COMMON_MESSAGE_TABLE(PGMD_COMMON_X)
 #undef PGMD_COMMON_X
 
-MSG_D* MSG_PGMD_COMMON::DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    MSG_D* message = msg_new_debug(module_tag, level, format, args);
-    va_end(args);
-    return message;
-}
-
-MSG_D* MSG_PGMD_COMMON::DEBUG_MSG(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    MSG_D* message = msg_new_debug(module_tag, MSG_D_LEVEL_ROUTINE, format, args);
-    va_end(args);
-    return message;
-}
+MSG_DEFINE_CATALOG_DEBUG(MSG_PGMD_COMMON, module_tag)
 
 void pgmd_common_msg_debug(const char* format, ...)
 {
@@ -39,11 +23,9 @@ void pgmd_common_msg_debug(const char* format, ...)
     va_end(args);
 }
 
-const PGMD_COMMON_MSG_ENTRY pgmd_common_msg_catalog[] = {
-#define PGMD_X(kind, name, id, params, text) {#kind[0], #name, id, MSG_CATALOG_LITERAL("PGMD_COMMON_", kind, name, text)},
-    PGMD_COMMON_MESSAGE_TABLE(PGMD_X)
-#undef PGMD_X
-};
+#define PGMD_ROW(kind, name, id, params, text) MSG_CATALOG_ENTRY_ROW("PGMD_COMMON_", kind, name, id, text)
+const MSG_CATALOG_ENTRY pgmd_common_msg_catalog[] = {PGMD_COMMON_MESSAGE_TABLE(PGMD_ROW)};
+#undef PGMD_ROW
 const unsigned pgmd_common_msg_catalog_count = sizeof(pgmd_common_msg_catalog) / sizeof(pgmd_common_msg_catalog[0]);
 
 const unsigned pgmd_common_msg_ids[] = {PGMD_COMMON_MESSAGE_TABLE(MSG_CATALOG_ID)};

@@ -33,15 +33,8 @@ public:
 // One line of the module's debug channel, what the board-test code writes.
 void pgmd_common_msg_debug(const char* format, ...);
 
-// The catalog as data, for the tests: kind letter, name, id and stored literal.
-struct PGMD_COMMON_MSG_ENTRY
-{
-    char kind;
-    const char* name;
-    unsigned id;
-    const char* literal;
-};
-extern const PGMD_COMMON_MSG_ENTRY pgmd_common_msg_catalog[];
+// The catalog as data, for the tests.
+extern const MSG_CATALOG_ENTRY pgmd_common_msg_catalog[];
 extern const unsigned pgmd_common_msg_catalog_count;
 
 // The registration tables (40 ids and their post types).

@@ -293,20 +293,18 @@ VJI_DEVICE* PGMD_PLTV_ENGINE::scan_chain(bool dut, unsigned& count, VJI_ERROR& e
     return read_chain(chain, count, error);
 }
 
-// The chain's devices while its lock is held.
+// The chain's devices while its lock is held, as the chain is now: the
+// list the JTAG server kept of an earlier scan would pass a chain that has
+// broken since (a stuck TDO, a device gone).
 VJI_DEVICE* PGMD_PLTV_ENGINE::read_chain(VJI_CHAIN* chain, unsigned& count, VJI_ERROR& error)
 {
     count = 0;
-    error = vji_read_device_chain(chain, &count, nullptr, true);
-    if (error == VJI_CHAIN_NOT_SCANNED)
+    if ((error = vji_scan_device_chain(chain)) != VJI_NO_ERROR)
     {
-        if ((error = vji_scan_device_chain(chain)) != VJI_NO_ERROR)
-        {
-            pgmd_common_msg_debug("Error scanning device chain");
-            return nullptr;
-        }
-        error = vji_read_device_chain(chain, &count, nullptr, true);
+        pgmd_common_msg_debug("Error scanning device chain");
+        return nullptr;
     }
+    error = vji_read_device_chain(chain, &count, nullptr, true);
     if (error != VJI_BUFFER_TOO_SMALL)
         return nullptr;
     std::unique_ptr<VJI_DEVICE[]> devices(new (std::nothrow) VJI_DEVICE[count]);

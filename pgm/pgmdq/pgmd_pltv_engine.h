@@ -50,8 +50,8 @@ public:
     void display_hardware_error(bool dut);
     void decode_error(VJI_ERROR code);
 
-    // The devices of a side's chain, a new array the caller deletes, or
-    // null; error holds the client's last result.
+    // The devices of a side's chain as a fresh scan finds them, a new array
+    // the caller deletes, or null; error holds the client's last result.
     VJI_DEVICE* scan_chain(bool dut, unsigned& count, VJI_ERROR& error);
 
     void set_dut_count(unsigned count);

@@ -248,6 +248,7 @@ bool PGMTQ_CHAIN_DEBUGGING::read_count(const QString& text, bool scan, int* coun
 
 void PGMTQ_CHAIN_DEBUGGING::on_run()
 {
+    m_applied = false;
     QString tdi = m_tdi_edit->text();
     const QString clocks = m_clocks_edit->text();
     const int index = m_tap_state_box->currentIndex();
@@ -309,6 +310,7 @@ void PGMTQ_CHAIN_DEBUGGING::on_run()
         break;
     }
     write_jtag_pattern(command, state, count, scan ? tdi : QString(), tdo);
+    m_applied = true;
     m_current_tap_state = state;
     emit emit_update_tap_state(state, state);
 }

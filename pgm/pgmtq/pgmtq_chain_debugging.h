@@ -51,6 +51,8 @@ public:
     QPushButton* get_stop_button() const { return m_stop_button; }
     int get_current_tap_state() const { return m_current_tap_state; }
     bool get_signed_extension() const { return m_signed_extension; }
+    // Whether the last Run reached the chain and was logged (false until one did).
+    bool last_run_applied() const { return m_applied; }
 
 signals:
     void emit_update_session_log(MSG_POST* msg, PGMTQ_LOG_TYPE type);
@@ -98,4 +100,5 @@ private:
     int m_state[PGMTQ_COMMAND_OFFERED] = {};
     int m_current_tap_state = PGMTQ_STATE_RESET;
     bool m_signed_extension = true;
+    bool m_applied = false;
 };

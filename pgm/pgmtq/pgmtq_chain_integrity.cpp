@@ -138,7 +138,7 @@ void PGMTQ_CHAIN_INTEGRITY::on_test_idcode()
         if (count <= 0)
         {
             m_rejected = true;
-            emit emit_update_session_log(tr("Iteration must be greater than 0"), PGMTQ_LOG_WARNING);
+            emit emit_update_session_log(refused_count_text(), PGMTQ_LOG_WARNING);
             return;
         }
     }

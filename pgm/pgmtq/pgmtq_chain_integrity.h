@@ -31,6 +31,8 @@ public:
     QRadioButton* get_unlimited_button() const { return m_unlimited_button; }
     QLineEdit* get_iterations_edit() const { return m_iterations_edit; }
     bool is_rejected() const { return m_rejected; }
+    // The log's word on a round count the start refuses.
+    static QString refused_count_text() { return QStringLiteral("Iteration must be greater than 0"); }
     bool is_limited() const { return m_limited; }
     // What the last chain integrity test found (good until one ran).
     PGMTQ_CHAIN_ERROR get_last_integrity_result() const { return m_last_integrity_result; }

@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -481,6 +482,8 @@ void PGMTQ_FRAME_WND::on_idcode_thread(int iteration)
     }
     m_idcode_thread = new PGMTQ_IDCODE_THREAD(m_manager);
     m_idcode_thread->set_requested_rounds(iteration);
+    m_idcode_end.reset();
+    m_idcode_logged = m_session_log->logged_messages();
     m_manager->set_idcode_user_stop(false);
     on_disable_all_widget_except_stop(0);
     if (iteration != -1)
@@ -555,11 +558,19 @@ void PGMTQ_FRAME_WND::on_idcode_thread_done()
     m_idcode_ending = true;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     m_idcode_ending = false;
+    const bool logged = m_session_log->logged_messages() != m_idcode_logged;
+    m_idcode_end = IDCODE_END{m_idcode_thread->get_result() == PGMTQ_CHAIN_GOOD_CONSISTENT,
+                              logged ? m_session_log->last_verdict_id() : 0u};
     disconnect(m_idcode_thread, nullptr, this, nullptr);
     delete m_idcode_thread;
     m_idcode_thread = nullptr;
     m_device_names.reset();
     on_restore_all_widget();
+}
+
+std::optional<PGMTQ_FRAME_WND::IDCODE_END> PGMTQ_FRAME_WND::take_idcode_end()
+{
+    return std::exchange(m_idcode_end, std::nullopt);
 }
 
 void PGMTQ_FRAME_WND::closeEvent(QCloseEvent* event)

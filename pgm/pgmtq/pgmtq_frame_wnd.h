@@ -16,6 +16,8 @@
 // time-out) before deleting it. In regression-test mode the integrity tab
 // knows the thread, so that the script commands can wait for a run and end
 // it; what the thread reported is shown before it is deleted either way.
+// The end of each run is kept until a script command takes it, so a run
+// that ended by itself (a round that differed) still answers its script.
 #pragma once
 
 #include "appframe.h"
@@ -24,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class PGMTQ_CHAIN_DEBUGGING;
 class PGMTQ_CHAIN_INTEGRITY;
@@ -85,6 +88,15 @@ public:
     // A playback or IDCODE test still running is stopped and joined; false
     // when one was.
     bool stop_workers() override;
+    // How the last IDCODE test ended: whether it found the chain good and
+    // consistent, and the id of the log's line on it (0 when it logged
+    // none). Given once per run; a new run forgets an end not taken.
+    struct IDCODE_END
+    {
+        bool consistent;
+        unsigned int verdict_id;
+    };
+    std::optional<IDCODE_END> take_idcode_end();
     bool is_counting() const { return m_counting != nullptr; }
 
     // The file's lines as the player counts them (line feeds + 1), 0 for a
@@ -198,6 +210,8 @@ private:
     unsigned m_idcode_run = 0;
     // While the end of a run delivers what its thread reported.
     bool m_idcode_ending = false;
+    unsigned long m_idcode_logged = 0;
+    std::optional<IDCODE_END> m_idcode_end;
     std::unique_ptr<QString[]> m_device_names;
 };
 

@@ -10,6 +10,12 @@
 // the accept of the box that follows it only when the file's ".svf" form is
 // missing; and a close, which opens no dialog, registers none.
 //
+// The commands that set something up or run something answer "ok" or
+// "failed" and the id of the window's final word (0 when it said nothing
+// from its catalog), failing with TCL_ERROR: "Hardware Setup" and the
+// iteration choice when the window did not take what was asked, a run when
+// the chain did not confirm it.
+//
 // The file answer rejects the dialog ("0") for a name that is no file (a
 // missing file, a folder, nothing): accepting would leave the dialog open
 // (it shows its own box or moves to the folder) and the script waiting.
@@ -31,6 +37,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+
+#include <climits>
+#include <optional>
 
 namespace {
 
@@ -68,6 +77,20 @@ int run_result(Tcl_Interp* interp, bool passed, unsigned int final_id, const QSt
                         ending ? Tcl_NewStringObj(ending->toUtf8().constData(), -1) : nullptr};
     Tcl_SetObjResult(interp, Tcl_NewListObj(ending ? 3 : 2, words));
     return passed ? TCL_OK : TCL_ERROR;
+}
+
+// How an IDCODE test ended: the log's line on the chain, else what the
+// window showed.
+int idcode_result(Tcl_Interp* interp, const PGMTQ_FRAME_WND::IDCODE_END& end, const ZUI_FINAL_MESSAGE& shown)
+{
+    return run_result(interp, end.consistent, end.verdict_id ? end.verdict_id : shown.id());
+}
+
+// Whether the window's hardware ("MasterLancer [COM1]", "No Hardware") is
+// the one the script named.
+bool is_hardware(const std::string& current, const std::string& named)
+{
+    return !named.empty() && (current == named || current.rfind(named + " [", 0) == 0);
 }
 
 std::string text_of(const VTCL_ARGS& args, int argument)
@@ -117,17 +140,23 @@ std::string pgmtq_tcl_quoted(const std::string& value)
     return '"' + (value.empty() ? std::string() : vtcl_quote(value)) + '"';
 }
 
+// Answers the hardware the window has afterwards, failing when it is not
+// the one named (a name the dialog does not list, no dialog to choose in).
 PGMTQ_TCL_COMMAND(frame_trigger_jtag_setup)
 {
     PGMTQ_FRAME_WND& window = frame();
     QAction* setup = window.get_hardware_setup_action();
     if (!setup->isEnabled())
         return cannot_run(interp, window, "the hardware cannot be set up");
+    const std::string named = text_of(args, PGMTQ_AUTO_ARG_SELECT);
+    const ZUI_FINAL_MESSAGE shown;
     if (pgmtq_prog_gui_function("pgmwq_export_hardware_dlg"))
-        answer("pgmtq_dlg_trigger_jtag_setup -select " + pgmtq_tcl_quoted(text_of(args, PGMTQ_AUTO_ARG_SELECT)));
+        answer("pgmtq_dlg_trigger_jtag_setup -select " + pgmtq_tcl_quoted(named));
     window.get_menu(ZUI_MENU_EDIT)->menuAction()->trigger();
     setup->trigger();
-    return TCL_OK;
+    const std::string& current = window.get_manager()->get_current_hardware();
+    const QString ending = QString::fromStdString(current);
+    return run_result(interp, is_hardware(current, named), shown.id(), &ending);
 }
 
 PGMTQ_TCL_COMMAND(frame_trigger_tab_selection)
@@ -153,28 +182,59 @@ PGMTQ_TCL_COMMAND(frame_trigger_integrity_test_chain)
     return run_result(interp, good, log.logged_messages() != logged ? log.last_verdict_id() : shown.id());
 }
 
-// A count not given is 0, which the tab's next start refuses.
+// A count not given is 0. A count the tab's start refuses (0, or more than
+// it reads) still goes into the field, and the command fails naming it.
 PGMTQ_TCL_COMMAND(frame_trigger_integrity_iteration_test)
 {
+    PGMTQ_FRAME_WND& window = frame();
     bool given = false;
-    const unsigned count = args.get_uint_arg_option(PGMTQ_AUTO_ARG_ITERATION, &given);
-    PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_iteration_test(
-        frame(), args.get_no_arg_option(PGMTQ_AUTO_ARG_LIMITED), given ? count : 0u);
-    return TCL_OK;
+    const unsigned value = args.get_uint_arg_option(PGMTQ_AUTO_ARG_ITERATION, &given);
+    const unsigned count = given ? value : 0u;
+    const bool limited = args.get_no_arg_option(PGMTQ_AUTO_ARG_LIMITED);
+    if (!PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_iteration_test(window, limited, count))
+        return cannot_run(interp, window, "the iteration test cannot be chosen");
+    if (limited && (count == 0 || count > unsigned(INT_MAX)))
+    {
+        const QString refusal = QString("-iter %1 is refused: a run takes 1 to %2 iterations").arg(count).arg(INT_MAX);
+        return run_result(interp, false, 0u, &refusal);
+    }
+    return run_result(interp, true, 0u);
 }
 
+// A limited run answers how it ended; a run until stopped answers that it
+// runs, and the stop how it ended. A count the tab refused fails the start.
 PGMTQ_TCL_COMMAND(frame_trigger_integrity_run_start)
 {
     PGMTQ_FRAME_WND& window = frame();
-    if (PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_run_start(window))
-        return TCL_OK;
-    return cannot_run(interp, window, "the chain test cannot start");
+    const ZUI_FINAL_MESSAGE shown;
+    if (!PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_run_start(window))
+        return cannot_run(interp, window, "the chain test cannot start");
+    if (window.get_chain_integrity()->is_rejected())
+    {
+        const QString refusal = PGMTQ_CHAIN_INTEGRITY::refused_count_text();
+        return run_result(interp, false, shown.id(), &refusal);
+    }
+    if (const auto end = window.take_idcode_end())
+        return idcode_result(interp, *end, shown);
+    const QString running = QStringLiteral("running until stopped");
+    return run_result(interp, true, 0u, &running);
 }
 
+// Answers how the run ended, also when a run until stopped ended by itself
+// (a round that differed) before the stop.
 PGMTQ_TCL_COMMAND(frame_trigger_integrity_run_stop)
 {
-    PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_run_stop(frame());
-    return TCL_OK;
+    PGMTQ_FRAME_WND& window = frame();
+    const ZUI_FINAL_MESSAGE shown;
+    std::optional<PGMTQ_FRAME_WND::IDCODE_END> end;
+    if (window.get_idcode_thread() || !(end = window.take_idcode_end()))
+    {
+        PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_run_stop(window);
+        end = window.take_idcode_end();
+    }
+    if (!end)
+        return vtcl_fail(interp, "no IDCODE test ended");
+    return idcode_result(interp, *end, shown);
 }
 
 // Plays the file and answers when it has ended, with the session log's last
@@ -199,12 +259,18 @@ PGMTQ_TCL_COMMAND(frame_trigger_debugging_open_chain_log)
                       &window.playback_ending());
 }
 
+// Fails when the operation did not reach the chain (refused, or the chain
+// failed), with the log's error.
 PGMTQ_TCL_COMMAND(frame_trigger_debugging_run)
 {
     PGMTQ_FRAME_WND& window = frame();
-    if (PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_run(window))
-        return TCL_OK;
-    return cannot_run(interp, window, "the command cannot run");
+    const PGMTQ_SESSION_LOG& log = *window.get_session_log();
+    const unsigned long logged = log.logged_messages();
+    const ZUI_FINAL_MESSAGE shown;
+    if (!PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_run(window))
+        return cannot_run(interp, window, "the command cannot run");
+    return run_result(interp, window.get_chain_debugging()->last_run_applied(),
+                      log.logged_messages() != logged ? log.last_message_id() : shown.id());
 }
 
 PGMTQ_TCL_COMMAND(frame_trigger_debugging_command_selection)

@@ -132,19 +132,19 @@ bool PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_test_chain(PGMTQ_FRAME_W
     return result == PGMTQ_CHAIN_GOOD || result == PGMTQ_CHAIN_GOOD_CONSISTENT;
 }
 
-void PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_iteration_test(PGMTQ_FRAME_WND& frame, bool limited,
+bool PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_iteration_test(PGMTQ_FRAME_WND& frame, bool limited,
                                                                       unsigned count)
 {
     PGMTQ_CHAIN_INTEGRITY* tab = pgmtq_find_integrity_widget(frame);
     if (!tab)
-        return;
-    if (!limited)
-    {
-        tab->get_unlimited_button()->click();
-        return;
-    }
-    tab->get_limited_button()->click();
-    tab->get_iterations_edit()->setText(QString::number(count));
+        return false;
+    QRadioButton* choice = limited ? tab->get_limited_button() : tab->get_unlimited_button();
+    if (!choice->isEnabled())
+        return false;
+    choice->click();
+    if (limited)
+        tab->get_iterations_edit()->setText(QString::number(count));
+    return true;
 }
 
 bool PGMTQ_TEST_FRAME_WND::test_frame_trigger_integrity_run_start(PGMTQ_FRAME_WND& frame)

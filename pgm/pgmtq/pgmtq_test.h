@@ -42,8 +42,9 @@ public:
     // False when the test could not run or found the chain broken.
     static bool test_frame_trigger_integrity_test_chain(PGMTQ_FRAME_WND& frame);
     // Limited: "&Run for" with the count in the field as a decimal text;
-    // otherwise "R&un until stopped".
-    static void test_frame_trigger_integrity_iteration_test(PGMTQ_FRAME_WND& frame, bool limited, unsigned count);
+    // otherwise "R&un until stopped". False when the choice did not take
+    // (the tab or its choices disabled).
+    static bool test_frame_trigger_integrity_iteration_test(PGMTQ_FRAME_WND& frame, bool limited, unsigned count);
     // Presses "&Start"; a limited run that started is waited for and ended.
     static bool test_frame_trigger_integrity_run_start(PGMTQ_FRAME_WND& frame);
     // Presses "S&top" and waits for the test thread to end, then ends it.

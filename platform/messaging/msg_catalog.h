@@ -17,6 +17,10 @@
 // and, where it registers every E, I and W id of its table,
 //     const unsigned name_ids[] = {NAME_MESSAGE_TABLE(MSG_CATALOG_ID)};
 //     const MSG_POST_TYPE name_types[] = {NAME_MESSAGE_TABLE(MSG_CATALOG_TYPE)};
+// A catalog listed as data (for tests that check every row) is an array of
+// MSG_CATALOG_ENTRY, one MSG_CATALOG_ENTRY_ROW a row:
+//     #define NAME_ROW(kind, name, id, params, text) MSG_CATALOG_ENTRY_ROW("NAME_", kind, name, id, text)
+//     const MSG_CATALOG_ENTRY name_catalog[] = {NAME_MESSAGE_TABLE(NAME_ROW)};
 #pragma once
 
 #include "messaging.h"
@@ -159,3 +163,15 @@
 #define MSG_CATALOG_COUNT_W +1u
 #define MSG_CATALOG_COUNT_O
 #define MSG_CATALOG_COUNT_YN
+
+// One row of a catalog as data: the kind letter ('E', 'I', 'W', 'O' or 'Y'),
+// the function name, the id and the stored literal.
+struct MSG_CATALOG_ENTRY
+{
+    char kind;
+    const char* name;
+    unsigned id;
+    const char* literal;
+};
+#define MSG_CATALOG_ENTRY_ROW(PREFIX, kind, name, id, text) \
+    {#kind[0], #name, id, MSG_CATALOG_LITERAL(PREFIX, kind, name, text)},

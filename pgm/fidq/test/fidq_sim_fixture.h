@@ -1,15 +1,15 @@
 // Fixtures of the fault-injection core on simulated boards: a board of the
 // test's own, the sram_chain and fiip boards, and the engine on the fiip
 // board's programmed design. Each test runs in a folder and state store of
-// its own on the virtual clock.
+// its own on the virtual clock (ZENTREL_SIM_TEST).
 #pragma once
 
 #include "fidq_engine.h"
 #include "fidq_manager.h"
 
 #include "debughub.h"
-#include "genutil.h"
 #include "threads.h"
+#include "zentrel_sim_test.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,6 @@
 #include <iterator>
 #include <memory>
 #include <tuple>
-#include <unistd.h>
 
 const unsigned BOARD_ID = 41;
 
@@ -59,37 +58,22 @@ const char* const EMPTY_BOARD = R"({
   "devices": []
 })";
 
-class FidqManagerChain : public ::testing::Test
+class FidqManagerChain : public ZENTREL_SIM_TEST
 {
 protected:
+    FidqManagerChain() : ZENTREL_SIM_TEST("fidq_", "") {}
     void SetUp() override
     {
-        m_root = (std::filesystem::temp_directory_path() /
-                  ("fidq-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                     .string();
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        setenv("ZENTREL_SIM_STATE", (m_root + "/state").c_str(), 1);
-        gen_clock_use_virtual(true);
+        ZENTREL_SIM_TEST::SetUp();
+        m_root = m_dir.string();
         PGM_DEVICE_INDEX::clear_user_devices();
     }
     void TearDown() override
     {
-        vji_test_reset();
         PGM_DEVICE_INDEX::clear_user_devices();
-        gen_clock_use_virtual(false);
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-        std::filesystem::remove_all(m_root);
+        ZENTREL_SIM_TEST::TearDown();
     }
-    void use_board(const char* text)
-    {
-        const std::string path = m_root + "/board.json";
-        std::ofstream(path) << text;
-        vji_test_reset();
-        setenv("ZENTREL_SIM_BOARDS", path.c_str(), 1);
-    }
+    void use_board(const char* text) { use_boards(write_board("board.json", text)); }
     // Runs the board tool on the test's board, as a user would.
     void board_tool(const std::string& arguments) const
     {
@@ -117,8 +101,7 @@ protected:
     void select(const char* board, unsigned id)
     {
         FidqManagerChain::SetUp();
-        vji_test_reset();
-        setenv("ZENTREL_SIM_BOARDS", board, 1);
+        use_boards(board);
         m_board = board;
         ASSERT_TRUE(m_manager.set_vji_hardware(id));
         ASSERT_EQ(m_manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
@@ -195,9 +178,8 @@ protected:
         const std::string path = m_root + "/fiip.json";
         std::ofstream(path) << text;
         sld_test_reset();
-        vji_test_reset();
         std::filesystem::remove_all(m_root + "/state");  // the built-in board's state is not this one's
-        setenv("ZENTREL_SIM_BOARDS", path.c_str(), 1);
+        use_boards(path);
         m_board = path;
         ASSERT_TRUE(m_manager.set_vji_hardware(FIIP_BOARD_ID));
         ASSERT_EQ(m_manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);

@@ -196,6 +196,25 @@ TEST_F(PgmdqDebugWaveformViewer, CancelledSetupAndRefusedScan)
     EXPECT_FALSE(m_viewer->m_scan_button->isEnabled());
 }
 
+// A chain that broke since the last scan (a stuck TDO) lists nothing: the
+// page offers no capture of a device the JTAG server kept from the earlier
+// scan. Once mended the scan lists the device again.
+TEST_F(PgmdqDebugWaveformViewer, AChainBrokenSinceTheLastScanListsNothing)
+{
+    use_board();
+    ASSERT_EQ(m_viewer->m_device_combo->count(), 1);
+    ASSERT_EQ(run_program("simboard", {"fault", "sfl_debug", "ZT1A", "tdo_stuck", "high"}), 0);
+    QTest::mouseClick(m_viewer->m_scan_button, Qt::LeftButton);
+    EXPECT_EQ(m_viewer->m_device_combo->count(), 0);
+    EXPECT_TRUE(m_viewer->m_device_id.empty());
+    EXPECT_FALSE(m_viewer->m_start_button->isEnabled());
+
+    ASSERT_EQ(run_program("simboard", {"clear", "sfl_debug", "ZT1A", "tdo_stuck"}), 0);
+    QTest::mouseClick(m_viewer->m_scan_button, Qt::LeftButton);
+    ASSERT_EQ(m_viewer->m_device_combo->count(), 1);
+    EXPECT_TRUE(m_viewer->m_start_button->isEnabled());
+}
+
 // A count of 2^31 samples or more is shown as the signed number it is.
 TEST_F(PgmdqDebugWaveformViewer, UsedwCountIsSigned)
 {

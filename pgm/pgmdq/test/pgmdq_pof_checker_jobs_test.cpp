@@ -7,6 +7,7 @@
 
 #include "genutil.h"
 #include "pgmdq_pof_hosts.h"
+#include "zentrel_sim_test.h"
 #include "pgmdq_test_support.h"
 
 #include <gmock/gmock.h>
@@ -33,20 +34,18 @@ std::string read_file(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class PgmdqPofRemoteJobs : public ::testing::Test
+class PgmdqPofRemoteJobs : public ZENTREL_SIM_TEST
 {
 protected:
+    PgmdqPofRemoteJobs() : ZENTREL_SIM_TEST("pgmdq_", "") {}
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("pgmdq-jobs-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root / "second/mine");
-        m_settings.set("PGMDQ_POF_FIRST_SITE_SHARE_DIR", (m_root / "first").string());
-        m_settings.set("PGMDQ_POF_SECOND_SITE_SHARE_DIR", (m_root / "second").string());
+        ZENTREL_SIM_TEST::SetUp();
+        fs::create_directories(m_dir / "second/mine");
+        m_settings.set("PGMDQ_POF_FIRST_SITE_SHARE_DIR", (m_dir / "first").string());
+        m_settings.set("PGMDQ_POF_SECOND_SITE_SHARE_DIR", (m_dir / "second").string());
         m_settings.set("PGMDQ_POF_TEST_SHORT_DIR", "regression");
-        gen_clock_use_virtual(true);
-        m_hosts = std::make_unique<PGMDQ_POF_HOSTS>(m_settings, m_root, trusted());
+        m_hosts = std::make_unique<PGMDQ_POF_HOSTS>(m_settings, m_dir, trusted());
         m_page = std::make_unique<PGMDQ_POF_CHECKER>(nullptr);
         m_page->m_username_edit->setText("tester");
         m_page->m_password_edit->setText(k_password);
@@ -61,11 +60,10 @@ protected:
     {
         m_page.reset();
         m_hosts.reset();
-        gen_clock_use_virtual(false);
-        fs::remove_all(m_root);
+        ZENTREL_SIM_TEST::TearDown();
     }
     virtual bool trusted() const { return true; }
-    std::string folder() const { return (m_root / "second/mine").string() + "/"; }
+    std::string folder() const { return (m_dir / "second/mine").string() + "/"; }
     void make_sofs(unsigned count)
     {
         for (unsigned i = 0; i < count; ++i)
@@ -89,7 +87,7 @@ protected:
     // holds the password.
     void expect_no_password_anywhere()
     {
-        for (const auto& entry : fs::recursive_directory_iterator(m_root))
+        for (const auto& entry : fs::recursive_directory_iterator(m_dir))
         {
             if (!entry.is_regular_file())
                 continue;
@@ -99,7 +97,6 @@ protected:
             EXPECT_THAT(message, Not(HasSubstr("Osprey")));
     }
     CFG_TEST_OVERRIDE m_settings;
-    fs::path m_root;
     std::unique_ptr<PGMDQ_POF_HOSTS> m_hosts;
     std::unique_ptr<PGMDQ_POF_CHECKER> m_page;
 };
@@ -125,7 +122,7 @@ TEST_F(PgmdqPofRemoteJobs, TheImageJobMakesAnImageOfEverySofFile)
     EXPECT_FALSE(fs::exists(folder() + "auto_gen_img.py"));
     const std::string log = read_file(m_hosts->log());
     EXPECT_THAT(log, HasSubstr("-o StrictHostKeyChecking=yes -o UserKnownHostsFile=" +
-                               (m_root / "known_hosts").string() + " -l tester pof-image-host\n"));
+                               (m_dir / "known_hosts").string() + " -l tester pof-image-host\n"));
     EXPECT_THAT(log, HasSubstr("ran: 'mount' '//second-site-share/share' 'S:'"));
     expect_no_password_anywhere();
 }

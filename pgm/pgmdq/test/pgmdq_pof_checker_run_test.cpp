@@ -9,6 +9,7 @@
 
 #include "genutil.h"
 #include "pgmdq_pof_hosts.h"
+#include "zentrel_sim_test.h"
 
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
@@ -41,20 +42,17 @@ std::string read_file(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class PgmdqPofRun : public ::testing::Test
+class PgmdqPofRun : public ZENTREL_SIM_TEST
 {
 protected:
+    PgmdqPofRun() : ZENTREL_SIM_TEST("pgmdq_", "") {}
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("pgmdq-run-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-        m_settings.set("PGMDQ_POF_FIRST_SITE_SHARE_DIR", (m_root / "first").string());
-        m_settings.set("PGMDQ_POF_SECOND_SITE_SHARE_DIR", (m_root / "second").string());
+        ZENTREL_SIM_TEST::SetUp();
+        m_settings.set("PGMDQ_POF_FIRST_SITE_SHARE_DIR", (m_dir / "first").string());
+        m_settings.set("PGMDQ_POF_SECOND_SITE_SHARE_DIR", (m_dir / "second").string());
         m_settings.set("PGMDQ_POF_TEST_SHORT_DIR", "regression");
-        gen_clock_use_virtual(true);
-        m_hosts = std::make_unique<PGMDQ_POF_HOSTS>(m_settings, m_root);
+        m_hosts = std::make_unique<PGMDQ_POF_HOSTS>(m_settings, m_dir);
         zui_set_test_mode(true);
         m_page = std::make_unique<PGMDQ_POF_CHECKER>(nullptr);
         QTest::keyClicks(m_page->m_username_edit, "tester");
@@ -66,9 +64,8 @@ protected:
         zui_test_reset();
         zui_set_test_mode(false);
         m_hosts.reset();
-        gen_clock_use_virtual(false);
         unsetenv("CB_EMULATOR_CORRUPT_FRAME");
-        fs::remove_all(m_root);
+        ZENTREL_SIM_TEST::TearDown();
     }
     // SOF files of the die in the folder; the odd ones gzip-compressed.
     std::vector<std::string> make_sofs(const fs::path& folder, const std::string& die, unsigned count)
@@ -121,7 +118,7 @@ protected:
     }
     void expect_no_password_anywhere() const
     {
-        for (const auto& entry : fs::recursive_directory_iterator(m_root))
+        for (const auto& entry : fs::recursive_directory_iterator(m_dir))
         {
             if (!entry.is_regular_file())
                 continue;
@@ -131,7 +128,6 @@ protected:
             EXPECT_THAT(message, Not(HasSubstr("Harrier")));
     }
     CFG_TEST_OVERRIDE m_settings;
-    fs::path m_root;
     std::unique_ptr<PGMDQ_POF_HOSTS> m_hosts;
     std::unique_ptr<PGMDQ_POF_CHECKER> m_page;
 };
@@ -142,7 +138,7 @@ protected:
 // it held, an unrelated file and a folder included.
 TEST_F(PgmdqPofRun, APersonalTestPassesEverySofFile)
 {
-    const fs::path mine = m_root / "second/mine";
+    const fs::path mine = m_dir / "second/mine";
     const std::vector<std::string> sofs = make_sofs(mine, "OV1GXA", 9);
     std::ofstream(mine / "notes.txt") << "the user's";
     fs::create_directories(mine / "older designs");
@@ -171,7 +167,7 @@ TEST_F(PgmdqPofRun, APersonalTestPassesEverySofFile)
 // the difference files of that frame are kept beside it.
 TEST_F(PgmdqPofRun, ACorruptedEmulatorFrameFailsWithTheDifferenceFiles)
 {
-    const std::vector<std::string> sofs = make_sofs(m_root / "second/mine", "OV1GXA", 2);
+    const std::vector<std::string> sofs = make_sofs(m_dir / "second/mine", "OV1GXA", 2);
     setenv("CB_EMULATOR_CORRUPT_FRAME", "5", 1);
     m_page->m_personal_check->click();
     m_page->m_dir_edit->setText("mine");
@@ -179,13 +175,13 @@ TEST_F(PgmdqPofRun, ACorruptedEmulatorFrameFailsWithTheDifferenceFiles)
     check();
     std::vector<std::string> expected = {"Info: Found 2 image file(s)"};
     for (const std::string& sof : sofs)
-        expected.push_back("POF Error: POF checking failed - " + (m_root / "second/mine/pof_check" / fs::path(sof).filename()).string());
+        expected.push_back("POF Error: POF checking failed - " + (m_dir / "second/mine/pof_check" / fs::path(sof).filename()).string());
     EXPECT_THAT(messages(), ElementsAreArray(expected));
     std::vector<std::string> files = kept(sofs);
     for (const char* stem : {"d0 $x", "d1 $x"})
         files.insert(files.end(), {stem + std::string("_icdcore_5.rbf"), stem + std::string("_pgmcore_5.rbf")});
     std::sort(files.begin(), files.end());
-    EXPECT_THAT(names(m_root / "second/mine/pof_check"), ElementsAreArray(files));
+    EXPECT_THAT(names(m_dir / "second/mine/pof_check"), ElementsAreArray(files));
     EXPECT_TRUE(m_page->m_send_button->isEnabled());
 }
 
@@ -204,7 +200,7 @@ TEST_F(PgmdqPofRun, ARegressionRunPassesEveryDie)
     std::vector<std::vector<std::string>> sofs;
     for (const auto& d : dies)
     {
-        const fs::path folder = m_root / "second/regression" / d.family / d.die;
+        const fs::path folder = m_dir / "second/regression" / d.family / d.die;
         sofs.push_back(make_sofs(folder, d.die, 2));
         std::ofstream(folder / "old.img") << "an image of an earlier run";
         expected.push_back(std::string("Info: Checking ") + d.name + " ...");
@@ -215,7 +211,7 @@ TEST_F(PgmdqPofRun, ARegressionRunPassesEveryDie)
     check();
     EXPECT_THAT(messages(), ElementsAreArray(expected));
     for (size_t i = 0; i < std::size(dies); ++i)
-        EXPECT_THAT(names(m_root / "second/regression" / dies[i].family / dies[i].die), ElementsAreArray(kept(sofs[i])))
+        EXPECT_THAT(names(m_dir / "second/regression" / dies[i].family / dies[i].die), ElementsAreArray(kept(sofs[i])))
             << dies[i].die;
     expect_no_password_anywhere();
 }
@@ -223,7 +219,7 @@ TEST_F(PgmdqPofRun, ARegressionRunPassesEveryDie)
 // A user name that is no plain word never reaches a script or ssh.
 TEST_F(PgmdqPofRun, AUserNameThatIsNoPlainWordIsRefused)
 {
-    make_sofs(m_root / "second/mine", "OV1GXA", 1);
+    make_sofs(m_dir / "second/mine", "OV1GXA", 1);
     m_page->m_username_edit->setText("tester' -oProxyCommand=x");
     m_page->m_personal_check->click();
     m_page->m_dir_edit->setText("mine");

@@ -10,6 +10,7 @@
 #include "pgmdq_test_support.h"
 #include "settings.h"
 #include "threads.h"
+#include "zentrel_test_folder.h"
 
 #include <appframe.h>
 #include <vfcq_gui_test.h>
@@ -77,10 +78,7 @@ class PgmdqPofChecker : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("pgmdq-pof-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
+        m_root = zentrel_test_folder("pgmdq_");
         m_settings.set("PGMDQ_POF_FIRST_SITE_SHARE_DIR", (m_root / "first").string());
         m_settings.set("PGMDQ_POF_SECOND_SITE_SHARE_DIR", (m_root / "second").string() + "/");
         m_settings.set("PGMDQ_POF_TEST_SHORT_DIR", "regression");

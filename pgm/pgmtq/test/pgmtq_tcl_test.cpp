@@ -23,6 +23,7 @@
 #include <zui_gui_test.h>
 
 #include "pgmtq_chain_board.h"
+#include "jtaglink_peer.h"
 
 #include <gtest/gtest.h>
 
@@ -289,7 +290,9 @@ TEST_F(PgmtqTcl, TestJtagChainDrawsAndLogsTheChain)
 TEST_F(PgmtqTcl, LimitedRunReturnsAfterItsThreadWithItsResultShown)
 {
     const size_t boxes = zui_get_internal_error_boxes().size();
-    ok("pgmtq_frame_trigger_integrity_iteration_test -li -i 3\npgmtq_frame_trigger_integrity_run_start");
+    EXPECT_EQ(ok("pgmtq_frame_trigger_integrity_iteration_test -li -i 3"), "ok 0");
+    // 211004: "JTAG chain connection is good and consistent".
+    EXPECT_EQ(ok("pgmtq_frame_trigger_integrity_run_start"), "ok 211004");
     EXPECT_EQ(m_frame->get_idcode_thread(), nullptr);
     EXPECT_EQ(m_frame->get_active_tab_in_progress(), 0xFF);
     EXPECT_EQ(log(), QStringList({"Info: Performed 3 iteration(s) of the IDCODE test",
@@ -300,14 +303,25 @@ TEST_F(PgmtqTcl, LimitedRunReturnsAfterItsThreadWithItsResultShown)
     EXPECT_EQ(log().size(), 5) << "each result once";
     EXPECT_TRUE(m_integrity->get_start_button()->isEnabled());
     // A second run goes the same way.
-    ok("pgmtq_frame_trigger_integrity_run_start");
+    EXPECT_EQ(ok("pgmtq_frame_trigger_integrity_run_start"), "ok 211004");
     EXPECT_EQ(log().size(), 10);
+    EXPECT_EQ(m_frame->get_idcode_thread(), nullptr);
+
+    // The chain broken since (the board tool sticks a TDO): the script is
+    // told the run failed, by the log's line on the chain (211010, "JTAG
+    // chain problem detected").
+    m_frame->get_manager()->close_chain();
+    const ZENTREL_PROGRAM_RUN fault =
+        zentrel_run_in(m_dir, {zentrel_program("simboard"), "fault", "sample", "ZS3C", "tdo_stuck", "high"});
+    ASSERT_EQ(fault.status, 0) << fault.err;
+    EXPECT_EQ(fails("pgmtq_frame_trigger_integrity_run_start"), "failed 211010") << log(10).join("\n").toStdString();
     EXPECT_EQ(m_frame->get_idcode_thread(), nullptr);
 }
 
 TEST_F(PgmtqTcl, UnlimitedRunGoesOnUntilStopWhichReturnsAfterTheThread)
 {
-    ok("pgmtq_frame_trigger_integrity_iteration_test\npgmtq_frame_trigger_integrity_run_start");
+    EXPECT_EQ(ok("pgmtq_frame_trigger_integrity_iteration_test\npgmtq_frame_trigger_integrity_run_start"),
+              "ok 0 {running until stopped}");
     ASSERT_NE(m_frame->get_idcode_thread(), nullptr) << "an unlimited run is not waited for";
     EXPECT_TRUE(m_integrity->get_stop_button()->isEnabled());
     EXPECT_FALSE(vfcq_test_screenshot(m_frame, "tcl-unlimited-running").isEmpty());
@@ -318,7 +332,7 @@ TEST_F(PgmtqTcl, UnlimitedRunGoesOnUntilStopWhichReturnsAfterTheThread)
     EXPECT_NE(fails("pgmtq_frame_trigger_integrity_run_start").find("the chain test cannot start now: another run goes on"),
               std::string::npos);
     const size_t boxes = zui_get_internal_error_boxes().size();
-    ok("pgmtq_frame_trigger_integrity_run_stop");
+    EXPECT_EQ(ok("pgmtq_frame_trigger_integrity_run_stop"), "ok 211004");
     EXPECT_EQ(m_frame->get_idcode_thread(), nullptr);
     EXPECT_EQ(m_frame->get_active_tab_in_progress(), 0xFF);
     const QStringList lines = log();
@@ -346,9 +360,10 @@ TEST_F(PgmtqTcl, RefusedCountsStartNothing)
     {
         SCOPED_TRACE(row.words);
         m_frame->get_session_log()->clear();
-        ok(std::string("pgmtq_frame_trigger_integrity_iteration_test ") + row.words);
+        EXPECT_EQ(fails(std::string("pgmtq_frame_trigger_integrity_iteration_test ") + row.words),
+                  "failed 0 {-iter " + row.field.toStdString() + " is refused: a run takes 1 to 2147483647 iterations}");
         EXPECT_EQ(m_integrity->get_iterations_edit()->text(), row.field);
-        ok("pgmtq_frame_trigger_integrity_run_start");
+        EXPECT_EQ(fails("pgmtq_frame_trigger_integrity_run_start"), "failed 0 {Iteration must be greater than 0}");
         EXPECT_TRUE(m_integrity->is_rejected());
         EXPECT_EQ(m_frame->get_idcode_thread(), nullptr);
         EXPECT_EQ(m_frame->get_active_tab_in_progress(), 0xFF);
@@ -357,6 +372,12 @@ TEST_F(PgmtqTcl, RefusedCountsStartNothing)
     // "l" could be limited or long_help; the field keeps its text.
     fails("pgmtq_frame_trigger_integrity_iteration_test -l -iter 5");
     EXPECT_EQ(m_integrity->get_iterations_edit()->text(), "4294967295");
+    // While a run goes on the choice is not taken, and the script is told.
+    ok("pgmtq_frame_trigger_integrity_iteration_test\npgmtq_frame_trigger_integrity_run_start");
+    EXPECT_EQ(fails("pgmtq_frame_trigger_integrity_iteration_test -li -i 2"),
+              "the iteration test cannot be chosen now: another run goes on");
+    EXPECT_FALSE(m_integrity->get_limited_button()->isChecked());
+    EXPECT_EQ(ok("pgmtq_frame_trigger_integrity_run_stop"), "ok 211004");
 }
 
 // One small script, a screenshot after each stage: the scans reach the
@@ -369,7 +390,7 @@ TEST_F(PgmtqTcl, DebuggingCommandsApplyScansToTheBoard)
        "pgmtq_frame_trigger_debugging_set_clock -v 24 -tdi 0xFFFF13");
     EXPECT_EQ(m_debugging->get_clocks_edit()->text(), "24");
     EXPECT_FALSE(vfcq_test_screenshot(m_frame, "tcl-2-sir-set").isEmpty());
-    ok("pgmtq_frame_trigger_debugging_run");
+    EXPECT_EQ(ok("pgmtq_frame_trigger_debugging_run"), "ok 0");
     EXPECT_FALSE(vfcq_test_screenshot(m_frame, "tcl-3-sir-applied").isEmpty());
     ok("pgmtq_frame_trigger_debugging_command_selection -index 2\n"
        "pgmtq_frame_trigger_debugging_tap_state_selection -index 0\n"
@@ -388,6 +409,31 @@ TEST_F(PgmtqTcl, DebuggingCommandsApplyScansToTheBoard)
     const std::string show = shown_board();
     EXPECT_EQ(device_line(show, 3, "instruction"), "0x13 EXTEST");
     EXPECT_EQ(device_line(show, 3, "boundary"), "0xA5A5 (16 cells)");
+}
+
+// A run the tab refuses, or one the chain does not take, fails the script
+// with the log's error; the board is left as it was.
+TEST_F(PgmtqTcl, ADebuggingRunThatReachesNoChainFails)
+{
+    ok("pgmtq_frame_trigger_tab_selection -tab 1\npgmtq_frame_trigger_debugging_command_selection -index 1\n"
+       "pgmtq_frame_trigger_debugging_set_clock -v 4 -tdi 0xFFFFF");
+    // 211015: "Incorrect clock and TDI value" (more TDI than clocks).
+    EXPECT_EQ(fails("pgmtq_frame_trigger_debugging_run"), "failed 211015");
+    EXPECT_EQ(device_line(shown_board(), 3, "instruction").find("EXTEST"), std::string::npos);
+
+    // 211018: "Can't initialize chain" (another process holds it).
+    ok("pgmtq_frame_trigger_debugging_set_clock -v 24 -tdi 0xFFFF13");
+    m_frame->get_manager()->close_chain();
+    {
+        JTAGLINK_PEER peer({"hold-chain"});
+        ASSERT_EQ(peer.line(), "ready");
+        EXPECT_EQ(fails("pgmtq_frame_trigger_debugging_run"), "failed 211018") << log().join("\n").toStdString();
+        peer.release();
+    }
+    EXPECT_EQ(device_line(shown_board(), 3, "instruction").find("EXTEST"), std::string::npos);
+    EXPECT_EQ(ok("pgmtq_frame_trigger_tab_selection -tab 1\npgmtq_frame_trigger_debugging_command_selection -index 1\n"
+                 "pgmtq_frame_trigger_debugging_set_clock -v 24 -tdi 0xFFFF13\npgmtq_frame_trigger_debugging_run"),
+              "ok 0");
 }
 
 TEST_F(PgmtqTcl, SetClockFillsOnlyWritableBoxesWithWhatTheyTake)
@@ -513,16 +559,26 @@ TEST_F(PgmtqTcl, HardwareIsChosenInTheProgrammerWindowsDialog)
     const struct
     {
         const char* script;
+        const char* answer;
         const char* title;
         bool enabled;
     } rows[] = {
-        {"pgmtq_frame_trigger_jtag_setup -select MasterLancer", "Device chain - MasterLancer [COM1]", true},
-        {"pgmtq_frame_trigger_jtag_setup -s {No Hardware}", "Device chain - No Hardware", false},
-        {"pgmtq_frame_trigger_jtag_setup -sel {ByteLancer II}", "Device chain - ByteLancer II [USB-0]", true},
+        {"pgmtq_frame_trigger_jtag_setup -select MasterLancer", "ok 0 {MasterLancer [COM1]}",
+         "Device chain - MasterLancer [COM1]", true},
+        {"pgmtq_frame_trigger_jtag_setup -s {No Hardware}", "ok 0 {No Hardware}", "Device chain - No Hardware", false},
+        {"pgmtq_frame_trigger_jtag_setup -sel {ByteLancer II}", "ok 0 {ByteLancer II [USB-0]}",
+         "Device chain - ByteLancer II [USB-0]", true},
+        // A name the dialog does not list keeps the hardware, and fails.
+        {"pgmtq_frame_trigger_jtag_setup -sel {ByteLancer}", "failed 0 {ByteLancer II [USB-0]}",
+         "Device chain - ByteLancer II [USB-0]", true},
+        {"pgmtq_frame_trigger_jtag_setup", "failed 0 {ByteLancer II [USB-0]}", "Device chain - ByteLancer II [USB-0]",
+         true},
     };
     for (const auto& row : rows)
     {
-        ok(row.script);
+        std::string result;
+        EXPECT_EQ(eval(row.script, &result), row.answer[0] == 'o' ? TCL_OK : TCL_ERROR) << row.script;
+        EXPECT_EQ(result, row.answer) << row.script;
         EXPECT_EQ(m_frame->get_device_chain_group()->title(), row.title) << row.script;
         EXPECT_EQ(m_frame->get_tab_widget()->isEnabled(), row.enabled) << row.script;
     }

@@ -21,11 +21,17 @@ protected:
         if (const char* options = std::getenv("ASAN_OPTIONS"))
             ::setenv("ASAN_OPTIONS", (std::string(options) + ":detect_leaks=0").c_str(), 1);
     }
-    ZENTREL_PROGRAM_RUN integrity_test() const
+    // The chain test window opened from the programmer window, its
+    // hardware chosen, then the lines given.
+    ZENTREL_PROGRAM_RUN chain_test(const std::string& lines) const
     {
         return script("zentrel_pgmw", "zui_trigger_menu_item Tools {Chain Test}\npackage require ::zentrel::pgmtq\n"
-                                      "pgmtq_frame_trigger_jtag_setup -select {ByteLancer II}\n"
-                                      "puts \"chain: [pgmtq_frame_trigger_integrity_test_chain]\"\n");
+                                      "puts \"setup: [pgmtq_frame_trigger_jtag_setup -select {ByteLancer II}]\"\n" +
+                                          lines);
+    }
+    ZENTREL_PROGRAM_RUN integrity_test() const
+    {
+        return chain_test("puts \"chain: [pgmtq_frame_trigger_integrity_test_chain]\"\n");
     }
 };
 
@@ -48,6 +54,46 @@ TEST_F(PgmtqWindowScript, AChainBrokenSinceTheLastTestFailsIt)
     const ZENTREL_PROGRAM_RUN mended = integrity_test();
     EXPECT_EQ(mended.status, 0) << mended.out << mended.err;
     EXPECT_NE(mended.out.find("chain: ok 211003"), std::string::npos) << mended.out;
+}
+
+// The IDCODE iteration test answers its script how the chain took it: a
+// good chain "ok" with the log's line on it, a chain broken since the
+// last run a failure that stops the script.
+TEST_F(PgmtqWindowScript, AnIterationRunAnswersWhetherTheChainStayedGood)
+{
+    const std::string lines = "puts \"choice: [pgmtq_frame_trigger_integrity_iteration_test -limited -iter 3]\"\n"
+                              "puts \"run: [pgmtq_frame_trigger_integrity_run_start]\"\n";
+    const ZENTREL_PROGRAM_RUN good = chain_test(lines);
+    EXPECT_EQ(good.status, 0) << good.out << good.err;
+    EXPECT_NE(good.out.find("setup: ok 0 {ByteLancer II [USB-0]}"), std::string::npos) << good.out;
+    EXPECT_NE(good.out.find("choice: ok 0"), std::string::npos) << good.out;
+    EXPECT_NE(good.out.find("run: ok 211004"), std::string::npos) << good.out;
+
+    ASSERT_EQ(tool("simboard", {"fault", "sample", "ZS3C", "tdo_stuck", "high"}).status, 0);
+    const ZENTREL_PROGRAM_RUN broken = chain_test(lines);
+    EXPECT_EQ(broken.status, 1) << broken.out << broken.err;
+    EXPECT_EQ(broken.out.find("run: "), std::string::npos) << broken.out;
+    EXPECT_NE(broken.err.find("failed 2110"), std::string::npos) << broken.err;
+    expect_no_crash(broken);
+}
+
+// A hardware the dialog does not list is not taken silently, and a
+// debugging run answers "ok" only once its scan reached the board.
+TEST_F(PgmtqWindowScript, SetupAndDebuggingRunsAnswerWhatTheWindowTook)
+{
+    const ZENTREL_PROGRAM_RUN run = chain_test(
+        "catch {pgmtq_frame_trigger_jtag_setup -select {ByteLancer III}} answer\nputs \"unlisted: $answer\"\n"
+        "pgmtq_frame_trigger_tab_selection -tab 1\npgmtq_frame_trigger_debugging_command_selection -index 1\n"
+        "pgmtq_frame_trigger_debugging_set_clock -v 4 -tdi 0xFFFFF\n"
+        "catch {pgmtq_frame_trigger_debugging_run} answer\nputs \"too long: $answer\"\n"
+        "pgmtq_frame_trigger_debugging_set_clock -v 24 -tdi 0xFFFF13\n"
+        "puts \"scan: [pgmtq_frame_trigger_debugging_run]\"\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("unlisted: failed 0 {ByteLancer II [USB-0]}"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("too long: failed 211015"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("scan: ok 0"), std::string::npos) << run.out;
+    EXPECT_NE(board_show("sample", "ZS3C").find("0x13 EXTEST"), std::string::npos);
+    expect_no_crash(run);
 }
 
 }  // namespace
