@@ -12,11 +12,9 @@
 PGME_MESSAGE_TABLE(PGME_X)
 #undef PGME_X
 
-const PGME_MSG_ENTRY pgme_msg_catalog[] = {
-#define PGME_X(kind, name, id, params, text) {#kind[0], #name, id, MSG_CATALOG_LITERAL("PGME_", kind, name, text)},
-    PGME_MESSAGE_TABLE(PGME_X)
-#undef PGME_X
-};
+#define PGME_ROW(kind, name, id, params, text) MSG_CATALOG_ENTRY_ROW("PGME_", kind, name, id, text)
+const MSG_CATALOG_ENTRY pgme_msg_catalog[] = {PGME_MESSAGE_TABLE(PGME_ROW)};
+#undef PGME_ROW
 const unsigned pgme_msg_catalog_count = sizeof(pgme_msg_catalog) / sizeof(pgme_msg_catalog[0]);
 
 const unsigned pgme_msg_ids[] = {PGME_MESSAGE_TABLE(MSG_CATALOG_ID)};

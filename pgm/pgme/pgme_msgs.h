@@ -32,15 +32,8 @@ public:
     static MSG_D* DEBUG_MSG(const char* format, ...);
 };
 
-// One entry of the catalog, for the id registration and the tests.
-struct PGME_MSG_ENTRY
-{
-    char kind;  // 'E', 'I', 'W' or 'O'
-    const char* name;
-    unsigned id;
-    const char* literal;  // text "/" kind "PGME_" name
-};
-extern const PGME_MSG_ENTRY pgme_msg_catalog[];
+// The catalog's entries, for the id registration and the tests.
+extern const MSG_CATALOG_ENTRY pgme_msg_catalog[];
 extern const unsigned pgme_msg_catalog_count;
 
 // The E, I and W ids with their post types, registered while the library

@@ -113,7 +113,7 @@ TEST(PgmeMessages, RegistrationListHoldsEveryPostedMessageWithItsType)
     EXPECT_EQ(posted_rows, PGME_MSG_ID_COUNT);
     for (unsigned i = 0; i < pgme_msg_catalog_count; ++i)
     {
-        const PGME_MSG_ENTRY& entry = pgme_msg_catalog[i];
+        const MSG_CATALOG_ENTRY& entry = pgme_msg_catalog[i];
         SCOPED_TRACE(entry.name);
         const std::string literal = entry.literal;
         const std::string key = std::string("/") + entry.kind + "PGME_" + entry.name;
