@@ -29,7 +29,6 @@ constexpr uint32_t PADDING_FRAME = 0xFFFFFFFC;
 const uint16_t CRC16_START = 0xFFFF;
 const uint16_t CRC16_POLYNOMIAL = 0xA001;
 const uint32_t MINIMUM_PR_FRAME_COUNT = 3;
-const DEV_FAMILY_ENUM FAMILIES_20NM[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_SARNET};
 
 std::vector<uint32_t> words_of(const PGMIO_BIT_VECTOR& block)
 {
@@ -150,8 +149,7 @@ std::vector<uint32_t> FIDQ_MANAGER::get_element_frame_prdata(uint32_t active, ui
         bs_errors[i] = assistant->convert_edcrc_to_bs_bit(edcrc_errors[i]);
     const uint32_t bs_frame = assistant->convert_edcrc_to_bs_frame(edcrc_frame);
     std::vector<uint32_t> data;
-    if (std::find(std::begin(FAMILIES_20NM), std::end(FAMILIES_20NM), device->get_family_type()) !=
-        std::end(FAMILIES_20NM))
+    if (device->has_feature(PGM_FAMILY_FEATURE::FRAME_DATA_20NM))
     {
         hlc4 = false;
         if (scrub)

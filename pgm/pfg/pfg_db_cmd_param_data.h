@@ -8,6 +8,7 @@
 #include "pfg_db_types.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Rows are written with designated initialisers: a field a row leaves out
@@ -24,6 +25,9 @@ struct PFG_DB_CMD_PARAM_DATA
     // Empty: the parameter has no command-line word.
     std::string option_name{};
     std::string description{};
+    // A parameter of a family feature's families names the feature; the
+    // table fills supported_family with them.
+    std::optional<PGM_FAMILY_FEATURE> supported_feature{};
     // Empty lists: no restriction.
     PFG_DEV_FAMILY_LIST supported_family{};
     PFG_DEV_FAMILY_LIST excluded_family{};

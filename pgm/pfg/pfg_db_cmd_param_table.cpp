@@ -4,15 +4,39 @@
 // nowhere on their own.
 //
 // A row names only what differs from a parameter offered nowhere (see
-// PFG_DB_CMD_PARAM_ROW). Help texts are kept exactly as the generator shows
-// them, double spaces and slips included.
+// PFG_DB_CMD_PARAM_ROW); a parameter of a family feature's families names
+// the feature. Help texts are kept exactly as the generator shows them,
+// double spaces and slips included.
 #include "pfg_db_tables.h"
 
 using namespace pfg_db_fio;
 
+namespace {
+
+using FEATURE = PGM_FAMILY_FEATURE;
+
+// The table being built: a row that names a family feature is filed with
+// the feature's families.
+struct CMD_PARAM_TABLE
+{
+    PFG_DB_CMD_PARAM_DB rows;
+
+    void add(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM key, PFG_DB_CMD_PARAM_DATA&& row)
+    {
+        if (row.supported_feature)
+        {
+            const auto families = pgm_family_feature_families(*row.supported_feature);
+            row.supported_family.assign(families.begin(), families.end());
+        }
+        rows.add(key, std::move(row));
+    }
+};
+
+}  // namespace
+
 PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
 {
-    PFG_DB_CMD_PARAM_DB table;
+    CMD_PARAM_TABLE table;
     table.add(PFG_CMD_PARAM_INVALID, {});
     table.add(PFG_CMD_PARAM_RAW_FILE_RAW_FILE, {});
     table.add(PFG_CMD_PARAM_RAW_FILE_BITSWAP, {
@@ -31,40 +55,40 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_PARTITION_SIZE, {});
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_PARTITION_EXTRA_SPACE, {});
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_PARTITION_E_ADDR, {
-                  .supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY},
+                  .supported_feature = FEATURE::MULTI_IMAGE_FLASH,
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_PARTITION_RESERVED, {
-                  .supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY},
+                  .supported_feature = FEATURE::MULTI_IMAGE_FLASH,
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_PARTITION_ID, {
-                  .supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY},
+                  .supported_feature = FEATURE::MULTI_IMAGE_FLASH,
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_PARTITION_S_ADDR, {
-                  .supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY},
+                  .supported_feature = FEATURE::MULTI_IMAGE_FLASH,
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_PARTITION_FIXED_E_ADDR, {
-                  .supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY},
+                  .supported_feature = FEATURE::MULTI_IMAGE_FLASH,
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_PARTITION_FIXED_S_ADDR, {
-                  .supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY},
+                  .supported_feature = FEATURE::MULTI_IMAGE_FLASH,
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_PARTITION_SIZE, {
-                  .supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY},
+                  .supported_feature = FEATURE::MULTI_IMAGE_FLASH,
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_PARTITION_EXTRA_SPACE, {
-                  .supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY},
+                  .supported_feature = FEATURE::MULTI_IMAGE_FLASH,
               });
-    table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_E_ADDR, {.supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY}});
-    table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_TYPE, {.supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY}});
-    table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_ID, {.supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY}});
-    table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_S_ADDR, {.supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY}});
+    table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_E_ADDR, {.supported_feature = FEATURE::MULTI_IMAGE_FLASH});
+    table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_TYPE, {.supported_feature = FEATURE::MULTI_IMAGE_FLASH});
+    table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_ID, {.supported_feature = FEATURE::MULTI_IMAGE_FLASH});
+    table.add(PFG_CMD_PARAM_FLASH_DEVICE_MBR_S_ADDR, {.supported_feature = FEATURE::MULTI_IMAGE_FLASH});
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_TYPE, {
                   .enabled = true,
                   .option_name = "device",
                   .description = "Specifies the configuration device.",
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_ID, {});
-    table.add(PFG_CMD_PARAM_FLASH_DEVICE_CHIP_SELECT, {.supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY}});
+    table.add(PFG_CMD_PARAM_FLASH_DEVICE_CHIP_SELECT, {.supported_feature = FEATURE::MULTI_IMAGE_FLASH});
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_POWER_ON_SCHEME, {
                   .enabled = true,
                   .option_name = "power_on_scheme",
@@ -76,55 +100,55 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                   .enabled = true,
                   .option_name = "enable_user_ios_weak_pullup",
                   .description = "Enable user I/Os weak pull up during configuration for Brelk 10 devices.",
-                  .supported_family = {DEV_FAMILY_QUENBY},
+                  .supported_feature = FEATURE::FLASH_FPGA,
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_CONFIG_FROM_CFM0_ONLY, {
                   .enabled = true,
                   .option_name = "config_from_cfm0_only",
                   .description = "When enabled in Brelk 10 dual image designs this will disable the CONFIG_SEL pin, the Brelk 10 device will then configure from CFM0 only. If configuration fails the device will stop and wait for reconfiguration. It will not fall-back to the CFM1 in this mode.",
-                  .supported_family = {DEV_FAMILY_QUENBY},
+                  .supported_feature = FEATURE::FLASH_FPGA,
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_ISP_SOURCE, {
                   .enabled = true,
                   .option_name = "isp_source",
                   .description = "Use secondary image ISP data as default setting when available for Brelk 10 devices.",
-                  .supported_family = {DEV_FAMILY_QUENBY},
+                  .supported_feature = FEATURE::FLASH_FPGA,
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_ENABLE_VERIFY_PROTECT, {
                   .enabled = true,
                   .option_name = "enable_verify_protect",
                   .description = "Enable design security verify protect for Brelk 10 devices.",
-                  .supported_family = {DEV_FAMILY_QUENBY},
+                  .supported_feature = FEATURE::FLASH_FPGA,
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_ENABLE_ENCRYPTED_POF_ONLY, {
                   .enabled = true,
                   .option_name = "enable_encrypted_pof_only",
                   .description = "Accepts encrypted POF only for Brelk 10 devices.",
-                  .supported_family = {DEV_FAMILY_QUENBY},
+                  .supported_feature = FEATURE::FLASH_FPGA,
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_WATCHDOG_VALUE, {
                   .enabled = true,
                   .option_name = "watchdog_value",
                   .description = "Enables and specifies the dual boot watchdog value as a hexadecimal number for Brelk 10 devices.",
-                  .supported_family = {DEV_FAMILY_QUENBY},
+                  .supported_feature = FEATURE::FLASH_FPGA,
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_UFM_SOURCE, {
                   .enabled = true,
                   .option_name = "ufm_source",
                   .description = "Brelk 10 device User Flash Memory source.",
-                  .supported_family = {DEV_FAMILY_QUENBY},
+                  .supported_feature = FEATURE::FLASH_FPGA,
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_UFM_SOURCE_FILE, {
                   .enabled = true,
                   .option_name = "ufm_source_file",
                   .description = "Brelk 10 device User Flash Memory memory file, accepts either Hexadecimal Orbisk-Format Files (*.hex) or Memory Initialization Files (*.mif).",
-                  .supported_family = {DEV_FAMILY_QUENBY},
+                  .supported_feature = FEATURE::FLASH_FPGA,
               });
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_ENABLE_JTAG_SECURITY, {
                   .enabled = true,
                   .option_name = "enable_jtag_security",
                   .description = "Enable JTAG Security feature.",
-                  .supported_family = {DEV_FAMILY_QUENBY},
+                  .supported_feature = FEATURE::FLASH_FPGA,
                   .enabled_by_ini = true,
                   .ini_type = PGM_COMMON_INI_TYPE_BOOLEAN,
                   .ini_key = PGM_COMMON_INI_BOOLEAN_QUENBY_JTAG_SECURITY,
@@ -133,7 +157,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                   .enabled = true,
                   .option_name = "enable_spi_mode",
                   .description = "Configure device in Active Serial mode after power-up.",
-                  .supported_family = {DEV_FAMILY_QUENBY},
+                  .supported_feature = FEATURE::FLASH_FPGA,
                   .enabled_by_ini = true,
                   .ini_type = PGM_COMMON_INI_TYPE_BOOLEAN,
                   .ini_key = PGM_COMMON_INI_BOOLEAN_QUENBY_SPI_MODE,
@@ -142,7 +166,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                   .enabled = true,
                   .option_name = "fallback_address",
                   .description = "Specifies the fallback image location address in Kelsq configuration device.",
-                  .supported_family = {DEV_FAMILY_QUENBY},
+                  .supported_feature = FEATURE::FLASH_FPGA,
                   .enabled_by_ini = true,
                   .ini_type = PGM_COMMON_INI_TYPE_BOOLEAN,
                   .ini_key = PGM_COMMON_INI_BOOLEAN_QUENBY_SPI_MODE,
@@ -151,7 +175,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                   .enabled = true,
                   .option_name = "force_ssmclk_to_use_ismclk",
                   .description = "Force SSM clock to use internal oscillator clock.",
-                  .supported_family = {DEV_FAMILY_QUENBY},
+                  .supported_feature = FEATURE::FLASH_FPGA,
                   .enabled_by_ini = true,
                   .ini_type = PGM_COMMON_INI_TYPE_BOOLEAN,
                   .ini_key = PGM_COMMON_INI_BOOLEAN_QUENBY_SPI_MODE,
@@ -159,7 +183,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_ENABLE_TEST, {
                   .enabled = true,
                   .option_name = "enable_test",
-                  .supported_family = {DEV_FAMILY_QUENBY},
+                  .supported_feature = FEATURE::FLASH_FPGA,
                   .enabled_by_ini = true,
                   .ini_type = PGM_COMMON_INI_TYPE_ENCRYPTED_TIMING_BOOLEAN,
                   .ini_key = PGM_COMMON_INI_ENCRYPTED_TIMING_BOOLEAN_QUENBY_TEST_OPTIONS,
@@ -167,7 +191,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_DISABLE_TEST, {
                   .enabled = true,
                   .option_name = "disable_test",
-                  .supported_family = {DEV_FAMILY_QUENBY},
+                  .supported_feature = FEATURE::FLASH_FPGA,
                   .enabled_by_ini = true,
                   .ini_type = PGM_COMMON_INI_TYPE_ENCRYPTED_TIMING_BOOLEAN,
                   .ini_key = PGM_COMMON_INI_ENCRYPTED_TIMING_BOOLEAN_QUENBY_TEST_OPTIONS,
@@ -177,7 +201,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                   .enabled = true,
                   .option_name = "hps_path",
                   .description = "Specifies the HPS bootloader file in Hexadecimal Orbisk-Format (*.hex).",
-                  .supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY},
+                  .supported_feature = FEATURE::SIGNED_BITSTREAMS,
                   .supported_input_file_type = {IN_SOF},
               });
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_COMPRESSION, {
@@ -236,7 +260,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                                       PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR},
                   .option_name = "zlk_file",
                   .description = "Specifies the target encryption lock file (*.zlk).",
-                  .supported_family = {DEV_FAMILY_SARNET, DEV_FAMILY_DRAVEL10GX},
+                  .supported_feature = FEATURE::BITSTREAM_SECURITY_OPTIONS,
               });
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_KEY1, {
                   .enabled = true,
@@ -272,7 +296,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                                       PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR},
                   .option_name = "no_pr",
                   .description = "Controls security option: Disables external Partial Reconfiguration. no_pr=0(default)|1|2|3",
-                  .supported_family = {DEV_FAMILY_SARNET, DEV_FAMILY_DRAVEL10GX},
+                  .supported_feature = FEATURE::BITSTREAM_SECURITY_OPTIONS,
               });
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_JTAG_EXT, {
                   .enabled = true,
@@ -280,7 +304,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                                       PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR},
                   .option_name = "no_jtag_ext",
                   .description = "Controls security option: Disable other extended JTAG instructions. no_jtag_ext=0(default)|1|2|3",
-                  .supported_family = {DEV_FAMILY_SARNET, DEV_FAMILY_DRAVEL10GX},
+                  .supported_feature = FEATURE::BITSTREAM_SECURITY_OPTIONS,
               });
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_JTAG_KEY, {
                   .enabled = true,
@@ -288,7 +312,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                                       PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR},
                   .option_name = "no_jtag_key",
                   .description = "Controls security option: Disables key-related JTAG instructions. no_jtag_key=0(default)|1|2|3",
-                  .supported_family = {DEV_FAMILY_SARNET, DEV_FAMILY_DRAVEL10GX},
+                  .supported_feature = FEATURE::BITSTREAM_SECURITY_OPTIONS,
               });
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_OTP_KEY, {
                   .enabled = true,
@@ -296,7 +320,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                                       PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR},
                   .option_name = "no_otp_key",
                   .description = "Controls security option: Disable use of the non-volatile OTP fuse key. no_otp_key=0(default)|1|2|3",
-                  .supported_family = {DEV_FAMILY_SARNET, DEV_FAMILY_DRAVEL10GX},
+                  .supported_feature = FEATURE::BITSTREAM_SECURITY_OPTIONS,
               });
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_LOCK_BATTERY_KEY, {
                   .enabled = true,
@@ -304,7 +328,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                                       PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR},
                   .option_name = "lock_battery_key",
                   .description = "Controls security option: Prevent the battery-backed key from being changed. lock_battery_key=0(default)|1|2|3",
-                  .supported_family = {DEV_FAMILY_SARNET, DEV_FAMILY_DRAVEL10GX},
+                  .supported_feature = FEATURE::BITSTREAM_SECURITY_OPTIONS,
               });
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_JTAG, {
                   .enabled = true,
@@ -312,7 +336,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                                       PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR},
                   .option_name = "no_jtag",
                   .description = "Controls security option: Force the external JTAG pins into BYPASS mode. no_jtag=0(default)|1|2|3",
-                  .supported_family = {DEV_FAMILY_SARNET, DEV_FAMILY_DRAVEL10GX},
+                  .supported_feature = FEATURE::BITSTREAM_SECURITY_OPTIONS,
               });
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_BATTERY_KEY, {
                   .enabled = true,
@@ -320,7 +344,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                                       PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR},
                   .option_name = "no_battery_key",
                   .description = "Controls security option: Disable use of the battery-backed key. no_battery_key=0(default)|1|2|3",
-                  .supported_family = {DEV_FAMILY_SARNET, DEV_FAMILY_DRAVEL10GX},
+                  .supported_feature = FEATURE::BITSTREAM_SECURITY_OPTIONS,
               });
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_CONFIG, {
                   .enabled = true,
@@ -328,7 +352,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                                       PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR},
                   .option_name = "no_config",
                   .description = "Controls security option: Disable external full-configuration. no_config=0(default)|1|2|3",
-                  .supported_family = {DEV_FAMILY_SARNET, DEV_FAMILY_DRAVEL10GX},
+                  .supported_feature = FEATURE::BITSTREAM_SECURITY_OPTIONS,
               });
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_EPOF_ONLY, {
                   .enabled = true,
@@ -336,7 +360,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                                       PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR},
                   .option_name = "epof_only",
                   .description = "Controls security option: Only allow encrypted, authenticated POFs. epof_only=0(default)|1|2|3",
-                  .supported_family = {DEV_FAMILY_SARNET, DEV_FAMILY_DRAVEL10GX},
+                  .supported_feature = FEATURE::BITSTREAM_SECURITY_OPTIONS,
               });
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_HPS_JTAG, {
                   .enabled = true,
@@ -344,7 +368,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                                       PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR},
                   .option_name = "no_hps_jtag",
                   .description = "Controls security option: Force the internal HPS JTAG into BYPASS mode. no_hps_jtag=0(default)|1|2|3",
-                  .supported_family = {DEV_FAMILY_SARNET, DEV_FAMILY_DRAVEL10GX},
+                  .supported_feature = FEATURE::BITSTREAM_SECURITY_OPTIONS,
               });
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_SECURE, {
                   .enabled = true,
@@ -352,20 +376,20 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                                       PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR},
                   .option_name = "secure",
                   .description = "Controls security option: Enable other security measures. secure=2(default)|3",
-                  .supported_family = {DEV_FAMILY_SARNET, DEV_FAMILY_DRAVEL10GX},
+                  .supported_feature = FEATURE::BITSTREAM_SECURITY_OPTIONS,
               });
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_SEU_RECOVERY, {
                   .enabled = true,
                   .option_name = "seu_recovery",
                   .description = "Generates binary file containing a bitstream to restore SEU features in partial reconfiguration (PR) sector. When a PR region is placed in a sector, any SEU features in this sector disable temporarily during the PR operation, and restore at the end of successful PR. If an error occurs during PR, you can manually restore the SEU features of that sector with this bitstream file. seu_recovery=ON|OFF",
-                  .supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY},
+                  .supported_feature = FEATURE::SIGNED_BITSTREAMS,
                   .supported_output_file_type = {PFG_PRRBF_FILE_TYPE},
               });
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_RSU_UPGRADE, {
                   .enabled = true,
                   .option_name = "rsu_upgrade",
                   .description = "Generates raw programming file containing a bitstream to upgarde the rsu firmware. rsu_upgarde=ON|OFF",
-                  .supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY},
+                  .supported_feature = FEATURE::MULTI_IMAGE_FLASH,
                   .supported_input_file_type = {IN_SOF},
                   .supported_output_file_type = {PFG_RPD_FILE_TYPE},
               });
@@ -606,9 +630,9 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                   .enabled = true,
                   .option_name = "rsu_boot",
                   .description = "Generates a binary file containing the decision image bitstream for remote system upgrade. rsu_boot=ON|OFF",
-                  .supported_family = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY},
+                  .supported_feature = FEATURE::MULTI_IMAGE_FLASH,
                   .supported_input_file_type = {IN_SOF},
                   .supported_output_file_type = {PFG_RBF_FILE_TYPE},
               });
-    return table;
+    return std::move(table.rows);
 }

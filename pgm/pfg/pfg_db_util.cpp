@@ -48,16 +48,12 @@ PFG_FILE_TYPE last_type_with(bool (*is_field)(PFG_FILE_TYPE, VALUE), VALUE value
 
 bool PFG_DB_UTIL::is_supported_family(DEV_FAMILY_ENUM family)
 {
-    return holds(PFG_DEV_FAMILY_LIST{DEV_FAMILY_ASC, DEV_FAMILY_DRAVEL10LP, DEV_FAMILY_EBBERLY, DEV_FAMILY_BRELKV,
-                                     DEV_FAMILY_CORVANE, DEV_FAMILY_QUENBY},
-                 family);
+    return pgm_family_has(family, PGM_FAMILY_FEATURE::GENERATOR_FAMILY);
 }
 
 bool PFG_DB_UTIL::is_configuration_family(DEV_FAMILY_ENUM family)
 {
-    return holds(PFG_DEV_FAMILY_LIST{DEV_FAMILY_ASC, DEV_FAMILY_MARREL1, DEV_FAMILY_MARREL2, DEV_FAMILY_ORBISK_CFI,
-                                     DEV_FAMILY_TALLOW},
-                 family);
+    return pgm_family_has(family, PGM_FAMILY_FEATURE::GENERATOR_CONFIG_DEVICE);
 }
 
 bool PFG_DB_UTIL::is_supported_file_category(PFG_FILE_TYPE type, PFG_FILE_CATEGORY category)

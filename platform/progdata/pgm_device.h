@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -530,11 +531,31 @@ enum class PGM_FAMILY_FEATURE : uint8_t
     SERIAL_CONFIG_DEVICE,
     // Its silicon id names the software id of its device record (Brelk V).
     SIID_NAMES_SWID,
+    // Its Rendal candidates that time by the MSR may ask for the longest
+    // program pulse and bulk erase of the MSR tables, not only the first
+    // (Brelk 7000AE, Brelk 7000B).
+    RENDAL_MSR_TIMES,
+    // Its partial-reconfiguration and scrub frame data take the 20nm
+    // streams, without the HLC4 marker (Dravel 10 GX, Sarnet).
+    FRAME_DATA_20NM,
+    // The device library itself programs the flash its secure device
+    // manager owns (Ebberly).
+    LIBRARY_PROGRAMS_FLASH,
+    // The programming file generator makes files for it (serial
+    // configuration devices, Dravel 10 LP, Ebberly, Brelk V, Corvane,
+    // Quenby).
+    GENERATOR_FAMILY,
+    // The programming file generator counts it among the configuration
+    // devices, which hold its output rather than name its input's family
+    // (serial configuration devices, Marrel1, Marrel2, CFI flash, Tallow).
+    GENERATOR_CONFIG_DEVICE,
 };
 
 // Whether the family has the feature; false for families the table does
 // not name.
 bool pgm_family_has(DEV_FAMILY_ENUM family, PGM_FAMILY_FEATURE feature);
+// The families that have the feature, in the order the table names them.
+std::span<const DEV_FAMILY_ENUM> pgm_family_feature_families(PGM_FAMILY_FEATURE feature);
 
 // Record types of the device index. A device record proper is named after
 // its device; a record of another type (a part record, named after a part

@@ -1,4 +1,7 @@
-// Which families have which feature: one row per feature.
+// Which families have which feature: one row per feature. The order of a
+// row's families is kept where a table takes the list from here (the
+// generator's command parameters list signed-bitstream, multi-image flash,
+// security-option and flash-FPGA families in this order).
 #include "pgm_device.h"
 
 #include <algorithm>
@@ -29,8 +32,8 @@ constexpr DEV_FAMILY_ENUM k_fault_injection_data[] = {DEV_FAMILY_OMBRELV, DEV_FA
                                                       DEV_FAMILY_CORVANE};
 constexpr DEV_FAMILY_ENUM k_reconfigured_after_flash_loader[] = {DEV_FAMILY_GISMAR, DEV_FAMILY_DRAVEL10LP,
                                                                  DEV_FAMILY_DRAVELIVE};
-constexpr DEV_FAMILY_ENUM k_signed_bitstreams[] = {DEV_FAMILY_EBBERLY, DEV_FAMILY_CORVANE};
-constexpr DEV_FAMILY_ENUM k_multi_image_flash[] = {DEV_FAMILY_EBBERLY, DEV_FAMILY_CORVANE};
+constexpr DEV_FAMILY_ENUM k_signed_bitstreams[] = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY};
+constexpr DEV_FAMILY_ENUM k_multi_image_flash[] = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY};
 constexpr DEV_FAMILY_ENUM k_boot_info_partition[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_SARNET};
 constexpr DEV_FAMILY_ENUM k_trace_log[] = {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY};
 constexpr DEV_FAMILY_ENUM k_flash_behind_secure_manager[] = {DEV_FAMILY_SDMMC};
@@ -40,7 +43,7 @@ constexpr DEV_FAMILY_ENUM k_memory_content_update[] = {DEV_FAMILY_OMBRELV,  DEV_
                                                        DEV_FAMILY_DRAVELV,  DEV_FAMILY_SARNET,    DEV_FAMILY_HALCORV};
 constexpr DEV_FAMILY_ENUM k_encryption_drops_compression[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_SARNET,
                                                                  DEV_FAMILY_KIRROW};
-constexpr DEV_FAMILY_ENUM k_bitstream_security_options[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_SARNET};
+constexpr DEV_FAMILY_ENUM k_bitstream_security_options[] = {DEV_FAMILY_SARNET, DEV_FAMILY_DRAVEL10GX};
 constexpr DEV_FAMILY_ENUM k_cmf_boot[] = {DEV_FAMILY_KIRROW, DEV_FAMILY_VEXLO};
 constexpr DEV_FAMILY_ENUM k_dual_boot_pages[] = {DEV_FAMILY_HALCORV, DEV_FAMILY_SARNET, DEV_FAMILY_LUNSTER};
 constexpr DEV_FAMILY_ENUM k_no_serial_flash_child[] = {DEV_FAMILY_CALVET, DEV_FAMILY_SOC_HPS, DEV_FAMILY_SOLLEN,
@@ -65,6 +68,13 @@ constexpr DEV_FAMILY_ENUM k_socket_without_chain_read[] = {DEV_FAMILY_BRELK7000A
 constexpr DEV_FAMILY_ENUM k_flash_fpga[] = {DEV_FAMILY_QUENBY};
 constexpr DEV_FAMILY_ENUM k_serial_config_device[] = {DEV_FAMILY_ASC};
 constexpr DEV_FAMILY_ENUM k_siid_names_swid[] = {DEV_FAMILY_BRELKV};
+constexpr DEV_FAMILY_ENUM k_rendal_msr_times[] = {DEV_FAMILY_BRELK7000AE, DEV_FAMILY_BRELK7000B};
+constexpr DEV_FAMILY_ENUM k_frame_data_20nm[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_SARNET};
+constexpr DEV_FAMILY_ENUM k_library_programs_flash[] = {DEV_FAMILY_EBBERLY};
+constexpr DEV_FAMILY_ENUM k_generator_family[] = {DEV_FAMILY_ASC,     DEV_FAMILY_DRAVEL10LP, DEV_FAMILY_EBBERLY,
+                                                  DEV_FAMILY_BRELKV,  DEV_FAMILY_CORVANE,    DEV_FAMILY_QUENBY};
+constexpr DEV_FAMILY_ENUM k_generator_config_device[] = {DEV_FAMILY_ASC, DEV_FAMILY_MARREL1, DEV_FAMILY_MARREL2,
+                                                         DEV_FAMILY_ORBISK_CFI, DEV_FAMILY_TALLOW};
 
 struct FEATURE_ROW
 {
@@ -116,14 +126,25 @@ constexpr FEATURE_ROW k_features[] = {
     {.feature = FEATURE::FLASH_FPGA, .families = k_flash_fpga},
     {.feature = FEATURE::SERIAL_CONFIG_DEVICE, .families = k_serial_config_device},
     {.feature = FEATURE::SIID_NAMES_SWID, .families = k_siid_names_swid},
+    {.feature = FEATURE::RENDAL_MSR_TIMES, .families = k_rendal_msr_times},
+    {.feature = FEATURE::FRAME_DATA_20NM, .families = k_frame_data_20nm},
+    {.feature = FEATURE::LIBRARY_PROGRAMS_FLASH, .families = k_library_programs_flash},
+    {.feature = FEATURE::GENERATOR_FAMILY, .families = k_generator_family},
+    {.feature = FEATURE::GENERATOR_CONFIG_DEVICE, .families = k_generator_config_device},
 };
 
 }  // namespace
 
-bool pgm_family_has(DEV_FAMILY_ENUM family, PGM_FAMILY_FEATURE feature)
+std::span<const DEV_FAMILY_ENUM> pgm_family_feature_families(PGM_FAMILY_FEATURE feature)
 {
     for (const FEATURE_ROW& row : k_features)
         if (row.feature == feature)
-            return std::find(row.families.begin(), row.families.end(), family) != row.families.end();
-    return false;
+            return row.families;
+    return {};
+}
+
+bool pgm_family_has(DEV_FAMILY_ENUM family, PGM_FAMILY_FEATURE feature)
+{
+    const std::span<const DEV_FAMILY_ENUM> families = pgm_family_feature_families(feature);
+    return std::find(families.begin(), families.end(), family) != families.end();
 }

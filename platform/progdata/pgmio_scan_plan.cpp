@@ -467,8 +467,7 @@ constexpr uint16_t ERASED_WORD = 0xFFFF;
 const PGMIO_FLASH_CONSTANTS* cpld_flash(const PGM_CHAIN_ELEMENT* element)
 {
     const PGM_DEVICE* device = element->get_device();
-    if (device == nullptr || (device->get_user_family_type() != DEV_FAMILY_BRELKV &&
-                              device->get_user_family_type() != DEV_FAMILY_SOLLEN))
+    if (device == nullptr || !device->is_flash_cpld())
         return nullptr;
     const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device->get_pcf());
     return pcf != nullptr && !pcf->empty() ? pcf->front().get_flash_constants() : nullptr;

@@ -120,8 +120,7 @@ unsigned longest(const unsigned (&table)[N])
 // The longest program pulse and bulk erase any candidate can ask for.
 RENDAL_TIMES longest_times(const PGM_CHAIN_ELEMENT* element)
 {
-    const DEV_FAMILY_ENUM base = element->get_device()->get_family_type();
-    const bool from_msr = base == DEV_FAMILY_BRELK7000AE || base == DEV_FAMILY_BRELK7000B;
+    const bool from_msr = element->get_device()->has_feature(PGM_FAMILY_FEATURE::RENDAL_MSR_TIMES);
     RENDAL_TIMES times;
     for (const PGM_RENDAL_CANDIDATE& c : *rendal_candidates(element))
     {

@@ -5,6 +5,7 @@
 #include "pgme_family_step.h"
 #include "pgme_msgs.h"
 #include "pgme_programmer.h"
+#include "pgme_unknown_chain.h"
 
 #include "genutil.h"
 #include "jtagengine.h"
@@ -72,14 +73,7 @@ void PGME_QPFL_ALGORITHM::check_position(unsigned position) const
 
 bool PGME_QPFL_ALGORITHM::check_for_unknown_device_chain() const
 {
-    for (const PGM_CHAIN_ELEMENT* e : *m_elements)
-        if (e->get_device() != nullptr && e->get_device()->get_family_type() == DEV_FAMILY_ENUM(68) &&
-            e->get_device_name().find("UNKNOWN") != std::string::npos)
-        {
-            pgme_msg_debug("Unknown device chain");
-            return false;
-        }
-    return true;
+    return pgme_chain_has_no_unknown_device(*m_elements);
 }
 
 void PGME_QPFL_ALGORITHM::reset_device_info()

@@ -15,10 +15,6 @@
 
 namespace {
 
-// Device families whose record marks library flash support: the library
-// itself programs the flash their secure device manager owns.
-const DEV_FAMILY_ENUM LIBRARY_FLASH_FAMILIES[] = {DEV_FAMILY_EBBERLY};
-
 std::string lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -80,8 +76,7 @@ PGMALGO_FLASH_PARTITION_INFO child_partition(PGM_CHAIN_ELEMENT& element, unsigne
 
 bool PGME_UNIFIED_ALGORITHM::library_flash(const PGM_DEVICE& device)
 {
-    return std::find(std::begin(LIBRARY_FLASH_FAMILIES), std::end(LIBRARY_FLASH_FAMILIES),
-                     device.get_user_family_type()) != std::end(LIBRARY_FLASH_FAMILIES);
+    return device.has_feature(PGM_FAMILY_FEATURE::LIBRARY_PROGRAMS_FLASH);
 }
 
 void PGME_UNIFIED_ALGORITHM::add_flash_keys(const PGM_CHAIN_ELEMENT& element, const std::string& family,

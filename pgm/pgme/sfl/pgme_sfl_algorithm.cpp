@@ -5,6 +5,7 @@
 #include "pgme_family_step.h"
 #include "pgme_msgs.h"
 #include "pgme_programmer.h"
+#include "pgme_unknown_chain.h"
 
 #include "debughub.h"
 #include "genutil.h"
@@ -72,14 +73,7 @@ unsigned PGME_SFL_ALGORITHM::loader_version(unsigned position) const
 
 bool PGME_SFL_ALGORITHM::check_for_unknown_device_chain() const
 {
-    for (const PGM_CHAIN_ELEMENT* e : *m_elements)
-        if (e->get_device()->get_family_type() == DEV_FAMILY_ENUM(68) &&
-            e->get_device_name().find("UNKNOWN") != std::string::npos)
-        {
-            pgme_msg_debug("Unknown device chain");
-            return false;
-        }
-    return true;
+    return pgme_chain_has_no_unknown_device(*m_elements);
 }
 
 bool PGME_SFL_ALGORITHM::init(unsigned position)
