@@ -48,6 +48,18 @@ protected:
     // Runs zentrel_pgm in the test's folder.
     RUN run(const std::vector<std::string>& arguments) const { return tool("zentrel_pgm", arguments); }
 
+    // A JTAG chain description of the sram_chain board whose FPGA is to be
+    // programmed with the file.
+    bool write_sram_chain_file(const std::string& sof, const std::string& name) const
+    {
+        PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+        fpga.set_filename(sof);
+        fpga.set_operation_mask(PGM_OP_PROGRAM);
+        PGM_CHAIN_ELEMENT cpld(PGM_DEVICE_INDEX::lookup_device("ZM2P32"));
+        PGM_CHAIN_ELEMENT third(PGM_DEVICE_INDEX::lookup_device("ZD5A20"));
+        return PGMIO_CDF::write((m_dir / name).string(), PGM_JTAG, {&fpga, &cpld, &third});
+    }
+
     // A programming file of seeded data for a device of the database.
     std::string make_file(const std::string& device, const std::string& name) const
     {
@@ -559,14 +571,7 @@ TEST_F(ZpgmCli, AChainDescriptionFileGivesTheChainAndTheMode)
 {
     use_boards("sram_chain");
     const std::string sof = make_file("ZT1A", "design.sof");
-    {
-        PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
-        fpga.set_filename(sof);
-        fpga.set_operation_mask(PGM_OP_PROGRAM);
-        PGM_CHAIN_ELEMENT cpld(PGM_DEVICE_INDEX::lookup_device("ZM2P32"));
-        PGM_CHAIN_ELEMENT third(PGM_DEVICE_INDEX::lookup_device("ZD5A20"));
-        ASSERT_TRUE(PGMIO_CDF::write((m_dir / "Board.CDF").string(), PGM_JTAG, {&fpga, &cpld, &third}));
-    }
+    ASSERT_TRUE(write_sram_chain_file(sof, "Board.CDF"));
     // The chain, its mode and the element's programming file come from the
     // chain description file: the run configures the FPGA.
     const RUN from_file = run({"-c", "1", "Board.CDF"});
@@ -598,14 +603,7 @@ TEST_F(ZpgmCli, ContradictingOptionsAreRefusedBeforeTheBoardIsTouched)
 {
     use_boards("sram_chain");
     const std::string sof = make_file("ZT1A", "design.sof");
-    {
-        PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
-        fpga.set_filename(sof);
-        fpga.set_operation_mask(PGM_OP_PROGRAM);
-        PGM_CHAIN_ELEMENT cpld(PGM_DEVICE_INDEX::lookup_device("ZM2P32"));
-        PGM_CHAIN_ELEMENT third(PGM_DEVICE_INDEX::lookup_device("ZD5A20"));
-        ASSERT_TRUE(PGMIO_CDF::write((m_dir / "board.cdf").string(), PGM_JTAG, {&fpga, &cpld, &third}));
-    }
+    ASSERT_TRUE(write_sram_chain_file(sof, "board.cdf"));
     const std::string operation = "p;" + sof + "@1";
     const struct
     {
