@@ -55,7 +55,7 @@ void debug(const char* format, ...)
     va_end(args);
 }
 
-// The devices of the dialog's candidates, in its order; a name the device
+// The devices of the names the dialog found, in its order; a name the device
 // index lacks is an internal error.
 std::vector<const PGM_DEVICE*> candidate_devices(const QStringList& names)
 {
@@ -332,7 +332,9 @@ bool PGMWQ_FRAME_WND::resolve_by_silicon_id(const SCAN_CONTEXT& context, unsigne
     }
     if (read)
     {
-        const QStringList& names = dialog.candidates();
+        // The devices the id stands for: a dialog made to be shown offers
+        // the Marrele sizes in their place, which are no CPLD of the index.
+        const QStringList& names = dialog.m_found_devices;
         const std::vector<const PGM_DEVICE*> candidates = candidate_devices(names);
         const PGM_DEVICE* picked = nullptr;
         if (PGME_PROGRAMMER::pick_by_brelk_siid(candidates, buffer, picked) && picked != nullptr)

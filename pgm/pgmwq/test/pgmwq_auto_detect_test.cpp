@@ -126,6 +126,44 @@ TEST_F(PgmwqAutoDetect, RowNamesForWhatTheIndexKnowsOrLacks)
     EXPECT_EQ(unknown->get_jtag_info()->get_ir_length(), 5u);
 }
 
+// A flash CPLD whose JTAG id ZB2C80, ZB2C80Z and ZBV80 share, which the
+// server names ZBV80: Auto Detect names the device its silicon id tells,
+// among the devices of the id (the dialog, made to be shown, offers the
+// Marrele sizes instead of them).
+TEST_F(PgmwqAutoDetect, SiliconIdNamesACpldOfASharedId)
+{
+    const struct
+    {
+        const char* silicon_id;
+        const char* device;
+    } cases[] = {
+        {R"("ZENTRL07\u0000\u0000")", "ZB2C80Z"},
+        {R"("ZENTRL10\u00001")", "ZBV80"},
+        {R"("ZENTRL04\u0000\u0000")", "ZB2C80"},
+    };
+    int board = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.silicon_id);
+        // An empty window: a chain of the same ids would keep the rows.
+        clear_chain();
+        const std::string name = "pgmwq_shared_id_" + std::to_string(board++);
+        use_boards(write_board(name + ".json", R"({"name": ")" + name + R"(",
+            "cable": {"name": "ByteLancer II", "port": "USB-7", "id": 41},
+            "devices": [{"name": "ZBV80", "model": "brelk_cpld", "boundary_length": 40, "ufm_start": 2048,
+                         "ufm_bits": 8192, "address_bits": 12, "silicon_id": )" + c.silicon_id + "}]}"));
+        select_cable();
+        QPushButton* button = m_frame->findChild<QPushButton*>(QStringLiteral("Auto Detect"));
+        ASSERT_NE(button, nullptr);
+        MSG_CAPTURE capture;
+        button->click();
+        EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{});
+        EXPECT_EQ(row_names(), std::vector<std::string>{c.device});
+        EXPECT_EQ(row_devices(), std::vector<std::string>{c.device});
+        EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty());
+    }
+}
+
 TEST_F(PgmwqAutoDetect, FailedScanIsToldAndTheRowsStay)
 {
     select_cable();
