@@ -12,15 +12,9 @@ class PgmtqWindowScript : public ZENTREL_WINDOW_SCRIPT_TEST
 {
 protected:
     PgmtqWindowScript() : ZENTREL_WINDOW_SCRIPT_TEST("pgmtq_script_", "sample") {}
-    void SetUp() override
-    {
-        ZENTREL_WINDOW_SCRIPT_TEST::SetUp();
-        // LeakSanitizer's tracer crashes now and then at the exit of a
-        // launcher that ran the chain test window (see the programmer
-        // window's script test); AddressSanitizer still checks the runs.
-        if (const char* options = std::getenv("ASAN_OPTIONS"))
-            ::setenv("ASAN_OPTIONS", (std::string(options) + ":detect_leaks=0").c_str(), 1);
-    }
+    // The launchers run the chain test window, at whose exit LeakSanitizer's
+    // tracer crashes now and then.
+    const WITHOUT_LEAK_CHECK m_tracer_crashes_at_exit;
     // The chain test window opened from the programmer window, its
     // hardware chosen, then the lines given.
     ZENTREL_PROGRAM_RUN chain_test(const std::string& lines) const
