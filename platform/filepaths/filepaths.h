@@ -311,3 +311,12 @@ bool fio_read_lines(const std::string& path, const FIO_LINE_LIMITS& limits, cons
 // The lines of the file into a list.
 bool fio_read_lines(const std::string& path, const FIO_LINE_LIMITS& limits, std::vector<std::string>& lines,
                     FIO_READ_ERROR& error);
+
+// Whether two names reach one file, links followed (the same device and
+// inode). A name that does not exist reaches no file, so an output not yet
+// written is never the same as an input.
+bool fio_same_file(const std::string& first, const std::string& second);
+// The first of the inputs that writing the output would overwrite, or an
+// empty text when none: a run compares every output it writes with every
+// file it reads, so an output is never one of its own inputs.
+std::string fio_input_overwritten_by(const std::string& output, const std::vector<std::string>& inputs);
