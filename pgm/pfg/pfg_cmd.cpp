@@ -9,6 +9,7 @@
 #include "genutil.h"
 #include "settings.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -18,9 +19,18 @@ PFG_CMD_FRAMEWORK& framework()
     return PFG_CMD_FRAMEWORK::instance();
 }
 
+// A second project name would replace the first: both are named and refused.
 bool pfg_save_settings_file(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
-    framework().m_save_file = value != nullptr ? value : "";
+    const std::string name = value != nullptr ? value : "";
+    const std::string first = std::string(framework().m_save_file);
+    if (!first.empty() && first != name)
+    {
+        std::printf("Option \"save\" is given twice, \"%s\" and \"%s\": give one project file.\n", first.c_str(),
+                    name.c_str());
+        return false;
+    }
+    framework().m_save_file = name;
     return true;
 }
 
@@ -149,8 +159,14 @@ bool PFG_CMD_FRAMEWORK::load_pfgs()
 {
     if (m_pfg_files.empty())
         return true;
+    // A second project would stand in for the first: both are named.
     if (m_pfg_files.size() > 1)
+    {
+        pfg_cmd_post(MSG_PFG::E::SETTINGS_CHECK_ERROR("A run takes one project file, but " +
+                                                      std::string(m_pfg_files[0]) + " and " +
+                                                      std::string(m_pfg_files[1]) + " were given; none was read."));
         return false;
+    }
     return PFG_UTIL::parse(&m_pfg, m_pfg_files.front());
 }
 
@@ -206,6 +222,20 @@ bool PFG_CMD_FRAMEWORK::save_file_is_project() const
     return false;
 }
 
+// The project may be saved over the file it was loaded from, never over a
+// file the run reads.
+bool PFG_CMD_FRAMEWORK::save_file_reads_nothing() const
+{
+    if (std::string(m_save_file).empty())
+        return true;
+    const std::string save = m_save_file.fullpath();
+    const std::string input = fio_input_overwritten_by(save, PFG_UTIL::get_read_files(m_pfg));
+    if (input.empty())
+        return true;
+    pfg_cmd_post(MSG_PFG::E::SETTINGS_CHECK_ERROR(PFG_UTIL::overwrite_refusal(save, input)));
+    return false;
+}
+
 bool PFG_CMD_FRAMEWORK::build_project()
 {
     m_pfg = new PGM_COMMON_XML_PFG_PFG(PGM_COMMON_XML_ENUM_PFG);
@@ -224,7 +254,9 @@ bool PFG_CMD_FRAMEWORK::run_project(bool& save_step)
     bool can_generate = false;
     bool setting_error = false;
     std::string error;
-    if (!PFG_UTIL::check(m_pfg, can_save, can_generate, error, setting_error, false))
+    const std::string project_file = m_pfg_files.empty() ? "" : m_pfg_files.front().fullpath();
+    if (!PFG_UTIL::check(m_pfg, can_save, can_generate, error, setting_error, false, project_file) ||
+        !save_file_reads_nothing())
         return false;
     if (can_generate && !PFG_UTIL::generate(m_pfg))
         return false;

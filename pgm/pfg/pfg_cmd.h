@@ -19,6 +19,7 @@
 
 #include "cliframe.h"
 #include "pfg_file_assistant.h"
+#include "pfg_util.h"
 
 #include <map>
 #include <string>
@@ -31,17 +32,6 @@
 
 // The -o settings of one option group.
 typedef std::pair<PGM_COMMON_XML_PFG_CMD_OPT_ENUM, PFG_PARAM_LIST> PFG_CMD_OPTION_ENTRY;
-
-// Option group and value type of a command parameter.
-class PGM_COMMON_XML_PFG_CMD_UTIL
-{
-public:
-    // PFG_CMD_OPT_MAX for 0 and any value past the last parameter.
-    static PGM_COMMON_XML_PFG_CMD_OPT_ENUM get_option_enum_of_param(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param);
-    // The value type of the parameter's project attribute (PGM_XML_TYPE_NONE
-    // for 0 and any value past the last parameter).
-    static PGM_XML_TYPE get_type_of_param(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param);
-};
 
 class PFG_CMD_FRAMEWORK : public ZEXE_FRAMEWORK
 {
@@ -76,7 +66,8 @@ public:
     // ------------------------------------------------ project files
     // A name not yet given, without its surrounding white space.
     void add_pfg(const char* name);
-    // The one project file into m_pfg; false for a second one (not read).
+    // The one project file into m_pfg; false, naming both, for a second
+    // one (neither is read).
     bool load_pfgs();
 
     // ------------------------------------------------ -o settings
@@ -141,6 +132,9 @@ private:
     bool build_project();
     // False, after the settings error, for a --save name without .pfg.
     bool save_file_is_project() const;
+    // False, after the settings error, for a --save name that is a file
+    // the run reads.
+    bool save_file_reads_nothing() const;
     // The save step of a run that ends with result.
     bool save_step(bool result);
     // The output file's element list (step 6 of set_output_files).
@@ -156,7 +150,6 @@ private:
     // Whether a setting may be applied to the element whose list so far is
     // context (family, settings gate, dependencies).
     bool setting_applies(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, const PFG_PARAM_LIST& context) const;
-    bool dependency_holds(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, const PFG_PARAM_LIST& context) const;
 };
 
 // Runs the command line of zentrel_pfg; the exit status.

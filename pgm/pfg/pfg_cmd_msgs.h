@@ -1,4 +1,6 @@
-// MSG_PFG_CMD, the message catalog of zentrel_pfg: eight errors.
+// MSG_PFG_CMD, the message catalog of zentrel_pfg: eight errors. It lives
+// in libpfg_core, whose project check refuses a setting that shapes no
+// output (19513) and a missing file (19509) with the command line's texts.
 //
 // Each function creates an error message with its id and filled text; the
 // caller posts it and deletes it (pfg_cmd_post). The stored literal of each

@@ -185,50 +185,6 @@ std::string trimmed(const std::string& text)
 
 }  // namespace
 
-PGM_COMMON_XML_PFG_CMD_OPT_ENUM PGM_COMMON_XML_PFG_CMD_UTIL::get_option_enum_of_param(
-    PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param)
-{
-    const unsigned number = param;
-    if (number >= 1 && number <= 4)
-        return PFG_CMD_OPT_RAW_FILE;
-    if (number >= 5 && number <= 11)
-        return PFG_CMD_OPT_ASSIGNMENT;
-    if (number >= 12 && number <= 13)
-        return PFG_CMD_OPT_SETTINGS;
-    if (number >= 14 && number <= 38)
-        return PFG_CMD_OPT_OUTPUT_FILE;
-    if (number == 39)
-        return PFG_CMD_OPT_FLASH_LOADER;
-    if (number >= 40 && number <= 77)
-        return PFG_CMD_OPT_FLASH_DEVICE;
-    if (number >= 78 && number <= 118)
-        return PFG_CMD_OPT_BITSTREAM;
-    return PFG_CMD_OPT_MAX;
-}
-
-PGM_XML_TYPE PGM_COMMON_XML_PFG_CMD_UTIL::get_type_of_param(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param)
-{
-    static const std::vector<unsigned> booleans = {2,  15, 21, 33, 34, 35, 40, 42, 45, 48, 50, 53,
-                                                   61, 62, 63, 65, 68, 69, 70, 71, 72, 74, 86, 87,
-                                                   88, 92, 95, 96, 98, 99, 100, 106, 110, 117};
-    static const std::vector<unsigned> numbers = {10, 41, 47, 49, 55, 66, 67, 73};
-    static const std::vector<unsigned> enums = {3,  6,  9,  13, 14, 18,  19,  20,  24,  25,  26,  30,  32,
-                                                38, 80, 82, 89, 90, 91, 94, 101, 103, 104, 105, 109, 113};
-    const unsigned number = param;
-    const auto holds = [number](const std::vector<unsigned>& list) {
-        return std::find(list.begin(), list.end(), number) != list.end();
-    };
-    if (number == 0 || number >= PFG_CMD_PARAM_MAX)
-        return PGM_XML_TYPE_NONE;
-    if (holds(booleans))
-        return PGM_XML_TYPE_BOOL;
-    if (holds(numbers))
-        return PGM_XML_TYPE_DWORD;
-    if (holds(enums))
-        return PGM_XML_TYPE_ENUM;
-    return PGM_XML_TYPE_STRING;
-}
-
 bool PFG_CMD_FRAMEWORK::is_storable_entry(const std::string& what, const std::string& text)
 {
     if (pgm_xml_is_storable_text(text))
@@ -269,9 +225,9 @@ bool PFG_CMD_FRAMEWORK::normalise_value(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param,
     }
     // The device database folder is read when the project is opened: one
     // that is not there would leave the run on the built-in database.
-    if (param == PFG_CMD_PARAM_SETTINGS_CUSTOM_DB_DIR && !value.empty() && !std::filesystem::is_directory(value))
+    if (param == PFG_CMD_PARAM_SETTINGS_CUSTOM_DB_DIR && !PFG_UTIL::custom_db_dir_refusal(value).empty())
     {
-        print_line("Option \"" + name + "\" names no folder: \"" + printable(value) + "\"");
+        print_line(PFG_UTIL::custom_db_dir_refusal(value));
         return false;
     }
     if (is_enumerated_class(param))
@@ -413,45 +369,19 @@ bool PFG_CMD_FRAMEWORK::find_param(PGM_COMMON_XML_PFG_CMD_OPT_ENUM option, PGM_C
     return false;
 }
 
-// A dependency holds when one of the parameters depended on is set, in the
-// element being built or among the -o settings, to a value that enables it.
-bool PFG_CMD_FRAMEWORK::dependency_holds(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, const PFG_PARAM_LIST& context) const
-{
-    const PFG_CMD_PARAM_LIST needed = PFG_DB::get_dependent_param(param);
-    if (needed.empty())
-        return true;
-    const PFG_XML_ENUM_LIST enabling = PFG_DB::get_dependent_param_enum_value(param);
-    const auto enables = [&enabling](const PFG_PARAM_PAIR& pair) {
-        if (!enabling.empty())
-            return std::find(enabling.begin(), enabling.end(),
-                             PFG_FILE_ASSISTANT::convert_string_to_xml_enum(pair.second)) != enabling.end();
-        if (PGM_COMMON_XML_PFG_CMD_UTIL::get_type_of_param(pair.first) == PGM_XML_TYPE_BOOL)
-            return PFG_FILE_ASSISTANT::convert_string_to_bool(pair.second);
-        return !pair.second.empty();
-    };
-    const auto set_in = [&](const PFG_PARAM_LIST& list) {
-        return std::any_of(list.begin(), list.end(), [&](const PFG_PARAM_PAIR& pair) {
-            return std::find(needed.begin(), needed.end(), pair.first) != needed.end() && enables(pair);
-        });
-    };
-    return set_in(context) || std::any_of(m_options.begin(), m_options.end(),
-                                          [&](const PFG_CMD_OPTION_ENTRY& entry) { return set_in(entry.second); });
-}
-
 // Whether the run's device family, the parameter's settings gate and its
-// dependencies let a setting be applied. One they do not is left untaken,
-// so the check list refuses it rather than the run writing a file without
-// it. Without a device (a raw input) the family is not known and not asked.
+// dependencies (on the element being built or the -o settings) let a
+// setting be applied. One they do not is left untaken, so the check list
+// refuses it rather than the run writing a file without it. Without a
+// device (a raw input) the family is not known and not asked.
 bool PFG_CMD_FRAMEWORK::setting_applies(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, const PFG_PARAM_LIST& context) const
 {
-    if (m_device != nullptr)
-    {
-        const DEV_FAMILY_ENUM family = m_device->get_family_type();
-        if (PFG_DB::supports_excluded_family(param, family) ||
-            (!PFG_DB::get_supported_family(param).empty() && !PFG_DB::supports_supported_family(param, family)))
-            return false;
-    }
-    return PFG_DB_UTIL::param_enabled_by_ini(param) && dependency_holds(param, context);
+    PFG_PARAM_LIST settings = context;
+    for (const PFG_CMD_OPTION_ENTRY& entry : m_options)
+        settings.insert(settings.end(), entry.second.begin(), entry.second.end());
+    const std::optional<DEV_FAMILY_ENUM> family =
+        m_device != nullptr ? std::optional<DEV_FAMILY_ENUM>(m_device->get_family_type()) : std::nullopt;
+    return PFG_UTIL::setting_applies(param, family, settings);
 }
 
 void PFG_CMD_FRAMEWORK::find_option(PGM_COMMON_XML_PFG_CMD_OPT_ENUM option, PFG_PARAM_LIST& params)

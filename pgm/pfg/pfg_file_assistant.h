@@ -188,6 +188,16 @@ public:
     static PGM_COMMON_XML_PFG_BITSTREAM_ID* get_bitstream_id_element(PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file,
                                                                      const std::string& id);
 
+    // ------------------------------------------------------------ given options
+    // The options the user gave an element, away from their defaults, as
+    // pairs of the element's own parameters (a secondary file's file
+    // options as the secondary file's).
+    static PFG_PARAM_LIST get_given_options(PGM_COMMON_XML_PFG_FLASH_DEVICE* flash_device);
+    static PFG_PARAM_LIST get_given_options(PGM_COMMON_XML_PFG_FILE_OPTIONS* options, bool secondary);
+    // The project attribute a flash device's parameter writes; empty for
+    // another parameter.
+    static std::string get_flash_device_attribute_name(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param);
+
     // ------------------------------------------------------------ derived values
     // Per assignment: its partition id once for a matching bitstream id and
     // once more for a matching raw file id; an empty id matches nothing.

@@ -225,3 +225,15 @@ bool PFG_FILE_ASSISTANT::modify_partition_id(PGM_COMMON_XML_PFG_PFG* project, co
     partition->write_attribute_string("id", new_id);
     return true;
 }
+
+PFG_PARAM_LIST PFG_FILE_ASSISTANT::get_given_options(PGM_COMMON_XML_PFG_FLASH_DEVICE* flash_device)
+{
+    PGM_COMMON_XML_PFG_FLASH_DEVICE fresh;
+    return pfg_given_values(flash_device, &fresh, FLASH_DEVICE_ROWS);
+}
+
+std::string PFG_FILE_ASSISTANT::get_flash_device_attribute_name(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param)
+{
+    const PFG_ATTRIBUTE_ROW* row = pfg_find_row(FLASH_DEVICE_ROWS, param);
+    return row != nullptr && row->name != nullptr ? row->name : "";
+}

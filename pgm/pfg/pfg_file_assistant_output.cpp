@@ -317,3 +317,10 @@ PFG_FILE_TYPE_LIST PFG_FILE_ASSISTANT::get_output_file_types(PGM_COMMON_XML_PFG_
             types.push_back(type);
     return types;
 }
+
+PFG_PARAM_LIST PFG_FILE_ASSISTANT::get_given_options(PGM_COMMON_XML_PFG_FILE_OPTIONS* options, bool secondary)
+{
+    PGM_COMMON_XML_PFG_FILE_OPTIONS fresh;
+    return pfg_given_values(options, &fresh, secondary ? PFG_ATTRIBUTE_TABLE(SECONDARY_FILE_OPTIONS_ROWS)
+                                                       : PFG_ATTRIBUTE_TABLE(FILE_OPTIONS_ROWS));
+}

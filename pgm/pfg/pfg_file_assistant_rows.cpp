@@ -98,6 +98,20 @@ std::string pfg_read_value(PGM_COMMON_XML_ELEMENT* element, const PFG_ATTRIBUTE_
     return std::string();
 }
 
+PFG_PARAM_LIST pfg_given_values(PGM_COMMON_XML_ELEMENT* element, PGM_COMMON_XML_ELEMENT* fresh,
+                                PFG_ATTRIBUTE_TABLE table)
+{
+    PFG_PARAM_LIST given;
+    for (const PFG_ATTRIBUTE_ROW& row : table)
+        if (row.name != nullptr && !element->is_attribute_empty(row.name))
+        {
+            std::string value = pfg_read_value(element, row);
+            if (value != pfg_read_value(fresh, row))
+                given.emplace_back(row.param, std::move(value));
+        }
+    return given;
+}
+
 void pfg_apply_rows(PGM_COMMON_XML_ELEMENT* element, PFG_ATTRIBUTE_TABLE table, const PFG_PARAM_LIST& params)
 {
     for (const PFG_PARAM_PAIR& pair : params)

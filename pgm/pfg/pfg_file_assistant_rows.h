@@ -54,6 +54,11 @@ const PFG_ATTRIBUTE_ROW* pfg_find_row(PFG_ATTRIBUTE_TABLE table, PGM_COMMON_XML_
 void pfg_write_value(PGM_COMMON_XML_ELEMENT* element, const PFG_ATTRIBUTE_ROW& row, const std::string& text);
 // The attribute's stored value (its schema default until written) as text.
 std::string pfg_read_value(PGM_COMMON_XML_ELEMENT* element, const PFG_ATTRIBUTE_ROW& row);
+// The pairs of the rows whose attribute the element holds (read from its
+// file or written) at a value other than a new element's (fresh, of the
+// same class): the settings a user gave it.
+PFG_PARAM_LIST pfg_given_values(PGM_COMMON_XML_ELEMENT* element, PGM_COMMON_XML_ELEMENT* fresh,
+                                PFG_ATTRIBUTE_TABLE table);
 // Writes every pair that has a row, in list order; other pairs pass.
 void pfg_apply_rows(PGM_COMMON_XML_ELEMENT* element, PFG_ATTRIBUTE_TABLE table, const PFG_PARAM_LIST& params);
 

@@ -428,7 +428,9 @@ bool PFG_FRAME_WND::check_for_generation(std::string& error)
     bool can_save = false;
     bool can_generate = false;
     bool setting_error = false;
-    return PFG_UTIL::check(m_pfg.get(), can_save, can_generate, error, setting_error, true) && can_generate;
+    return PFG_UTIL::check(m_pfg.get(), can_save, can_generate, error, setting_error, true,
+                           get_document().toLocal8Bit().toStdString()) &&
+           can_generate;
 }
 
 QFuture<bool> PFG_FRAME_WND::run_generation(std::shared_ptr<PGM_COMMON_XML_PFG_PFG> project)

@@ -17,10 +17,23 @@
 #include "pfg_file_assistant.h"
 #include "pfg_util_partition_info.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 class PGMIO_CCF;
+
+// Option group and value type of a command parameter.
+class __attribute__((visibility("default"))) PGM_COMMON_XML_PFG_CMD_UTIL
+{
+public:
+    // PFG_CMD_OPT_MAX for 0 and any value past the last parameter.
+    static PGM_COMMON_XML_PFG_CMD_OPT_ENUM get_option_enum_of_param(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param);
+    // The value type of the parameter's project attribute (PGM_XML_TYPE_NONE
+    // for 0 and any value past the last parameter).
+    static PGM_XML_TYPE get_type_of_param(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param);
+};
+
 
 class __attribute__((visibility("default"))) PFG_UTIL
 {
@@ -55,8 +68,10 @@ public:
     static bool convert_string_to_dword(const std::string& text, DWORD& value);
 
     // ------------------------------------------------------------ project check
+    // project_file, when given, is the file the project was loaded from: no
+    // output may be written over it either.
     static bool check(PGM_COMMON_XML_PFG_PFG* object, bool& can_save, bool& can_generate, std::string& error,
-                      bool& setting_error, bool quiet);
+                      bool& setting_error, bool quiet, const std::string& project_file = {});
     static bool check_output_files(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CONFIG_SCHEME mode, bool& can_save,
                                    bool& can_generate, std::string& error, bool& setting_error);
     static bool check_output_file_and_target(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file,
@@ -68,6 +83,36 @@ public:
     // As above; an empty list takes the other one.
     static PFG_DEV_FAMILY_LIST check_and_merge_config_device_family(const PFG_DEV_FAMILY_LIST& first,
                                                                     const PFG_DEV_FAMILY_LIST& second);
+
+    // ------------------------------------------------------------ settings
+    // Whether a setting may be applied: the device family (when one is
+    // known) is one the parameter serves, its settings gate is on, and it
+    // depends on nothing or on a parameter that settings sets to a value
+    // enabling it. Every way a project is made asks this.
+    static bool setting_applies(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, std::optional<DEV_FAMILY_ENUM> family,
+                                const PFG_PARAM_LIST& settings);
+    // The settings a project holds (a flash device's options, an output's
+    // or secondary file's file options, the database folder) that do not
+    // shape the outputs asked for: each is posted as FILE_AND_OPT_MISMATCH
+    // (19513) naming it, a database folder that is none or a UFM source file
+    // that is none is refused by name too; error holds the first text.
+    static bool check_settings(PGM_COMMON_XML_PFG_PFG* object, std::string& error);
+    // The refusal of a custom database folder that names no folder; empty
+    // for an empty text or a folder.
+    static std::string custom_db_dir_refusal(const std::string& directory);
+
+    // ------------------------------------------------------------ files read and written
+    // Every file the project names for reading (designs, raw files, key,
+    // signing and firmware files, UFM sources), as full paths.
+    static std::vector<std::string> get_read_files(PGM_COMMON_XML_PFG_PFG* object);
+    // Every file its generation writes: the outputs, their secondary files
+    // and the key programming files, as full paths.
+    static std::vector<std::string> get_written_files(PGM_COMMON_XML_PFG_PFG* object);
+    // False, with the refusal in error, when an output is one of the files
+    // read or the project file (links followed).
+    static bool check_no_input_overwritten(PGM_COMMON_XML_PFG_PFG* object, const std::string& project_file,
+                                           std::string& error);
+    static std::string overwrite_refusal(const std::string& output, const std::string& input);
 
     // ------------------------------------------------------------ inputs
     static bool check_file_exist(const FIO_PATH& path, std::string& error);

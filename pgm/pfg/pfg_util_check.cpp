@@ -122,7 +122,7 @@ PFG_FILE_TYPE pfg_first_output_type(PGM_COMMON_XML_PFG_PFG* object)
 }
 
 bool PFG_UTIL::check(PGM_COMMON_XML_PFG_PFG* object, bool& can_save, bool& can_generate, std::string& error,
-                     bool& setting_error, bool quiet)
+                     bool& setting_error, bool quiet, const std::string& project_file)
 {
     PFG_CHECK(object != nullptr, "object");
     can_save = false;
@@ -142,6 +142,14 @@ bool PFG_UTIL::check(PGM_COMMON_XML_PFG_PFG* object, bool& can_save, bool& can_g
         error = "Missing input file setting. Please add the input file(s) into Input Files tab.";
         setting_error = true;
     }
+    else if (!check_settings(object, error))
+    {
+        // Each refusal was posted as it was found.
+        setting_error = true;
+        return false;
+    }
+    else if (!check_no_input_overwritten(object, project_file, error))
+        setting_error = true;
     else
         result = check_output_files(object, mode, can_save, can_generate, error, setting_error);
     if (!result && !error.empty() && !quiet)

@@ -3,6 +3,7 @@
 // compared with zentrel_cpf's conversion, validated by xmllint against the
 // project schema, loaded again by the program itself, and programmed by
 // zentrel_pgm into the serial flash behind a simulated loader.
+#include "pfg_refusal_cases.h"
 #include "pfg_xmllint.h"
 
 #include "progdata.h"
@@ -378,8 +379,10 @@ TEST_F(PfgCmdCli, TheModesOfARun)
         {{"-c"}, 3, incomplete + "\n"},
         {{"-c", "in.sof"}, 3, incomplete + "\n"},
         {{"-c", "in.sof", "p.pfg"}, 2, "Error (290004): Argument \"p.pfg\" is illegal\n"},
-        // One project file a run; the second fails it without a message.
-        {{"-c", "p.pfg", "q.pfg"}, 3, ""},
+        // One project file a run; a second is refused naming both.
+        {{"-c", "p.pfg", "q.pfg"}, 3,
+         "Error (19516): Detected Vavarivurir Ivuz Edavivizi settings error: A run takes one project file, but p.pfg "
+         "and q.pfg were given; none was read.\n"},
         // A project brings its own files and settings: more are refused, not ignored.
         {{"-c", "p.pfg", "out.rbf"}, 2, "Error (290004): Argument \"out.rbf\" is illegal\n"},
         {{"-c", "-o", "bitswap=on", "p.pfg"}, 3,
@@ -515,6 +518,89 @@ TEST_F(PfgCmdCli, WhatCannotBeAppliedFailsTheRunAndKeepsTheOlderFile)
         for (const auto& entry : fs::directory_iterator(m_dir))
             EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
     }
+}
+
+// A setting that shapes none of the project's outputs is refused alike
+// whether the command line gives it or a loaded project holds it, and the
+// older output stays.
+TEST_F(PfgCmdCli, ASettingThatShapesNoOutputIsRefusedFromTheCommandLineAndFromAProject)
+{
+    make("c10.sof", "ZC10A");
+    const std::vector<std::string> flash = {"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128"};
+    std::vector<std::string> saving = flash;
+    saving.insert(saving.end(), {"c10.sof", "out.jic", "--save=good.pfg"});
+    ASSERT_EQ(pfg(saving).status, 0);
+    const std::string good = read("good.pfg");
+    for (const PFG_REFUSAL_CASE& row : PFG_REFUSAL_CASES)
+    {
+        SCOPED_TRACE(row.insert);
+        const std::string refusal = row.id ? "Error (" + std::to_string(row.id) + "): " + row.refusal : row.refusal;
+        const std::string project = pfg_with_setting(good, row);
+        ASSERT_NE(project, good);
+        write("p.pfg", project);
+        write("out.jic", "older");
+        const ZENTREL_PROGRAM_RUN loaded = pfg({"-c", "p.pfg"});
+        EXPECT_EQ(loaded.status, 3) << loaded.out << loaded.err;
+        EXPECT_TRUE(has(loaded.err, refusal)) << loaded.err;
+        EXPECT_EQ(read("out.jic"), "older");
+        EXPECT_EQ(read("p.pfg"), project);
+        if (row.option == nullptr)
+            continue;
+        std::vector<std::string> given = flash;
+        given.insert(given.end(), {"-o", row.option, "c10.sof", "out.jic"});
+        const ZENTREL_PROGRAM_RUN run = pfg(given);
+        EXPECT_NE(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(has(run.out + run.err, refusal)) << run.out << run.err;
+        EXPECT_EQ(read("out.jic"), "older");
+    }
+}
+
+// No output is written over a file the run reads, a link to it included:
+// the design, the project itself, or the project saved over the design.
+TEST_F(PfgCmdCli, AnOutputThatIsAnInputIsRefusedAndTheInputsKept)
+{
+    make("in.sof");
+    make("c10.sof", "ZC10A");
+    ASSERT_EQ(pfg({"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128", "c10.sof", "out.jic",
+                   "--save=p.pfg"})
+                  .status,
+              0);
+    fs::remove(m_dir / "out.jic");
+    const std::string design = read("in.sof");
+    const std::string flash_design = read("c10.sof");
+    const std::string project = read("p.pfg");
+    const auto refused = [&](const std::vector<std::string>& arguments, const std::string& output,
+                             const std::string& input) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const ZENTREL_PROGRAM_RUN run = pfg(arguments);
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_TRUE(has(run.err, "Error (19516): Detected Vavarivurir Ivuz Edavivizi settings error: The output file " +
+                                     at(output) + " is the input file " + at(input) + "; nothing was written."))
+            << run.err;
+        EXPECT_EQ(read("in.sof"), design);
+        EXPECT_EQ(read("c10.sof"), flash_design);
+        EXPECT_EQ(read("p.pfg"), project);
+    };
+    fs::create_symlink("in.sof", m_dir / "link.rbf");
+    refused({"-c", "in.sof", "link.rbf"}, "link.rbf", "in.sof");
+    fs::create_symlink("in.sof", m_dir / "link.pfg");
+    refused({"-c", "in.sof", "in.rbf", "--save=link.pfg"}, "link.pfg", "in.sof");
+    fs::create_symlink("c10.sof", m_dir / "out.jic");
+    refused({"-c", "p.pfg"}, "out.jic", "c10.sof");
+    fs::remove(m_dir / "out.jic");
+    fs::create_symlink("p.pfg", m_dir / "out.jic");
+    refused({"-c", "p.pfg"}, "out.jic", "p.pfg");
+    EXPECT_FALSE(exists("in.rbf"));
+}
+
+// A second project name would replace the first: both are named.
+TEST_F(PfgCmdCli, ASecondSaveNameIsRefusedNamingBoth)
+{
+    make("in.sof");
+    const ZENTREL_PROGRAM_RUN run = pfg({"-c", "--save=a.pfg", "--save=b.pfg", "in.sof", "out.rbf"});
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "Option \"save\" is given twice, \"a.pfg\" and \"b.pfg\"")) << run.out;
+    EXPECT_FALSE(exists("out.rbf") || exists("a.pfg") || exists("b.pfg"));
 }
 
 // Both programs refuse a .jic whose design is for another device than the

@@ -3,9 +3,11 @@
 // .jic it wrote is programmed and verified into the serial flash behind a
 // simulated loader. A project the window cannot generate fails the script
 // with the reason the window's box gives.
+#include "pfg_refusal_cases.h"
 #include "zentrel_window_script_test.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -22,6 +24,14 @@ protected:
                                                                "device=ZS128", "design.sof", "boot.jic", "--save=p.pfg"});
         ASSERT_EQ(saved.status, 0) << saved.out << saved.err;
         std::filesystem::remove(m_dir / "boot.jic");
+    }
+
+    void write(const char* name, const std::string& text) const { std::ofstream(m_dir / name, std::ios::binary) << text; }
+    // Opens p.pfg and generates it.
+    ZENTREL_PROGRAM_RUN open_and_generate() const
+    {
+        return script("pfgw", "package require ::zentrel::pfg\npfg_frame_trigger_open_project -path {" + path("p.pfg") +
+                                  "}\nputs \"generate: [pfg_frame_trigger_generate]\"\n");
     }
 
     const std::string k_generate = "package require ::zentrel::pfg\nputs \"generate: [pfg_frame_trigger_generate]\"\n";
@@ -65,6 +75,47 @@ TEST_F(PfgWindowScript, AProjectThatCannotGenerateFailsTheScript)
     EXPECT_NE(missing.err.find("cannot open the generator project " + path("none.pfg")), std::string::npos)
         << missing.err;
     expect_no_crash(missing);
+}
+
+// A setting that shapes none of the project's outputs fails the script with
+// the refusal the command line gives (its message id too), and the older
+// .jic stays.
+TEST_F(PfgWindowScript, ASettingThatShapesNoOutputIsRefusedAsTheCommandLineRefusesIt)
+{
+    make_project();
+    const std::string good = text_of("p.pfg");
+    for (const PFG_REFUSAL_CASE& row : PFG_REFUSAL_CASES)
+    {
+        SCOPED_TRACE(row.insert);
+        write("p.pfg", pfg_with_setting(good, row));
+        write("boot.jic", "older");
+        const ZENTREL_PROGRAM_RUN run = open_and_generate();
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find(std::string("Failed to generate output file(s). ") + row.refusal), std::string::npos)
+            << run.err;
+        if (row.id != 0)
+        {
+            EXPECT_NE(run.err.find("failed " + std::to_string(row.id) + " "), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(text_of("boot.jic"), "older");
+        expect_no_crash(run);
+    }
+}
+
+// An output that is a link to the design is refused; the design stays.
+TEST_F(PfgWindowScript, AnOutputThatIsALinkToTheDesignIsRefused)
+{
+    make_project();
+    const std::string design = text_of("design.sof");
+    std::filesystem::create_symlink("design.sof", m_dir / "boot.jic");
+    const ZENTREL_PROGRAM_RUN run = open_and_generate();
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("The output file " + path("boot.jic") + " is the input file " + path("design.sof") +
+                           "; nothing was written."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(text_of("design.sof"), design);
+    expect_no_crash(run);
 }
 
 }  // namespace
