@@ -4,7 +4,10 @@
 // Checks return a bool and fill one error text with the first problem found
 // (texts are user-facing); setting_error says the user fixes it in the
 // generator window's settings. Only check posts the text, as the error
-// message MSG_PFG::E::SETTINGS_CHECK_ERROR, unless told to stay quiet.
+// message MSG_PFG::E::SETTINGS_CHECK_ERROR, unless told to stay quiet;
+// the refusals of its settings check (check_settings) are posted as they
+// are found, quiet or not, so that the window names them as the command
+// line does.
 // Address texts of partitions that are no number are refused with a text
 // naming the partition and the value, never by an exception.
 //

@@ -556,7 +556,8 @@ TEST_F(PfgCmdCli, ASettingThatShapesNoOutputIsRefusedFromTheCommandLineAndFromAP
 }
 
 // No output is written over a file the run reads, a link to it included:
-// the design, the project itself, or the project saved over the design.
+// the design (by an output or its secondary file), a key file, the project
+// itself, or the project saved over the design.
 TEST_F(PfgCmdCli, AnOutputThatIsAnInputIsRefusedAndTheInputsKept)
 {
     make("in.sof");
@@ -583,8 +584,18 @@ TEST_F(PfgCmdCli, AnOutputThatIsAnInputIsRefusedAndTheInputsKept)
     };
     fs::create_symlink("in.sof", m_dir / "link.rbf");
     refused({"-c", "in.sof", "link.rbf"}, "link.rbf", "in.sof");
+    make("q.sof", "ZQ02SA");
+    const std::string keys = "key1 00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n";
+    write("k.txt", keys);
+    fs::create_symlink("k.txt", m_dir / "out.ekp");
+    refused({"-c", "-o", "key_file=k.txt", "-o", "key=key1", "q.sof", "out.ekp"}, "out.ekp", "k.txt");
+    EXPECT_EQ(read("k.txt"), keys);
     fs::create_symlink("in.sof", m_dir / "link.pfg");
     refused({"-c", "in.sof", "in.rbf", "--save=link.pfg"}, "link.pfg", "in.sof");
+    fs::create_symlink("c10.sof", m_dir / "out.map");
+    refused({"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128", "c10.sof", "out.jic", "out.map"},
+            "out.map", "c10.sof");
+    fs::remove(m_dir / "out.map");
     fs::create_symlink("c10.sof", m_dir / "out.jic");
     refused({"-c", "p.pfg"}, "out.jic", "c10.sof");
     fs::remove(m_dir / "out.jic");
