@@ -553,6 +553,16 @@ TEST_F(PfgCmdCli, ASettingThatShapesNoOutputIsRefusedFromTheCommandLineAndFromAP
         EXPECT_TRUE(has(run.out + run.err, refusal)) << run.out << run.err;
         EXPECT_EQ(read("out.jic"), "older");
     }
+    // Options written out at their defaults ask for nothing: the project generates.
+    std::string spelled = good;
+    spelled.replace(spelled.find("<file_options/>"), 15,
+                    "<file_options direction=\"UP\" bitswap=\"0\" s_addr=\"0\" frequency=\"6MHz\" voltage=\"3_3V\" "
+                    "operation=\"P\"/>");
+    spelled.insert(spelled.find("<flash_device ") + 14, "enable_jtag_security=\"0\" ");
+    write("p.pfg", spelled);
+    const ZENTREL_PROGRAM_RUN defaults = pfg({"-c", "p.pfg"});
+    EXPECT_EQ(defaults.status, 0) << defaults.out << defaults.err;
+    EXPECT_NE(read("out.jic"), "older");
 }
 
 // No output is written over a file the run reads, a link to it included:
