@@ -232,3 +232,45 @@ TEST_F(Tova2FpCli, TwoZentrelPgmCommandsSeeOneFlash)
     EXPECT_EQ(erased.status, 3) << erased.out << erased.err;
     EXPECT_NE(erased.err.find("Verify failed"), std::string::npos) << erased.err;
 }
+
+// Inputs that give one flash byte two values are refused before the flash
+// is touched, as srec_cat refuses them, naming both records and the
+// address; inputs that agree where they overlap are programmed.
+TEST_F(Tova2FpCli, InputsThatGiveAByteTwoValuesAreRefusedAsSrecCatRefusesThem)
+{
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0", "0x100", "-constant", "0x5A", "-o", "a.srec"}).status, 0);
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0xF0", "0x180", "-constant", "0x33", "-o", "b.srec"}).status, 0);
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0xF0", "0x180", "-constant", "0x5A", "-o", "same.srec"}).status,
+              0);
+    std::ofstream(m_dir / "one.srec") << "S1050010AA013F\nS1040011BB2F\n";
+    ASSERT_EQ(run({"--base=0x200000", "--erase-all"}).status, 0);
+    const std::string blank = crc_text(std::vector<unsigned char>(CFI_SIZE, 0xFF));
+    struct CASE
+    {
+        std::vector<std::string> files;
+        const char* error;
+    };
+    const CASE cases[] = {
+        {{"a.srec", "b.srec"}, "Address 0x000000F0 is given two values: 0x5A by \"a.srec\" (line 9) and 0x33 by "
+                               "\"b.srec\" (line 2)"},
+        {{"one.srec"}, "Address 0x00000011 is given two values: 0x01 by \"one.srec\" (line 1) and 0xBB by "
+                       "\"one.srec\" (line 2)"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.files.front());
+        EXPECT_NE(run_program("srec_cat", c.files).status, 0);
+        std::vector<std::string> arguments = {"--base=0x200000"};
+        arguments.insert(arguments.end(), c.files.begin(), c.files.end());
+        const RUN refused = run(arguments);
+        EXPECT_EQ(refused.status, 64) << refused.out << refused.err;
+        EXPECT_NE(refused.err.find(c.error), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out.find("Programm"), std::string::npos) << refused.out;
+        EXPECT_EQ(shown_crc("0x200000"), blank);
+    }
+    ASSERT_EQ(run_program("srec_cat", {"a.srec", "same.srec", "-o", "joined.srec"}).status, 0);
+    const RUN agreed = run({"--base=0x200000", "a.srec", "same.srec"});
+    ASSERT_EQ(agreed.status, 0) << agreed.out << agreed.err;
+    const RUN verified = run({"--base=0x200000", "--verify", "joined.srec"});
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+}

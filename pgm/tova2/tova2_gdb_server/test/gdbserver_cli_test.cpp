@@ -274,6 +274,27 @@ TEST_F(GdbServerCli, CommandLineRowsAndConflicts)
     EXPECT_TRUE(has(little.err, "Warning: trying to use little-endian srec with big-endian hardware\n")) << little.err;
 }
 
+// Files that give one byte two values are refused before the processor is
+// opened, naming both records and the address; files that agree where they
+// overlap are downloaded and verified.
+TEST_F(GdbServerCli, FilesThatGiveAByteTwoValuesAreNotDownloaded)
+{
+    const std::string program = assemble_text("program.s", ".org 0x2000\n_start: nop\n        exit\n");
+    const std::string other = assemble_text("other.s", ".org 0x2004\n        nop\n");
+    const std::string same = assemble_text("same.s", ".org 0x2004\n        exit\n");
+    const ZENTREL_PROGRAM_RUN refused = server({"--go", program, other});
+    EXPECT_EQ(refused.status, 64) << refused.out << refused.err;
+    EXPECT_TRUE(has(refused.err, "Address 0x00002004 is given two values: ")) << refused.err;
+    EXPECT_TRUE(has(refused.err, " by \"program.s.srec\" (line 2) and ")) << refused.err;
+    EXPECT_TRUE(has(refused.err, " by \"other.s.srec\" (line 2)\n")) << refused.err;
+    EXPECT_FALSE(has(refused.out, "Using cable")) << refused.out;
+    EXPECT_FALSE(has(refused.out, "Downloaded")) << refused.out;
+
+    const ZENTREL_PROGRAM_RUN agreed = server({"--go", program, same});
+    EXPECT_EQ(agreed.status, 0) << agreed.out << agreed.err;
+    EXPECT_TRUE(has(agreed.out, "Verified OK")) << agreed.out;
+}
+
 TEST_F(GdbServerCli, OpenFailureRows)
 {
     const std::string two_cpus = board_file("two_cpus", [](nlohmann::json& nodes) {
