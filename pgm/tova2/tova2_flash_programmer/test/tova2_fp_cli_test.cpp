@@ -12,6 +12,7 @@
 
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -273,4 +274,33 @@ TEST_F(Tova2FpCli, InputsThatGiveAByteTwoValuesAreRefusedAsSrecCatRefusesThem)
     ASSERT_EQ(agreed.status, 0) << agreed.out << agreed.err;
     const RUN verified = run({"--base=0x200000", "--verify", "joined.srec"});
     EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+}
+
+// An override file that is a FIFO, a folder or a device is refused by name
+// before the flash is touched, without waiting on it or reading without end.
+TEST_F(Tova2FpCli, AnOverrideFileThatIsNoRegularFileIsRefusedByName)
+{
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0", "0x100", "-constant", "0x5A", "-o", "in.srec"}).status, 0);
+    ASSERT_EQ(::mkfifo((m_dir / "override.fifo").c_str(), 0600), 0);
+    fs::create_directory(m_dir / "override.d");
+    ASSERT_EQ(run({"--base=0x200000", "--erase-all"}).status, 0);
+    const std::string blank = crc_text(std::vector<unsigned char>(CFI_SIZE, 0xFF));
+    struct CASE
+    {
+        const char* file;
+        const char* kind;
+    };
+    const CASE cases[] = {{"override.fifo", "a FIFO"}, {"override.d", "a folder"}, {"/dev/zero", "a device"}};
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const RUN refused = run({"--base=0x200000", std::string("--override=") + c.file, "in.srec"});
+        EXPECT_EQ(refused.status, 4) << refused.out << refused.err;
+        EXPECT_NE(refused.err.find("Unable to open override file \"" + std::string(c.file) + "\": it is " + c.kind +
+                                   ", not a regular file\n"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_EQ(refused.out.find("Programm"), std::string::npos) << refused.out;
+        EXPECT_EQ(shown_crc("0x200000"), blank);
+    }
 }
