@@ -11,8 +11,10 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -293,6 +295,39 @@ TEST_F(GdbServerCli, FilesThatGiveAByteTwoValuesAreNotDownloaded)
     const ZENTREL_PROGRAM_RUN agreed = server({"--go", program, same});
     EXPECT_EQ(agreed.status, 0) << agreed.out << agreed.err;
     EXPECT_TRUE(has(agreed.out, "Verified OK")) << agreed.out;
+}
+
+// A process-id file that is a FIFO, a folder or a device is refused by
+// name, to write before the processor is opened and to read when the
+// signal is due (the processor is then left as it is, not started).
+TEST_F(GdbServerCli, PidFilesThatAreNoRegularFilesAreRefusedByName)
+{
+    const std::string program = assemble("spins.s");
+    const std::string fifo = (m_dir / "pid.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = (m_dir / "pid.d").string();
+    std::filesystem::create_directory(folder);
+    struct CASE
+    {
+        std::string file;
+        const char* kind;
+    };
+    const CASE cases[] = {{fifo, "a FIFO"}, {folder, "a folder"}, {"/dev/zero", "a device"}};
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string why = "\": it is " + std::string(c.kind) + ", not a regular file";
+        const ZENTREL_PROGRAM_RUN written = server({"--write-pid", c.file, "--go", program});
+        EXPECT_EQ(written.status, 32) << written.out << written.err;
+        EXPECT_TRUE(has(written.err, "Error: Unable to write the process ID to \"" + c.file + why + "\n"))
+            << written.err;
+        EXPECT_FALSE(has(written.out, "Using cable")) << written.out;
+        const ZENTREL_PROGRAM_RUN signalled = server({"--signal-pid", c.file, "--go", program});
+        EXPECT_EQ(signalled.status, 32) << signalled.out << signalled.err;
+        EXPECT_TRUE(has(signalled.err, "Error: Unable to read file \"" + c.file + why + " - signal not sent\n"))
+            << signalled.err;
+        EXPECT_FALSE(has(signalled.out, "Starting processor")) << signalled.out;
+    }
 }
 
 TEST_F(GdbServerCli, OpenFailureRows)
