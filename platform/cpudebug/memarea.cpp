@@ -43,20 +43,21 @@ void MEMAREA::insert_data(uint32_t address, const unsigned char* data, uint32_t 
 
 bool MEMAREA::first_difference(uint32_t address, const unsigned char* data, uint32_t length, uint32_t& at) const
 {
-    for (uint64_t next = address, end = uint64_t(address) + length; next < end; ++next)
+    const uint64_t end = uint64_t(address) + length;
+    for (uint64_t next = address; next < end;)
     {
+        const uint64_t page_end = std::min<uint64_t>(end, (next | (PAGE_BYTES - 1)) + 1);
         const auto page = m_pages.find(static_cast<uint32_t>(next >> 16));
-        if (page == m_pages.end())
+        for (; page != m_pages.end() && next < page_end; ++next)
         {
-            next |= PAGE_BYTES - 1;  // the whole page is empty
-            continue;
+            const uint32_t i = static_cast<uint32_t>(next & (PAGE_BYTES - 1));
+            if (page->second->filled.test(i) && page->second->data[i] != data[next - address])
+            {
+                at = static_cast<uint32_t>(next);
+                return true;
+            }
         }
-        const uint32_t i = static_cast<uint32_t>(next & (PAGE_BYTES - 1));
-        if (page->second->filled.test(i) && page->second->data[i] != data[next - address])
-        {
-            at = static_cast<uint32_t>(next);
-            return true;
-        }
+        next = page_end;
     }
     return false;
 }

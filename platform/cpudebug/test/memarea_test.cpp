@@ -153,6 +153,9 @@ TEST(MemArea, RecordsThatDisagreeOrRunPastTheTopAreRefused)
         {"two values in two files", "S00600004844521B\nS1050010AA013F\n", "S104001102E8\n",
          MEMAREA_FILE_FORMAT_ERROR,
          "Address 0x00000011 is given two values: 0x01 by \"" + a + "\" (line 2) and 0x02 by \"" + b + "\" (line 1)"},
+        // A record across a 64 KiB page boundary, differing in the second page.
+        {"two values across pages", "S20501000011E8\nS20600FFFF2233A6\n", nullptr, MEMAREA_FILE_FORMAT_ERROR,
+         "Address 0x00010000 is given two values: 0x11 by \"" + a + "\" (line 1) and 0x33 by \"" + a + "\" (line 2)"},
         {"one value twice", "S1050010AA013F\nS104001101E9\n", "S104001101E9\n", MEMAREA_OK, ""},
         {"past the top", "S309FFFFFFFE01020304F1\n", nullptr, MEMAREA_FILE_FORMAT_ERROR,
          "Invalid S-record in \"" + a + "\" (line 1): its data runs past the end of the 32-bit address space"},
