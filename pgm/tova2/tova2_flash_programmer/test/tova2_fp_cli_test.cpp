@@ -112,6 +112,9 @@ TEST_F(Tova2FpCli, ProgramVerifyAndReadBackAreThreeCommandsOnOneFlash)
 TEST_F(Tova2FpCli, ExitStatusesAndWhereTheTextsGo)
 {
     ASSERT_EQ(run_program("srec_cat", {"-generate", "0", "0x100", "-constant", "0x5A", "-o", "in.srec"}).status, 0);
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0x100000", "0x100010", "-constant", "0x5A", "-o", "past.srec"})
+                  .status,
+              0);
     struct CASE
     {
         const char* name;
@@ -132,6 +135,8 @@ TEST_F(Tova2FpCli, ExitStatusesAndWhereTheTextsGo)
          "", "Error: --read-bytes can only be specified along with --read\n"},
         {"system id mismatch", {"--base=0x200000", "--sidp=0x10000", "--id=0x1", "--verify", "in.srec"},
          "softcpu_flashes", 1, "ID value does not match", ""},
+        {"16 bytes past the flash", {"--base=0x200000", "past.srec"}, "softcpu_flashes", 8, "",
+         "Input file has data at offset 0x100000, outside the flash (device size = 0x100000)"},
         {"no CPU on that device", {"--base=0x200000", "--device=2", "in.srec"}, "softcpu_flashes", 2, "",
          "There are no Tova II processors available"},
         {"no such cable", {"--cable=nope", "--base=0x200000", "in.srec"}, "softcpu_flashes", 8, "",
