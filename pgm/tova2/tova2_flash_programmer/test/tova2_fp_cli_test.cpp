@@ -273,6 +273,12 @@ TEST_F(Tova2FpCli, InputsThatGiveAByteTwoValuesAreRefusedAsSrecCatRefusesThem)
         EXPECT_NE(refused.err.find(c.error), std::string::npos) << refused.err;
         EXPECT_EQ(refused.out.find("Programm"), std::string::npos) << refused.out;
         EXPECT_EQ(shown_crc("0x200000"), blank);
+        // zentrel_pgm's soft-CPU flash mode reads its files alike.
+        arguments.insert(arguments.begin(), {"-u", "--cable=1"});
+        const RUN pgm = run_program(zentrel_program("zentrel_pgm"), arguments);
+        EXPECT_EQ(pgm.status, 3) << pgm.out << pgm.err;
+        EXPECT_NE(pgm.err.find(c.error), std::string::npos) << pgm.err;
+        EXPECT_EQ(shown_crc("0x200000"), blank);
     }
     ASSERT_EQ(run_program("srec_cat", {"a.srec", "same.srec", "-o", "joined.srec"}).status, 0);
     const RUN agreed = run({"--base=0x200000", "a.srec", "same.srec"});
@@ -299,13 +305,16 @@ TEST_F(Tova2FpCli, AnOverrideFileThatIsNoRegularFileIsRefusedByName)
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.file);
+        const std::string why =
+            "Unable to open override file \"" + std::string(c.file) + "\": it is " + c.kind + ", not a regular file\n";
         const RUN refused = run({"--base=0x200000", std::string("--override=") + c.file, "in.srec"});
         EXPECT_EQ(refused.status, 4) << refused.out << refused.err;
-        EXPECT_NE(refused.err.find("Unable to open override file \"" + std::string(c.file) + "\": it is " + c.kind +
-                                   ", not a regular file\n"),
-                  std::string::npos)
-            << refused.err;
+        EXPECT_NE(refused.err.find(why), std::string::npos) << refused.err;
         EXPECT_EQ(refused.out.find("Programm"), std::string::npos) << refused.out;
+        const RUN pgm = run_program(zentrel_program("zentrel_pgm"), {"-u", "--cable=1", "--base=0x200000",
+                                                                     std::string("--override=") + c.file, "in.srec"});
+        EXPECT_EQ(pgm.status, 3) << pgm.out << pgm.err;
+        EXPECT_NE(pgm.err.find(why), std::string::npos) << pgm.err;
         EXPECT_EQ(shown_crc("0x200000"), blank);
     }
 }
