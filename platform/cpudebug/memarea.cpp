@@ -41,6 +41,33 @@ void MEMAREA::insert_data(uint32_t address, const unsigned char* data, uint32_t 
     }
 }
 
+bool MEMAREA::first_difference(uint32_t address, const unsigned char* data, uint32_t length, uint32_t& at) const
+{
+    const uint64_t end = uint64_t(address) + length;
+    for (uint64_t next = address; next < end;)
+    {
+        const uint64_t page_end = std::min<uint64_t>(end, (next | (PAGE_BYTES - 1)) + 1);
+        const auto page = m_pages.find(static_cast<uint32_t>(next >> 16));
+        for (; page != m_pages.end() && next < page_end; ++next)
+        {
+            const uint32_t i = static_cast<uint32_t>(next & (PAGE_BYTES - 1));
+            if (page->second->filled.test(i) && page->second->data[i] != data[next - address])
+            {
+                at = static_cast<uint32_t>(next);
+                return true;
+            }
+        }
+        next = page_end;
+    }
+    return false;
+}
+
+unsigned char MEMAREA::stored_byte(uint32_t address) const
+{
+    const auto page = m_pages.find(address >> 16);
+    return page == m_pages.end() ? 0xFF : page->second->data[address & (PAGE_BYTES - 1)];
+}
+
 bool MEMAREA::extract_data(uint32_t address, uint32_t length, uint32_t& found_address,
                            uint32_t& found_length, const unsigned char*& bytes) const
 {
@@ -104,6 +131,7 @@ bool MEMAREA::empty() const
 void MEMAREA::clear()
 {
     m_pages.clear();
+    m_files.clear();
     m_endianness = ENDIAN_UNSTATED;
     m_entry = NO_ENTRY;
 }

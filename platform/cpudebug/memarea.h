@@ -5,7 +5,11 @@
 //
 // Files are S-records. Reading accepts S0 (ignored), S1/S2/S3 data,
 // S5/S6 counts (ignored) and S7/S8/S9 ends, whose address is the entry
-// address; every record's checksum is checked. An S0 header whose text holds
+// address; every record's checksum is checked. Records never replace one
+// another, in one file or across the files read into one area: a byte that
+// an earlier record gave another value is refused, naming both records and
+// the address, as srec_cat does (the same value given again is taken), and
+// so is data past 0xFFFFFFFF rather than cut off. An S0 header whose text holds
 // "big-endian" or "little-endian" states the image's byte order. Writing
 // picks S1, S2 or S3 by the highest address, writes an S0 header ("tova2"
 // and the byte order when one is stated), 32 data bytes a record, and the
@@ -16,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Results of read_file and write_file (0 = done). read_file's result becomes
 // the programmer's status unchanged, so it uses bits above the status bits
@@ -66,7 +71,18 @@ public:
 private:
     struct PAGE;
     void take_header(const std::string& text);
+    // Inserts a data record's bytes; false, after the error, for bytes past
+    // the address space or bytes stored with another value.
+    bool take_data(const char* path, unsigned line, uint32_t address, const unsigned char* data, unsigned length);
+    // The first stored byte of [address, address + length) that holds
+    // another value than data gives it.
+    bool first_difference(uint32_t address, const unsigned char* data, uint32_t length, uint32_t& at) const;
+    unsigned char stored_byte(uint32_t address) const;
+    // "\"file\" (line N)" of the first record that holds the address, among
+    // the files read and the lines of the last one before line.
+    std::string earlier_record_of(uint32_t address, unsigned line) const;
     std::map<uint32_t, std::unique_ptr<PAGE>> m_pages;  // keyed by address >> 16
+    std::vector<std::string> m_files;  // the files read, to name the record a conflict is with
     ENDIAN m_endianness = ENDIAN_UNSTATED;
     uint32_t m_entry = NO_ENTRY;
 };

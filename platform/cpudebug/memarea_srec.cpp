@@ -53,6 +53,16 @@ bool decode_record_bytes(const std::string& line, std::vector<unsigned char>& by
     return static_cast<unsigned char>(~sum) == bytes.back();
 }
 
+// A record type, its address and its data (bytes after the address up to
+// the checksum).
+struct SREC_RECORD
+{
+    char type = 0;
+    uint32_t address = 0;
+    const unsigned char* data = nullptr;
+    unsigned length = 0;
+};
+
 // Address bytes of a record type, 0 for one that holds no address we use.
 unsigned address_bytes(char type)
 {
@@ -63,6 +73,46 @@ unsigned address_bytes(char type)
     case '3': case '7': return 4;
     default: return 0;
     }
+}
+
+std::string without_trailing_blanks(std::string line)
+{
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+        line.pop_back();
+    return line;
+}
+
+// A line without its trailing blanks as a record; false for a line that is
+// none. The record's data points into bytes.
+bool decode_record(const std::string& line, std::vector<unsigned char>& bytes, SREC_RECORD& record)
+{
+    const unsigned width = line.size() >= 2 && line[0] == 'S' ? address_bytes(line[1]) : 0;
+    if (width == 0 || !decode_record_bytes(line, bytes) || bytes.size() < width + 2)
+        return false;
+    record.type = line[1];
+    record.address = 0;
+    for (unsigned i = 0; i < width; ++i)
+        record.address = (record.address << 8) | bytes[1 + i];
+    record.length = static_cast<unsigned>(bytes.size()) - width - 2;
+    record.data = bytes.data() + 1 + width;
+    return true;
+}
+
+bool is_data_record(char type)
+{
+    return type >= '1' && type <= '3';
+}
+
+std::string hex_text(uint32_t value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%0*X", digits, value);
+    return text;
+}
+
+std::string record_text(const std::string& path, unsigned line)
+{
+    return "\"" + path + "\" (line " + std::to_string(line) + ")";
 }
 
 std::string format_record(char type, uint32_t address, unsigned width,
@@ -98,30 +148,25 @@ constexpr uint64_t MAX_SREC_FILE_BYTES = uint64_t(1) << 30;
 
 unsigned MEMAREA::read_file(const char* path)
 {
+    m_files.push_back(path);
     std::vector<unsigned char> bytes;
     bool bad_record = false;
-    const auto take = [&](std::string line, unsigned number) {
-        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
-            line.pop_back();
+    const auto take = [&](const std::string& text, unsigned number) {
+        const std::string line = without_trailing_blanks(text);
         if (line.empty())
             return true;
-        const unsigned width = line.size() >= 2 && line[0] == 'S' ? address_bytes(line[1]) : 0;
-        if (width == 0 || !decode_record_bytes(line, bytes) || bytes.size() < width + 2)
+        SREC_RECORD record;
+        if (!decode_record(line, bytes, record))
         {
-            post_error(std::string("Invalid S-record in \"") + path + "\" (line " + std::to_string(number) + ")");
+            post_error(std::string("Invalid S-record in ") + record_text(path, number));
             return bad_record = true, false;
         }
-        uint32_t address = 0;
-        for (unsigned i = 0; i < width; ++i)
-            address = (address << 8) | bytes[1 + i];
-        const unsigned length = static_cast<unsigned>(bytes.size()) - width - 2;
-        const unsigned char* data = bytes.data() + 1 + width;
-        if (line[1] == '0')
-            take_header(std::string(data, data + length));
-        else if (line[1] >= '7')
-            m_entry = address;
-        else if (line[1] <= '3')
-            insert_data(address, data, length);
+        if (record.type == '0')
+            take_header(std::string(record.data, record.data + record.length));
+        else if (record.type >= '7')
+            m_entry = record.address;
+        else if (is_data_record(record.type) && !take_data(path, number, record.address, record.data, record.length))
+            return bad_record = true, false;
         return true;
     };
     FIO_READ_ERROR error;
@@ -131,13 +176,60 @@ unsigned MEMAREA::read_file(const char* path)
         return MEMAREA_FILE_FORMAT_ERROR;
     if (error.fault == FIO_READ_FAULT::LINE)
     {
-        post_error(std::string("Invalid S-record in \"") + path + "\" (line " + std::to_string(error.line) +
-                   "): " + error.reason);
+        post_error(std::string("Invalid S-record in ") + record_text(path, error.line) + ": " + error.reason);
         return MEMAREA_FILE_FORMAT_ERROR;
     }
     post_error(std::string("Unable to open input file \"") + path + "\"" +
                (error.fault == FIO_READ_FAULT::OPEN ? std::string() : ": " + error.reason));
     return error.fault == FIO_READ_FAULT::SIZE ? MEMAREA_FILE_FORMAT_ERROR : MEMAREA_FILE_OPEN_FAILED;
+}
+
+bool MEMAREA::take_data(const char* path, unsigned line, uint32_t address, const unsigned char* data,
+                        unsigned length)
+{
+    if (uint64_t(address) + length > 0x100000000ULL)
+    {
+        post_error(std::string("Invalid S-record in ") + record_text(path, line) +
+                   ": its data runs past the end of the 32-bit address space");
+        return false;
+    }
+    uint32_t at = 0;
+    if (first_difference(address, data, length, at))
+    {
+        post_error("Address " + hex_text(at, 8) + " is given two values: " + hex_text(stored_byte(at), 2) + " by " +
+                   earlier_record_of(at, line) + " and " + hex_text(data[at - address], 2) + " by " +
+                   record_text(path, line));
+        return false;
+    }
+    insert_data(address, data, length);
+    return true;
+}
+
+// Finds the record that stored the byte by reading the files again, up to
+// the record in hand: an error path only, so the reader keeps no origin for
+// each byte it stores.
+std::string MEMAREA::earlier_record_of(uint32_t address, unsigned line) const
+{
+    std::vector<unsigned char> bytes;
+    for (size_t file = 0; file < m_files.size(); ++file)
+    {
+        const bool current = file + 1 == m_files.size();
+        unsigned found = 0;
+        const auto look = [&](const std::string& text, unsigned number) {
+            SREC_RECORD record;
+            if (current && number >= line)
+                return false;
+            if (decode_record(without_trailing_blanks(text), bytes, record) && is_data_record(record.type) &&
+                record.address <= address && address < uint64_t(record.address) + record.length)
+                found = number;
+            return found == 0;
+        };
+        FIO_READ_ERROR error;
+        fio_read_lines(m_files[file], {.max_bytes = MAX_SREC_FILE_BYTES, .max_line = MAX_SREC_LINE}, look, error);
+        if (found != 0)
+            return record_text(m_files[file], found);
+    }
+    return "an earlier record";  // one that changed since it was read
 }
 
 void MEMAREA::take_header(const std::string& text)

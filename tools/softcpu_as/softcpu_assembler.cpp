@@ -12,6 +12,8 @@ using namespace softcpu_isa;
 
 namespace {
 
+const char PAST_THE_END[] = "the program runs past the end of the address space";
+
 std::string trim(const std::string& text)
 {
     const size_t begin = text.find_first_not_of(" \t\r");
@@ -163,7 +165,9 @@ bool SOFTCPU_ASSEMBLER::pass(const std::vector<std::string>& lines, bool encode)
         if (colon != std::string::npos && is_symbol_name(trim(text.substr(0, colon))))
         {
             const std::string label = trim(text.substr(0, colon));
-            if (!encode && !m_symbols.emplace(label, m_address).second)
+            if (m_address > 0xFFFFFFFFull)
+                return fail(PAST_THE_END);
+            if (!encode && !m_symbols.emplace(label, uint32_t(m_address)).second)
                 return fail("\"" + label + "\" is defined twice");
             text = trim(text.substr(colon + 1));
         }
@@ -299,14 +303,15 @@ bool SOFTCPU_ASSEMBLER::place(uint64_t start, uint64_t end)
 
 bool SOFTCPU_ASSEMBLER::emit_bytes(const std::string& bytes, bool encode)
 {
-    if (uint64_t(m_address) + bytes.size() > 0x100000000ull)
-        return fail("the program runs past the end of the address space");
+    if (m_address + bytes.size() > 0x100000000ull)
+        return fail(PAST_THE_END);
     // A .org back over earlier bytes would silently replace them.
-    if (!place(m_address, uint64_t(m_address) + bytes.size()))
+    if (!place(m_address, m_address + bytes.size()))
         return fail(".org moves back over bytes already placed");
     if (encode && !bytes.empty())
-        m_image.insert_data(m_address, reinterpret_cast<const unsigned char*>(bytes.data()), uint32_t(bytes.size()));
-    m_address += uint32_t(bytes.size());
+        m_image.insert_data(uint32_t(m_address), reinterpret_cast<const unsigned char*>(bytes.data()),
+                            uint32_t(bytes.size()));
+    m_address += bytes.size();
     return true;
 }
 

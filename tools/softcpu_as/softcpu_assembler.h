@@ -43,7 +43,9 @@ private:
     MEMAREA m_image;
     std::map<std::string, uint32_t> m_symbols;
     std::set<std::string> m_equated;  // the names .equ gave their values
-    uint32_t m_address = 0;
+    // 64 bits wide: after a last byte at 0xFFFFFFFF it stands at 1 << 32,
+    // where nothing more may be placed, rather than back at 0.
+    uint64_t m_address = 0;
     std::map<uint64_t, uint64_t> m_placed;  // start -> end of the bytes placed in this pass
     int m_line = 0;
     bool m_big_endian = false;

@@ -569,7 +569,12 @@ int FLASHPROG::erase_program(uint32_t start, uint32_t length, MEMAREA& image, bo
          from = uint64_t(range_start) + range_length)
         if (uint64_t(range_start) + range_length > device_size)
         {
-            ENGINE::post_msg(true, "Input file is too large to fit (device size = 0x%X)", device_size);
+            // Data that begins past the end is misplaced, not too much.
+            if (range_start >= device_size)
+                ENGINE::post_msg(true, "Input file has data at offset 0x%X, outside the flash (device size = 0x%X)",
+                                 range_start, device_size);
+            else
+                ENGINE::post_msg(true, "Input file is too large to fit (device size = 0x%X)", device_size);
             return 8;
         }
     const uint64_t end = uint64_t(start) + length;

@@ -3,6 +3,8 @@
 
 #include "tova2_flash_programmer_engine.h"
 
+#include "filepaths.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,10 @@
 #include <string>
 
 namespace {
+
+// An override file holds a few sections of a few keys each.
+constexpr uint64_t MAX_OVERRIDE_FILE_BYTES = 1 << 20;
+constexpr size_t MAX_OVERRIDE_LINE = 4096;
 
 #define SECTOR(size, count) {"sector_size", #size}, {"sector_count", #count}, {nullptr, nullptr}
 
@@ -160,30 +166,25 @@ char* OVERRIDE::alloc_and_copy(const char* text)
 
 bool OVERRIDE::load_file(const char* path)
 {
-    FILE* file = std::fopen(path, "r");
-    if (file == nullptr)
-    {
-        std::fprintf(stderr, "Unable to open override file \"%s\"\n", path);
-        return false;
-    }
     if (TOVA2_PROGRAMMER_ENGINE::debug_opt)
         std::printf("Reading override file \"%s\"\n", path);
     char* path_copy = alloc_and_copy(path);
     bool have_section = false;
-    bool ok = true;
-    int number = 0;
-    char buffer[512];
-    while (ok && std::fgets(buffer, sizeof(buffer), file) != nullptr)
-    {
-        ++number;
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n')
-            line.pop_back();
-        ok = read_statement(line, path_copy, have_section);
-        if (!ok)
-            std::printf("Syntax error in override file (line %d)\n", number);
-    }
-    std::fclose(file);
+    const auto take = [&](const std::string& line, unsigned number) {
+        if (read_statement(line, path_copy, have_section))
+            return true;
+        std::printf("Syntax error in override file (line %u)\n", number);
+        return false;
+    };
+    FIO_READ_ERROR error;
+    const bool ok =
+        fio_read_lines(path, {.max_bytes = MAX_OVERRIDE_FILE_BYTES, .max_line = MAX_OVERRIDE_LINE}, take, error);
+    if (error.fault == FIO_READ_FAULT::LINE)
+        std::fprintf(stderr, "Unable to read override file \"%s\" (line %u): %s\n", path, error.line,
+                     error.reason.c_str());
+    else if (error.fault != FIO_READ_FAULT::NONE && error.fault != FIO_READ_FAULT::STOPPED)
+        std::fprintf(stderr, "Unable to open override file \"%s\"%s\n", path,
+                     error.fault == FIO_READ_FAULT::OPEN ? "" : (": " + error.reason).c_str());
     // The copy is kept only for the sections that name it.
     if (!have_section)
         std::free(path_copy);

@@ -229,7 +229,8 @@ int GDBSERVER_RUN::run()
         return read;
     settle_conflicts();
     tova2::install_signal_handlers();
-    tova2::write_pid_file(m_settings.pid_file);
+    if (!tova2::write_pid_file(m_settings.pid_file))
+        return int(MEMAREA_FILE_OPEN_FAILED);
     if (m_settings.tcpport >= 0 && (m_listen = gdbserver_prepare(m_settings.tcpport)) < 0)
         return STATUS_JTAG;
     if (m_settings.gmon_file != nullptr)
@@ -483,8 +484,8 @@ int GDBSERVER_RUN::cycle()
         cycle.result = STATUS_TARGET_FAILED;
     if (cycle.result == 0 && !m_settings.files.empty())
         download(cycle);
-    if (m_settings.signal_target != nullptr)
-        tova2::send_signal(m_settings.signal_target, SIGUSR1);
+    if (tova2::send_signal(m_settings.signal_target, SIGUSR1) == tova2::SIGNAL_OUTCOME::REFUSED)
+        cycle.result = int(MEMAREA_FILE_OPEN_FAILED);
     if (cycle.result == 0 && m_settings.wait_seconds > 0)
     {
         m_debug->unlock();

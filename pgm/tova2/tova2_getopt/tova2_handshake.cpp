@@ -1,5 +1,6 @@
 #include "tova2_handshake.h"
 
+#include "filepaths.h"
 #include "genutil.h"
 
 #include <climits>
@@ -34,26 +35,45 @@ bool read_process_id(const char* target, long& id)
     return true;
 }
 
-// The number on the file's first line; false (after the warning) when the
-// file cannot be opened or read.
-bool read_process_id_file(const char* target, long& id)
+// A process-id file holds one short line; a file far above that is no
+// process-id file.
+constexpr FIO_LINE_LIMITS PID_FILE_LIMITS = {.max_bytes = 1 << 20, .max_line = 4096};
+
+// The number on the file's first line. False with NOT_SENT (after the
+// warning) when the file cannot be opened or holds no line, with REFUSED
+// (after the error) when the reader refuses it.
+bool read_process_id_file(const char* target, long& id, SIGNAL_OUTCOME& failure)
 {
-    std::FILE* file = std::fopen(target, "r");
-    if (file == nullptr)
+    std::string first;
+    bool have_line = false;
+    const auto take = [&](const std::string& line, unsigned) {
+        first = line;
+        have_line = true;
+        return false;
+    };
+    FIO_READ_ERROR error;
+    fio_read_lines(target, PID_FILE_LIMITS, take, error);
+    if (error.fault == FIO_READ_FAULT::OPEN)
     {
         std::fprintf(stderr, "Warning: Unable to open file \"%s\" - signal not sent\n", target);
+        failure = SIGNAL_OUTCOME::NOT_SENT;
         return false;
     }
-    // The first line, at most 62 characters of it, bounded by the buffer.
-    char line[63];
-    const bool read = std::fgets(line, sizeof(line), file) != nullptr;
-    std::fclose(file);
-    if (!read)
+    if (error.fault == FIO_READ_FAULT::KIND || error.fault == FIO_READ_FAULT::SIZE ||
+        error.fault == FIO_READ_FAULT::LINE)
+    {
+        std::fprintf(stderr, "Error: Unable to read file \"%s\": %s - signal not sent\n", target,
+                     error.reason.c_str());
+        failure = SIGNAL_OUTCOME::REFUSED;
+        return false;
+    }
+    if (!have_line)
     {
         std::fprintf(stderr, "Warning: Unable to read file \"%s\" - signal not sent\n", target);
+        failure = SIGNAL_OUTCOME::NOT_SENT;
         return false;
     }
-    id = std::strtol(line, nullptr, 10);
+    id = std::strtol(first.c_str(), nullptr, 10);
     return true;
 }
 
@@ -82,36 +102,45 @@ void unlink_pid_file()
         ::unlink(g_pid_file.c_str());
 }
 
-void write_pid_file(const char* path)
+bool write_pid_file(const char* path)
 {
     if (path == nullptr)
-        return;
-    std::FILE* file = std::fopen(path, "w");
-    if (file == nullptr)
-        return;
-    std::fprintf(file, "%ld\n", static_cast<long>(::getpid()));
-    std::fclose(file);
+        return true;
+    // Looked at before the writer opens it: opening a FIFO to write waits
+    // for a reader that may never come.
+    uint64_t size = 0;
+    FIO_READ_ERROR error;
+    if (!fio_check_input_file(path, size, error) && error.fault == FIO_READ_FAULT::KIND)
+    {
+        std::fprintf(stderr, "Error: Unable to write the process ID to \"%s\": %s\n", path, error.reason.c_str());
+        return false;
+    }
+    FIO_REPLACING_FILE file(path);
+    if (!file.write(std::to_string(static_cast<long>(::getpid())) + "\n") || !file.commit())
+        return true;
     const bool registered = !g_pid_file.empty();
     g_pid_file = path;
     if (!registered)
         std::atexit(unlink_pid_file);
+    return true;
 }
 
-bool send_signal(const char* target, int signal_number)
+SIGNAL_OUTCOME send_signal(const char* target, int signal_number)
 {
     if (target == nullptr)
-        return false;
+        return SIGNAL_OUTCOME::NOT_SENT;
     long id = 0;
-    if (!read_process_id(target, id) && !read_process_id_file(target, id))
-        return false;
+    SIGNAL_OUTCOME failure = SIGNAL_OUTCOME::NOT_SENT;
+    if (!read_process_id(target, id) && !read_process_id_file(target, id, failure))
+        return failure;
     // An id beyond a process id's range would wrap, maybe to -1, which
     // kill takes as every process.
     if (id <= 0 || id > INT_MAX)
     {
         std::fprintf(stderr, "Warning: No process to signal in \"%s\" - signal not sent\n", target);
-        return false;
+        return SIGNAL_OUTCOME::NOT_SENT;
     }
-    return ::kill(static_cast<pid_t>(id), signal_number) == 0;
+    return ::kill(static_cast<pid_t>(id), signal_number) == 0 ? SIGNAL_OUTCOME::SENT : SIGNAL_OUTCOME::NOT_SENT;
 }
 
 void startup_wait(int seconds, const char* prompt)

@@ -18,15 +18,25 @@ void sigint_handler(int signal_number);
 void sigusr1_handler(int signal_number);
 void install_signal_handlers();
 
-// Creates or truncates the file with the process id and "\n" and removes it
-// at exit; a file that cannot be created is passed over in silence.
-void write_pid_file(const char* path);
+// Writes the process id and "\n" to the file (a new file renamed over it)
+// and removes it at exit; a file that cannot be created is passed over in
+// silence. A path that names a FIFO, a folder or a device is refused: false
+// after an error naming it, nothing written there and nothing waited for.
+// True without a path.
+bool write_pid_file(const char* path);
 void unlink_pid_file();
 
+enum class SIGNAL_OUTCOME
+{
+    SENT,
+    NOT_SENT,  // no target, or a warning said why (no such file, no process id in it)
+    REFUSED,   // the target file is no regular file or too large: an error named it
+};
+
 // Sends signal to the process target names: decimal digits are the id,
-// anything else is a file whose first line holds it. Only a positive id is
-// signalled; true when a signal was sent.
-bool send_signal(const char* target, int signal_number);
+// anything else is a file whose first line holds it, read through the
+// bounded reader of outside files. Only a positive id is signalled.
+SIGNAL_OUTCOME send_signal(const char* target, int signal_number);
 
 // Counts the seconds down after the prompt, in tenths; ends early once
 // SIGINT or SIGUSR1 arrived, and always with "done".

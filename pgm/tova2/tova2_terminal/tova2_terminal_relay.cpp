@@ -153,7 +153,8 @@ private:
 int tova2_terminal_run_ihost(TOVA2_TERMINAL_SETTINGS& settings)
 {
     tova2::install_signal_handlers();
-    tova2::write_pid_file(settings.pid_file);
+    if (!tova2::write_pid_file(settings.pid_file))
+        return 1;
     if (settings.wait_seconds > 0)
     {
         const std::string prompt =
@@ -176,7 +177,8 @@ int tova2_terminal_run_ihost(TOVA2_TERMINAL_SETTINGS& settings)
         {
         }
     }
-    tova2::send_signal(settings.signal_target, SIGUSR1);
+    if (tova2::send_signal(settings.signal_target, SIGUSR1) == tova2::SIGNAL_OUTCOME::REFUSED)
+        return 1;
     if (settings.verbose)
         std::printf("%s: (Use the IDE stop button or Ctrl-C to terminate)\n\n", settings.program);
     RELAY relay(settings, *target, *console);

@@ -111,3 +111,31 @@ TEST(MemAreaPeer, SrecCatReadsOurFiles)
     ASSERT_EQ(run("srec_cat " + srec + " -offset -0x100 -o " + bin + " -binary"), 0);
     EXPECT_EQ(read_binary(bin), data);
 }
+
+// srec_cat refuses a byte given two values and takes one given the same
+// value twice, in one file or across two: so does the reader.
+TEST(MemAreaPeer, TakesAndRefusesRepeatedBytesAsSrecCatDoes)
+{
+    const std::string a = temp_path("repeat_a.srec"), b = temp_path("repeat_b.srec");
+    struct CASE
+    {
+        const char* a_text;
+        const char* b_text;
+    };
+    const CASE cases[] = {
+        {"S1050010AA013F\nS1040011BB2F\n", ""},
+        {"S1050010AA013F\nS104001101E9\n", ""},
+        {"S1050010AA013F\n", "S104001102E8\n"},
+        {"S1050010AA013F\n", "S104001101E9\n"},
+        {"S20501001102E6\nS1050010AA013F\n", "S20501001102E6\n"},
+    };
+    for (const CASE& c : cases)
+    {
+        std::ofstream(a) << c.a_text;
+        std::ofstream(b) << c.b_text;
+        const bool peer_took = run("srec_cat " + a + " " + b + " -o /dev/null") == 0;
+        MEMAREA area;
+        const bool took = area.read_file(a.c_str()) == MEMAREA_OK && area.read_file(b.c_str()) == MEMAREA_OK;
+        EXPECT_EQ(took, peer_took) << c.a_text << "then\n" << c.b_text;
+    }
+}

@@ -130,3 +130,58 @@ TEST(MemArea, BadFilesAreRefusedWithAMessage)
               std::vector<std::string>{"Invalid S-record in \"" + long_line +
                                        "\" (line 2): the line is longer than 600 characters"});
 }
+
+// Records never replace one another, in one file or across the files read
+// into one area: a byte given two values is refused naming both records and
+// the address; the same value given again is taken. Data past 0xFFFFFFFF is
+// refused rather than cut off.
+TEST(MemArea, RecordsThatDisagreeOrRunPastTheTopAreRefused)
+{
+    const std::string a = temp_path("memarea_a.srec");
+    const std::string b = temp_path("memarea_b.srec");
+    struct CASE
+    {
+        const char* name;
+        const char* a_text;
+        const char* b_text;  // null: only a is read
+        unsigned result;
+        std::string error;
+    };
+    const CASE cases[] = {
+        {"two values in one file", "S1050010AA013F\nS1040011BB2F\n", nullptr, MEMAREA_FILE_FORMAT_ERROR,
+         "Address 0x00000011 is given two values: 0x01 by \"" + a + "\" (line 1) and 0xBB by \"" + a + "\" (line 2)"},
+        {"two values in two files", "S00600004844521B\nS1050010AA013F\n", "S104001102E8\n",
+         MEMAREA_FILE_FORMAT_ERROR,
+         "Address 0x00000011 is given two values: 0x01 by \"" + a + "\" (line 2) and 0x02 by \"" + b + "\" (line 1)"},
+        // A record across a 64 KiB page boundary, differing in the second page.
+        {"two values across pages", "S20501000011E8\nS20600FFFF2233A6\n", nullptr, MEMAREA_FILE_FORMAT_ERROR,
+         "Address 0x00010000 is given two values: 0x11 by \"" + a + "\" (line 1) and 0x33 by \"" + a + "\" (line 2)"},
+        {"one value twice", "S1050010AA013F\nS104001101E9\n", "S104001101E9\n", MEMAREA_OK, ""},
+        {"past the top", "S309FFFFFFFE01020304F1\n", nullptr, MEMAREA_FILE_FORMAT_ERROR,
+         "Invalid S-record in \"" + a + "\" (line 1): its data runs past the end of the 32-bit address space"},
+        {"up to the top", "S309FFFFFFFC01020304F3\n", nullptr, MEMAREA_OK, ""},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::ofstream(a) << c.a_text;
+        MSG_CAPTURE capture;
+        MEMAREA area;
+        unsigned result = area.read_file(a.c_str());
+        if (result == MEMAREA_OK && c.b_text != nullptr)
+        {
+            std::ofstream(b) << c.b_text;
+            result = area.read_file(b.c_str());
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+                  c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        // Nothing of the refused record is stored: the earlier value stays.
+        uint32_t found = 0, length = 0;
+        const unsigned char* bytes = nullptr;
+        if (c.b_text != nullptr && area.extract_data(0x11, 1, found, length, bytes))
+        {
+            EXPECT_EQ(bytes[0], 0x01);
+        }
+    }
+}

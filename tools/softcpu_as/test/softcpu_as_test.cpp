@@ -116,6 +116,10 @@ TEST(SoftcpuAs, RefusalsNameTheLine)
         {".word 99999999999", "line 1: \"99999999999\" is not a number or a symbol"},
         {".space 0x7FFFFFFF", "line 1: .space takes at most 16777216 bytes"},
         {".org 0xFFFFFFFE\n.word 1", "line 2: the program runs past the end of the address space"},
+        // The last word ends at the top: what follows would wrap to 0.
+        {".org 0xFFFFFFFC\n.word 1\n.word 2", "line 3: the program runs past the end of the address space"},
+        {".org 0xFFFFFFFC\nnop\nend: nop", "line 3: the program runs past the end of the address space"},
+        {".org 0xFFFFFFFC\n.word 1\nend:", "line 3: the program runs past the end of the address space"},
     };
     for (const CASE& c : cases)
     {
@@ -130,6 +134,7 @@ TEST(SoftcpuAs, ProgramWritesRecordsAndSymbols)
     const std::filesystem::path dir = zentrel_test_folder("softcpu_as_");
     std::ofstream(dir / "p.s") << ".org 0x2000\n_start: li r3, data\nexit\ndata: .word 0xCAFEF00D\n";
     std::ofstream(dir / "bad.s") << "frob\n";
+    std::ofstream(dir / "wrap.s") << ".org 0xFFFFFFFC\nnop\nnop\n";
     const std::string as = zentrel_program("softcpu-as");
     const ZENTREL_PROGRAM_RUN run = zentrel_run_in(dir, {as, "p.s", "p.srec", "p.sym"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -150,6 +155,7 @@ TEST(SoftcpuAs, ProgramWritesRecordsAndSymbols)
         {{"missing.s", "x.srec"}, 1, "softcpu-as: Can't open missing.s: No such file or directory\n"},
         {{".", "x.srec"}, 1, "softcpu-as: . is a folder, not a regular file\n"},
         {{"bad.s", "x.srec"}, 1, "bad.s: line 1: unknown instruction \"frob\"\n"},
+        {{"wrap.s", "x.srec"}, 1, "wrap.s: line 3: the program runs past the end of the address space\n"},
         {{"p.s"}, 2, "Usage: softcpu-as SOURCE OUTPUT.srec [SYMBOLS]\n"},
         {{"p.s", "no/such/folder/x.srec"}, 1, "Error: Unable to write file \"no/such/folder/x.srec\"\n"},
         {{"p.s", "full.srec", "/dev/full"}, 1, "softcpu-as: cannot write /dev/full\n"},

@@ -12,6 +12,7 @@
 
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +112,9 @@ TEST_F(Tova2FpCli, ProgramVerifyAndReadBackAreThreeCommandsOnOneFlash)
 TEST_F(Tova2FpCli, ExitStatusesAndWhereTheTextsGo)
 {
     ASSERT_EQ(run_program("srec_cat", {"-generate", "0", "0x100", "-constant", "0x5A", "-o", "in.srec"}).status, 0);
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0x100000", "0x100010", "-constant", "0x5A", "-o", "past.srec"})
+                  .status,
+              0);
     struct CASE
     {
         const char* name;
@@ -131,6 +135,8 @@ TEST_F(Tova2FpCli, ExitStatusesAndWhereTheTextsGo)
          "", "Error: --read-bytes can only be specified along with --read\n"},
         {"system id mismatch", {"--base=0x200000", "--sidp=0x10000", "--id=0x1", "--verify", "in.srec"},
          "softcpu_flashes", 1, "ID value does not match", ""},
+        {"16 bytes past the flash", {"--base=0x200000", "past.srec"}, "softcpu_flashes", 8, "",
+         "Input file has data at offset 0x100000, outside the flash (device size = 0x100000)"},
         {"no CPU on that device", {"--base=0x200000", "--device=2", "in.srec"}, "softcpu_flashes", 2, "",
          "There are no Tova II processors available"},
         {"no such cable", {"--cable=nope", "--base=0x200000", "in.srec"}, "softcpu_flashes", 8, "",
@@ -231,4 +237,84 @@ TEST_F(Tova2FpCli, TwoZentrelPgmCommandsSeeOneFlash)
     const RUN erased = run_program(pgm, {"--ufp", "--cable=1", "--base=0x200000", "--verify", "in.srec"});
     EXPECT_EQ(erased.status, 3) << erased.out << erased.err;
     EXPECT_NE(erased.err.find("Verify failed"), std::string::npos) << erased.err;
+}
+
+// Inputs that give one flash byte two values are refused before the flash
+// is touched, as srec_cat refuses them, naming both records and the
+// address; inputs that agree where they overlap are programmed.
+TEST_F(Tova2FpCli, InputsThatGiveAByteTwoValuesAreRefusedAsSrecCatRefusesThem)
+{
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0", "0x100", "-constant", "0x5A", "-o", "a.srec"}).status, 0);
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0xF0", "0x180", "-constant", "0x33", "-o", "b.srec"}).status, 0);
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0xF0", "0x180", "-constant", "0x5A", "-o", "same.srec"}).status,
+              0);
+    std::ofstream(m_dir / "one.srec") << "S1050010AA013F\nS1040011BB2F\n";
+    ASSERT_EQ(run({"--base=0x200000", "--erase-all"}).status, 0);
+    const std::string blank = crc_text(std::vector<unsigned char>(CFI_SIZE, 0xFF));
+    struct CASE
+    {
+        std::vector<std::string> files;
+        const char* error;
+    };
+    const CASE cases[] = {
+        {{"a.srec", "b.srec"}, "Address 0x000000F0 is given two values: 0x5A by \"a.srec\" (line 9) and 0x33 by "
+                               "\"b.srec\" (line 2)"},
+        {{"one.srec"}, "Address 0x00000011 is given two values: 0x01 by \"one.srec\" (line 1) and 0xBB by "
+                       "\"one.srec\" (line 2)"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.files.front());
+        EXPECT_NE(run_program("srec_cat", c.files).status, 0);
+        std::vector<std::string> arguments = {"--base=0x200000"};
+        arguments.insert(arguments.end(), c.files.begin(), c.files.end());
+        const RUN refused = run(arguments);
+        EXPECT_EQ(refused.status, 64) << refused.out << refused.err;
+        EXPECT_NE(refused.err.find(c.error), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out.find("Programm"), std::string::npos) << refused.out;
+        EXPECT_EQ(shown_crc("0x200000"), blank);
+        // zentrel_pgm's soft-CPU flash mode reads its files alike.
+        arguments.insert(arguments.begin(), {"-u", "--cable=1"});
+        const RUN pgm = run_program(zentrel_program("zentrel_pgm"), arguments);
+        EXPECT_EQ(pgm.status, 3) << pgm.out << pgm.err;
+        EXPECT_NE(pgm.err.find(c.error), std::string::npos) << pgm.err;
+        EXPECT_EQ(shown_crc("0x200000"), blank);
+    }
+    ASSERT_EQ(run_program("srec_cat", {"a.srec", "same.srec", "-o", "joined.srec"}).status, 0);
+    const RUN agreed = run({"--base=0x200000", "a.srec", "same.srec"});
+    ASSERT_EQ(agreed.status, 0) << agreed.out << agreed.err;
+    const RUN verified = run({"--base=0x200000", "--verify", "joined.srec"});
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+}
+
+// An override file that is a FIFO, a folder or a device is refused by name
+// before the flash is touched, without waiting on it or reading without end.
+TEST_F(Tova2FpCli, AnOverrideFileThatIsNoRegularFileIsRefusedByName)
+{
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0", "0x100", "-constant", "0x5A", "-o", "in.srec"}).status, 0);
+    ASSERT_EQ(::mkfifo((m_dir / "override.fifo").c_str(), 0600), 0);
+    fs::create_directory(m_dir / "override.d");
+    ASSERT_EQ(run({"--base=0x200000", "--erase-all"}).status, 0);
+    const std::string blank = crc_text(std::vector<unsigned char>(CFI_SIZE, 0xFF));
+    struct CASE
+    {
+        const char* file;
+        const char* kind;
+    };
+    const CASE cases[] = {{"override.fifo", "a FIFO"}, {"override.d", "a folder"}, {"/dev/zero", "a device"}};
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string why =
+            "Unable to open override file \"" + std::string(c.file) + "\": it is " + c.kind + ", not a regular file\n";
+        const RUN refused = run({"--base=0x200000", std::string("--override=") + c.file, "in.srec"});
+        EXPECT_EQ(refused.status, 4) << refused.out << refused.err;
+        EXPECT_NE(refused.err.find(why), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out.find("Programm"), std::string::npos) << refused.out;
+        const RUN pgm = run_program(zentrel_program("zentrel_pgm"), {"-u", "--cable=1", "--base=0x200000",
+                                                                     std::string("--override=") + c.file, "in.srec"});
+        EXPECT_EQ(pgm.status, 3) << pgm.out << pgm.err;
+        EXPECT_NE(pgm.err.find(why), std::string::npos) << pgm.err;
+        EXPECT_EQ(shown_crc("0x200000"), blank);
+    }
 }

@@ -120,11 +120,26 @@ TEST_F(Planner, RangesBeyondTheDeviceAreRefused)
         MSG_CAPTURE capture;
         EXPECT_EQ(kind.erase_program(0, 0, image, true), 0);
     }
-    MEMAREA image;
-    image.insert_data(8192, &byte, 1);
-    MSG_CAPTURE capture;
-    EXPECT_EQ(kind.erase_program(0, 0, image, true), 8);
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR).front(), "Input file is too large to fit (device size = 0x2000)");
+    const unsigned char bytes[16] = {};
+    struct CASE
+    {
+        uint32_t address;
+        uint32_t length;
+        const char* error;
+    };
+    const CASE cases[] = {
+        {8190, 3, "Input file is too large to fit (device size = 0x2000)"},
+        {8192, 1, "Input file has data at offset 0x2000, outside the flash (device size = 0x2000)"},
+        {0x100000, 16, "Input file has data at offset 0x100000, outside the flash (device size = 0x2000)"},
+    };
+    for (const CASE& c : cases)
+    {
+        MEMAREA image;
+        image.insert_data(c.address, bytes, c.length);
+        MSG_CAPTURE capture;
+        EXPECT_EQ(kind.erase_program(0, 0, image, true), 8);
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{c.error});
+    }
     MEMAREA empty;
     EXPECT_EQ(kind.erase_program(4096, 4097, empty, true), 8);
 }

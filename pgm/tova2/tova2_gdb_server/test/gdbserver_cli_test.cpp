@@ -11,8 +11,10 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -272,6 +274,60 @@ TEST_F(GdbServerCli, CommandLineRowsAndConflicts)
     const ZENTREL_PROGRAM_RUN little = server({counts});
     EXPECT_EQ(little.status, 0) << little.err;
     EXPECT_TRUE(has(little.err, "Warning: trying to use little-endian srec with big-endian hardware\n")) << little.err;
+}
+
+// Files that give one byte two values are refused before the processor is
+// opened, naming both records and the address; files that agree where they
+// overlap are downloaded and verified.
+TEST_F(GdbServerCli, FilesThatGiveAByteTwoValuesAreNotDownloaded)
+{
+    const std::string program = assemble_text("program.s", ".org 0x2000\n_start: nop\n        exit\n");
+    const std::string other = assemble_text("other.s", ".org 0x2004\n        nop\n");
+    const std::string same = assemble_text("same.s", ".org 0x2004\n        exit\n");
+    const ZENTREL_PROGRAM_RUN refused = server({"--go", program, other});
+    EXPECT_EQ(refused.status, 64) << refused.out << refused.err;
+    EXPECT_TRUE(has(refused.err, "Address 0x00002004 is given two values: ")) << refused.err;
+    EXPECT_TRUE(has(refused.err, " by \"program.s.srec\" (line 2) and ")) << refused.err;
+    EXPECT_TRUE(has(refused.err, " by \"other.s.srec\" (line 2)\n")) << refused.err;
+    EXPECT_FALSE(has(refused.out, "Using cable")) << refused.out;
+    EXPECT_FALSE(has(refused.out, "Downloaded")) << refused.out;
+
+    const ZENTREL_PROGRAM_RUN agreed = server({"--go", program, same});
+    EXPECT_EQ(agreed.status, 0) << agreed.out << agreed.err;
+    EXPECT_TRUE(has(agreed.out, "Verified OK")) << agreed.out;
+}
+
+// A process-id file that is a FIFO, a folder or a device is refused by
+// name, to write before the processor is opened and to read when the
+// signal is due (the processor is then left as it is, not started).
+TEST_F(GdbServerCli, PidFilesThatAreNoRegularFilesAreRefusedByName)
+{
+    const std::string program = assemble("spins.s");
+    const std::string fifo = (m_dir / "pid.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = (m_dir / "pid.d").string();
+    std::filesystem::create_directory(folder);
+    struct CASE
+    {
+        std::string file;
+        const char* kind;
+    };
+    const CASE cases[] = {{fifo, "a FIFO"}, {folder, "a folder"}, {"/dev/zero", "a device"}};
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string why = "\": it is " + std::string(c.kind) + ", not a regular file";
+        const ZENTREL_PROGRAM_RUN written = server({"--write-pid", c.file, "--go", program});
+        EXPECT_EQ(written.status, 32) << written.out << written.err;
+        EXPECT_TRUE(has(written.err, "Error: Unable to write the process ID to \"" + c.file + why + "\n"))
+            << written.err;
+        EXPECT_FALSE(has(written.out, "Using cable")) << written.out;
+        const ZENTREL_PROGRAM_RUN signalled = server({"--signal-pid", c.file, "--go", program});
+        EXPECT_EQ(signalled.status, 32) << signalled.out << signalled.err;
+        EXPECT_TRUE(has(signalled.err, "Error: Unable to read file \"" + c.file + why + " - signal not sent\n"))
+            << signalled.err;
+        EXPECT_FALSE(has(signalled.out, "Starting processor")) << signalled.out;
+    }
 }
 
 TEST_F(GdbServerCli, OpenFailureRows)

@@ -1,6 +1,7 @@
 // A stand-in for a tool's start-up: the terminal's order of handlers, the
 // process-id file, the start-up wait and the signal to another process, then
-// "ready" and exit 0 (3 when SIGINT ended the wait).
+// "ready" and exit 0 (3 when SIGINT ended the wait, 4 when a process-id file
+// was refused).
 #include "tova2_getopt.h"
 #include "tova2_handshake.h"
 
@@ -31,12 +32,15 @@ int main(int argc, char** argv)
             return 2;
     }
     tova2::install_signal_handlers();
-    tova2::write_pid_file(pid_file);
+    if (!tova2::write_pid_file(pid_file))
+        return 4;
     const std::string prompt = std::string(argv[0]) + ": Waiting to allow other programs to start:    ";
     tova2::startup_wait(seconds, prompt.c_str());
     if (tova2::control_c_received)
         return 3;
-    const bool sent = tova2::send_signal(target, SIGUSR1);
-    std::printf("ready%s\n", sent ? ", signalled" : "");
+    const tova2::SIGNAL_OUTCOME sent = tova2::send_signal(target, SIGUSR1);
+    if (sent == tova2::SIGNAL_OUTCOME::REFUSED)
+        return 4;
+    std::printf("ready%s\n", sent == tova2::SIGNAL_OUTCOME::SENT ? ", signalled" : "");
     return 0;
 }

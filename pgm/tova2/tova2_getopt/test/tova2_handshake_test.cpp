@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,4 +186,39 @@ TEST_F(Tova2Handshake, AnUnwritablePidFileIsPassedOverInSilence)
     // On the virtual clock the count runs to its end.
     EXPECT_NE(r.out.find(" 2s\b\b\b 2s"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" 1s\b\b\bdone\nready\n"), std::string::npos) << r.out;
+}
+
+// A process-id file that is a FIFO, a folder or a device is refused by
+// name, to write as to read, without waiting on it; nothing is signalled.
+TEST_F(Tova2Handshake, PidFilesThatAreNoRegularFilesAreRefusedByName)
+{
+    const std::string fifo = path("waiting.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = path("folder.pid");
+    fs::create_directory(folder);
+    struct CASE
+    {
+        std::string file;
+        const char* kind;
+    };
+    const CASE cases[] = {
+        {fifo, "a FIFO"},
+        {folder, "a folder"},
+        {"/dev/zero", "a device"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string why = "\": it is " + std::string(c.kind) + ", not a regular file";
+        const RUN written = run_probe({"--write-pid", c.file});
+        EXPECT_EQ(written.status, 4);
+        EXPECT_EQ(written.err, "Error: Unable to write the process ID to \"" + c.file + why + "\n");
+        EXPECT_EQ(written.out, "");
+        const RUN signalled = run_probe({"--signal-pid", c.file});
+        EXPECT_EQ(signalled.status, 4);
+        EXPECT_EQ(signalled.err, "Error: Unable to read file \"" + c.file + why + " - signal not sent\n");
+        EXPECT_EQ(signalled.out, "");
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(folder));
 }

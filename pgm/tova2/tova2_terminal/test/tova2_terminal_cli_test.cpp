@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -447,6 +448,36 @@ TEST_F(Tova2TerminalCli, HandShakeWithOtherPrograms)
     EXPECT_EQ(stopped.status, 0) << stopped.seen;
     EXPECT_TRUE(has(stopped.seen, "done\r\n")) << stopped.seen;
     EXPECT_FALSE(has(stopped.seen, "connected")) << stopped.seen;
+}
+
+// A process-id file that is a FIFO, a folder or a device is refused by
+// name with 1, to write before the board is reached and to read when the
+// signal is due, without waiting on it.
+TEST_F(Tova2TerminalCli, PidFilesThatAreNoRegularFilesAreRefusedByName)
+{
+    target_sends("up\n");
+    ASSERT_EQ(::mkfifo(path("pid.fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(path("pid.d"));
+    struct CASE
+    {
+        std::string file;
+        const char* kind;
+    };
+    const CASE cases[] = {{path("pid.fifo"), "a FIFO"}, {path("pid.d"), "a folder"}, {"/dev/zero", "a device"}};
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string why = "\": it is " + std::string(c.kind) + ", not a regular file";
+        const PTY_RUN written = terminal({"--write-pid", c.file, "--quit-after=2"});
+        EXPECT_EQ(written.status, 1) << written.seen;
+        EXPECT_TRUE(has(written.seen, "Error: Unable to write the process ID to \"" + c.file + why)) << written.seen;
+        EXPECT_FALSE(has(written.seen, "up")) << written.seen;
+        const PTY_RUN signalled = terminal({"--signal-pid", c.file, "--quit-after=2"});
+        EXPECT_EQ(signalled.status, 1) << signalled.seen;
+        EXPECT_TRUE(has(signalled.seen, "Error: Unable to read file \"" + c.file + why + " - signal not sent"))
+            << signalled.seen;
+        EXPECT_FALSE(has(signalled.seen, "up")) << signalled.seen;
+    }
 }
 
 // Bad command lines end with 1 after their messages; help and version
