@@ -360,7 +360,8 @@ TEST_F(PgmeEngage, StaplFilesRunAloneAndNeverSkipARequestedAction)
         {1, 0x3, configures,
          "Programming error: STAPL file " + configures +
              " has no PROGRAM action to carry Verify, Blank-Check or Security; request Program alone"},
-        {1, 0x2, configures, "Programming error: ACTION statement not found"},
+        {1, 0x2, configures,
+         "Programming error: ACTION statement not found: config.jbc has no action VERIFY; its action is CONFIGURE"},
     };
     for (const CASE& c : cases)
     {

@@ -5,7 +5,11 @@
 // any device is touched; the options a device does take still run.
 #include "zentrel_program_test.h"
 
+#include "pgmio_jbi_jtag.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -142,6 +146,60 @@ TEST_F(ZpgmRefusedRequests, AnOptionADeviceTakesStillRuns)
     const ZENTREL_PROGRAM_RUN r = pgm({"-i", "-o", "p;ZT4.pof@1"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Successfully performed"), std::string::npos) << r.out;
+}
+
+// STAPL text programs on the sample board (three devices, IR 10, 6 and 8
+// bits): a compressed array that does not decode exactly, a run-time error,
+// an action the file lacks, each named; a scan of variable length plays.
+TEST_F(ZpgmRefusedRequests, StaplProgramsNameTheLineOfTheirFault)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "sample", 1);
+    const auto write = [this](const std::string& name, const std::string& text) {
+        std::ofstream(m_dir / name) << text;
+    };
+    const auto program = [](const std::string& globals, const std::string& body) {
+        return globals + "ACTION PROGRAM = P;\nPROCEDURE P;\n" + body + "ENDPROC;\n";
+    };
+    // Two bytes in the tree's coding, then a byte the coding never reads.
+    std::vector<uint8_t> block = PGMIO_JBI_JTAG::jbi_compress({0x12, 0x34});
+    const std::string exact = PGMIO_JBI_JTAG::aca_encode(block);
+    block.push_back(0x00);
+    const std::string left_over = PGMIO_JBI_JTAG::aca_encode(block);
+    write("exact.jam", program("BOOLEAN C[16] = @" + exact + ";\n", "PRINT \"low \", INT(C[1]);\n"));
+    write("left_over.jam", program("INTEGER K = 1;\nBOOLEAN C[16] = @" + left_over + ";\n", "PRINT INT(C[1]);\n"));
+    write("variable.jam", program("", "INTEGER N = 3;\nIRSCAN 24, $FFFFFF;\nDRSCAN N, $0;\nPRINT \"scanned \", N;\n"));
+    write("bounds.jam", program("BOOLEAN B[8];\n", "INTEGER I = 9;\nPRINT \"before\";\nLET B[I] = 1;\n"));
+    write("configure.jam", "ACTION CONFIGURE = P;\nPROCEDURE P;\nPRINT \"x\";\nENDPROC;\n");
+
+    const ZENTREL_PROGRAM_RUN decoded = pgm({"-o", "p;exact.jam"});
+    EXPECT_EQ(decoded.status, 0) << decoded.out << decoded.err;
+    EXPECT_NE(decoded.out.find("low 1"), std::string::npos) << decoded.out;
+    const ZENTREL_PROGRAM_RUN variable = pgm({"-o", "p;variable.jam"});
+    EXPECT_EQ(variable.status, 0) << variable.out << variable.err;
+    EXPECT_NE(variable.out.find("scanned 3"), std::string::npos) << variable.out;
+
+    const struct
+    {
+        const char* operation;
+        int status;
+        std::string cause;
+    } refused[] = {
+        {"p;left_over.jam", 2,
+         "STAPL file left_over.jam, line 2: the compressed value does not expand to the array's 16 bits"},
+        {"p;bounds.jam", 3,
+         "Error (209004): Programming error: Bounds error in line 6 of bounds.jam: \"LET B [ I ] = 1;\""},
+        {"v;configure.jam", 3,
+         "Error (209004): Programming error: ACTION statement not found: configure.jam has no action VERIFY; its "
+         "action is CONFIGURE"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.operation);
+        const ZENTREL_PROGRAM_RUN r = pgm({"-o", c.operation});
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.cause), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(r.out.find("Successfully performed"), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace
