@@ -22,6 +22,7 @@
     X(E, FAIL_TO_LOCATE_FILE, 20515, PS, "Cannot find %1!s!. Make sure the file is located at the expected location.") \
     X(E, PLUGIN_FUNC_NOT_FOUND, 20516, PSS, "Cannot find %1!s! function in %2!s! plugin object.") \
     X(E, FAIL_TO_EXTRACT_AES_KEY, 20527, PS, "Cannot retrieve encryption key from %1!s!. Make sure the encryption key file (*.zek) is valid and you enter the correct passphrase.") \
+    X(E, FEATURE_NOT_ENABLED, 20612, PS, "%1!s! is not enabled.") \
     X(E, INVALID_FLASH_DEVICE, 20647, PSI, "Cannot recognize the flash device %1!s! that is attached to the device index %2!d!. If this is a custom-defined flash device, ensure that you have set the correct custom database directory.") \
     X(E, JAM_DEVICE_VERIFY_ERROR, 209000, P0, "Can't verify device") \
     X(E, JAM_DEVICE_IDCODE_ERROR, 209001, P0, "JTAG ID code specified in JEDEC STAPL Format File does not match any valid JTAG ID codes for device. Verify that the target device's location on the circuit board matches the device's location in the device chain.") \

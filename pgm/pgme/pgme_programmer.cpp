@@ -143,8 +143,11 @@ bool element_fits(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* element)
         return flash_fpga_fits(mode, element, mask);
     if (device->get_device_info().support_ekp && (mask == 0x4 || mask == 0x8 || mask == 0x800))
         return mode == PGM_JTAG;
+    // A trace log fits a JTAG run; the run order names it when no family
+    // writes it.
     if (jtag_configured(device))
-        return mode == PGM_PASSIVE_SERIAL || (mode == PGM_JTAG && (mask == 0 || mask == OP_PROGRAM));
+        return mode == PGM_PASSIVE_SERIAL ||
+               (mode == PGM_JTAG && ((mask & ~PGM_OP_TRACE) == 0 || (mask & ~PGM_OP_TRACE) == OP_PROGRAM));
     if (is_cpld_family(family))
         return (mode == PGM_IN_SOCKET || mode == PGM_JTAG) && examine_alone(mask & ~OP_ISP_CLAMP);
     if (device->has_feature(PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE))
@@ -464,6 +467,11 @@ bool PGME_PROGRAMMER::device_is_legal(PGM_PROGRAMMING_MODE mode, const PGM_DEVIC
     default:
         PGME_INTERNAL_ERROR("Unsupported mode");
     }
+}
+
+unsigned PGME_PROGRAMMER::child_legal_mask(unsigned element_legal_mask)
+{
+    return element_legal_mask | MASK_STANDARD;
 }
 
 bool PGME_PROGRAMMER::check_chain(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain)

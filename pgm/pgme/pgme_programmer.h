@@ -127,6 +127,11 @@ public:
     static bool device_is_legal(PGM_PROGRAMMING_MODE mode, const PGM_DEVICE* device, unsigned* legal_mask,
                                 const std::string& extension, bool refuse_fileless_serial_device,
                                 bool is_sram_quenby);
+    // The operations the flash children of an element may take, given the
+    // element's own legal bits: a flash behind a loader is programmed,
+    // verified, blank-checked, examined and erased; the blocks of a device
+    // take what the device takes.
+    static unsigned child_legal_mask(unsigned element_legal_mask);
     // Numbers the elements and checks every element's operations against
     // the mode.
     bool check_chain(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain);

@@ -94,6 +94,24 @@ bool ZPGM_FRAMEWORK::create_chain(bool allow_idcode_lookup)
     return true;
 }
 
+// The flashes behind a loader and the blocks of a device take only the
+// operations that their kind of memory has.
+bool ZPGM_FRAMEWORK::children_take_operations(const PGM_CHAIN_ELEMENT& element, unsigned element_legal_mask)
+{
+    const unsigned legal = PGME_PROGRAMMER::child_legal_mask(element_legal_mask);
+    for (unsigned child = 0; child < element.get_n_children(PGM_POF_BLOCK_FLASH); ++child)
+    {
+        const unsigned mask = element.get_child_operation_mask(child);
+        if ((mask & ~legal) == 0)
+            continue;
+        std::string letters;
+        get_op_mask_string(mask, letters);
+        zpgm_post(MSG_ZPGM::E::INVALID_PGM_OPERATION(letters));
+        return false;
+    }
+    return true;
+}
+
 bool ZPGM_FRAMEWORK::pre_check_chain()
 {
     if ((m_mode == PGM_IN_SOCKET || m_mode == PGM_ACTIVE_SERIAL) && m_chain.size() > 1)
@@ -140,6 +158,8 @@ bool ZPGM_FRAMEWORK::pre_check_chain()
             zpgm_post(MSG_ZPGM::E::INVALID_PGM_OPERATION(letters));
             failed = true;
         }
+        if (!failed && !stapl)
+            failed = !children_take_operations(*element, legal_mask);
         if (is_sfl)
             all_operations |= element->get_child_operation_mask(0);
         else if (has_key_file)

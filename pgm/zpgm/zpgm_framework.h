@@ -319,7 +319,9 @@ private:
     bool save_chain_description();
     bool run_chainprobe(const std::vector<std::string>& arguments);
     bool closing_steps();
-    // False, after a message, when the chain asks for work that no
-    // algorithm of the engine serves (zpgm_engine_requests.cpp).
-    bool engine_serves_requests();
+    bool children_take_operations(const PGM_CHAIN_ELEMENT& element, unsigned element_legal_mask);
+    // False, after naming the option, when the run would pass an option
+    // over (zpgm_option_use.cpp).
+    bool soft_cpu_options_stand_alone();
+    bool device_options_taken();
 };

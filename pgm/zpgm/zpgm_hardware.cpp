@@ -173,7 +173,7 @@ bool ZPGM_FRAMEWORK::check_arguments()
         zpgm_post(MSG_ZPGM::E::MULTIPLE_CHAINS());
         return false;
     }
-    if (!set_hardware())
+    if (!soft_cpu_options_stand_alone() || !set_hardware())
         return false;
     if (m_bkp_options)
     {
@@ -205,5 +205,6 @@ bool ZPGM_FRAMEWORK::check_arguments()
         zpgm_post(MSG_ZPGM::E::DEVICE_NOT_CONNECTED());
         return false;
     }
-    return true;
+    // The plug-in of a key-provisioning run takes its own options.
+    return m_bkp_options || m_ufp || device_options_taken();
 }

@@ -159,7 +159,7 @@ bool ZPGM_FRAMEWORK::run_devices()
         return false;
     if (!m_bkp_option_values[1].empty())
         return process_bkp();
-    if (!pre_check_chain() || !engine_serves_requests() || !examined_data_writable() ||
+    if (!pre_check_chain() || !examined_data_writable() ||
         !m_programmer->engage(m_mode, &m_chain, false, nullptr))
         return false;
     return write_examined_data();

@@ -8,7 +8,7 @@
 bool PGMIO_JAM_READER::read(const PGMIO_STAPL_LEXER::SOURCE& source, const std::string& file)
 {
     PGMIO_STAPL_LEXER lexer(source);
-    return PGMIO_STAPL_COMPILER::compile(lexer, file, m_image, m_error);
+    return PGMIO_STAPL_COMPILER::compile(lexer, file, m_image, m_error, &m_statements);
 }
 
 bool PGMIO_JAM_READER::read(const std::string& text, const std::string& file)

@@ -5,6 +5,7 @@
 // the file with "STAPL file F, line N: ...".
 #pragma once
 
+#include "pgmio_jbi_image.h"
 #include "pgmio_stapl_lexer.h"
 
 #include <cstdint>
@@ -20,9 +21,12 @@ public:
     // The same, the text read block by block from source.
     bool read(const PGMIO_STAPL_LEXER::SOURCE& source, const std::string& file);
     const std::vector<uint8_t>& image() const { return m_image; }
+    // Where each statement's code begins in the image.
+    const std::vector<PGMIO_JBI_STATEMENT>& statements() const { return m_statements; }
     const std::string& error() const { return m_error; }
 
 private:
     std::vector<uint8_t> m_image;
+    std::vector<PGMIO_JBI_STATEMENT> m_statements;
     std::string m_error;
 };

@@ -2,6 +2,8 @@
 
 #include "progdata_msgs.h"
 
+#include <algorithm>
+
 namespace {
 
 void put_word(std::vector<uint8_t>& out, uint32_t value)
@@ -190,4 +192,19 @@ std::vector<uint8_t> PGMIO_JBI_IMAGE::build() const
     out.insert(out.end(), m_code.begin(), m_code.end());
     set_word(out, jbi_header_shift(PGMIO_JBI_DEBUG, v), uint32_t(out.size()));
     return out;
+}
+
+void PGMIO_JBI_IMAGE::mark_statement(uint32_t start, unsigned line, const std::string& text)
+{
+    if (here() > start)
+        m_statements.push_back(PGMIO_JBI_STATEMENT{start, line, text});
+}
+
+const PGMIO_JBI_STATEMENT* pgmio_jbi_statement_at(const std::vector<PGMIO_JBI_STATEMENT>& statements,
+                                                  uint32_t code_offset)
+{
+    const auto after = std::upper_bound(
+        statements.begin(), statements.end(), code_offset,
+        [](uint32_t offset, const PGMIO_JBI_STATEMENT& statement) { return offset < statement.code_offset; });
+    return after == statements.begin() ? nullptr : &*(after - 1);
 }

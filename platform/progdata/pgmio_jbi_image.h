@@ -11,6 +11,20 @@
 #include <string>
 #include <vector>
 
+// Where a statement of a .jam begins in the code: its line and its text as
+// refusals show it. A run's error names the statement of its address.
+struct PGMIO_JBI_STATEMENT
+{
+    uint32_t code_offset = 0;
+    unsigned line = 0;
+    std::string text;
+};
+
+// The statement whose code holds the code offset: the last one that begins
+// at or before it (null before the first).
+const PGMIO_JBI_STATEMENT* pgmio_jbi_statement_at(const std::vector<PGMIO_JBI_STATEMENT>& statements,
+                                                  uint32_t code_offset);
+
 class PGMIO_JBI_IMAGE
 {
 public:
@@ -51,6 +65,11 @@ public:
 
     std::vector<uint8_t> build() const;
 
+    // Marks the code from start to here as the statement's (nothing when
+    // it made no code). The marks stay out of the image.
+    void mark_statement(uint32_t start, unsigned line, const std::string& text);
+    const std::vector<PGMIO_JBI_STATEMENT>& statements() const { return m_statements; }
+
 private:
     struct PROCEDURE
     {
@@ -68,4 +87,5 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> m_actions;  // name, first procedure
     std::vector<std::pair<uint32_t, uint32_t>> m_notes;    // key, value
     std::vector<uint8_t> m_code;
+    std::vector<PGMIO_JBI_STATEMENT> m_statements;
 };

@@ -58,22 +58,25 @@ long PGMIO_JBI_JTAG::jbi_uncompress(const uint8_t* in, long in_length, uint8_t* 
 {
     (void)version;  // one layout for both versions
     long written = 0;
-    for (long at = 4; at < in_length && written < out_length;)
+    long at = 4;
+    while (at < in_length && written < out_length)
     {
         const uint8_t control = in[at++];
-        if (control < 0x80)
-        {
-            for (long n = control + 1; n > 0 && at < in_length && written < out_length; --n)
-                out[written++] = in[at++];
-            continue;
-        }
-        if (at >= in_length)
-            break;
-        const uint8_t byte = in[at++];
-        for (long n = (control - 0x80) + 2; n > 0 && written < out_length; --n)
-            out[written++] = byte;
+        const bool literal = control < 0x80;
+        const long count = literal ? control + 1 : (control - 0x80) + 2;
+        // A run that the input or the output cannot hold whole: the block
+        // is not of this coding.
+        if (written + count > out_length || at + (literal ? count : 1) > in_length)
+            return -1;
+        if (literal)
+            std::memcpy(out + written, in + at, size_t(count));
+        else
+            std::memset(out + written, in[at], size_t(count));
+        at += literal ? count : 1;
+        written += count;
     }
-    return written;
+    // Every byte of the block is used and the declared length reached.
+    return at == in_length && written == out_length ? written : -1;
 }
 
 std::vector<uint8_t> PGMIO_JBI_JTAG::jbi_compress(const std::vector<uint8_t>& data)
@@ -103,6 +106,28 @@ std::vector<uint8_t> PGMIO_JBI_JTAG::jbi_compress(const std::vector<uint8_t>& da
         out.push_back(data[i++]);
     }
     return out;
+}
+
+std::vector<std::string> PGMIO_JBI_JTAG::action_names(const uint8_t* program, long program_size)
+{
+    constexpr uint64_t ENTRY_BYTES = 12;
+    if (program == nullptr || program_size < long(PGMIO_JBI_V1_HEADER_BYTES) || (jbi_get_dword(program) & 1) == 0)
+        return {};
+    const uint64_t size = uint64_t(program_size);
+    const uint64_t table = jbi_get_dword(program + 4);
+    const uint64_t count = jbi_get_dword(program + jbi_header_shift(PGMIO_JBI_N_ACTIONS, 1));
+    const uint64_t strings = jbi_get_dword(program + jbi_header_shift(PGMIO_JBI_STRINGS, 1));
+    if (table + count * ENTRY_BYTES > size)
+        return {};
+    std::vector<std::string> names;
+    for (uint64_t i = 0; i < count; ++i)
+    {
+        const uint64_t at = strings + jbi_get_dword(program + table + i * ENTRY_BYTES);
+        if (at >= size || std::memchr(program + at, 0, size_t(size - at)) == nullptr)
+            return {};
+        names.emplace_back(reinterpret_cast<const char*>(program + at));
+    }
+    return names;
 }
 
 namespace {

@@ -79,7 +79,10 @@ class PGMIO_JBI_JTAG
 {
 public:
     // Expands a compressed block (its length word first, in_length bytes in
-    // all) into out: the number of bytes written, at most out_length.
+    // all) into out: out_length bytes, or -1 when the block does not decode
+    // exactly to them (a run cut short or past out_length, bytes left over).
+    // This is the tree's own run-length coding, not the compression other
+    // STAPL writers use.
     static long jbi_uncompress(const uint8_t* in, long in_length, uint8_t* out, long out_length, int version);
     // The compression above: the block for data.
     static std::vector<uint8_t> jbi_compress(const std::vector<uint8_t>& data);
@@ -87,6 +90,9 @@ public:
     // alphabet or a set bit left over).
     static std::string aca_encode(const std::vector<uint8_t>& block);
     static bool aca_decode(const std::string& text, std::vector<uint8_t>& block);
+    // The names of a version-1 image's actions in table order (none for a
+    // version-0 image or a table that lies outside the image).
+    static std::vector<std::string> action_names(const uint8_t* program, long program_size);
     // The value of the note whose key equals key (without regard to case),
     // at most length - 1 characters: 0; 4 when there is none; 2 when the
     // image's header or note table lies outside it. *offset, when given,

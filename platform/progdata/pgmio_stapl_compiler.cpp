@@ -23,6 +23,10 @@ constexpr unsigned MAX_OPERATORS = 10000;
 constexpr size_t SHOWN_STATEMENT = 80;
 constexpr uint32_t STATE_IDLE = 1;
 constexpr uint8_t MARK_OPTIONAL = 1, MARK_RECOMMENDED = 2;
+// A literal of a scan whose length is known only at run time is as long as
+// the longest array or constant scan of the file, and at least this, the
+// rest zero: "DRSCAN N, $0" plays as its constant form does.
+constexpr uint64_t VARIABLE_SCAN_LITERAL_BITS = 1024;
 
 const char* const STATE_NAMES[16] = {"RESET",   "IDLE",    "DRSELECT", "DRCAPTURE", "DRSHIFT", "DREXIT1",
                                      "DRPAUSE", "DREXIT2", "DRUPDATE", "IRSELECT",  "IRCAPTURE", "IRSHIFT",
@@ -181,7 +185,7 @@ class STAPL_PARSER
 {
 public:
     STAPL_PARSER(PGMIO_STAPL_LEXER& lexer, const std::string& file) : m_lexer(lexer), m_file(file) {}
-    bool run(std::vector<uint8_t>& image, std::string& error);
+    bool run(std::vector<uint8_t>& image, std::string& error, std::vector<PGMIO_JBI_STATEMENT>* statements);
 
 private:
     // Tokens.
@@ -253,6 +257,13 @@ private:
 
     // Boolean array operands.
     bool array_ref(ARRAY_REF& ref, const char* what, uint64_t literal_bits = 0);
+    // array_ref for an operand of a scan or padding of count bits.
+    bool scan_operand(ARRAY_REF& ref, const char* what, const NODE* count);
+    void size_variable_scan_literals();
+    uint64_t variable_scan_literal_bits(uint64_t own_bits) const
+    {
+        return std::max({m_longest_scan, VARIABLE_SCAN_LITERAL_BITS, own_bits});
+    }
     bool check_range(const ARRAY_REF& ref, const NODE* count);
     void emit_range(const ARRAY_REF& ref, const NODE* count);
     NODE_P constant_node(int64_t value);
@@ -281,7 +292,16 @@ private:
     const VARIABLE* m_capture = nullptr;
     const VARIABLE* m_scratch = nullptr;
     uint64_t m_capture_bits = 0;
+    bool m_variable_capture = false;  // a compare of run-time length captures into it
     uint64_t m_array_bits = 0;
+    uint64_t m_longest_scan = 0;  // the longest array or constant-length scan
+    struct LITERAL
+    {
+        unsigned symbol;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<LITERAL> m_variable_scan_literals;
+    std::vector<uint8_t> m_last_literal;  // the bytes of the last literal operand
     unsigned m_hidden_count = 0;
     bool m_crc_seen = false;
     unsigned m_if_depth = 0;
@@ -843,6 +863,7 @@ bool STAPL_PARSER::array_ref(ARRAY_REF& ref, const char* what, uint64_t literal_
         if (bits > MAX_BITS)
             return fail("the array literal is longer than an array can be");
         const std::vector<uint8_t> bytes = *::literal_bits(t, bits);
+        m_last_literal = bytes;
         VARIABLE v;
         v.name = "%LITERAL" + std::to_string(++m_hidden_count);
         v.array = true;
@@ -878,6 +899,32 @@ bool STAPL_PARSER::array_ref(ARRAY_REF& ref, const char* what, uint64_t literal_
     if (!expect("]", "']' closes the slice"))
         return false;
     return check_range(ref, nullptr);
+}
+
+bool STAPL_PARSER::scan_operand(ARRAY_REF& ref, const char* what, const NODE* count)
+{
+    const bool constant = count->constant();
+    if (constant)
+        m_longest_scan = std::max(m_longest_scan, uint64_t(count->value));
+    if (!array_ref(ref, what, constant ? uint64_t(count->value) : 0) || !check_range(ref, count))
+        return false;
+    if (!constant && ref.variable->name.rfind("%LITERAL", 0) == 0)
+        m_variable_scan_literals.push_back(LITERAL{ref.variable->symbol, m_last_literal});
+    return true;
+}
+
+void STAPL_PARSER::size_variable_scan_literals()
+{
+    for (const LITERAL& literal : m_variable_scan_literals)
+    {
+        const uint64_t bits = variable_scan_literal_bits(uint64_t(literal.bytes.size()) * 8);
+        std::vector<uint8_t> bytes = literal.bytes;
+        bytes.resize(size_t((bits + 7) / 8), 0);
+        const std::vector<uint8_t> block = PGMIO_JBI_JTAG::jbi_compress(bytes);
+        m_image.set_symbol_kind(literal.symbol, PGMIO_JBI_ARRAY | PGMIO_JBI_INITIALISED | PGMIO_JBI_COMPRESSED,
+                                m_image.data(block));
+        m_image.set_symbol_size(literal.symbol, uint32_t(block.size()));
+    }
 }
 
 bool STAPL_PARSER::check_range(const ARRAY_REF& ref, const NODE* count)
@@ -1114,6 +1161,7 @@ bool STAPL_PARSER::declaration(bool integer)
         if (m_array_bits + uint64_t(size) > MAX_BITS)
             return fail("the file's arrays hold more than " + std::to_string(MAX_BITS) + " bits in all");
         m_array_bits += uint64_t(size);
+        m_longest_scan = std::max(m_longest_scan, uint64_t(size));
         v.array = true;
         v.size = uint64_t(size);
         if (peek() && peek()->is("="))
@@ -1706,9 +1754,7 @@ bool STAPL_PARSER::scan_statement(bool ir)
         return fail("the scan's length " + std::to_string(count->value) + " is out of range");
     ARRAY_REF in, captured, expected, mask;
     const VARIABLE* result = nullptr;
-    if (!expect(",", "',' and the scanned data follow the length") ||
-        !array_ref(in, "the scanned data", count->constant() ? uint64_t(count->value) : 0) ||
-        !check_range(in, count.get()))
+    if (!expect(",", "',' and the scanned data follow the length") || !scan_operand(in, "the scanned data", count.get()))
         return false;
     while (peek() && peek()->is(","))
     {
@@ -1724,10 +1770,9 @@ bool STAPL_PARSER::scan_statement(bool ir)
         else if (word("COMPARE") && !expected.variable)
         {
             std::string flag;
-            if (!array_ref(expected, "the expected data", count->constant() ? uint64_t(count->value) : 0) ||
-                !check_range(expected, count.get()) || !expect(",", "',' and the mask follow the expected data") ||
-                !array_ref(mask, "the mask", count->constant() ? uint64_t(count->value) : 0) ||
-                !check_range(mask, count.get()) || !expect(",", "',' and the result follow the mask") ||
+            if (!scan_operand(expected, "the expected data", count.get()) ||
+                !expect(",", "',' and the mask follow the expected data") ||
+                !scan_operand(mask, "the mask", count.get()) || !expect(",", "',' and the result follow the mask") ||
                 !name(flag, "the compare's result"))
                 return false;
             result = find(flag);
@@ -1757,6 +1802,7 @@ bool STAPL_PARSER::scan_statement(bool ir)
         // Sized once every scan is known: the longest that captures into it.
         const uint64_t bits = count->constant() ? uint64_t(count->value) : in.variable->size;
         m_capture_bits = std::max(m_capture_bits, bits);
+        m_variable_capture = m_variable_capture || !count->constant();
     }
     emit(*count);
     emit_range(in, count.get());
@@ -1791,8 +1837,7 @@ bool STAPL_PARSER::padding_statement(const std::string& which)
     PGMIO_STAPL_TOKEN comma;
     take(comma);
     ARRAY_REF data;
-    if (!array_ref(data, "the padding data", count->constant() ? uint64_t(count->value) : 0) ||
-        !check_range(data, count.get()) || !expect_end() || !room(count->depth + 4))
+    if (!scan_operand(data, "the padding data", count.get()) || !expect_end() || !room(count->depth + 4))
         return false;
     // The range from the data's low index, count bits long.
     if (data.high)
@@ -1879,11 +1924,14 @@ bool STAPL_PARSER::finish()
         m_image.action(action.name, first);
     }
     if (m_capture != nullptr)
-        m_image.set_symbol_size(m_capture->symbol, uint32_t(std::max<uint64_t>(m_capture_bits, 1)));
+        m_image.set_symbol_size(m_capture->symbol,
+                                uint32_t(std::max({m_capture_bits, uint64_t(1),
+                                                   m_variable_capture ? variable_scan_literal_bits(0) : 0})));
+    size_variable_scan_literals();
     return true;
 }
 
-bool STAPL_PARSER::run(std::vector<uint8_t>& image, std::string& error)
+bool STAPL_PARSER::run(std::vector<uint8_t>& image, std::string& error, std::vector<PGMIO_JBI_STATEMENT>* statements)
 {
     for (;;)
     {
@@ -1897,6 +1945,8 @@ bool STAPL_PARSER::run(std::vector<uint8_t>& image, std::string& error)
             if (finish())
             {
                 image = m_image.build();
+                if (statements != nullptr)
+                    *statements = m_image.statements();
                 return true;
             }
             break;
@@ -1906,11 +1956,15 @@ bool STAPL_PARSER::run(std::vector<uint8_t>& image, std::string& error)
             fail("a statement follows the CRC, which ends the file");
             break;
         }
+        const uint32_t start = m_image.here();
         const bool ok = m_place == PLACE::TOP    ? top_statement(first)
                         : m_place == PLACE::DATA ? data_statement(first)
                                                  : procedure_statement(first, false);
         if (!ok)
             break;
+        m_image.mark_statement(start, first.line, m_shown.size() > SHOWN_STATEMENT
+                                                      ? m_shown.substr(0, SHOWN_STATEMENT) + " ..."
+                                                      : m_shown);
     }
     if (m_error.empty())
         fail("the text can't be read");
@@ -1921,9 +1975,9 @@ bool STAPL_PARSER::run(std::vector<uint8_t>& image, std::string& error)
 }  // namespace
 
 bool PGMIO_STAPL_COMPILER::compile(PGMIO_STAPL_LEXER& lexer, const std::string& file, std::vector<uint8_t>& image,
-                                   std::string& error)
+                                   std::string& error, std::vector<PGMIO_JBI_STATEMENT>* statements)
 {
     image.clear();
     error.clear();
-    return STAPL_PARSER(lexer, file).run(image, error);
+    return STAPL_PARSER(lexer, file).run(image, error, statements);
 }

@@ -35,6 +35,7 @@
 // are refused.
 #pragma once
 
+#include "pgmio_jbi_image.h"
 #include "pgmio_stapl_lexer.h"
 
 #include <cstdint>
@@ -45,7 +46,8 @@ class PGMIO_STAPL_COMPILER
 {
 public:
     // False, with "STAPL file <file>, line N: ..." in error, at the first
-    // fault of the text.
+    // fault of the text. statements, when given, receives where each
+    // statement's code begins.
     static bool compile(PGMIO_STAPL_LEXER& lexer, const std::string& file, std::vector<uint8_t>& image,
-                        std::string& error);
+                        std::string& error, std::vector<PGMIO_JBI_STATEMENT>* statements = nullptr);
 };

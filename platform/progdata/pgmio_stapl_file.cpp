@@ -88,7 +88,7 @@ namespace {
 
 // A .jam is compiled as it is read, so a file that is not STAPL is refused
 // at its first bad line without being read whole.
-bool compile_jam(const std::string& path, std::vector<uint8_t>& image, const PROGDATA_STATUS& status)
+bool compile_jam(const std::string& path, PGMIO_JAM_READER& reader, const PROGDATA_STATUS& status)
 {
     std::error_code error;
     const std::filesystem::file_type type = std::filesystem::status(path, error).type();
@@ -102,7 +102,6 @@ bool compile_jam(const std::string& path, std::vector<uint8_t>& image, const PRO
         return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open programming file " + path);
     uint64_t total = 0;
     bool too_large = false;
-    PGMIO_JAM_READER reader;
     const bool compiled = reader.read(
         [&](char* buffer, size_t size) -> size_t {
             in.read(buffer, std::streamsize(size));
@@ -117,7 +116,6 @@ bool compile_jam(const std::string& path, std::vector<uint8_t>& image, const PRO
         return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
     if (!compiled)
         return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, reader.error());
-    image = reader.image();
     return true;
 }
 
@@ -128,8 +126,10 @@ bool PGMIO_STAPL_FILE::read_file(const std::string& path, PGMIO_BITFIELD& out, c
     std::vector<uint8_t> image;
     if (lower_extension(path) == ".jam")
     {
-        if (!compile_jam(path, image, status))
+        PGMIO_JAM_READER reader;
+        if (!compile_jam(path, reader, status))
             return false;
+        image = reader.image();
     }
     else if (!progdata_read_programming_file(path, image, status))
         return false;
@@ -140,6 +140,14 @@ bool PGMIO_STAPL_FILE::read_file(const std::string& path, PGMIO_BITFIELD& out, c
     out.set_jam_device_type(device_type(image));
     out.set_jam_buffer(std::move(image));
     return true;
+}
+
+std::vector<PGMIO_JBI_STATEMENT> PGMIO_STAPL_FILE::statements(const std::string& path)
+{
+    PGMIO_JAM_READER reader;
+    if (lower_extension(path) != ".jam" || !compile_jam(path, reader, PROGDATA_STATUS(nullptr, true)))
+        return {};
+    return reader.statements();
 }
 
 const uint8_t* PGMIO_BITFIELD::get_jam_buffer() const

@@ -12,6 +12,8 @@
 // so that one request plays it once.
 #pragma once
 
+#include "pgmio_jbi_image.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,4 +32,8 @@ public:
     // The device type of an image by the rule above (0 when its tables lie
     // outside it).
     static uint32_t device_type(const std::vector<uint8_t>& image);
+    // Where each statement of the .jam at path begins in its image, read
+    // again for a run's error (empty for a .jbc or a file that no longer
+    // compiles).
+    static std::vector<PGMIO_JBI_STATEMENT> statements(const std::string& path);
 };

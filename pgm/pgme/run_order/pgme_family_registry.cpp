@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 
 namespace {
 
@@ -107,6 +108,30 @@ PGME_SERVED PGME_FAMILY_REGISTRY::served(PGME_RUN_STEP step, PGM_PROGRAMMING_MOD
 bool PGME_FAMILY_REGISTRY::needs(PGME_RUN_STEP step, PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* element)
 {
     return served(step, mode, element).any();
+}
+
+bool PGME_FAMILY_REGISTRY::takes_option(PGME_RUN_OPTION option, PGM_PROGRAMMING_MODE mode,
+                                        const PGM_CHAIN_ELEMENT* element)
+{
+    if (element == nullptr)
+        return false;
+    if (element->get_device() == nullptr)
+        return mode == PGM_JTAG || mode == PGM_IN_SOCKET;
+    const auto served_by = [&](std::initializer_list<PGME_RUN_STEP> steps) {
+        return std::any_of(steps.begin(), steps.end(),
+                           [&](PGME_RUN_STEP step) { return needs(step, mode, element); });
+    };
+    switch (option)
+    {
+    // A device in a socket runs no design to keep running.
+    case PGME_RUN_OPTION::BACKGROUND_PROGRAMMING:
+        return mode == PGM_JTAG && served_by({PGME_STEP_BRELKII, PGME_STEP_QUENBY_MAIN});
+    case PGME_RUN_OPTION::INIT_CONFIGURATION:
+        return served_by({PGME_STEP_CPLD, PGME_STEP_TALLOW, PGME_STEP_SOLN_TALLOW, PGME_STEP_SFL, PGME_STEP_QPFL,
+                          PGME_STEP_PFL});
+    case PGME_RUN_OPTION::HALT_ON_CHIP_CC: return (served(PGME_STEP_SRAM, mode, element).own & PGM_OP_PROGRAM) != 0;
+    }
+    return false;
 }
 
 unsigned PGME_FAMILY_REGISTRY::count(PGME_RUN_STEP step, PGM_PROGRAMMING_MODE mode,

@@ -104,6 +104,14 @@ struct PGME_SERVED
 };
 
 
+// The run options that only some families act on.
+enum class PGME_RUN_OPTION
+{
+    BACKGROUND_PROGRAMMING,  // real-time ISP while the device runs
+    INIT_CONFIGURATION,      // the device configures from its flash after the run
+    HALT_ON_CHIP_CC,         // the configuration controller halts after an SRAM configuration
+};
+
 // The families of the run order: the table of families
 // (pgme_family_table.h) with what has joined it at run time. The table
 // holds the engine's own steps; algorithms join with set_algorithm, and a
@@ -132,6 +140,10 @@ public:
     static PGME_SERVED served(PGME_RUN_STEP step, PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* element);
     // Whether the element asks the family for anything in that run.
     static bool needs(PGME_RUN_STEP step, PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* element);
+    // Whether a family of a run of the mode acts on the option for the
+    // element (a STAPL program takes them all: they are entries of its
+    // initialisation list).
+    static bool takes_option(PGME_RUN_OPTION option, PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* element);
     // The elements (of all positions, or of the one at index) for which
     // the family performs an operation of the mask: the participation
     // count of the family's algorithms.

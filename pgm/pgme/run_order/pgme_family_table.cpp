@@ -312,5 +312,5 @@ const PGME_FAMILY_ROW& pgme_family_row(PGME_RUN_STEP step)
 
 PGME_SERVED pgme_requested_operations(const PGM_CHAIN_ELEMENT& element)
 {
-    return PGME_SERVED{own(element), all_children(element), element.get_pr_operation_mask()};
+    return PGME_SERVED{element.get_operation_mask(), all_children(element), element.get_pr_operation_mask()};
 }

@@ -54,6 +54,7 @@ struct PGME_FAMILY_ROW
 // The row of a step id (an id past the table is an internal error).
 const PGME_FAMILY_ROW& pgme_family_row(PGME_RUN_STEP step);
 
-// What the element asks for: its own operations (without the trace mark),
-// its children's and its partial-reconfiguration image's.
+// What the element asks for: its own operations (the trace log included,
+// which no family of this version writes), its children's and its
+// partial-reconfiguration image's.
 PGME_SERVED pgme_requested_operations(const PGM_CHAIN_ELEMENT& element);

@@ -16,10 +16,30 @@ void post_error(const std::string& text)
     message->post();
 }
 
-void post_missing(PGME_RUN_STEP step)
+void post_not_enabled(const std::string& what)
 {
-    post_error(std::string("the device family of algorithm ") + PGME_FAMILY_REGISTRY::algorithm_name(step) +
-               " can't be programmed by this version of the Programmer");
+    std::unique_ptr<MSG_E> message(MSG_PGME::E::FEATURE_NOT_ENABLED(what + " in this version of the Programmer"));
+    message->post();
+}
+
+std::string device_number(const PGM_CHAIN_ELEMENT* element)
+{
+    return std::to_string(element->get_position() + 1);
+}
+
+// A missing partial-reconfiguration algorithm is named for each device with
+// an image, the others by their algorithm.
+void post_missing(PGME_RUN_STEP step, const PGME_RUN_CONTEXT& run)
+{
+    if (step != PGME_STEP_PR)
+    {
+        post_error(std::string("the device family of algorithm ") + PGME_FAMILY_REGISTRY::algorithm_name(step) +
+                   " can't be programmed by this version of the Programmer");
+        return;
+    }
+    for (const PGM_CHAIN_ELEMENT* element : *run.chain)
+        if (PGME_FAMILY_REGISTRY::needs(step, run.mode, element))
+            post_not_enabled("Partial reconfiguration of device " + device_number(element));
 }
 
 // The steps a run of the mode takes, in step order (the active-serial run
@@ -57,11 +77,19 @@ PGME_SERVED unserved(const std::vector<PGME_RUN_STEP>& steps, PGM_PROGRAMMING_MO
 
 void post_unserved(const PGM_CHAIN_ELEMENT* element, const PGME_SERVED& left)
 {
+    if ((left.own & PGM_OP_TRACE) != 0)
+    {
+        post_not_enabled("The trace log of device " + device_number(element));
+        return;
+    }
+    if (left.own == 0 && left.children == 0)
+    {
+        post_not_enabled("Partial reconfiguration of device " + device_number(element));
+        return;
+    }
     const std::string where = "device " + element->get_device_name() + " at device index " +
                               std::to_string(element->get_position() + 1);
-    const char* what = left.own != 0 ? "operations requested of " : left.children != 0
-                                                                    ? "operations requested of the flash memory behind "
-                                                                    : "partial reconfiguration of ";
+    const char* what = left.own != 0 ? "operations requested of " : "operations requested of the flash memory behind ";
     post_error(std::string("the ") + what + where + " can't be performed by this version of the Programmer");
 }
 
@@ -90,7 +118,7 @@ bool PGME_RUN_ORDER::all_served()
     for (PGME_RUN_STEP step : steps)
         if (algorithm_missing(step))
         {
-            post_missing(step);
+            post_missing(step, m_run);
             served = false;
         }
     for (const PGM_CHAIN_ELEMENT* element : *m_run.chain)

@@ -5,9 +5,13 @@
 #include "pgme_programmer.h"
 
 #include "genutil.h"
+#include "pgmio_jbi_image.h"
+#include "pgmio_stapl_file.h"
 #include "progdata.h"
 #include "settings.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <string>
 
@@ -97,6 +101,42 @@ const char* status_text(int status)
     case 24: return "ACTION statement not found";
     default: return "Unknown error";
     }
+}
+
+std::string file_name(const PGM_CHAIN_ELEMENT& element)
+{
+    return std::filesystem::path(element.get_filename()).filename().string();
+}
+
+// Where the program stopped: the statement of a .jam, the byte-code address
+// of a .jbc (nothing when the run stopped before its first instruction).
+std::string error_place(const PGM_CHAIN_ELEMENT& element, long error_address)
+{
+    if (error_address < 0)
+        return "";
+    const std::vector<PGMIO_JBI_STATEMENT> statements = PGMIO_STAPL_FILE::statements(element.get_filename());
+    if (const PGMIO_JBI_STATEMENT* statement = pgmio_jbi_statement_at(statements, uint32_t(error_address)))
+        return " in line " + std::to_string(statement->line) + " of " + file_name(element) + ": \"" +
+               statement->text + "\"";
+    char address[24];
+    std::snprintf(address, sizeof address, "0x%08lX", static_cast<unsigned long>(error_address));
+    return std::string(" at byte-code address ") + address + " of " + file_name(element);
+}
+
+// The action asked for and those the program holds.
+std::string missing_action(const PGM_CHAIN_ELEMENT& element, const char* action)
+{
+    const PGMIO_BITFIELD* data = element.get_bitfield();
+    const std::vector<std::string> held =
+        data != nullptr ? PGMIO_JBI_JTAG::action_names(data->get_jam_buffer(), long(data->get_byte_size()))
+                        : std::vector<std::string>{};
+    std::string text = ": " + file_name(element) + " has no action " + action + "; ";
+    if (held.empty())
+        return text + "it holds none";
+    text += held.size() == 1 ? "its action is " : "its actions are ";
+    for (size_t i = 0; i < held.size(); ++i)
+        text += (i == 0 ? "" : ", ") + held[i];
+    return text;
 }
 
 }  // namespace
@@ -222,7 +262,7 @@ bool PGME_JBI::run_action(int action, PGM_CHAIN_ELEMENT* element, PGM_CHAIN_ELEM
     const char* list[INIT_LIST_ENTRIES];
     make_jam_init_list(list, action, element->get_operation_mask(), element);
     int exit_code = 0;
-    long error_address = 0;
+    long error_address = -1;
     const long start = long(gen_get_seconds());
     PGME_PROGRAMMER::STAPL_HISTORY& history = m_engine->get_stapl_history();
     if (history.previous_action != action)
@@ -252,7 +292,12 @@ bool PGME_JBI::run_action(int action, PGM_CHAIN_ELEMENT* element, PGM_CHAIN_ELEM
     if (status == JBI_SUCCESS && (exit_code == 4 || exit_code == 10))
         pgme_post(MSG_PGME::E::PROCESSING_ERROR(
             exit_code_meaning(m_player->get_program_exit(), m_player->get_program_version()).c_str()));
-    report_jam_error(status, exit_code, error_address);
+    if (status == JBI_ACTION_NOT_FOUND)
+        pgme_post(MSG_PGME::E::PROCESSING_ERROR(status_text(status) + missing_action(*element, ACTIONS[action].name)));
+    else if (status != JBI_SUCCESS)
+        pgme_post(MSG_PGME::E::PROCESSING_ERROR(status_text(status) + error_place(*element, error_address)));
+    else
+        report_jam_error(status, exit_code, error_address);
     if (status == JBI_SUCCESS && exit_code == 2)
         name_other_devices();
     return false;

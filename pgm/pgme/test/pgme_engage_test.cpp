@@ -360,7 +360,8 @@ TEST_F(PgmeEngage, StaplFilesRunAloneAndNeverSkipARequestedAction)
         {1, 0x3, configures,
          "Programming error: STAPL file " + configures +
              " has no PROGRAM action to carry Verify, Blank-Check or Security; request Program alone"},
-        {1, 0x2, configures, "Programming error: ACTION statement not found"},
+        {1, 0x2, configures,
+         "Programming error: ACTION statement not found: config.jbc has no action VERIFY; its action is CONFIGURE"},
     };
     for (const CASE& c : cases)
     {
@@ -417,3 +418,39 @@ TEST_F(PgmeEngage, AnUnservedRequestFailsTheRunBeforeAnyStep)
         EXPECT_TRUE(g_trace.empty()) << "the FPGA's own configuration did not run either";
     }
 }
+
+// Work that no family of this version does is refused by the engine itself,
+// whoever calls it (the command line, the programmer window, fault injection,
+// the in-chain call): a trace log, which no family writes, and a
+// partial-reconfiguration image without its algorithm. Nothing runs.
+TEST_F(PgmeEngage, ATraceLogOrAnImageNoFamilyServesFailsNamingTheDevice)
+{
+    use_recording_families();
+    PGME_FAMILY_REGISTRY::withdraw(PGME_STEP_PR);  // TearDown restores every step
+    struct CASE
+    {
+        const char* device;
+        uint32_t own, image;
+        const char* message;
+    };
+    const CASE cases[] = {
+        {"ZC10A", PGM_OP_TRACE, 0, "The trace log of device 2 in this version of the Programmer is not enabled."},
+        {"ZC10A", PGM_OP_TRACE | PGM_OP_PROGRAM, 0,
+         "The trace log of device 2 in this version of the Programmer is not enabled."},
+        {"ZD5A20", 0, PGM_OP_PROGRAM,
+         "Partial reconfiguration of device 2 in this version of the Programmer is not enabled."},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        make_chain({"ZD5A20", c.device}, 0);
+        m_chain[1]->set_operation_mask(c.own);
+        m_chain[1]->set_pr_operation_mask(c.image);
+        g_trace.clear();
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr));
+        EXPECT_EQ(outcome(capture), (std::vector<std::string>{c.message, "Operation failed"}));
+        EXPECT_TRUE(g_trace.empty());
+    }
+}
+

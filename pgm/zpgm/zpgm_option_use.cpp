@@ -1,0 +1,137 @@
+// Options that only some runs act on. An option that no device of the run
+// takes, or a soft-CPU flash option beside a device run, would be passed
+// over without a word, and the user would believe it applied: such a
+// command line is refused naming the option. Which family takes a device
+// option is the engine's to say.
+#include "zpgm_framework.h"
+#include "zpgm_msgs.h"
+
+#include "pgme_family_step.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+struct DEVICE_OPTION
+{
+    const char* name;
+    bool ZPGM_FRAMEWORK::*given;
+    PGME_RUN_OPTION option;
+    // Whether the element carries the option (a chain description file
+    // gives each element its own).
+    std::function<bool(const PGM_CHAIN_ELEMENT&)> carries;
+};
+
+const DEVICE_OPTION DEVICE_OPTIONS[] = {
+    {.name = "bgp",
+     .given = &ZPGM_FRAMEWORK::m_background_programming,
+     .option = PGME_RUN_OPTION::BACKGROUND_PROGRAMMING,
+     .carries = [](const PGM_CHAIN_ELEMENT& element) { return element.get_background_programming(); }},
+    {.name = "initcfg",
+     .given = &ZPGM_FRAMEWORK::m_init_configuration,
+     .option = PGME_RUN_OPTION::INIT_CONFIGURATION,
+     .carries = [](const PGM_CHAIN_ELEMENT& element) {
+         return (element.get_flags() & PGM_ELEMENT_FLAG_INIT_CONFIGURATION) != 0;
+     }},
+    {.name = "haltcc",
+     .given = &ZPGM_FRAMEWORK::m_halt_config_controller,
+     .option = PGME_RUN_OPTION::HALT_ON_CHIP_CC,
+     .carries = [](const PGM_CHAIN_ELEMENT& element) { return element.get_halt_flag(); }},
+};
+
+bool has_key_file(const PGM_CHAIN_ELEMENT& element)
+{
+    return !element.get_key_filename().empty();
+}
+
+// The key programmings that a non-volatile key changes: a key file, an
+// encryption-key image and a STAPL program's key configuration.
+bool programs_a_key(const PGM_CHAIN_ELEMENT& element)
+{
+    return has_key_file(element) || element.get_device() == nullptr || element.is_ekp(false) ||
+           element.is_ekp_quenby(nullptr);
+}
+
+}  // namespace
+
+bool ZPGM_FRAMEWORK::soft_cpu_options_stand_alone()
+{
+    // -u makes the run a soft-CPU flash run, which reads none of these.
+    const char* device_run = m_cdf_file                     ? "cdf"
+                             : !m_operations.empty()        ? "operation"
+                             : !m_pr_operations.empty()     ? "pr"
+                             : !m_trace_operations.empty() ? "trace"
+                                                            : nullptr;
+    if (m_ufp && device_run != nullptr)
+    {
+        zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS(device_run));
+        return false;
+    }
+    if (m_ufp)
+        return true;
+    const std::pair<const char*, bool> soft_cpu_options[] = {
+        {"erase_all", m_ufp_erase_all},
+        {"program", m_ufp_program},
+        {"verify", m_ufp_verify},
+        {"go", m_ufp_go},
+        {"no_keep_nearby", !m_ufp_keep_nearby},
+        {"debug", m_ufp_debug},
+        {"base", m_ufp_base_address != 0xFFFFFFFF},
+        {"csr", m_ufp_csr_base_address != 0xFFFFFFFF},
+        {"read", !m_ufp_read_filename.empty()},
+        {"override", !m_ufp_override_filename.empty()},
+        {"width", m_ufp_width != 0},
+        {"kelso", m_ufp_kelso},
+        {"onchip", m_ufp_onchip},
+        {"kelsq", m_ufp_kelsq},
+        {"kelsq2", m_ufp_kelsq2},
+        {"mmu", m_ufp_mmu},
+        {"sidp", m_ufp_sidp_address != 0xFFFFFFFF},
+        {"id", m_ufp_sysid_given},
+        {"timestamp", m_ufp_timestamp_given},
+        {"accept_bad_sysid", m_ufp_accept_bad_sysid},
+        {"quiet", m_ufp_quiet},
+        {"dualdie", m_ufp_dualdie},
+        {"host_mode", m_ufp_host_mode},
+    };
+    for (const auto& [name, given] : soft_cpu_options)
+        if (given)
+        {
+            zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS(name));
+            return false;
+        }
+    return true;
+}
+
+bool ZPGM_FRAMEWORK::device_options_taken()
+{
+    const auto any_element = [this](const std::function<bool(const PGM_CHAIN_ELEMENT&)>& test) {
+        return std::any_of(m_chain.begin(), m_chain.end(),
+                           [&](const PGM_CHAIN_ELEMENT* element) { return element != nullptr && test(*element); });
+    };
+    for (const DEVICE_OPTION& entry : DEVICE_OPTIONS)
+    {
+        if (!(this->*entry.given))
+            continue;
+        const bool taken = any_element([&](const PGM_CHAIN_ELEMENT& element) {
+            return entry.carries(element) && PGME_FAMILY_REGISTRY::takes_option(entry.option, m_mode, &element);
+        });
+        if (!taken)
+        {
+            zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS(entry.name));
+            return false;
+        }
+    }
+    if (m_non_volatile_key && !any_element(programs_a_key))
+    {
+        zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("non_volatile_key"));
+        return false;
+    }
+    if (!m_key_storage.empty() && !any_element(has_key_file))
+    {
+        zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("key_storage"));
+        return false;
+    }
+    return true;
+}
