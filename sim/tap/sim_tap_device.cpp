@@ -323,15 +323,15 @@ void SIM_TAP_DEVICE::set_faults(const SIM_FAULTS& faults)
     on_faults();
 }
 
-const std::string* SIM_TAP_DEVICE::fault(const std::string& name) const
+const std::string* SIM_TAP_DEVICE::find_fault(const std::string& name) const
 {
     auto found = m_faults.find(name);
     return found == m_faults.end() ? nullptr : &found->second;
 }
 
-std::optional<uint64_t> SIM_TAP_DEVICE::fault_number(const std::string& name) const
+std::optional<uint64_t> SIM_TAP_DEVICE::find_fault_number(const std::string& name) const
 {
-    const std::string* text = fault(name);
+    const std::string* text = find_fault(name);
     return text ? sim_fault_value_number(*text) : std::nullopt;
 }
 
