@@ -225,25 +225,32 @@ const PGM_DEVICE* PGM_DEVICE_INDEX::lookup_unknown_device(uint32_t idcode, bool*
     return ix.add_user(std::make_unique<PGM_DEVICE>(name, info), true);
 }
 
-bool PGM_DEVICE_INDEX::add_user_device(const std::string& name, const PGM_JTAG_INFO& jtag_info)
+namespace {
+
+// Adds the user-defined record made by make under name; false, with nothing
+// made, for an empty name or one any record holds.
+template <typename MAKE>
+bool add_named_user(const std::string& name, MAKE make)
 {
     INDEX& ix = index();
     std::lock_guard<std::mutex> lock(ix.mutex);
     if (name.empty() || ix.named(name) != nullptr)
         return false;
-    ix.add_user(std::make_unique<PGM_DEVICE>(name, jtag_info), false);
+    ix.add_user(make(), false);
     return true;
+}
+
+}  // namespace
+
+bool PGM_DEVICE_INDEX::add_user_device(const std::string& name, const PGM_JTAG_INFO& jtag_info)
+{
+    return add_named_user(name, [&] { return std::make_unique<PGM_DEVICE>(name, jtag_info); });
 }
 
 bool PGM_DEVICE_INDEX::add_user_device(const std::string& name, const PGM_JTAG_INFO& jtag_info,
                                        const PGM_BOUNDARY_SCAN_INFO& scan_info)
 {
-    INDEX& ix = index();
-    std::lock_guard<std::mutex> lock(ix.mutex);
-    if (name.empty() || ix.named(name) != nullptr)
-        return false;
-    ix.add_user(std::make_unique<PGM_DEVICE>(name, jtag_info, scan_info), false);
-    return true;
+    return add_named_user(name, [&] { return std::make_unique<PGM_DEVICE>(name, jtag_info, scan_info); });
 }
 
 const PGM_DEVICE* PGM_DEVICE_INDEX::edit_user_device(const PGM_DEVICE* device, const std::string& name,
