@@ -15,11 +15,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -177,32 +188,114 @@ void BM_write_svf(benchmark::State& state)
     state.counters["MB"] = double(fs::file_size(svf_path(), ignored)) / 1e6;
 }
 
+// A program started beside the benchmark with more variables in its
+// environment, its standard output and error to a file; -1 when it could
+// not start.
+pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& variables,
+            const fs::path& output)
+{
+    std::vector<std::string> environment = variables;  // the first of a name is the one read
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        environment.emplace_back(*variable);
+    const auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> list;
+        for (std::string& text : texts)
+            list.push_back(text.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<std::string> words = arguments;
+    std::vector<char*> argv = pointers(words), envp = pointers(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits for the program; its CPU seconds, or -1 when it did not end well.
+double wait_cpu_seconds(pid_t pid)
+{
+    int status = 0;
+    struct rusage usage = {};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The port simbitbang wrote to its port file, waited for 10 s at most.
+std::string port_of(const fs::path& port_file)
+{
+    for (int look = 0; look < 200; ++look)
+    {
+        std::ifstream file(port_file);
+        std::string port;
+        if (file >> port)
+            return port;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+}
+
+std::string text_of(const fs::path& path)
+{
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 // The peer: OpenOCD plays the file through simbitbang (one session; the
-// board's state in the benchmark's folder).
+// board's state in the benchmark's folder). The counters give each
+// program's CPU time and the server's beside OpenOCD's.
 void BM_openocd_plays_svf(benchmark::State& state)
 {
-    const std::string bin = std::string(ZENTREL_BINARY_DIR) + "/bin/";
-    if (!fs::exists(bin + "simbitbang"))
+    const std::string server = std::string(ZENTREL_BINARY_DIR) + "/bin/simbitbang";
+    if (!fs::exists(server))
     {
         state.SkipWithError("simbitbang is not built");
         return;
     }
-    // The server's port is waited for 10 s at most.
-    const std::string script =
-        "cd '" + folder().string() + "' && export ZENTREL_SIM_STATE=state ZENTREL_VIRTUAL_CLOCK=1; rm -f port; " +
-        bin + "simbitbang --board sram_network_nolimit --port 0 --once --port-file port > /dev/null & " +
-        "n=0; while [ ! -s port ] && [ $n -lt 200 ]; do sleep 0.05; n=$((n+1)); done; "
-        "openocd -d1 -c 'adapter driver remote_bitbang' -c 'remote_bitbang host 127.0.0.1' "
-        "-c \"remote_bitbang port $(cat port)\" -c 'transport select jtag' -c init -c 'svf " +
-        svf_path() + " quiet' -c shutdown 2>&1 | grep -q 'svf file programmed successfully'; s=$?; wait; exit $s";
+    const fs::path port_file = folder() / "port", server_log = folder() / "server.log",
+                   openocd_log = folder() / "openocd.log";
+    const std::vector<std::string> variables = {"ZENTREL_SIM_STATE=" + (folder() / "state").string(),
+                                                "ZENTREL_VIRTUAL_CLOCK=1"};
+    double server_cpu = 0, openocd_cpu = 0;
     for (auto _ : state)
     {
-        THR_PROCESS_OPTIONS options;
-        options.capture_output = true;
-        THR_PROCESS_RESULT result;
-        if (!thr_run_process({"/bin/sh", "-c", script}, options, result) || result.status != 0)
+        std::error_code ignored;
+        fs::remove(port_file, ignored);
+        const pid_t board = spawn({server, "--board", "sram_network_nolimit", "--port", "0", "--once", "--port-file",
+                                   port_file.string()},
+                                  variables, server_log);
+        const std::string port = board < 0 ? std::string() : port_of(port_file);
+        const pid_t player =
+            port.empty() ? -1
+                         : spawn({"openocd", "-d1", "-c", "adapter driver remote_bitbang", "-c",
+                                  "remote_bitbang host 127.0.0.1", "-c", "remote_bitbang port " + port, "-c",
+                                  "transport select jtag", "-c", "init", "-c", "svf " + svf_path() + " quiet", "-c",
+                                  "shutdown"},
+                                 {}, openocd_log);
+        if (player < 0 && board >= 0)
+            ::kill(board, SIGTERM);
+        const double played = wait_cpu_seconds(player);
+        const double served = wait_cpu_seconds(board);
+        if (played < 0 || served < 0 ||
+            text_of(openocd_log).find("svf file programmed successfully") == std::string::npos)
+        {
             state.SkipWithError("OpenOCD did not play the file");
+            return;
+        }
+        openocd_cpu += played;
+        server_cpu += served;
     }
+    const double runs = double(state.iterations());
+    state.counters["openocd_cpu_ms"] = openocd_cpu / runs * 1e3;
+    state.counters["server_cpu_ms"] = server_cpu / runs * 1e3;
+    state.counters["x_openocd_cpu"] = server_cpu / openocd_cpu;
 }
 
 }  // namespace
@@ -214,4 +307,4 @@ BENCHMARK(BM_objcopy_binary_to_ihex)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_sof_to_hexout)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_xxd_plain_hex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_write_svf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_openocd_plays_svf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_openocd_plays_svf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -18,12 +18,15 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr DWORD IMAGE_SIZE = DWORD(64) << 20;
+// The argument that makes the program one read of the named file.
+constexpr const char* READ_ONCE = "--read-once";
 
 // The record file, written once per run into the temporary folder and
 // removed at exit.
@@ -138,6 +141,48 @@ void BM_objcopy_to_binary(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * file.size());
 }
 
+// The peak resident size in KiB of one run of the program, a process of
+// its own, as the system counted it; 0 when it did not run or failed.
+long peak_kib_of_run(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 0;
+    return usage.ru_maxrss;
+}
+
+// The whole-process peak of one read beside objcopy's conversion.
+void print_peaks(const char* self)
+{
+    const HEX_FILE& file = hex_file();
+    const long ours = peak_kib_of_run({self, READ_ONCE, file.path()});
+    const long objcopy =
+        peak_kib_of_run({"objcopy", "-I", "ihex", "-O", "binary", file.path(), file.path() + ".bin"});
+    const double image_kib = double(IMAGE_SIZE) / 1024;
+    std::printf("peak of a whole process: read_hex_data %ld KiB (%.2fx the image; goal: at most 1.20x), "
+                "objcopy %ld KiB (%.2fx)\n",
+                ours, double(ours) / image_kib, objcopy, double(objcopy) / image_kib);
+}
+
+// One read in a process of its own, for its peak.
+int read_once(const char* path)
+{
+    DWORD size = 0, base = 0;
+    std::unique_ptr<BYTE[]> data(PGM_COMMON::read_hex_data(path, size, base));
+    return size == IMAGE_SIZE ? 0 : 1;
+}
+
 }  // namespace
 
 BENCHMARK(BM_read_hex_data)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -145,6 +190,8 @@ BENCHMARK(BM_objcopy_to_binary)->Unit(benchmark::kMillisecond)->UseManualTime()-
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == READ_ONCE)
+        return read_once(argv[2]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -153,5 +200,6 @@ int main(int argc, char** argv)
     if (!g_ours.empty() && !g_objcopy.empty())
         std::printf("processor time, read_hex_data / objcopy: %.2f (goal: at most 0.50)\n",
                     median(g_ours) / median(g_objcopy));
+    print_peaks("/proc/self/exe");
     return 0;
 }

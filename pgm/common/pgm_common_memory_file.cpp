@@ -12,18 +12,51 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
 
-// A zeroed buffer of size bytes; a size the machine cannot give is the
-// allocation failure the readers report.
-BYTE* new_zeroed(QWORD size)
+// A buffer of size bytes left as the system gives it (only the bytes that
+// are written become part of the process); a size the machine cannot give
+// is the allocation failure the readers report.
+BYTE* new_unfilled(QWORD size)
 {
-    BYTE* data = size <= QWORD(DWORD(-1)) ? new (std::nothrow) BYTE[size_t(size)]() : nullptr;
+    BYTE* data = size <= QWORD(DWORD(-1)) ? new (std::nothrow) BYTE[size_t(size)] : nullptr;
     PGM_COMMON_CHECK(data != nullptr, "data != NULL");
     return data;
+}
+
+// A zeroed buffer of size bytes.
+BYTE* new_zeroed(QWORD size)
+{
+    BYTE* data = new_unfilled(size);
+    std::memset(data, 0, size_t(size));
+    return data;
+}
+
+// Zeroes the bytes between the blocks of the span that starts at lowest
+// (the blocks do not overlap and the span ends with one), so the buffer
+// reads as a zeroed one filled block by block.
+void zero_gaps(BYTE* data, const PGMIO_HEX_LIST& blocks, QWORD lowest)
+{
+    std::vector<std::pair<QWORD, QWORD>> covered;  // first and last address of each block
+    covered.reserve(blocks.size());
+    for (const PGMIO_HEX* block : blocks)
+        covered.emplace_back(QWORD(block->base_address) + block->start_address,
+                             QWORD(block->base_address) + block->end_address);
+    std::sort(covered.begin(), covered.end());
+    QWORD next = lowest;
+    for (const auto& [first, last] : covered)
+    {
+        if (first > next)
+            std::memset(data + (next - lowest), 0, size_t(first - next));
+        next = std::max(next, last + 1);
+    }
 }
 
 // A record file read into blocks; the blocks are released with the reading.
@@ -35,11 +68,8 @@ public:
     {
         if (!m_reader.m_hex_list)
             return;
-        for (PGMIO_HEX* block : *m_reader.m_hex_list)
-        {
-            delete[] block->data;
-            delete block;
-        }
+        for (PGMIO_HEX*& block : *m_reader.m_hex_list)
+            release(block);
     }
     HEX_BLOCKS(const HEX_BLOCKS&) = delete;
     HEX_BLOCKS& operator=(const HEX_BLOCKS&) = delete;
@@ -47,7 +77,39 @@ public:
     bool read() { return m_reader.read_hex_file(false, false); }
     const PGMIO_HEX_LIST* blocks() const { return m_reader.m_hex_list; }
 
+    // Hands each block to use and releases it right after, so a copy of
+    // the blocks into one buffer never holds the file's bytes twice.
+    template <typename USE>
+    void use_and_release_each(USE use)
+    {
+        for (PGMIO_HEX*& block : *m_reader.m_hex_list)
+        {
+            use(*block);
+            release(block);
+            return_freed_memory();
+        }
+    }
+
 private:
+    static void release(PGMIO_HEX*& block)
+    {
+        if (block == nullptr)
+            return;
+        delete[] block->data;
+        delete block;
+        block = nullptr;
+    }
+
+    // The blocks are below the allocator's own threshold for giving memory
+    // back at once: without this the released blocks stay part of the
+    // process until the whole read ends.
+    static void return_freed_memory()
+    {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
+
     PGMIO_HEX_READER m_reader;
 };
 
@@ -146,12 +208,11 @@ BYTE* PGM_COMMON::read_continuous_hex_data(std::string filepath, DWORD& byte_siz
         pgm_report_too_large(filepath);
         return nullptr;
     }
-    std::unique_ptr<BYTE[]> data(new_zeroed(total));
-    for (const PGMIO_HEX* block : *hex.blocks())
-    {
-        std::memcpy(data.get() + byte_size, block->data, size_t(block->end_address) + 1);
-        byte_size += block->end_address + 1;
-    }
+    std::unique_ptr<BYTE[]> data(new_unfilled(total));  // the blocks cover it whole
+    hex.use_and_release_each([&](const PGMIO_HEX& block) {
+        std::memcpy(data.get() + byte_size, block.data, size_t(block.end_address) + 1);
+        byte_size += block.end_address + 1;
+    });
     PGM_COMMON_CHECK(byte_size == total, "data_size == file_size");
     return data.release();
 }
@@ -180,10 +241,12 @@ BYTE* PGM_COMMON::read_hex_data(std::string filepath, DWORD& byte_size, DWORD& b
         pgm_report_too_large(filepath);
         return nullptr;
     }
-    std::unique_ptr<BYTE[]> data(new_zeroed(highest - lowest + 1));
-    for (const PGMIO_HEX* block : *hex.blocks())
-        std::memcpy(data.get() + (QWORD(block->base_address) + block->start_address - lowest), block->data,
-                    size_t(block->end_address - block->start_address) + 1);
+    std::unique_ptr<BYTE[]> data(new_unfilled(highest - lowest + 1));
+    zero_gaps(data.get(), *hex.blocks(), lowest);
+    hex.use_and_release_each([&](const PGMIO_HEX& block) {
+        std::memcpy(data.get() + (QWORD(block.base_address) + block.start_address - lowest), block.data,
+                    size_t(block.end_address - block.start_address) + 1);
+    });
     byte_size = DWORD(highest - lowest + 1);
     base_address = DWORD(lowest);
     return data.release();

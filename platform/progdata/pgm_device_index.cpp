@@ -2,10 +2,13 @@
 #include "pgm_device.h"
 #include "pgm_device_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
+#include <list>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -16,13 +19,21 @@ struct USER_ENTRY
     bool unknown;
 };
 
+using USER_LIST = std::list<USER_ENTRY>;
+
 struct INDEX
 {
     std::vector<std::unique_ptr<PGM_DEVICE>> builtin;
     // Records beside the built-in table: the sample database
     // (pgm_sample_database.h) and a test's own records (add_test_records).
     std::vector<std::unique_ptr<PGM_DEVICE>> samples;
-    std::vector<USER_ENTRY> users;
+    USER_LIST users;
+    // Every record by its exact name, kept in step with the lists above.
+    // Records of one name keep the lists' order (built-in, samples, users),
+    // so the first of a name is the one a search through the lists finds.
+    std::unordered_map<std::string, std::vector<const PGM_DEVICE*>> by_name;
+    // Where each user-defined record is, for removal and replacement.
+    std::unordered_map<const PGM_DEVICE*, USER_LIST::iterator> user_places;
     std::mutex mutex;
 
     INDEX()
@@ -31,6 +42,7 @@ struct INDEX
         const PGM_DEVICE_TABLE_ROW* rows = pgm_device_table(&count);
         for (size_t i = 0; i < count; ++i)
             builtin.push_back(std::make_unique<PGM_DEVICE>(rows[i]));
+        reindex_names();
     }
 
     template <typename MATCH>
@@ -46,9 +58,91 @@ struct INDEX
         return nullptr;
     }
 
-    bool name_taken(const std::string& name)
+    const PGM_DEVICE* named(const std::string& name) const
     {
-        return find([&](const PGM_DEVICE& d) { return d.get_name() == name; }) != nullptr;
+        auto holders = by_name.find(name);
+        return holders != by_name.end() ? holders->second.front() : nullptr;
+    }
+
+    // The first user-defined unknown-device record of this name.
+    USER_ENTRY* unknown_named(const std::string& name)
+    {
+        auto holders = by_name.find(name);
+        if (holders == by_name.end())
+            return nullptr;
+        for (const PGM_DEVICE* device : holders->second)
+            if (auto place = user_places.find(device); place != user_places.end() && place->second->unknown)
+                return &*place->second;
+        return nullptr;
+    }
+
+    const PGM_DEVICE* add_user(std::unique_ptr<PGM_DEVICE> device, bool unknown)
+    {
+        const PGM_DEVICE* added = device.get();
+        users.push_back({std::move(device), 1, unknown});
+        user_places.emplace(added, std::prev(users.end()));
+        by_name[added->get_name()].push_back(added);
+        return added;
+    }
+
+    // Puts the replacement in the record's place in the list and, when it
+    // keeps its name, among the records of that name.
+    const PGM_DEVICE* replace_user(USER_LIST::iterator place, std::unique_ptr<PGM_DEVICE> replacement)
+    {
+        const PGM_DEVICE* old = place->device.get();
+        const PGM_DEVICE* added = replacement.get();
+        if (old->get_name() == added->get_name())
+        {
+            std::vector<const PGM_DEVICE*>& holders = by_name[old->get_name()];
+            std::replace(holders.begin(), holders.end(), old, added);
+        }
+        else
+        {
+            forget_name(old);
+            by_name[added->get_name()].push_back(added);
+        }
+        user_places.erase(old);
+        user_places.emplace(added, place);
+        place->device = std::move(replacement);
+        return added;
+    }
+
+    void remove_user(USER_LIST::iterator place)
+    {
+        forget_name(place->device.get());
+        user_places.erase(place->device.get());
+        users.erase(place);
+    }
+
+    void clear_users()
+    {
+        for (const USER_ENTRY& entry : users)
+            forget_name(entry.device.get());
+        user_places.clear();
+        users.clear();
+    }
+
+    // Builds the names anew from the lists, for a change of the samples
+    // (they rank before the user-defined records).
+    void reindex_names()
+    {
+        by_name.clear();
+        for (const auto* list : {&builtin, &samples})
+            for (const auto& device : *list)
+                by_name[device->get_name()].push_back(device.get());
+        for (const USER_ENTRY& entry : users)
+            by_name[entry.device->get_name()].push_back(entry.device.get());
+    }
+
+private:
+    void forget_name(const PGM_DEVICE* device)
+    {
+        auto holders = by_name.find(device->get_name());
+        if (holders == by_name.end())
+            return;
+        std::erase(holders->second, device);
+        if (holders->second.empty())
+            by_name.erase(holders);
     }
 };
 
@@ -75,9 +169,9 @@ const PGM_DEVICE* PGM_DEVICE_INDEX::lookup_device(const std::string& name, bool*
 {
     INDEX& ix = index();
     std::lock_guard<std::mutex> lock(ix.mutex);
-    const PGM_DEVICE* device = ix.find([&](const PGM_DEVICE& d) { return d.get_name() == name; });
+    const PGM_DEVICE* device = ix.named(name);
     if (const char* alias = device == nullptr ? pgm_cfi_density_alias(name) : nullptr)
-        device = ix.find([&](const PGM_DEVICE& d) { return d.get_name() == alias; });
+        device = ix.named(alias);
     if (found != nullptr)
         *found = device != nullptr;
     return device;
@@ -114,44 +208,49 @@ const PGM_DEVICE* PGM_DEVICE_INDEX::lookup_unknown_device(uint32_t idcode, bool*
     std::lock_guard<std::mutex> lock(ix.mutex);
     char name[32];
     std::snprintf(name, sizeof name, "UNKNOWN_%08X", idcode);
-    for (USER_ENTRY& entry : ix.users)
-        if (entry.unknown && entry.device->get_name() == name)
-        {
-            ++entry.references;
-            if (is_user_defined != nullptr)
-                *is_user_defined = true;
-            return entry.device.get();
-        }
+    if (USER_ENTRY* entry = ix.unknown_named(name))
+    {
+        ++entry->references;
+        if (is_user_defined != nullptr)
+            *is_user_defined = true;
+        return entry->device.get();
+    }
     if (const PGM_DEVICE* known = ix.find([&](const PGM_DEVICE& d) { return idcode_matches(d, idcode); }))
         return known;
     if (!add_user)
-        return ix.find([](const PGM_DEVICE& d) { return d.get_name() == "UNKNOWN_DEVICE"; });
+        return ix.named("UNKNOWN_DEVICE");
     PGM_JTAG_INFO info(ir_length != 0 ? ir_length : 10, idcode, 0xFFFFFFFF, 0, 0, 0);
-    ix.users.push_back({std::make_unique<PGM_DEVICE>(name, info), 1, true});
     if (is_user_defined != nullptr)
         *is_user_defined = true;
-    return ix.users.back().device.get();
+    return ix.add_user(std::make_unique<PGM_DEVICE>(name, info), true);
 }
 
-bool PGM_DEVICE_INDEX::add_user_device(const std::string& name, const PGM_JTAG_INFO& jtag_info)
+namespace {
+
+// Adds the user-defined record made by make under name; false, with nothing
+// made, for an empty name or one any record holds.
+template <typename MAKE>
+bool add_named_user(const std::string& name, MAKE make)
 {
     INDEX& ix = index();
     std::lock_guard<std::mutex> lock(ix.mutex);
-    if (name.empty() || ix.name_taken(name))
+    if (name.empty() || ix.named(name) != nullptr)
         return false;
-    ix.users.push_back({std::make_unique<PGM_DEVICE>(name, jtag_info), 1, false});
+    ix.add_user(make(), false);
     return true;
+}
+
+}  // namespace
+
+bool PGM_DEVICE_INDEX::add_user_device(const std::string& name, const PGM_JTAG_INFO& jtag_info)
+{
+    return add_named_user(name, [&] { return std::make_unique<PGM_DEVICE>(name, jtag_info); });
 }
 
 bool PGM_DEVICE_INDEX::add_user_device(const std::string& name, const PGM_JTAG_INFO& jtag_info,
                                        const PGM_BOUNDARY_SCAN_INFO& scan_info)
 {
-    INDEX& ix = index();
-    std::lock_guard<std::mutex> lock(ix.mutex);
-    if (name.empty() || ix.name_taken(name))
-        return false;
-    ix.users.push_back({std::make_unique<PGM_DEVICE>(name, jtag_info, scan_info), 1, false});
-    return true;
+    return add_named_user(name, [&] { return std::make_unique<PGM_DEVICE>(name, jtag_info, scan_info); });
 }
 
 const PGM_DEVICE* PGM_DEVICE_INDEX::edit_user_device(const PGM_DEVICE* device, const std::string& name,
@@ -159,30 +258,25 @@ const PGM_DEVICE* PGM_DEVICE_INDEX::edit_user_device(const PGM_DEVICE* device, c
 {
     INDEX& ix = index();
     std::lock_guard<std::mutex> lock(ix.mutex);
-    const PGM_DEVICE* named = ix.find([&](const PGM_DEVICE& d) { return d.get_name() == name; });
+    const PGM_DEVICE* named = ix.named(name);
     if (name.empty() || (named && named != device))
         return nullptr;
-    for (auto& user : ix.users)
-        if (user.device.get() == device)
-        {
-            user.device = std::make_unique<PGM_DEVICE>(name, jtag_info);
-            return user.device.get();
-        }
-    return nullptr;
+    auto place = ix.user_places.find(device);
+    if (place == ix.user_places.end())
+        return nullptr;
+    return ix.replace_user(place->second, std::make_unique<PGM_DEVICE>(name, jtag_info));
 }
 
 bool PGM_DEVICE_INDEX::remove_user_device(const PGM_DEVICE* device)
 {
     INDEX& ix = index();
     std::lock_guard<std::mutex> lock(ix.mutex);
-    for (auto it = ix.users.begin(); it != ix.users.end(); ++it)
-        if (it->device.get() == device)
-        {
-            if (--it->references == 0)
-                ix.users.erase(it);
-            return true;
-        }
-    return false;
+    auto place = ix.user_places.find(device);
+    if (place == ix.user_places.end())
+        return false;
+    if (--place->second->references == 0)
+        ix.remove_user(place->second);
+    return true;
 }
 
 std::vector<const PGM_DEVICE*> PGM_DEVICE_INDEX::get_user_device_list()
@@ -245,7 +339,7 @@ void PGM_DEVICE_INDEX::clear_user_devices()
 {
     INDEX& ix = index();
     std::lock_guard<std::mutex> lock(ix.mutex);
-    ix.users.clear();
+    ix.clear_users();
 }
 
 void PGM_DEVICE_INDEX::add_test_records(const std::vector<PGM_DEVICE_TABLE_ROW>& rows)
@@ -254,6 +348,7 @@ void PGM_DEVICE_INDEX::add_test_records(const std::vector<PGM_DEVICE_TABLE_ROW>&
     std::lock_guard<std::mutex> lock(ix.mutex);
     for (const PGM_DEVICE_TABLE_ROW& row : rows)
         ix.samples.push_back(std::make_unique<PGM_DEVICE>(row));
+    ix.reindex_names();
     pgm_pcf_container_add_test_rows(rows);
 }
 
@@ -268,4 +363,5 @@ void pgm_device_index_set_samples(std::vector<std::unique_ptr<PGM_DEVICE>> sampl
     INDEX& ix = index();
     std::lock_guard<std::mutex> lock(ix.mutex);
     ix.samples = std::move(samples);
+    ix.reindex_names();
 }

@@ -254,6 +254,14 @@ uint64_t SIM_TAP_DEVICE::shift_dr_word(uint64_t in, size_t n)
 uint64_t SIM_TAP_DEVICE::dr_scan_word(uint64_t in, size_t n)
 {
     on_idle(1);
+    if (m_selected == &m_bypass)
+    {
+        // The register most devices of a chain hold while another is
+        // scanned: it captures 0, delays the scan by one bit and keeps the
+        // last bit that came in; its update does nothing.
+        m_bypass.bits().set(0, (in >> (n - 1)) & 1);
+        return stuck_word((in << 1) & sim_bits::all_ones(unsigned(n)), n);
+    }
     capture_dr();
     const uint64_t out = shift_dr_word(in, n);
     update_dr();
@@ -323,15 +331,15 @@ void SIM_TAP_DEVICE::set_faults(const SIM_FAULTS& faults)
     on_faults();
 }
 
-const std::string* SIM_TAP_DEVICE::fault(const std::string& name) const
+const std::string* SIM_TAP_DEVICE::find_fault(const std::string& name) const
 {
     auto found = m_faults.find(name);
     return found == m_faults.end() ? nullptr : &found->second;
 }
 
-std::optional<uint64_t> SIM_TAP_DEVICE::fault_number(const std::string& name) const
+std::optional<uint64_t> SIM_TAP_DEVICE::find_fault_number(const std::string& name) const
 {
-    const std::string* text = fault(name);
+    const std::string* text = find_fault(name);
     return text ? sim_fault_value_number(*text) : std::nullopt;
 }
 

@@ -175,16 +175,25 @@ protected:
     virtual void on_boundary_update(const SIM_BIT_BUFFER& bits) { (void)bits; }
     // Called after an instruction became current (scan, reset or restore).
     virtual void on_instruction(uint64_t code) { (void)code; }
-    // The value of a fault switch that is on; null when it is off.
-    const std::string* fault(const std::string& name) const;
+    // The value of a fault switch that is on; null when it is off. Models
+    // ask on every bit they take: a device without switches answers here.
+    const std::string* fault(const std::string& name) const
+    {
+        return m_faults.empty() ? nullptr : find_fault(name);
+    }
     // A fault switch read as a number (decimal or 0x hexadecimal).
-    std::optional<uint64_t> fault_number(const std::string& name) const;
+    std::optional<uint64_t> fault_number(const std::string& name) const
+    {
+        return m_faults.empty() ? std::nullopt : find_fault_number(name);
+    }
     void store_usercode(uint32_t usercode);
     // The pins as they are now: the latches while EXTEST or CLAMP drive
     // them, all high in HIGHZ, else what the core drives.
     void pin_values(SIM_BIT_BUFFER& pins) const;
 
 private:
+    const std::string* find_fault(const std::string& name) const;
+    std::optional<uint64_t> find_fault_number(const std::string& name) const;
     enum KIND
     {
         KIND_BYPASS,

@@ -4,12 +4,19 @@
 // waits of a file are clocked, lets 1 us pass for the chain's devices: a
 // configuration's initialisation wait written as clocks of a file's TCK
 // frequency (1 MHz or more) is kept, fewer clocks miss it.
+//
+// Clocks that only shift (TMS low in Shift-DR or Shift-IR) are gathered
+// and handed to the chain as one pin-level sequence before anything looks
+// at the chain (a TDO read, a reset, the end of the bytes fed), so a long
+// scan costs what it costs the JTAG client; with a trace every clock goes
+// on its own, as the trace samples TDO at each.
 #pragma once
 
 #include "bitbang_trace.h"
 #include "sim_chain.h"
 
 #include <string>
+#include <vector>
 
 class BITBANG_SESSION
 {
@@ -29,10 +36,16 @@ public:
 
 private:
     void write_pins(unsigned value);
+    void rising_edge(bool tms, bool tdi);
+    void flush_shifts();
+
+    static constexpr size_t MOST_GATHERED_BITS = size_t(1) << 20;
 
     SIM_CHAIN& m_chain;
     BITBANG_TRACE* m_trace;
     bool m_tck = false;
     bool m_tdo;  // the TDO pin: follows the chain while TCK is low
     uint64_t m_edges = 0;
+    std::vector<uint8_t> m_gathered;  // TDI of the shifting clocks not yet given
+    size_t m_gathered_bits = 0;
 };

@@ -8,7 +8,9 @@
 #include "sim_board_list.h"
 
 #include <chrono>
+#include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -28,6 +30,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// What the socket of a client takes before its reader reads (the system
+// caps it at its own most, net.core.rmem_max).
+constexpr int LOOPBACK_RECEIVE_BUFFER_BYTES = 4 << 20;
+
 // A socket listening on 127.0.0.1:port (0: the system picks one), the port
 // taken in bound; -1 when that fails.
 inline int loopback_listen(unsigned port, unsigned& bound)
@@ -37,6 +43,12 @@ inline int loopback_listen(unsigned port, unsigned& bound)
         return -1;
     int yes = 1;
     setsockopt(server, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    // A client may write far ahead of what it reads back without ever
+    // waiting for room (OpenOCD gives up at once on a full socket), so the
+    // socket takes a few milliseconds of its writing while the reader is
+    // not running; set before listening, the size holds for every client.
+    int receive_bytes = LOOPBACK_RECEIVE_BUFFER_BYTES;
+    setsockopt(server, SOL_SOCKET, SO_RCVBUF, &receive_bytes, sizeof(receive_bytes));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // this machine only
@@ -158,8 +170,8 @@ public:
     LOOPBACK_INPUT(const LOOPBACK_INPUT&) = delete;
     LOOPBACK_INPUT& operator=(const LOOPBACK_INPUT&) = delete;
 
-    // All that arrived since the last call; empty when the client left, or
-    // sent nothing for timeout_s (0: no time-out).
+    // The oldest piece of what arrived, at most PIECE_BYTES; empty when the
+    // client left, or sent nothing for timeout_s (0: no time-out).
     std::string next(unsigned timeout_s)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -168,13 +180,19 @@ public:
             m_changed.wait(lock, ready);
         else if (!m_changed.wait_for(lock, std::chrono::seconds(timeout_s), ready))
             return {};
-        return std::exchange(m_arrived, std::string());
+        if (m_arrived.empty())
+            return {};
+        std::string piece = std::move(m_arrived.front());
+        m_arrived.pop_front();
+        return piece;
     }
+
+    static constexpr size_t PIECE_BYTES = 65536;
 
 private:
     void read_all()
     {
-        char input[65536];
+        char input[PIECE_BYTES];
         for (;;)
         {
             const ssize_t n = recv(m_client, input, sizeof(input), 0);
@@ -182,17 +200,34 @@ private:
             if (n <= 0)
                 m_ended = true;
             else
-                m_arrived.append(input, size_t(n));
+                keep(input, size_t(n));
             m_changed.notify_one();
             if (n <= 0)
                 return;
         }
     }
 
+    // Adds the bytes in pieces of a fixed size: however far the board falls
+    // behind, keeping what arrives never copies what is already kept (a
+    // copy of a long backlog would leave the socket unread meanwhile).
+    void keep(const char* bytes, size_t count)
+    {
+        while (count > 0)
+        {
+            if (m_arrived.empty() || m_arrived.back().size() == PIECE_BYTES)
+                m_arrived.emplace_back().reserve(PIECE_BYTES);
+            std::string& last = m_arrived.back();
+            const size_t taken = std::min(count, PIECE_BYTES - last.size());
+            last.append(bytes, taken);
+            bytes += taken;
+            count -= taken;
+        }
+    }
+
     const int m_client;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::string m_arrived;
+    std::deque<std::string> m_arrived;
     bool m_ended = false;
     std::thread m_reader;  // last: it starts once the rest is made
 };

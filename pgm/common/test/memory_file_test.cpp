@@ -58,16 +58,20 @@ class MemoryFiles : public DataFileTest
 TEST_F(MemoryFiles, HexDataCoversTheAddressRangeWithZeroedGaps)
 {
     DWORD size = 1, base = 0;
-    const std::string file = write("gap.hex", data_records(0x100, 0x100, low_byte) +
-                                                  data_records(0x300, 0x10, low_byte) + END);
-    BYTES data = take(PGM_COMMON::read_hex_data(file, size, base), size);
-    EXPECT_EQ(base, 0x100u);
-    ASSERT_EQ(size, 0x210u);
-    for (DWORD i = 0; i < 0x210; ++i)
-        ASSERT_EQ(data[i], i < 0x100 ? low_byte(i) : i < 0x200 ? 0 : low_byte(i - 0x200)) << i;
+    const std::string low = data_records(0x100, 0x100, low_byte);
+    const std::string high = data_records(0x300, 0x10, low_byte);
+    // The blocks in the file's order or not: the gap between them reads zero.
+    for (const std::string& text : {low + high + END, high + low + END})
+    {
+        BYTES data = take(PGM_COMMON::read_hex_data(write("gap.hex", text), size, base), size);
+        EXPECT_EQ(base, 0x100u);
+        ASSERT_EQ(size, 0x210u);
+        for (DWORD i = 0; i < 0x210; ++i)
+            ASSERT_EQ(data[i], i < 0x100 ? low_byte(i) : i < 0x200 ? 0 : low_byte(i - 0x200)) << i;
+    }
 
     const std::string above = write("above.hex", std::string(LINEAR_1) + data_records(0x20, 4, low_byte) + END);
-    data = take(PGM_COMMON::read_hex_data(above, size, base), size);
+    BYTES data = take(PGM_COMMON::read_hex_data(above, size, base), size);
     EXPECT_EQ(base, 0x10020u);
     EXPECT_EQ(data, (BYTES{3, 10, 17, 24}));
 }

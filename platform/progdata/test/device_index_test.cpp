@@ -367,6 +367,46 @@ TEST_F(DeviceIndex, UserDevicesNeedAFreshName)
     EXPECT_FALSE(mine->is_hidden());
 }
 
+// The names a lookup finds follow every change of the user-defined records:
+// an edit frees the old name and takes the new one, a removal or a clear
+// frees the name, and a built-in name stays taken throughout.
+TEST_F(DeviceIndex, UserDeviceNamesFollowEditsRemovalsAndClears)
+{
+    const PGM_JTAG_INFO info(8, 0x1234, 0xFFFF, 0, 0, 0);
+    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("BOARD_A", info));
+    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("BOARD_B", info, PGM_BOUNDARY_SCAN_INFO()));
+    EXPECT_FALSE(PGM_DEVICE_INDEX::add_user_device("BOARD_B", info)) << "the scan-info form's name is taken";
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("board_a"), nullptr) << "exact names only";
+
+    const PGM_DEVICE* a = PGM_DEVICE_INDEX::lookup_device("BOARD_A");
+    const PGM_DEVICE* b = PGM_DEVICE_INDEX::lookup_device("BOARD_B");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(PGM_DEVICE_INDEX::edit_user_device(a, "BOARD_B", info), nullptr) << "taken by another";
+    EXPECT_EQ(PGM_DEVICE_INDEX::edit_user_device(a, "ZC10A", info), nullptr) << "taken by a built-in record";
+    EXPECT_EQ(PGM_DEVICE_INDEX::edit_user_device(a, "", info), nullptr);
+    const PGM_DEVICE* same = PGM_DEVICE_INDEX::edit_user_device(a, "BOARD_A", PGM_JTAG_INFO(6, 0x1, 0xFF, 0, 0, 0));
+    ASSERT_NE(same, nullptr) << "a record may keep its own name";
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("BOARD_A"), same);
+
+    const PGM_DEVICE* renamed = PGM_DEVICE_INDEX::edit_user_device(same, "BOARD_C", info);
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("BOARD_C"), renamed);
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("BOARD_A"), nullptr);
+    EXPECT_TRUE(PGM_DEVICE_INDEX::add_user_device("BOARD_A", info)) << "the old name is free again";
+
+    EXPECT_TRUE(PGM_DEVICE_INDEX::remove_user_device(b));
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("BOARD_B"), nullptr);
+    EXPECT_FALSE(PGM_DEVICE_INDEX::remove_user_device(PGM_DEVICE_INDEX::lookup_device("ZC10A")));
+    EXPECT_TRUE(PGM_DEVICE_INDEX::add_user_device("BOARD_B", info));
+    EXPECT_EQ(PGM_DEVICE_INDEX::get_user_device_list().size(), 3u);
+
+    PGM_DEVICE_INDEX::clear_user_devices();
+    for (const char* name : {"BOARD_A", "BOARD_B", "BOARD_C"})
+        EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device(name), nullptr) << name;
+    EXPECT_NE(PGM_DEVICE_INDEX::lookup_device("ZC10A"), nullptr);
+    EXPECT_TRUE(PGM_DEVICE_INDEX::add_user_device("BOARD_C", info));
+}
+
 }  // namespace
 
 namespace {
