@@ -1,8 +1,8 @@
 // What the tests share that run a window's script through a launcher
 // (`--regtest --script`) on simulated boards: the script written to the
-// test's folder and run by a launcher of build/bin, or by the test launcher
-// on a window module of its own; the windows drawn off screen with the
-// test's own settings. Links libthreads.
+// test's folder and run by a launcher of build/bin, on its own window or on
+// another window of the family (`--window`); the windows drawn off screen
+// with the test's own settings. Links libthreads.
 #pragma once
 
 #include "zentrel_program_test.h"
@@ -52,23 +52,32 @@ protected:
         use_own_settings();
         zentrel_use_offscreen_windows(m_dir);
     }
-    // The script run by a launcher of build/bin (program), or by the test
-    // launcher on a window module of its own (module not empty). Words
+    // The script run by a launcher of build/bin (program), or by the
+    // programmer's launcher on another window of the family as its main
+    // window (module not empty: `--window`, as a user opens it). Words
     // follow the script's (a document to open).
     ZENTREL_PROGRAM_RUN script(const std::string& program, const std::string& text, const std::string& module = "",
                                const std::vector<std::string>& words_after = {}) const
     {
         std::ofstream(m_dir / "run.tcl") << text;
         std::vector<std::string> words = {"--regtest", "--script", (m_dir / "run.tcl").string()};
+        if (!module.empty())
+            words.push_back("--window=" + window_of(module));
         words.insert(words.end(), words_after.begin(), words_after.end());
-        if (module.empty())
-            return tool(program, words);
-        ::setenv("ZUI_TEST_MODULE", module.c_str(), 1);
-        std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/tests/zui_test_launcher"};
-        command.insert(command.end(), words.begin(), words.end());
-        const ZENTREL_PROGRAM_RUN run = zentrel_run_in(m_dir, command);
-        ::unsetenv("ZUI_TEST_MODULE");
-        return run;
+        return tool(module.empty() ? program : "zentrel_pgmw", words);
+    }
+    // The --window name of a window module.
+    static std::string window_of(const std::string& module)
+    {
+        const std::pair<const char*, const char*> windows[] = {
+            {"prog_gui", "programmer"},        {"pfgen_gui", "generator"}, {"fileconvert_gui", "converter"},
+            {"chaintest_gui", "chaintest"},    {"pinstate_gui", "pinstate"}, {"fid_gui", "faultinjection"},
+            {"diag_gui", "diagnostics"},
+        };
+        for (const auto& [name, window] : windows)
+            if (module == name)
+                return window;
+        return module;
     }
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
     std::string text_of(const std::string& name) const

@@ -141,13 +141,17 @@ CSEQ_TCL_COMMAND(frame_trigger_select_device)
                         "Select Device...", "no device was chosen");
 }
 
+// A file the editor refused names the refusal's box.
 CSEQ_TCL_COMMAND(frame_trigger_open_file)
 {
     const std::string answer = cseq_tcl_open_file_answer(
         args.get_no_arg_option(CSEQ_AUTO_ARG_REJECT), args.get_no_arg_option(CSEQ_AUTO_ARG_SELECT_DEVICE),
         text(args, CSEQ_AUTO_ARG_FAMILY), text(args, CSEQ_AUTO_ARG_DEVICE), text(args, CSEQ_AUTO_ARG_PATH));
-    return click_result(interp, CSEQ_TEST_FRAME_WND::test_frame_trigger_open_file(CSEQ_FRAME(), answer),
-                        "Open IPS File...", "no pin state file was opened");
+    const ZUI_FINAL_MESSAGE final_word;
+    const CSEQ_TEST_FRAME_WND::CLICK outcome = CSEQ_TEST_FRAME_WND::test_frame_trigger_open_file(CSEQ_FRAME(), answer);
+    const std::string said = final_word.said();
+    const std::string not_done = "no pin state file was opened" + (said.empty() ? std::string() : ": " + said);
+    return click_result(interp, outcome, "Open IPS File...", not_done.c_str());
 }
 
 CSEQ_TCL_COMMAND(frame_trigger_save)

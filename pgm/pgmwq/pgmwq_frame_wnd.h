@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class MSG_O;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -90,6 +91,9 @@ public:
     // and the text of the box that refused the chain (empty when none did).
     bool last_file_created() const { return m_file_created; }
     const std::string& last_file_refusal() const { return m_file_refusal; }
+    // Why the last Start began no run: "(id) text" of its box, or what was
+    // declined; empty when it started one.
+    const std::string& last_start_refusal() const { return m_start_refusal; }
     PGMWQ_PROGRESS_BAR* get_progress_bar() const { return m_progress_bar; }
     // The dialog that automation opened and answers: 0 none, 1 device
     // selection, 2 file creation, 3 Hardware Setup.
@@ -100,6 +104,7 @@ public:
     // is saved as a chain description file; a file opened into the window
     // makes it the window's document only when it was read here.
     bool save_file(const QString& path) override;
+    QString get_filters() const override;
     bool open_file(const QString& path) override;
     using ZUI_FRAME_WND::open_file;
     // Why the last save wrote nothing, for a script: the text of the box
@@ -354,6 +359,8 @@ private:
                           const std::vector<PGM_CHAIN_ELEMENT*>& chain);
 
     bool start_checks_pass();
+    // Records why Start began no run, then shows the box; false.
+    bool refuse_start(MSG_O* made);
     void launch_programming_thread();
     void set_widget_while_programming(bool enable);
     // Asks about devices whose secure device manager is already configured;
@@ -383,6 +390,7 @@ private:
     DETECT_OUTCOME m_last_detect;
     bool m_file_created = false;
     std::string m_file_refusal;
+    std::string m_start_refusal;
     PGMWQ_DEVICE_TREE_MODEL* m_device_tree_model = nullptr;
     PGMWQ_DEVICE_TREE* m_device_tree = nullptr;
     QMenu* m_context_menu = nullptr;

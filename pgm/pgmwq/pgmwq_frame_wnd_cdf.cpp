@@ -14,11 +14,20 @@ bool PGMWQ_FRAME_WND::save_file(const QString& path)
     VFCQ_WAIT_CURSOR wait;
     bool ok = false;
     zui_run_guarded([&] {
-        ok = m_manager->save_cdf_file(FIO_PATH(path.toLocal8Bit().toStdString()), false);
+        std::string written;
+        ok = m_manager->save_cdf_file(FIO_PATH(path.toLocal8Bit().toStdString()), false, &written);
         if (ok)
-            ZUI_FRAME_WND::save_file(path);
+            ZUI_FRAME_WND::save_file(QString::fromLocal8Bit(written.c_str()));
     });
     return ok;
+}
+
+// The document's own type first, then every file: Open also takes the
+// programming files a chain is made from.
+QString PGMWQ_FRAME_WND::get_filters() const
+{
+    return QString::fromStdString(fio_get_extension_type_filter(FIO_EXTENSION_TYPE(83), true)) +
+           QStringLiteral(";;") + ZUI_FRAME_WND::get_filters();
 }
 
 std::string PGMWQ_FRAME_WND::take_save_failure()

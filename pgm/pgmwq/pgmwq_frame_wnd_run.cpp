@@ -94,10 +94,11 @@ void PGMWQ_FRAME_WND::on_start_action()
 
 bool PGMWQ_FRAME_WND::start_checks_pass()
 {
+    m_start_refusal.clear();
     VJI_HARDWARE* hardware = m_manager->get_vji_hardware();
     if (!hardware)
     {
-        show_box(MSG_PGMWQ::O::HARDWARE_NOT_SET());
+        refuse_start(MSG_PGMWQ::O::HARDWARE_NOT_SET());
         update_action(QModelIndex());
         return false;
     }
@@ -106,8 +107,7 @@ bool PGMWQ_FRAME_WND::start_checks_pass()
     const PGM_PROGRAMMING_MODE mode = m_manager->m_mode;
     if ((mode == PGM_IN_SOCKET || mode == PGM_ACTIVE_SERIAL) && m_device_tree_model->rowCount() > 1)
     {
-        show_box(MSG_PGMWQ::O::TOO_MANY_DEVICES());
-        return false;
+        return refuse_start(MSG_PGMWQ::O::TOO_MANY_DEVICES());
     }
     if (mode == PGM_ACTIVE_SERIAL)
     {
@@ -115,29 +115,43 @@ bool PGMWQ_FRAME_WND::start_checks_pass()
         if (vji_find_hardware(hardware->persistent_id, &found, k_find_hardware_timeout_ms) == VJI_NO_ERROR &&
             !(found.features & k_active_serial_feature))
         {
-            show_box(MSG_PGMWQ::O::UNSUPPORTED_HARDWARE_MODE(
+            return refuse_start(MSG_PGMWQ::O::UNSUPPORTED_HARDWARE_MODE(
                 PGMWQ_MANAGER::mode_to_qstring(PGM_ACTIVE_SERIAL).toLocal8Bit().toStdString()));
-            return false;
         }
     }
     if (m_device_tree->check_for_update())
     {
-        show_box(MSG_PGMWQ::O::UPDATED_FILE());
-        return false;
+        return refuse_start(MSG_PGMWQ::O::UPDATED_FILE());
     }
     if (!m_device_tree->check_for_user_confirmation())
+    {
+        m_start_refusal = "the confirmation was declined";
         return false;
+    }
     if (!m_device_tree->can_start())
     {
-        show_box(MSG_PGMWQ::O::NO_CHECKBOX_SEL());
-        return false;
+        return refuse_start(MSG_PGMWQ::O::NO_CHECKBOX_SEL());
     }
     // Locks, scans when needed and reports a changed JTAG clock; what it
     // reads does not stop the run.
     unsigned int count = 0;
     delete[] read_vji_devices(hardware->chain_id, &count, nullptr);
-    return check_sdm_flash_program();
+    if (check_sdm_flash_program())
+        return true;
+    m_start_refusal = "the flash programming over the helper image was declined";
+    return false;
 }
+
+bool PGMWQ_FRAME_WND::refuse_start(MSG_O* made)
+{
+    std::unique_ptr<MSG_O> message(made);
+    if (!message)
+        PGMWQ_INTERNAL_ERROR("out of memory", k_source);
+    m_start_refusal = "(" + std::to_string(message->get_id()) + ") " + message->get_text();
+    message->show(nullptr);
+    return false;
+}
+
 
 bool PGMWQ_FRAME_WND::check_sdm_flash_program()
 {

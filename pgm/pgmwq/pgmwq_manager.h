@@ -89,8 +89,10 @@ public:
     // Chain description files (pgmwq_manager_cdf.cpp). Writes the chain
     // and the mode (with the chain description extension); false after the
     // refusal's message: a file with the unsaved mark, an "UNKNOWN" device
-    // (kept in auto-detect's scratch file, temporary), a failed write.
-    bool save_cdf_file(FIO_PATH path, bool temporary);
+    // (kept in auto-detect's scratch file, temporary), a name that is no
+    // regular file, a file of the extension's name the user would not
+    // replace, a failed write. The name written goes to written.
+    bool save_cdf_file(FIO_PATH path, bool temporary, std::string* written = nullptr);
     // The text of the box that refused the chain of the last save_cdf_file
     // (empty when its checks passed); cleared by taking it.
     std::string take_save_refusal() { return std::exchange(m_save_refusal, std::string()); }
@@ -124,6 +126,7 @@ private:
     bool check_chain_for_save(const FIO_PATH& path, bool temporary);
     // Shows the box that refuses the chain and keeps its text; false.
     bool refuse_save(MSG_O* message);
+    bool may_replace(const FIO_PATH& named, const FIO_PATH& target);
     std::string m_save_refusal;
     // The window a file goes to: null for this one; cancelled when the user
     // cancelled the choice.

@@ -23,6 +23,9 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -134,21 +137,40 @@ bool PGMWQ_MANAGER::check_chain_for_save(const FIO_PATH& path, bool temporary)
     return true;
 }
 
-bool PGMWQ_MANAGER::save_cdf_file(FIO_PATH path, bool temporary)
+bool PGMWQ_MANAGER::save_cdf_file(FIO_PATH path, bool temporary, std::string* written)
 {
     if (!check_chain_for_save(path, temporary))
         return false;
-    // A folder is no file name: its name with the extension would be a file
-    // beside it that nobody named.
-    std::error_code no_status;
-    if (std::filesystem::is_directory(path.fullpath(), no_status))
+    // A folder or a device is no file name: its name with the extension
+    // would be a file beside it that nobody named.
+    struct stat named;
+    if (FIO_FILE_SYSTEM::status(path.fullpath(), &named) && !S_ISREG(named.st_mode))
         return refuse_save(MSG_PGMWQ::O::CANT_SAVE_FILE(path.fullpath()));
-    path = with_cdf_extension(path);
-    if (!m_programmer->write_cdf(path, m_mode, m_device_chain))
-        return refuse_save(MSG_PGMWQ::O::CANT_SAVE_FILE(path.fullpath()));
+    const FIO_PATH target = with_cdf_extension(path);
+    if (!temporary && !may_replace(path, target))
+        return false;
+    if (!m_programmer->write_cdf(target, m_mode, m_device_chain))
+        return refuse_save(MSG_PGMWQ::O::CANT_SAVE_FILE(target.fullpath()));
     if (!temporary)
-        set_file_directory(path);
+        set_file_directory(target);
+    if (written)
+        *written = target.fullpath();
     return true;
+}
+
+// The extension the file takes may name another file than the one the user
+// chose (and the dialog asked about): that one is asked about again.
+bool PGMWQ_MANAGER::may_replace(const FIO_PATH& named, const FIO_PATH& target)
+{
+    if (target.fullpath() == named.fullpath() || !FIO_FILE_SYSTEM::exists(target.fullpath()))
+        return true;
+    std::unique_ptr<MSG_YN> question(MSG_PGMWQ::YN::OVERWRITE_CDF_FILE(target.fullpath()));
+    if (!question)
+        PGMWQ_INTERNAL_ERROR("out of memory", k_source);
+    if (question->ask(nullptr) == MSG_ANSWER_YES)
+        return true;
+    m_save_refusal = target.fullpath() + " already exists and was not overwritten";
+    return false;
 }
 
 PGMWQ_FRAME_WND* PGMWQ_MANAGER::choose_target_window(bool& cancelled)

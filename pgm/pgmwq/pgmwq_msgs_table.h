@@ -70,6 +70,7 @@
     X(YN, INCOMPATIBLE_FILE, 212003, PSSS, "Programming file %1!s! selected for replacement contains device %2!s!, which is incompatible with target device %3!s! in device chain. Proceeding will cause new device associated with selected programming file to replace target device. Do you want to replace programming file?") \
     X(YN, CLEAR_DEVICE_LIST, 212006, PS, "Some devices in current device list cannot be added to selected programming mode %1!s!. Do you want to clear all devices in current device list and switch to selected mode?") \
     X(YN, OVERWRITE_FILE, 212011, PS, "JEDEC STAPL Format File, Jam STAPL Byte Code 2.0 File, Serial Vector Format File, or In System Configuration File %1!s! already exists. Do you want to overwrite file?") \
+    X(YN, OVERWRITE_CDF_FILE, 212060, PS, "Chain Description File %1!s! already exists. Do you want to overwrite the file?") \
     X(YN, OVERWRITE_ZUD_FILE, 212030, PS, "Zentrel User-Defined Device file %1!s! already exists. Do you want to overwrite the file?") \
     X(YN, CHECK_CHAIN_INTEGRITY, 212048, PS, "Unable to scan device chain. %1!s! Do you want to open the ROVA Vezud Uzovovud to troubleshoot the JTAG chain?") \
     X(YN, OVERWRITE_DEVICE_CHAIN_TREE, 212049, P0, "The auto-detected device chain does not match the Programmer's device list. Do you want to update the Programmer's device list, overwriting any existing settings?") \

@@ -265,8 +265,9 @@ QString create_file_answer(const PARSED& call)
     return answer;
 }
 
-// The operation words of the check box command, applied in order; false
-// with the Tcl result set at the first word that names no operation.
+// The operation words of the check box command, each ticking its box, in
+// order; false with the Tcl result set at the first word that names no
+// operation or whose box did not take the tick.
 bool apply_operations(const PGMWQ_TEST_FRAME_WND& frame, const VTCL_STRING_LIST& words, int row, Tcl_Interp* interp)
 {
     for (const char* word : words)
@@ -281,7 +282,12 @@ bool apply_operations(const PGMWQ_TEST_FRAME_WND& frame, const VTCL_STRING_LIST&
             Tcl_SetResult(interp, const_cast<char*>(result.c_str()), TCL_VOLATILE);
             return false;
         }
-        frame.test_frame_trigger_operation_checkbox(row, k_first_operation_column + k);
+        std::string refusal;
+        if (!frame.test_frame_trigger_operation_checkbox(row, k_first_operation_column + k, refusal))
+        {
+            Tcl_SetResult(interp, const_cast<char*>(refusal.c_str()), TCL_VOLATILE);
+            return false;
+        }
     }
     return true;
 }
@@ -499,19 +505,22 @@ int pgmwq_frame_test_jtagserver_device_name(ClientData, Tcl_Interp*, int argc, c
 // ---------------------------------------------------------------- options, programming and waiting
 
 // Start fails the command when no run goes on after it (Start disabled, or
-// its checks refused the chain), so a script does not wait for a run that
-// never began.
+// its checks refused the chain, named with the box's id and text), so a
+// script does not wait for a run that never began.
 int pgmwq_frame_trigger_start(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_TRIGGER_START, argc, argv);
     if (!call.go_on())
         return call.status;
     PGMWQ_TEST_FRAME_WND frame = find_test_frame();
-    frame.trigger_when_idle(PGMWQ_ACTION_START);
-    if (frame.window()->is_programming())
+    const bool triggered = frame.trigger_when_idle(PGMWQ_ACTION_START);
+    PGMWQ_FRAME_WND* window = frame.window();
+    if (window->is_programming())
         return call.status;
-    Tcl_SetResult(interp, const_cast<char*>("failed: no run started"), TCL_STATIC);
-    return TCL_ERROR;
+    std::string why = window->last_start_refusal();
+    if (!triggered)
+        why = window->get_device_tree()->can_start() ? "Start is not available now" : "no operation is ticked";
+    return vtcl_fail(interp, "failed: no run started: " + why);
 }
 
 int pgmwq_frame_trigger_stop(ClientData, Tcl_Interp* interp, int argc, const char** argv)

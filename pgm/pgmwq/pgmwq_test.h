@@ -13,6 +13,8 @@
 
 #include <QPointer>
 
+#include <string>
+
 class PGMWQ_FRAME_WND;
 class PGMWQ_DEVICE_DLG;
 class PGMWQ_IEUDD_DLG;
@@ -131,8 +133,10 @@ public:
     // position clears the selection; one past the rows writes the debug
     // line "Out of valid selection range".
     bool test_frame_trigger_item_selection(int position) const;
-    // Clicks the operation check box of the row in the column (4 to 11).
-    void test_frame_trigger_operation_checkbox(int row, int column) const;
+    // Ticks the operation check box of the row in the column (4 to 11); a
+    // ticked box stays ticked. False with the refusal when the box is
+    // disabled or the row did not keep the tick.
+    bool test_frame_trigger_operation_checkbox(int row, int column, std::string& refusal) const;
     // The mode selector's entry, when the selector is enabled; an index
     // past its entries writes "Invalid JTAG Mode QComboBox index selection".
     // False when the entry could not be chosen.

@@ -4,6 +4,8 @@
 // devices the local JTAG server was told of.
 #include "pgmwq_test.h"
 
+#include "pgmwq.h"
+
 #include "pgmwq_device_tree.h"
 #include "pgmwq_device_tree_model.h"
 #include "pgmwq_frame_wnd.h"
@@ -146,15 +148,33 @@ bool PGMWQ_TEST_FRAME_WND::test_frame_trigger_item_selection(int position) const
     return true;
 }
 
-void PGMWQ_TEST_FRAME_WND::test_frame_trigger_operation_checkbox(int row, int column) const
+bool PGMWQ_TEST_FRAME_WND::test_frame_trigger_operation_checkbox(int row, int column, std::string& refusal) const
 {
     if (column < k_first_operation_column || column > k_last_operation_column)
         MSG_INTERNAL_ERROR::report("column >= PROGRAM_COL && column <= ISP_COL", "PGMWQ", k_source, __LINE__);
     PGMWQ_DEVICE_TREE_MODEL* model = m_frame->get_device_tree_model();
-    const QModelIndex index = model->get_tree_index(row);
-    if (!index.isValid())
-        MSG_INTERNAL_ERROR::report("index.isValid()", "PGMWQ", k_source, __LINE__);
-    m_frame->get_device_tree()->on_update_device_tree_mask(model->index(index.row(), column, model->parent(index)));
+    auto cell = [model, row, column] {
+        const QModelIndex index = model->get_tree_index(row);
+        if (!index.isValid())
+            MSG_INTERNAL_ERROR::report("index.isValid()", "PGMWQ", k_source, __LINE__);
+        return model->index(index.row(), column, model->parent(index));
+    };
+    const QString name = PGMTQ_TCL_TEST_OPERATION[column - k_first_operation_column];
+    const std::string box = "the " + name.toStdString() + " box of row " + std::to_string(row);
+    if (!model->data(cell(), PGMWQ_DEVICE_TREE::ENABLED_ROLE).toBool())
+    {
+        refusal = "failed: " + box + " is disabled";
+        return false;
+    }
+    if (model->data(cell(), PGMWQ_DEVICE_TREE::CHECKED_ROLE).toBool())
+        return true;
+    m_frame->get_device_tree()->on_update_device_tree_mask(cell());
+    // The row's legality may take the tick back (the tree is read afresh:
+    // a click may rebuild its rows).
+    if (model->data(cell(), PGMWQ_DEVICE_TREE::CHECKED_ROLE).toBool())
+        return true;
+    refusal = "failed: " + box + " did not take the tick";
+    return false;
 }
 
 bool PGMWQ_TEST_FRAME_WND::test_frame_trigger_jtag_mode(int index) const

@@ -332,6 +332,11 @@ private:
 
 // A hook that adds classes to every new frame manager (a test module's class).
 void zui_set_frame_mgr_hook(void (*hook)(ZUI_FRAME_MGR& manager));
+// The document class of a window by the name --window takes ("pinstate",
+// "faultinjection", ...; any case); false for no such window.
+bool zui_find_window_class(const QString& window, VFC_CLSID* clsid);
+// Those names, for a refusal to list.
+QString zui_window_names();
 
 // ---------------------------------------------------------------- application
 
@@ -390,6 +395,12 @@ public:
         m_script_file = file;
     }
     bool set_document(const QString& file);
+    // --window: the main window is of this class, whatever the launcher's.
+    void set_window_class(const VFC_CLSID& clsid)
+    {
+        m_window_clsid = clsid;
+        m_window_chosen = true;
+    }
     // Runs a Tcl file in the application's interpreter, as --script does
     // (its exit ends the program): false, with the cause posted, when it failed.
     bool run_script_file(const QByteArray& file);
@@ -413,6 +424,8 @@ private:
     QString m_script;
     QByteArray m_script_file;
     QString m_document;
+    VFC_CLSID m_window_clsid = {};
+    bool m_window_chosen = false;
     QString m_app_name = QStringLiteral("Zentrel window");
 };
 
@@ -443,6 +456,8 @@ class ZUI_FINAL_MESSAGE
 public:
     ZUI_FINAL_MESSAGE();
     unsigned int id() const;
+    // "(id) text" of that message, empty when none.
+    std::string said() const;
 
 private:
     unsigned long m_before;

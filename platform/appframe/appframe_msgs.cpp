@@ -2,13 +2,14 @@
 
 namespace {
 
-const unsigned int zui_msg_ids[] = {291000, 291001, 291002, 291003, 291004, 291005,
-                                    291006, 291007, 291008, 291009, 291010, 291011};
+const unsigned int zui_msg_ids[] = {291000, 291001, 291002, 291003, 291004, 291005, 291006,
+                                    291007, 291008, 291009, 291010, 291011, 291012};
 const MSG_POST_TYPE zui_msg_id_types[] = {MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
                                           MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
                                           MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
-                                          MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_INFO};
-MSG_ID_REGISTRAR zui_msg_id_registrar(zui_msg_ids, zui_msg_id_types, 12);
+                                          MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_INFO,
+                                          MSG_POST_TYPE_ERROR};
+MSG_ID_REGISTRAR zui_msg_id_registrar(zui_msg_ids, zui_msg_id_types, 13);
 
 }  // namespace
 
@@ -58,10 +59,10 @@ MSG_E* MSG_ZUI::E::SECOND_SCRIPT(const std::string& script)
     return msg_new<MSG_E>(291007, "Only one script can be run at start-up: %1!s!/EZUI_SECOND_SCRIPT", script.c_str());
 }
 
-MSG_E* MSG_ZUI::E::DOCUMENT_NOT_OPENED(const std::string& document)
+MSG_E* MSG_ZUI::E::DOCUMENT_NOT_OPENED(const std::string& document, const std::string& cause)
 {
-    return msg_new<MSG_E>(291008, "Cannot open %1!s!: the window holds no document/EZUI_DOCUMENT_NOT_OPENED",
-                          document.c_str());
+    return msg_new<MSG_E>(291008, "Cannot open %1!s!: %2!s!/EZUI_DOCUMENT_NOT_OPENED", document.c_str(),
+                          cause.c_str());
 }
 
 MSG_E* MSG_ZUI::E::RUN_STOPPED_AT_END()
@@ -83,4 +84,10 @@ void zui_post(MSG_POST* message)
 {
     message->post();
     delete message;
+}
+
+MSG_E* MSG_ZUI::E::UNKNOWN_WINDOW(const std::string& window, const std::string& windows)
+{
+    return msg_new<MSG_E>(291012, "No window is called %1!s!: the windows are %2!s!/EZUI_UNKNOWN_WINDOW",
+                          window.c_str(), windows.c_str());
 }

@@ -1,5 +1,5 @@
 // Message catalog of the application framework (module tag "ZUI"); its ids
-// form the block 291000 to 291011.
+// form the block 291000 to 291012.
 #pragma once
 
 #include <messaging.h>
@@ -20,9 +20,10 @@ public:
         static MSG_E* NO_PROJECT_FOLDER(const std::string& folder);
         static MSG_E* SECOND_DOCUMENT(const std::string& document);
         static MSG_E* SECOND_SCRIPT(const std::string& script);
-        static MSG_E* DOCUMENT_NOT_OPENED(const std::string& document);
+        static MSG_E* DOCUMENT_NOT_OPENED(const std::string& document, const std::string& cause);
         static MSG_E* RUN_STOPPED_AT_END();
         static MSG_E* NO_DOCUMENT_NAME();
+        static MSG_E* UNKNOWN_WINDOW(const std::string& window, const std::string& windows);
     };
     class I
     {

@@ -83,6 +83,20 @@ bool on_project(ACF_VARIABLE_TYPE_ENUM, const char* folder)
     return true;
 }
 
+bool on_window(ACF_VARIABLE_TYPE_ENUM, const char* window)
+{
+    if (!has_value("--window", window))
+        return false;
+    VFC_CLSID clsid;
+    if (!zui_find_window_class(QString::fromLocal8Bit(window), &clsid))
+    {
+        zui_post(MSG_ZUI::E::UNKNOWN_WINDOW(window, zui_window_names().toStdString()));
+        return false;
+    }
+    ZUI_APP::initialising()->set_window_class(clsid);
+    return true;
+}
+
 bool on_document(const char* word)
 {
     return ZUI_APP::initialising()->set_document(QString::fromLocal8Bit(word));
@@ -108,6 +122,12 @@ const ZEXE_OPTION_DEFINITION k_options[] = {
      .handler = on_project,
      .help_id = "ZUI_PROJECT",
      .help_file = k_help_file},
+    {.long_name = "window",
+     .description = "name",  // shown as --window=<name>: the window to open instead of the program's own
+     .kind = ACF_VARIABLE_TYPE_STRING,
+     .handler = on_window,
+     .help_id = "ZUI_WINDOW",
+     .help_file = k_help_file},
     {},
 };
 const ZEXE_OPTION_DEFINITION* const k_tables[] = {k_options, nullptr};
@@ -121,7 +141,8 @@ std::vector<std::string> join_option_values(int argc, const char** argv)
     {
         std::string word = argv[i] ? argv[i] : "";
         // Option names compare without regard to case, as the framework reads them.
-        bool takes_value = gen_stricmp(word.c_str(), "--script") == 0 || gen_stricmp(word.c_str(), "--project") == 0;
+        bool takes_value = gen_stricmp(word.c_str(), "--script") == 0 || gen_stricmp(word.c_str(), "--project") == 0 ||
+                           gen_stricmp(word.c_str(), "--window") == 0;
         if (i > 0 && i + 1 < argc && takes_value)
             word += std::string("=") + argv[++i];
         words.push_back(word);
@@ -159,7 +180,8 @@ public:
 private:
     std::string m_exe_name;
     const char* m_app_name;
-    const char* const m_usages[2] = {"[--regtest] [--script <file>] [--project <folder>] [<document>]", nullptr};
+    const char* const m_usages[2] = {
+        "[--regtest] [--script <file>] [--project <folder>] [--window <name>] [<document>]", nullptr};
     bool m_reached_execute = false;
 };
 
@@ -237,6 +259,7 @@ bool ZUI_APP::init_instance(int argc, const char** argv)
     m_script.clear();
     m_script_file.clear();
     m_document.clear();
+    m_window_chosen = false;
     m_script_status = -1;
     g_project.clear();
     g_regtest = false;
@@ -271,9 +294,17 @@ bool ZUI_APP::init_instance(int argc, const char** argv)
 bool ZUI_APP::open_main_window()
 {
     // A zero class id opens nothing: test programs open their windows later.
-    if (m_clsid == VFC_CLSID{})
+    if (m_clsid == VFC_CLSID{} && !m_window_chosen)
         return true;
-    const bool opened = m_frame_mgr->create_new(m_clsid, true, true, m_document) != nullptr;
+    // The window named by --window, else the one of the document's kind,
+    // else the program's own.
+    VFC_CLSID clsid = m_clsid;
+    VFC_CLSID of_document;
+    if (m_window_chosen)
+        clsid = m_window_clsid;
+    else if (!m_document.isEmpty() && m_frame_mgr->get_clsid_for_extension(QFileInfo(m_document).suffix(), &of_document))
+        clsid = of_document;
+    const bool opened = m_frame_mgr->create_new(clsid, true, true, m_document) != nullptr;
     m_document_refused = m_frame_mgr->last_document_refused();
     return opened;
 }
@@ -440,6 +471,14 @@ ZUI_FINAL_MESSAGE::ZUI_FINAL_MESSAGE() : m_before(reported_count()) {}
 unsigned int ZUI_FINAL_MESSAGE::id() const
 {
     return reported_count() != m_before ? zui_get_app()->get_msg_report()->last_reported_id() : 0u;
+}
+
+std::string ZUI_FINAL_MESSAGE::said() const
+{
+    const unsigned int last = id();
+    if (last == 0)
+        return std::string();
+    return "(" + std::to_string(last) + ") " + zui_get_app()->get_msg_report()->last_reported_text();
 }
 
 ZUI_APP* zui_get_app()

@@ -1,6 +1,7 @@
 #include "appframe.h"
 #include "appframe_msgs.h"
 
+#include <filepaths.h>
 #include <threads.h>
 
 #include <QFileInfo>
@@ -14,18 +15,30 @@ struct KNOWN_CLASS
     const VFC_CLSID* clsid;
     const char* module;
     const char* extensions;
+    const char* window;  // the name a user gives --window
 };
 
 // The suite's windows by document class.
 const KNOWN_CLASS k_known_classes[] = {
-    {&VFC_CLSID_PGMW_CDF_DOC, "prog_gui", "cdf"},
-    {&VFC_CLSID_PFG_DEFAULT_DOC, "pfgen_gui", "pfg"},
-    {&VFC_CLSID_PGMW_COF_DOC, "fileconvert_gui", "cof"},
-    {&VFC_CLSID_PGMTQ_DEFAULT_DOC, "chaintest_gui", ""},
-    {&VFC_CLSID_CSEQ_DEFAULT_DOC, "pinstate_gui", "ips"},
-    {&VFC_CLSID_FIDQ_DEFAULT_DOC, "fid_gui", ""},
-    {&VFC_CLSID_PGMDQ_DEFAULT_DOC, "diag_gui", ""},
+    {&VFC_CLSID_PGMW_CDF_DOC, "prog_gui", "cdf", "programmer"},
+    {&VFC_CLSID_PFG_DEFAULT_DOC, "pfgen_gui", "pfg", "generator"},
+    {&VFC_CLSID_PGMW_COF_DOC, "fileconvert_gui", "cof", "converter"},
+    {&VFC_CLSID_PGMTQ_DEFAULT_DOC, "chaintest_gui", "", "chaintest"},
+    {&VFC_CLSID_CSEQ_DEFAULT_DOC, "pinstate_gui", "ips", "pinstate"},
+    {&VFC_CLSID_FIDQ_DEFAULT_DOC, "fid_gui", "", "faultinjection"},
+    {&VFC_CLSID_PGMDQ_DEFAULT_DOC, "diag_gui", "", "diagnostics"},
 };
+
+// The cause a file gives by itself (missing, a FIFO, a folder); else the
+// window read it and took nothing.
+std::string why_not_opened(const QString& document)
+{
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(document.toLocal8Bit().toStdString(), size, refused))
+        return refused.reason;
+    return "the window holds no document";
+}
 
 QString clsid_text(const VFC_CLSID& clsid)
 {
@@ -33,6 +46,25 @@ QString clsid_text(const VFC_CLSID& clsid)
 }
 
 }  // namespace
+
+bool zui_find_window_class(const QString& window, VFC_CLSID* clsid)
+{
+    for (const KNOWN_CLASS& known : k_known_classes)
+        if (window.compare(QLatin1String(known.window), Qt::CaseInsensitive) == 0)
+        {
+            *clsid = *known.clsid;
+            return true;
+        }
+    return false;
+}
+
+QString zui_window_names()
+{
+    QStringList names;
+    for (const KNOWN_CLASS& known : k_known_classes)
+        names << QLatin1String(known.window);
+    return names.join(QStringLiteral(", "));
+}
 
 void zui_set_frame_mgr_hook(void (*hook)(ZUI_FRAME_MGR& manager))
 {
@@ -119,7 +151,7 @@ bool ZUI_FRAME_MGR::open_document(ZUI_FRAME_WND* frame, const QString& document)
     bool opened = false;
     zui_run_guarded([&] { opened = frame->open_file(document); });
     if (!opened)
-        zui_post(MSG_ZUI::E::DOCUMENT_NOT_OPENED(document.toStdString()));
+        zui_post(MSG_ZUI::E::DOCUMENT_NOT_OPENED(document.toStdString(), why_not_opened(document)));
     m_last_document_refused = !opened;
     return opened;
 }

@@ -129,7 +129,8 @@ QString trigger_for_error(QAction* action)
 
 // zui_trigger_menu_item menu item: triggers the item of the main window's
 // menu bar as a user's click does (texts without their "&"); an error when
-// no such item is shown or it is disabled, or when its action posted one.
+// no such item is shown or it is disabled, when its action posted one, or
+// when a dialog it opened went unanswered.
 int zui_trigger_menu_item(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     if (argc != 3)
@@ -144,9 +145,15 @@ int zui_trigger_menu_item(ClientData, Tcl_Interp* interp, int argc, const char**
         return fail(interp, QStringLiteral("the window shows no item \"%1\" in its menu \"%2\"").arg(item, menu));
     if (!action->isEnabled())
         return fail(interp, QStringLiteral("the item \"%1\" of the menu \"%2\" is disabled").arg(item, menu));
+    // A dialog the item opened that no queued answer served was rejected:
+    // the item did not do what it names.
+    const qsizetype unanswered = zui_get_unanswered_dialogs().size();
     const QString error = trigger_for_error(action);
     if (!error.isEmpty())
         return fail(interp, error);
+    const QStringList rejected = zui_get_unanswered_dialogs().mid(unanswered);
+    if (!rejected.isEmpty())
+        return fail(interp, QStringLiteral("the dialog \"%1\" of the item \"%2\" went unanswered").arg(rejected.first(), item));
     Tcl_SetResult(interp, const_cast<char*>("ok"), TCL_STATIC);
     return TCL_OK;
 }

@@ -37,8 +37,18 @@ VFCQ_MSG_REPORT::~VFCQ_MSG_REPORT() = default;
 // The id first, so that a reader who sees the count grow sees its id.
 void VFCQ_MSG_REPORT::note_reported(const MSG_BASE& message)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_last_text = message.get_text();
+    }
     m_last_id = message.get_id();
     ++m_reported;
+}
+
+std::string VFCQ_MSG_REPORT::last_reported_text() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_last_text;
 }
 
 void VFCQ_MSG_REPORT::post(const MSG_BASE& message)

@@ -373,6 +373,8 @@ public:
     // the last one (0 before the first), from any thread.
     unsigned long reported_count() const { return m_reported; }
     unsigned int last_reported_id() const { return m_last_id; }
+    // Its text.
+    std::string last_reported_text() const;
 
 signals:
     void message_posted(int kind, unsigned int id, const QString& text);
@@ -383,7 +385,8 @@ private:
     MSG_CONSOLE_REPORT m_console;
     std::atomic<unsigned long> m_reported{0};
     std::atomic<unsigned int> m_last_id{0};
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
+    std::string m_last_text;
     bool m_has_internal_error = false;
     std::string m_internal_error;
 };

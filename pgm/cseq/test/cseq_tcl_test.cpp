@@ -200,12 +200,13 @@ TEST_F(CseqTcl, AScriptDrivesTheWindowFromDeviceToSavedFile)
                                 "cseq_modal_dialog_accept"})
         spy(command);
     // The device is chosen but the file refused: the command fails with its
-    // own word, not a result of its answers.
+    // own word and the refusal's box, not a result of its answers.
     std::string result;
     EXPECT_EQ(eval("cseq_frame_trigger_open_file -select_device -family Sollen -device ZB2C100 -path {" + other + "}",
                    &result),
               TCL_ERROR);
-    EXPECT_EQ(result, "failed: no pin state file was opened");
+    EXPECT_EQ(result, "failed: no pin state file was opened: (207001) I/O Pin State File " + other +
+                          " is incompatible with selected device");
     EXPECT_EQ(ok("llength $::seen"), "3");
     EXPECT_EQ(ok("lindex $::seen 0 0"), ok("list cseq_dlg_trigger_select_device -select_device -family Sollen "
                                            "-device ZB2C100 -path {" + other + "}"));

@@ -1,5 +1,6 @@
-// The diagnostics window's board test driven by a script through the test
-// launcher, as a child process on the simulated rig: the hardware of both
+// The diagnostics window's board test driven by a script through the
+// programmer's launcher (`--window=diagnostics`), as a child process on the
+// simulated rig: the hardware of both
 // sides by their cables' names, one line of the Halcor V over flash card 1
 // created, and Run Test with its process dialog answered. A good rig
 // answers ok and the DUT was configured from both pages of the card; a DUT
@@ -42,23 +43,22 @@ protected:
             << "\nPGMD_PLTV_PROGRAM_FOLDER = " << ZENTREL_SOURCE_DIR << "/pgm/pgmdq/test/recording\n";
         setenv("ZENTREL_INI", (m_root + "/zentrel.ini").c_str(), 1);
         setenv("ZENTREL_SH", (std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_sh").c_str(), 1);
-        setenv("ZUI_TEST_MODULE", "diag_gui", 1);
         zentrel_use_offscreen_windows(m_root);
     }
     void TearDown() override
     {
-        for (const char* name : {"ZENTREL_INI", "ZENTREL_SH", "ZUI_TEST_MODULE", "QT_QPA_PLATFORM", "LSAN_OPTIONS"})
+        for (const char* name : {"ZENTREL_INI", "ZENTREL_SH", "QT_QPA_PLATFORM", "LSAN_OPTIONS"})
             unsetenv(name);
         setenv("HOME", m_home.c_str(), 1);
         PGMD_MANAGER_FIXTURE::TearDown();
     }
-    // The script run by the test launcher on the diagnostics window, in the
-    // working folder.
+    // The script run on the diagnostics window as a user opens it, from the
+    // programmer's launcher, in the working folder.
     ZENTREL_PROGRAM_RUN script(const std::string& text) const
     {
         std::ofstream(m_root + "/run.tcl") << "package require ::zentrel::pgmdq\n" << text;
-        return zentrel_run_in(m_work, {std::string(ZENTREL_BINARY_DIR) + "/tests/zui_test_launcher", "--regtest",
-                                       "--script", m_root + "/run.tcl"});
+        return zentrel_run_in(m_work, {std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_pgmw", "--regtest", "--script",
+                                       m_root + "/run.tcl", "--window=diagnostics"});
     }
     static std::string card_test()
     {

@@ -43,3 +43,12 @@ TEST_F(PgmwqSaveRefusal, AChainWithUnknownDevicesFailsWithTheBoxsText)
     EXPECT_NE(run.out.find("<1" + refusal + ">"), std::string::npos) << run.out << run.err;
     EXPECT_FALSE(std::filesystem::exists(m_dir / "chain.cdf"));
 }
+
+// A menu item whose dialog no answer served did not do what it names.
+TEST_F(PgmwqSaveRefusal, SaveAsWhoseDialogGoesUnansweredFailsTheCommand)
+{
+    const ZENTREL_PROGRAM_RUN run = window("puts <[catch {zui_trigger_menu_item File {Save As...}} why]$why>\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("<1the dialog \"Save As\" of the item \"Save As...\" went unanswered>"), std::string::npos)
+        << run.out << run.err;
+}

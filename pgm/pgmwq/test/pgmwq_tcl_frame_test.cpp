@@ -10,6 +10,9 @@
 #include <QCheckBox>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -118,6 +121,42 @@ TEST_F(PgmwqTclFrame, FileDialogsReceiveThePathAsItIsAndTheAnswersOfTheArguments
     zui_clear_modal_answers();
 }
 
+// A save under another extension writes the chain description's name: a
+// file of that name the user did not choose is asked about, and without an
+// answer it is kept; the script's own save answers yes. A name that is no
+// regular file is refused, nothing is written beside it.
+TEST_F(PgmwqTclFrame, ASaveUnderAnotherExtensionAsksBeforeReplacingTheFileOfTheChainsName)
+{
+    const std::string sof = make_file("ZT1A", "design.sof");
+    run("pgmwq_frame_trigger_open_programming_file -path " + vtcl_quote(sof));
+    zui_clear_modal_answers();
+    const std::filesystem::path folder(m_dir);
+    const std::string plan = (folder / "plan.cdf").string();
+    const std::string typed = (folder / "plan.txt").string();
+    const auto read = [](const std::string& name) {
+        std::ostringstream text;
+        text << std::ifstream(name).rdbuf();
+        return text.str();
+    };
+    std::ofstream(plan) << "# another chain\n";
+    EXPECT_FALSE(m_frame->save_file(QString::fromStdString(typed)));
+    EXPECT_EQ(read(plan), "# another chain\n");
+    EXPECT_FALSE(std::filesystem::exists(typed));
+    EXPECT_EQ(zui_get_unanswered_dialogs().size(), 1);
+    zui_clear_modal_answers();
+    EXPECT_NE(m_frame->get_document().toStdString(), typed);
+
+    run("pgmwq_frame_trigger_save_cdf -path " + vtcl_quote(typed));
+    EXPECT_NE(read(plan).find("ZT1A"), std::string::npos) << read(plan);
+    EXPECT_EQ(m_frame->get_document().toStdString(), plan);
+    EXPECT_FALSE(std::filesystem::exists(typed));
+    zui_clear_modal_answers();
+
+    refused("pgmwq_frame_trigger_save_cdf -path /dev/full", "Cannot save file /dev/full");
+    EXPECT_FALSE(std::filesystem::exists("/dev/full.cdf"));
+    zui_clear_modal_answers();
+}
+
 TEST_F(PgmwqTclFrame, ItemSelectionAndOperationBoxesFollowThePositionAndTheWords)
 {
     add({file_element("ZQ02SA", "one.pof"), file_element("ZQ02SA", "two.pof")});
@@ -137,34 +176,32 @@ TEST_F(PgmwqTclFrame, ItemSelectionAndOperationBoxesFollowThePositionAndTheWords
     EXPECT_EQ(selected_rows(), std::vector<int>{0});
     EXPECT_TRUE(DEBUG_CAPTURE::lines().contains(QStringLiteral("Out of valid selection range")));
 
+    // A word ticks its box; a ticked box stays ticked.
     const unsigned before = ticked(row(1));
+    const unsigned both = PGM_OP_PROGRAM | PGM_OP_VERIFY;
     const struct
     {
         const char* script;
         int status;
         const char* result;
-        unsigned toggled;  // on row 1
     } cases[] = {
-        {"pgmwq_frame_trigger_operation_checkbox -operation {program verify} -position", TCL_OK, "",
-         PGM_OP_PROGRAM | PGM_OP_VERIFY},
+        {"pgmwq_frame_trigger_operation_checkbox -operation {program verify} -position", TCL_OK, ""},
         {"pgmwq_frame_trigger_operation_checkbox -operation {program Verify} -position", TCL_ERROR,
-         "Verify is not a valid operation", PGM_OP_PROGRAM},
-        {"pgmwq_frame_trigger_operation_checkbox -o {Program} -p", TCL_ERROR, "Program is not a valid operation", 0},
+         "Verify is not a valid operation"},
+        {"pgmwq_frame_trigger_operation_checkbox -o {Program} -p", TCL_ERROR, "Program is not a valid operation"},
     };
     for (const auto& c : cases)
     {
-        const unsigned was = ticked(row(1));
         int status = -1;
         const std::string script = c.script + at_second;
         EXPECT_EQ(eval(script, &status), c.result) << script;
         EXPECT_EQ(status, c.status) << c.script;
-        EXPECT_EQ(ticked(row(1)) ^ was, c.toggled) << c.script;
+        EXPECT_EQ(ticked(row(1)), before | both) << c.script;
     }
-    EXPECT_EQ(ticked(row(1)), before ^ PGM_OP_VERIFY);  // program clicked twice
     // Outside the tree nothing is clicked, and the words are not read.
     refused("pgmwq_frame_trigger_operation_checkbox -o {program nonsense} -p " + std::to_string(total),
             "failed: no row at position " + std::to_string(total));
-    EXPECT_EQ(ticked(row(1)), before ^ PGM_OP_VERIFY);
+    EXPECT_EQ(ticked(row(1)), before | both);
 }
 
 TEST_F(PgmwqTclFrame, StartRunsOnTheWorkerAndTheWaitCostsOnlyVirtualTime)
@@ -223,7 +260,7 @@ TEST_F(PgmwqTclFrame, AStartThatBeginsNoRunFails)
 {
     clear_chain();
     int status = TCL_OK;
-    EXPECT_EQ(eval("pgmwq_frame_trigger_start", &status), "failed: no run started");
+    EXPECT_EQ(eval("pgmwq_frame_trigger_start", &status), "failed: no run started: no operation is ticked");
     EXPECT_EQ(status, TCL_ERROR);
     EXPECT_FALSE(m_frame->is_programming());
 }

@@ -73,6 +73,43 @@ TEST_F(PgmwqWindowScripts, TheProgrammerConfiguresTheFpgaOrFailsTheScript)
     expect_no_crash(bad);
 }
 
+// A box ticked twice stays ticked, so the run configures the FPGA; a box
+// the row does not offer (the FPGA of a flash image) fails the command and
+// names it, and Start without a ticked box names the window's refusal.
+TEST_F(PgmwqWindowScripts, TickingABoxTicksItAndABoxTheRowDoesNotOfferFails)
+{
+    const std::string checksum = make_design("design.sof", 6);
+    ASSERT_FALSE(checksum.empty());
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--flash", "ZS16", "--seed", "1", "-o", path("x.jic")})
+                  .status,
+              0);
+    const std::string chain = k_select_cable +
+                              "pgmwq_frame_trigger_auto_detect\n"
+                              "pgmwq_frame_trigger_item_selection -position 0\n";
+    const std::string tick = "pgmwq_frame_trigger_operation_checkbox -operation {program} -position 0\n";
+    const std::string start = "pgmwq_frame_trigger_start\n"
+                              "puts \"run: [pgmwq_frame_wait_until_finished_timeout -timeout 120]\"\n";
+    const ZENTREL_PROGRAM_RUN twice =
+        script("zentrel_pgmw", chain + "pgmwq_frame_trigger_change_file -path " + path("design.sof") + "\n" + tick +
+                                   tick + start);
+    EXPECT_EQ(twice.status, 0) << twice.err;
+    EXPECT_NE(twice.out.find("run: ok "), std::string::npos) << twice.out;
+    EXPECT_NE(board_fpga().find("CRC-32 0x" + checksum), std::string::npos) << board_fpga();
+    expect_no_crash(twice);
+
+    const ZENTREL_PROGRAM_RUN disabled =
+        script("zentrel_pgmw", chain + "pgmwq_frame_trigger_change_file -path " + path("x.jic") + "\n" + tick);
+    EXPECT_EQ(disabled.status, 1) << disabled.out << disabled.err;
+    EXPECT_NE(disabled.err.find("failed: the program box of row 0 is disabled"), std::string::npos) << disabled.err;
+    expect_no_crash(disabled);
+
+    const ZENTREL_PROGRAM_RUN nothing = script(
+        "zentrel_pgmw", chain + "pgmwq_frame_trigger_change_file -path " + path("design.sof") + "\n" + start);
+    EXPECT_EQ(nothing.status, 1) << nothing.out << nothing.err;
+    EXPECT_NE(nothing.err.find("failed: no run started: no operation is ticked"), std::string::npos) << nothing.err;
+    expect_no_crash(nothing);
+}
+
 // Chain test, opened from the programmer's Tools menu on the cable: the
 // integrity test and an SVF file that reads the chain's IDCODEs. No cable
 // set up, a chain whose last TDO is stuck, or an FPGA that answers another

@@ -208,7 +208,7 @@ TEST_F(ZuiFrameWnd, NothingIsSavedOverOrWithoutAName)
     EXPECT_FALSE(main->open_file(broken, false, false, false, true, true));
     EXPECT_EQ(zui_get_app()->get_frame_wnd_mgr()->get_opened_frame_wnd_list().size(), 1);
     EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
-              std::vector<std::string>{"Cannot open " + broken.toStdString() + ": the window holds no document"});
+              std::vector<std::string>{"Cannot open " + broken.toStdString() + ": No such file or directory"});
 
     zui_set_test_mode(true);
     main->get_standard_item(ZUI_MENU_FILE, ZUI_FILE_ITEM_SAVE)->trigger();

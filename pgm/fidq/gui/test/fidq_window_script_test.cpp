@@ -1,6 +1,7 @@
-// The fault-injection window driven by a script through the test launcher
-// on the board fidq_window: the chain detected, the FPGA's design attached
-// and programmed, and faults injected, each step through the package's
+// The fault-injection window driven by a script through the programmer's
+// launcher (`--window=faultinjection`) on the board fidq_window: the chain
+// detected, the FPGA's design attached and programmed, and faults injected,
+// each step through the package's
 // commands. The board then holds the injected errors; without a cable the
 // script fails at its first step and injects nothing.
 #include "zentrel_window_script_test.h"
