@@ -34,7 +34,7 @@ struct ROW
     std::vector<std::string> fault;   // simboard fault TARGET NAME VALUE
     const char* user;                 // per-user settings
     std::string operation;
-    const char* cause;                // the error that names the cause
+    std::string cause;                // the error that names the cause
     bool unchanged;                   // nothing was to be written
 };
 
@@ -211,6 +211,10 @@ TEST_F(ZpgmFailureRows, SerialFlashLoaders)
 
 TEST_F(ZpgmFailureRows, QuadSpiNandAndParallelFlashLoaders)
 {
+    const char* const ECC = "83=1\n";
+    const char* const NAND_UNCORRECTABLE = "Error (209089): Can't complete the operation on device 1: page 0 of block 0 "
+                                           "of its NAND flash (address 0x00000000) read 3 times with more bit errors "
+                                           "in its 128-byte unit 0 than the ECC corrects";
     const ROW rows[] = {
         {"quad-SPI: other FPGA", "qpfl", {}, {}, "", "pv;qspi_other.pof@1", OTHER_FPGA.c_str(), true},
         {"quad-SPI: a file for a larger group", "qpfl", {}, {}, "", "pv;qspi_512.pof@1",
@@ -233,6 +237,14 @@ TEST_F(ZpgmFailureRows, QuadSpiNandAndParallelFlashLoaders)
          "Error (209048): Program (flash ZCF512P, status 0x", false},
         {"parallel: never ready", "pfl", {}, {"1", "pfl_never_ready", "1"}, "", "p;cfi.pof@1",
          "Error (209083): Device 1 did not finish the erase of flash ZCF512P in time", false},
+        {"NAND: a page the ECC can't correct, in a verify", "npfl", {"p;nand.pof@1"},
+         {"1", "nand_flip_two_bits", "0x0"}, ECC, "v;nand.pof@1", NAND_UNCORRECTABLE, true},
+        {"NAND: a page the ECC can't correct, in an examine", "npfl", {"p;nand.pof@1"},
+         {"1", "nand_flip_two_bits", "0x0"}, ECC, "e;ex.pof;NAND_512Mb@1", NAND_UNCORRECTABLE, true},
+        // The loader released the flash interface at the end of the run
+        // before: this run asks for it afresh and is refused.
+        {"NAND: never granted after an earlier run", "npfl", {"p;nand.pof@1"}, {"1", "nand_never_granted", "1"}, "",
+         "v;nand.pof@1", "Error (209064): Failed to get access to the flash interface", true},
     };
     for (const ROW& row : rows)
         run_row(row);
