@@ -257,6 +257,10 @@ TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
     const std::string other = "Error (209015): Can't configure device. Expected JTAG ID code 0x";
     const char* const ERASE_NEVER_ENDS = "Error (209091): Device 1 does not read erased after the erase of its user "
                                          "flash (second sector) -- the erase did not complete in its time";
+    const auto REFUSED = [](const char* what) {
+        return "Error (209089): Can't complete the operation on device 1: the in-socket programming unit refused to " +
+               std::string(what);
+    };
     const ROW rows[] = {
         {"secure FPGA: a design for another device", "sample", {}, {}, "", "p;ZC10A.sof@1",
          "Error (209089): Can't complete the operation on device 1: Expected JTAG ID code 0x02A07EFD, but found "
@@ -310,6 +314,16 @@ TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
          "Error (209089): Can't complete the operation on device 1: the file is for ZK7064S, but the device in the "
          "socket answers with silicon ID ABCDEFGH (A), that of ZK7032S",
          true},
+        {"Marrel1: the unit refuses its reset", "socket_unit", {}, {"socket_unit", "failing_param", "69"}, "",
+         "pv;ZM1C4.pof", REFUSED("set parameter 69 (the unit's reset)"), true},
+        {"Marrel1: the unit refuses the read set-up", "socket_unit", {}, {"socket_unit", "failing_param", "110"}, "",
+         "pv;ZM1C4.pof", REFUSED("set parameter 110 (the Marrel1 read set-up)"), false},
+        {"Marrel1: the unit refuses the block status", "socket_unit", {}, {"socket_unit", "failing_param", "102"},
+         "", "pv;ZM1C4.pof", REFUSED("read parameter 102 (the Marrel1 block status)"), false},
+        {"Marrel1: the unit refuses a supply voltage", "socket_unit", {}, {"socket_unit", "failing_param", "117"},
+         "", "pv;ZM1C4.pof", REFUSED("set parameter 117 (a supply voltage)"), false},
+        {"Marrel1: the unit refuses a delay", "socket_unit", {}, {"socket_unit", "failing_param", "121"}, "",
+         "pv;ZM1C4.pof", REFUSED("set parameter 121 (a delay)"), false},
         {"Sorvik in a chain: a file for another device", "sorvik_chain", {}, {}, "", "pv;ZK7064S.pof@2",
          "Error (209089): Can't complete the operation on device 2: the file is for ZK7064S (JTAG ID code "
          "0x02B51EFD), but the chain holds ZK7032S (JTAG ID code 0x02B50EFD) there",
