@@ -72,6 +72,7 @@ protected:
         make({"--device", "ZB2C240", "--seed", "2", "-o", "ZB2C240_2.pof"});
         make({"--device", "ZC10A", "--seed", "1", "-o", "ZC10A.sof"});
         make({"--device", "ZT1A", "--flash", "QSPI_512Mb", "--seed", "3", "--size", "65536", "-o", "qspi_512.pof"});
+        make({"--device", "ZT1A", "--flash", "CFI_512Mb,CFI_512Mb", "--seed", "3", "--size", "4096", "-o", "cfi2.pof"});
         for (const char* device : {"ZM1C4", "ZM2P32", "ZT4", "ZT8", "ZTS16", "ZQ02SA", "ZQ04SA", "ZQ08SA", "ZB2C240",
                                    "ZBV570", "ZB7128AE", "ZB7256B", "ZK7064S", "KELSO128"})
             make({"--device", device, "--seed", "1", "-o", std::string(device) + ".pof"});
@@ -232,11 +233,14 @@ TEST_F(ZpgmFailureRows, QuadSpiNandAndParallelFlashLoaders)
          "Error (209082): The NAND flash memory behind device 1 is write-protected", true},
         {"parallel: other FPGA", "pfl", {}, {}, "", "pv;cfi_other.pof@1", OTHER_FPGA.c_str(), true},
         {"parallel: program error", "pfl", {}, {"1", "pfl_program_error", "5"}, "", "p;cfi.pof@1",
-         "Error (209048): Program (flash ZCF512P, status 0x", false},
+         "Error (209048): Program (flash 1 (ZCF512P), status 0x", false},
         {"parallel: buffer overflow", "pfl", {}, {"1", "pfl_buffer_overflow", "1"}, "", "p;cfi.pof@1",
-         "Error (209048): Program (flash ZCF512P, status 0x", false},
+         "Error (209048): Program (flash 1 (ZCF512P), status 0x", false},
         {"parallel: never ready", "pfl", {}, {"1", "pfl_never_ready", "1"}, "", "p;cfi.pof@1",
-         "Error (209083): Device 1 did not finish the erase of flash ZCF512P in time", false},
+         "Error (209083): Device 1 did not finish the erase of flash 1 (ZCF512P) in time", false},
+        // Each of the two flashes fails, each named.
+        {"parallel: both flashes fail", "pfl", {}, {"1", "pfl_program_error", "5"}, "", "p;cfi2.pof@1",
+         "Error (209048): Program (flash 2 (ZCF512P), status 0x", false},
         {"NAND: a page the ECC can't correct, in a verify", "npfl", {"p;nand.pof@1"},
          {"1", "nand_flip_two_bits", "0x0"}, ECC, "v;nand.pof@1", NAND_UNCORRECTABLE, true},
         {"NAND: a page the ECC can't correct, in an examine", "npfl", {"p;nand.pof@1"},
