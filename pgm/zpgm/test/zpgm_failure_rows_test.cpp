@@ -403,6 +403,52 @@ TEST_F(ZpgmFailureRows, QuenbyOverJtagAndThroughTheHelperImage)
     }
 }
 
+// A Tallow device programmed with data all through, verified against a
+// file of the same first 128 KiB and blank after: the blank tail is read
+// and compared with the erased value, as a blank check would.
+class ZpgmTallowBlankTail : public ZpgmFailureRows
+{
+protected:
+    void SetUp() override
+    {
+        ZpgmFailureRows::SetUp();
+        for (const auto& [device, bytes] : std::map<std::string, size_t>{{"ZT4", 1 << 19}, {"ZTS16", 1 << 21}})
+        {
+            std::vector<uint8_t> full(bytes);
+            std::mt19937 random(11);
+            for (uint8_t& byte : full)
+                byte = uint8_t(random());
+            std::vector<uint8_t> tail(full.begin(), full.begin() + (1 << 17));
+            tail.resize(bytes, 0xFF);
+            raw(device + "_full.raw", full);
+            raw(device + "_tail.raw", tail);
+            make({"--device", device, "--input", device + "_full.raw", "-o", device + "_full.pof"});
+            make({"--device", device, "--input", device + "_tail.raw", "-o", device + "_tail.pof"});
+        }
+    }
+    // The hosted ZTS16 only with the block-based algorithm: the older one
+    // serves the plain devices alone.
+    void verify_tails(bool hosted_too)
+    {
+        run_row({"ZT4", "tallow", {"p;ZT4_full.pof@1"}, {}, "", "v;ZT4_tail.pof@1",
+                 "Error (209048): Verify failure on device number 1", true});
+        if (hosted_too)
+            run_row({"hosted ZTS16", "tallow", {"p;ZTS16_full.pof@3"}, {}, "", "v;ZTS16_tail.pof@3",
+                     "Error (209048): Verify failure on device number 3", true});
+    }
+};
+
+TEST_F(ZpgmTallowBlankTail, VerifyReadsThePagesTheFileLeavesBlank)
+{
+    verify_tails(true);
+}
+
+TEST_F(ZpgmTallowBlankTail, TheRevertedAlgorithmReadsThemToo)
+{
+    settings("PGME_REVERT_TALLOW_ALGO=1\n");
+    verify_tails(false);
+}
+
 // The reverted Tallow algorithm fails with the same causes.
 TEST_F(ZpgmFailureRows, TallowRevertedAlgorithm)
 {
