@@ -207,6 +207,33 @@ TEST_F(ZpgmFailureRows, SerialFlashLoaders)
         if (std::string(board) != "sfl_loaded")
             run_row({"busy flash", board, {}, {"1", "sfl_flash_busy", "1"}, "", "p;early.jic@1",
                      "Error (209083): Device 1 did not finish the erase of its serial flash in time", false});
+        // Each write 2.5 s: the erase waits that out, a page write outlasts
+        // its poll (the file's data starts at page 128).
+        run_row({"a page write that never ends in time", board, {}, {"1", "sfl_flash_slow", "2500000"}, "",
+                 "p;late.jic@1",
+                 "Error (209083): Device 1 did not finish the write of page 128 (address 0x00008000) of its serial "
+                 "flash in time",
+                 false});
+    }
+}
+
+// A flash slower than the table's page time (3 ms a write): each page is
+// confirmed by its status before the next, so the program succeeds truly
+// and the flash holds the file.
+TEST_F(ZpgmFailureRows, ASlowSerialFlashIsWaitedForPageByPage)
+{
+    for (const char* board : {"sfl_loaded", "sfl_v2", "sfl_speed"})
+    {
+        SCOPED_TRACE(board);
+        const std::string path = board_name({"", board, {}, {}, "", "", "", false});
+        ::setenv("ZENTREL_SIM_BOARDS", path.c_str(), 1);
+        std::filesystem::remove_all(m_dir / "state");
+        ASSERT_EQ(tool("simboard", {"fault", path, "1", "sfl_flash_slow", "3000"}).status, 0);
+        for (const char* operation : {"p;late.jic@1", "v;late.jic@1"})
+        {
+            const ZENTREL_PROGRAM_RUN r = pgm(operation);
+            EXPECT_EQ(r.status, 0) << operation << "\n" << r.out << r.err;
+        }
     }
 }
 
