@@ -364,6 +364,28 @@ TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
         run_row(row);
 }
 
+// Examine of a read-protected part: the part reads its design as ones, so
+// the run fails naming the protection, and an older file of that name stays.
+TEST_F(ZpgmFailureRows, ExamineOfAReadProtectedPartWritesNoFile)
+{
+    const std::string PROTECTED = "Error (209089): Can't complete the operation on device 1: the device is "
+                                  "read-protected (its ";
+    const ROW rows[] = {
+        {"BrelkII", "brelkii", {"pvl;ZB2C240.pof@1"}, {}, "", "e;sec.pof;ZB2C240@1",
+         PROTECTED + "security bits are programmed)", true},
+        {"Rendal", "rendal", {"pvl;ZB7128AE.pof@1"}, {}, "", "e;sec.pof;ZB7128AE@1",
+         PROTECTED + "security cells are programmed)", true},
+    };
+    for (const ROW& row : rows)
+    {
+        std::ofstream(m_dir / "sec.pof") << "an older file";
+        run_row(row);
+        std::ifstream kept(m_dir / "sec.pof");
+        const std::string held((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(held, "an older file") << row.name;
+    }
+}
+
 // A chain scan can't tell devices of one JTAG ID code apart: the listing
 // names each of them and what decides, never one of them as the device.
 TEST_F(ZpgmFailureRows, AutoDetectNamesEveryDeviceOfASharedIdCode)
