@@ -386,6 +386,34 @@ TEST_F(ZpgmFailureRows, ExamineOfAReadProtectedPartWritesNoFile)
     }
 }
 
+// A TDO stuck high on each loader board is a broken chain, never a design
+// without its flash loader.
+TEST_F(ZpgmFailureRows, AStuckTdoOnALoaderBoardIsABrokenChain)
+{
+    const struct
+    {
+        const char* board;
+        const char* operation;
+    } boards[] = {{"sfl", "v;early.jic@1"},    {"sfl_loaded", "pv;early.jic@1"}, {"qpfl", "pv;qspi.pof@1"},
+                  {"qpfl_pair", "v;qspi.pof@1"}, {"npfl", "pv;nand.pof@1"},     {"pfl", "v;cfi.pof@1"}};
+    for (const auto& row : boards)
+    {
+        SCOPED_TRACE(row.board);
+        ::setenv("ZENTREL_SIM_BOARDS", row.board, 1);
+        std::filesystem::remove_all(m_dir / "state");
+        ASSERT_EQ(tool("simboard", {"fault", row.board, "1", "tdo_stuck", "high"}).status, 0);
+        const ZENTREL_PROGRAM_RUN r = pgm(row.operation);
+        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        const std::string broken = "Error (209040): Can't access JTAG chain\n";
+        const size_t at = r.err.find(broken);
+        ASSERT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(broken, at + 1), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Flash Loader IP not loaded"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("Info (209095)"), std::string::npos) << "the letter I is no cure:\n" << r.out;
+        EXPECT_EQ(r.out.find("Successfully performed"), std::string::npos) << r.out;
+    }
+}
+
 // A chain scan can't tell devices of one JTAG ID code apart: the listing
 // names each of them and what decides, never one of them as the device.
 TEST_F(ZpgmFailureRows, AutoDetectNamesEveryDeviceOfASharedIdCode)
