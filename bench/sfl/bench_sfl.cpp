@@ -1,9 +1,11 @@
 // The serial flash behind a loader through the engine: one engage that
 // identifies, bulk-erases and programs a simulated 128 Mbit flash page by
-// page behind a version-1 loader; one that programs it in speed mode behind
-// a version-3 loader and verifies it by the loader's CRCs. Goal: under 3 s
-// of host time a run each. And the page CRC itself over 16 MiB: at least
-// 800 MB/s.
+// page behind a version-1 loader (and the same with a flash slower than its
+// table's page time, each page waited for by its status); one that programs
+// it in speed mode behind a version-3 loader and verifies it by the loader's
+// CRCs. Goal: under 3 s of host time a run each (the slow flash's row shows
+// the cost of its waits, without a goal). And the page CRC itself over
+// 16 MiB: at least 800 MB/s.
 #include "bench_sim_board.h"
 #include "bench_temp_folder.h"
 #include "genutil.h"
@@ -37,10 +39,10 @@ struct BENCH_RUN
     std::vector<PGM_CHAIN_ELEMENT*> chain{&element};
     bool ready = false;
 
-    explicit BENCH_RUN(int version, uint32_t operations)
+    explicit BENCH_RUN(int version, uint32_t operations, unsigned busy_us = 0)
     {
         const std::string board = folder + "/loader.json";
-        write_board(board, version);
+        write_board(board, version, busy_us);
         setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
         setenv("ZENTREL_SIM_STATE", (folder + "/state").c_str(), 1);
@@ -55,15 +57,17 @@ struct BENCH_RUN
         vji_test_reset();
     }
 
-    // An FPGA running the loader design, a 128 Mbit flash behind it.
-    static void write_board(const std::string& path, int version)
+    // An FPGA running the loader design, a 128 Mbit flash behind it (each
+    // write keeping it busy `busy_us` when not 0).
+    static void write_board(const std::string& path, int version, unsigned busy_us)
     {
         std::ofstream(path) << R"({"name": "bench_sfl", "cable": {"name": "ByteLancer II", "port": "USB-57",
             "id": 57, "jtag_clock": 24000000},
             "devices": [{"name": "ZT1A", "model": "hub", "idcode": "0x020B1EFD", "ir_length": 10,
                          "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
                          "hub": {"nodes": [{"kind": "sfl", "version": )"
-                            << version << R"(, "flash": {"size": "0x1000000", "signature": "0x18"}}]}}]})";
+                            << version << R"(, "flash": {"size": "0x1000000", "signature": "0x18", "busy_us": )"
+                            << busy_us << "}}]}}]}";
     }
 
     // A .jic whose flash image fills the flash with seeded bytes.
@@ -88,9 +92,9 @@ struct BENCH_RUN
     }
 };
 
-void engage(benchmark::State& state, int version, uint32_t operations)
+void engage(benchmark::State& state, int version, uint32_t operations, unsigned busy_us = 0)
 {
-    BENCH_RUN run(version, operations);
+    BENCH_RUN run(version, operations, busy_us);
     bench_engage_rounds(state, run.engine, run.chain, run.ready, int64_t(FLASH_BYTES), "programming failed");
 }
 
@@ -99,6 +103,17 @@ void BM_ProgramA128MbitFlashBehindAVersion1Loader(benchmark::State& state)
     engage(state, 1, PGM_OP_PROGRAM);
 }
 BENCHMARK(BM_ProgramA128MbitFlashBehindAVersion1Loader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// A flash whose writes take 3 ms, twice the table's page time: each page
+// is confirmed by status reads until it is ready (about 15 more a page).
+void BM_ProgramA128MbitFlashOfSlowPagesBehindAVersion1Loader(benchmark::State& state)
+{
+    engage(state, 1, PGM_OP_PROGRAM, 3000);
+}
+BENCHMARK(BM_ProgramA128MbitFlashOfSlowPagesBehindAVersion1Loader)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 // Speed mode (the default for version 3) and the CRC verify (per-user
 // setting 81).

@@ -81,20 +81,29 @@ const char* loader_name(unsigned node_id)
 
 }  // namespace
 
-void pgme_post_loader_not_found(const char* hardware, const char* hub_device, int position, unsigned wanted_node)
+bool pgme_post_loader_not_found(const char* hardware, const char* hub_device, int position, unsigned wanted_node)
 {
     SLD_HUB_HANDLE hub = 0;
     const SLD_ERROR opened =
         hardware != nullptr && hub_device != nullptr ? sld_hub_open(hardware, hub_device, &hub) : SLD_UNKNOWN_HARDWARE;
-    const HUB_SCAN scan = opened == SLD_NO_ERROR ? scan_nodes(hub) : HUB_SCAN{opened, 0};
+    HUB_SCAN scan = opened == SLD_NO_ERROR ? scan_nodes(hub) : HUB_SCAN{opened, 0};
     if (hub != 0)
         sld_hub_close(hub);
+    // A hub that does not answer may be a chain that no longer reads: the
+    // chain is scanned again before the design is blamed.
+    if (scan.code == SLD_NO_HUB || (scan.code == SLD_NO_ERROR && scan.node_id == 0))
+        if (const SLD_ERROR rescan = sld_refresh_device(hardware); rescan != SLD_NO_ERROR)
+            scan.code = rescan;
     if (scan.code != SLD_NO_ERROR && scan.code != SLD_NO_HUB)
         pgme_post(MSG_PGME::E::BAD_JTAG_CHAIN());
     else if (scan.node_id != 0 && loader_name(scan.node_id) != loader_name(wanted_node))
         pgme_post(MSG_PGME::E::OTHER_FLASH_LOADER(position, loader_name(scan.node_id), loader_name(wanted_node)));
     else
+    {
         pgme_post(MSG_PGME::E::SFL_NOT_FOUND(position));
+        return true;
+    }
+    return false;
 }
 
 unsigned PGME_PROGRAMMER::check_for_jic_ip(PGM_CHAIN_ELEMENT* element, const char* hw_name, unsigned* device_count,

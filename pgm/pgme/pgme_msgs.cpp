@@ -107,6 +107,13 @@ void pgme_post_status_failure(int position, bool busy, uint32_t status, const st
     pgme_post(MSG_PGME::E::DEVICE_STATUS_FAILURE(position, text, step));
 }
 
+void pgme_post_read_protected(int position, const char* protection)
+{
+    pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(
+        position, std::string("the device is read-protected (its ") + protection +
+                      " are programmed): it reads its design as ones, so it can't be examined and no file is written"));
+}
+
 void pgme_decode_sld_error(unsigned code)
 {
     switch (code)

@@ -79,7 +79,12 @@ std::string pgme_idcode_text(uint32_t idcode);
 // A device's status poll that ended without ready: still busy (a time-out of
 // the step waited for) or an error status with its value.
 void pgme_post_status_failure(int position, bool busy, uint32_t status, const std::string& step);
+// A read-protected device (its `protection` bits or cells programmed)
+// whose design an examine can't read.
+void pgme_post_read_protected(int position, const char* protection);
 // Why a loader family found no node of the loader it needs (its node id)
 // in the hub of the device at the position (counted from 1): a chain or hub
-// that does not answer, a loader of another kind, or no loader at all.
-void pgme_post_loader_not_found(const char* hardware, const char* hub_device, int position, unsigned wanted_node);
+// that does not answer (a chain that no longer scans as it did, a stuck
+// TDO among them, is a broken chain whatever the hub showed), a loader of
+// another kind, or no loader at all. True only in that last case.
+bool pgme_post_loader_not_found(const char* hardware, const char* hub_device, int position, unsigned wanted_node);

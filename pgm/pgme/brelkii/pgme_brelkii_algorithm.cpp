@@ -863,6 +863,11 @@ bool PGME_BRELKII_ALGORITHM::read_block(unsigned w, unsigned words, VJI_OPEN** h
         for (PGM_CHAIN_ELEMENT* element : active)
         {
             const unsigned p = element->get_position();
+            if (!user_flash && reads_protected(element, w, words))
+            {
+                pgme_post_read_protected(int(p + 1), "security bits");
+                return false;
+            }
             std::vector<unsigned char>& image = user_flash ? m_examined_ufm[p] : m_examined_cfm[p];
             for (unsigned j = 0; j < words && size_t(w + j) * 2 + 1 < image.size(); ++j)
             {
@@ -888,6 +893,23 @@ bool PGME_BRELKII_ALGORITHM::read_block(unsigned w, unsigned words, VJI_OPEN** h
         expected[element->get_position()] = m_expected[element->get_position()].data();
     }
     return compare(read.data(), expected.data(), words * 2, m_read_kind == READ_BLANK_CHECK);
+}
+
+// Both security bits of the block's first four words read programmed: the
+// part hides its design words (they read as ones).
+bool PGME_BRELKII_ALGORITHM::reads_protected(const PGM_CHAIN_ELEMENT* element, unsigned w, unsigned words) const
+{
+    const PGMIO_FLASH_CONSTANTS* flash = flash_of(element);
+    if (flash == nullptr)
+        return false;
+    const std::vector<unsigned char>& read = m_read[element->get_position()];
+    for (const unsigned position : flash->security_bits)
+    {
+        const unsigned address = position / 16;
+        if (address < w || address >= w + words || (get16(read.data() + 2 * (address - w)) >> (15 - position % 16) & 1))
+            return false;
+    }
+    return true;
 }
 
 unsigned PGME_BRELKII_ALGORITHM::read_step(unsigned w, VJI_OPEN** handles)

@@ -112,6 +112,7 @@ private:
     unsigned program_step(unsigned w, VJI_OPEN** handles);
     unsigned read_step(unsigned w, VJI_OPEN** handles);
     bool read_block(unsigned w, unsigned words, VJI_OPEN** handles, bool user_flash);
+    bool reads_protected(const PGM_CHAIN_ELEMENT* element, unsigned w, unsigned words) const;
     void expect_block(PGM_CHAIN_ELEMENT* element, unsigned w, unsigned words, bool user_flash);
     bool select_user_flash(unsigned position, unsigned operations, unsigned word);
     bool scan_data(VJI_OPEN** handles);

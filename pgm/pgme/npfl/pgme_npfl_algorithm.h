@@ -192,7 +192,9 @@ private:
     bool ecc_128_program(uint8_t* page_buffer, uint32_t bytes, uint32_t words_written);
     // ECC check of a read page's units against the codes in its spare: false
     // at the first uncorrectable unit.
-    bool ecc_check_page(uint8_t* page) const;
+    // The page's 128-byte units against their ECC codes, single bits
+    // corrected in place; false (the unit named) when one can't be.
+    bool ecc_check_page(uint8_t* page, uint32_t* uncorrectable_unit = nullptr) const;
 
     // The table (pgme_npfl_bad_block_table.cpp).
     bool read_table_header(uint32_t block, uint32_t page, bool with_status, uint32_t& value);
@@ -228,7 +230,9 @@ private:
     bool read_child(PGM_CHAIN_ELEMENT& e, unsigned child, bool table_found, bool verify, bool examine,
                     std::vector<uint8_t>& examined, uint64_t& done, uint64_t total);
     bool read_page(uint32_t block, uint32_t page, uint32_t column, bool half, uint32_t n, bool header,
-                   std::vector<uint8_t>& out);
+                   std::vector<uint8_t>& out, uint32_t* uncorrectable_unit);
+    bool read_page_attempts(uint32_t block, uint32_t page, bool header, std::vector<uint8_t>& out, uint64_t address,
+                            const char* step);
     bool compare(const uint8_t* read, const uint8_t* expected, uint32_t length, uint64_t address, bool verify,
                  unsigned position) const;
     void give_examined_image(PGM_CHAIN_ELEMENT& e, unsigned child, const std::vector<uint8_t>& image);

@@ -403,7 +403,7 @@ bool PGME_NPFL_ALGORITHM::ecc_128_program(uint8_t* page_buffer, uint32_t bytes, 
     return shift_data_words(m_node, spare.data(), m_nand_bus_width == 8 ? n : (n + 1) / 2);
 }
 
-bool PGME_NPFL_ALGORITHM::ecc_check_page(uint8_t* page) const
+bool PGME_NPFL_ALGORITHM::ecc_check_page(uint8_t* page, uint32_t* uncorrectable_unit) const
 {
     const uint32_t data = uint32_t(page_bytes());
     const uint8_t* spare = page + data;
@@ -435,6 +435,8 @@ bool PGME_NPFL_ALGORITHM::ecc_check_page(uint8_t* page) const
             break;
         case PGME_NPFL_ECC::UNCORRECTABLE:
             pgme_msg_debug("ECC checking status : Uncorrectable error");
+            if (uncorrectable_unit != nullptr)
+                *uncorrectable_unit = u;
             return false;
         }
     }

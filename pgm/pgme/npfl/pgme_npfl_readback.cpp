@@ -33,9 +33,10 @@ bool PGME_NPFL_ALGORITHM::compare(const uint8_t* read, const uint8_t* expected, 
 }
 
 // One page with its spare from column 0 into out (ECC-checked on a small
-// page with ECC on); false when the read or the ECC fails.
+// page with ECC on); false when the read or the ECC fails (the unit the ECC
+// can't correct set then).
 bool PGME_NPFL_ALGORITHM::read_page(uint32_t block, uint32_t page, uint32_t, bool, uint32_t, bool header,
-                                    std::vector<uint8_t>& out)
+                                    std::vector<uint8_t>& out, uint32_t* uncorrectable_unit)
 {
     if (m_nand_bus_width != 8 && m_nand_bus_width != 16)
     {
@@ -50,7 +51,33 @@ bool PGME_NPFL_ALGORITHM::read_page(uint32_t block, uint32_t page, uint32_t, boo
         return false;
     const bool read = header ? read_back_flash_data_with_header(m_node, m_nand_single_page_size, out.data(), false)
                              : read_back_flash_data_buffer(m_node, m_nand_single_page_size, out.data());
-    return read && (!ecc_on() || !m_nand_small_page || ecc_check_page(out.data()));
+    return read && (!ecc_on() || !m_nand_small_page || ecc_check_page(out.data(), uncorrectable_unit));
+}
+
+// The page read up to READ_ATTEMPTS times; a page whose ECC fails every
+// time fails the step naming the page, its block, its address and the unit.
+bool PGME_NPFL_ALGORITHM::read_page_attempts(uint32_t block, uint32_t page, bool header, std::vector<uint8_t>& out,
+                                             uint64_t address, const char* step)
+{
+    constexpr uint32_t NO_UNIT = ~0u;
+    uint32_t unit = NO_UNIT;
+    for (unsigned attempt = 0; attempt < READ_ATTEMPTS; ++attempt)
+    {
+        unit = NO_UNIT;
+        if (read_page(block, page, 0, false, 0, header, out, &unit))
+            return true;
+    }
+    if (unit != NO_UNIT)
+    {
+        char text[224];
+        std::snprintf(text, sizeof(text),
+                      "page %u of block %u of its NAND flash (address 0x%08llX) read %u times with more bit errors "
+                      "in its 128-byte unit %u than the ECC corrects, in the %s",
+                      unsigned(page), unsigned(block), static_cast<unsigned long long>(address), READ_ATTEMPTS,
+                      unsigned(unit), step);
+        pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(int(m_nand_position + 1), text));
+    }
+    return false;
 }
 
 bool PGME_NPFL_ALGORITHM::read_child(PGM_CHAIN_ELEMENT& e, unsigned child, bool table_found, bool verify,
@@ -93,12 +120,10 @@ bool PGME_NPFL_ALGORITHM::read_child(PGM_CHAIN_ELEMENT& e, unsigned child, bool 
         {
             const uint64_t offset = (start + at) % page_bytes();
             const uint32_t n = uint32_t(std::min<uint64_t>(page_bytes() - offset, bytes - at));
-            bool read = false;
-            for (unsigned attempt = 0; attempt < READ_ATTEMPTS && !read; ++attempt)
-                read = read_page(read_block, p, 0, false, n, header && offset == 0, page);
-            if (!read)
-                return false;
             const uint64_t from = start + at;
+            if (!read_page_attempts(read_block, p, header && offset == 0, page, from,
+                                    examine ? "examine" : verify ? "verify" : "blank check"))
+                return false;
             if (examine)
             {
                 std::copy_n(page.data() + offset, n, examined.begin() + long(at));

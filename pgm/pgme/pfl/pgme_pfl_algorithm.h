@@ -188,6 +188,9 @@ private:
     std::vector<unsigned> cfi_children(const PGM_CHAIN_ELEMENT& element) const;
     bool child_selected(const PGM_CHAIN_ELEMENT& e, unsigned child, unsigned address, unsigned mask) const;
     PGME_PFL_FLASH_CONFIG& current() { return m_flash[m_flash_index]; }
+    // The current flash as messages name it: its part, behind its number
+    // when the loader has several ("2 (ZCF512P)").
+    std::string current_flash_name() const;
     const PGME_PFL_FLASH_CONFIG& current() const { return m_flash[m_flash_index]; }
     unsigned read_mode_command() const { return current().command_set == CMD_ORBISK ? 0xFF : 0xF0; }
     // The file's data for the current flash of the position (one block of

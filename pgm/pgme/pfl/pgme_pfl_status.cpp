@@ -89,6 +89,11 @@ bool PGME_PFL_ALGORITHM::status_poll(SLD_NODE_HANDLE node, unsigned width, uint6
     return true;
 }
 
+std::string PGME_PFL_ALGORITHM::current_flash_name() const
+{
+    return m_n_flash > 1 ? std::to_string(m_flash_index + 1) + " (" + current().name + ")" : current().name;
+}
+
 bool PGME_PFL_ALGORITHM::ready(uint64_t status) const
 {
     return (status & READY_BIT) != 0 && (!m_paired_x16 || (status & UPPER_READY_BIT) != 0);
@@ -99,7 +104,7 @@ unsigned PGME_PFL_ALGORITHM::timed_out(SLD_NODE_HANDLE node, bool program, bool 
 {
     if (report)
         pgme_post_status_failure(int(m_position + 1), true, 0,
-                                 std::string(program ? "programming" : "the erase") + " of flash " + current().name);
+                                 std::string(program ? "programming" : "the erase") + " of flash " + current_flash_name());
     return fail_status(node, 2);
 }
 
@@ -126,7 +131,7 @@ unsigned PGME_PFL_ALGORITHM::judge_status(SLD_NODE_HANDLE node, uint64_t status,
         // The flash and the status it showed, as the verify names its flash.
         char text[160];
         std::snprintf(text, sizeof(text), "%s (flash %s, status 0x%llX)", program ? "Program" : "Erase",
-                      current().name.c_str(), static_cast<unsigned long long>(status));
+                      current_flash_name().c_str(), static_cast<unsigned long long>(status));
         pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(text, int(m_position + 1)));
     }
     return fail_status(node, program ? 2 : 3);
@@ -200,10 +205,10 @@ unsigned PGME_PFL_ALGORITHM::check_status_Spansion(SLD_NODE_HANDLE node, unsigne
         // with every poll read, or a poll could not be read.
         if (ok)
             pgme_post_status_failure(int(m_position + 1), true, 0,
-                                     std::string(program ? "programming" : "the erase") + " of flash " + current().name);
+                                     std::string(program ? "programming" : "the erase") + " of flash " + current_flash_name());
         else
             pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(
-                std::string(program ? "Program" : "Erase") + " (flash " + current().name + ", data polling not read)",
+                std::string(program ? "Program" : "Erase") + " (flash " + current_flash_name() + ", data polling not read)",
                 int(m_position + 1)));
     }
     return result;

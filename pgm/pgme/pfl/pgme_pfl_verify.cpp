@@ -117,7 +117,7 @@ bool PGME_PFL_ALGORITHM::compare(const uint8_t* read, const uint8_t* expected, u
         return true;
     char text[160];
     std::snprintf(text, sizeof(text), "%s (flash %s, address 0x%08X)", operation_word(verify),
-                  current().name.c_str(), base_address + at);
+                  current_flash_name().c_str(), base_address + at);
     pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(text, int(m_position + 1)));
     return false;
 }

@@ -109,6 +109,7 @@ private:
                          uint32_t* words, uint32_t* care, unsigned& total);
     bool check_done_column(const PGM_CHAIN_ELEMENT* element);
     bool special_line_unprogrammed(unsigned word_line, bool& scans);
+    bool design_readable(unsigned position);
     bool program_special(unsigned word_line, bool done_column, const char* fault);
     bool verify_rows(bool ok);
 

@@ -127,6 +127,33 @@ bool PGME_RENDAL_ALGORITHM::special_line_unprogrammed(unsigned word_line, bool& 
     return true;
 }
 
+// The security word line (1) read: a programmed cell of it hides the
+// design lines (they read as ones), so an examine would write ones for the
+// design; false then (posted) and when the read fails.
+bool PGME_RENDAL_ALGORITHM::design_readable(unsigned position)
+{
+    pgme_rendal_isp_select_wl(1);
+    m_last_word_line = 1;
+    if (!load(m_read_instruction) || !read_all(1))
+        return false;
+    for (PGM_CHAIN_ELEMENT* element : active_elements())
+    {
+        PGME_RENDAL_IMAGE* image = m_descriptions[element->get_position()].selected_image();
+        if (element->get_position() != position || image == nullptr || image->rows.size() < 2)
+            continue;
+        uint32_t actual[BUFFER_WORDS] = {};
+        pgme_rendal_isp_read_wl(actual, element);
+        const PGME_RENDAL_ROW& row = image->rows[1];
+        for (unsigned k = 0; k < row.word_count && k < BUFFER_WORDS && k < row.blank_mask.size(); ++k)
+            if ((~actual[k] & row.blank_mask[k]) != 0)
+            {
+                pgme_post_read_protected(int(position + 1), "security cells");
+                return false;
+            }
+    }
+    return true;
+}
+
 bool PGME_RENDAL_ALGORITHM::verify_rows(bool ok)
 {
     for (PGM_CHAIN_ELEMENT* element : active_elements())
@@ -275,7 +302,7 @@ unsigned PGME_RENDAL_ALGORITHM::exam(unsigned position)
     const bool locked = lock_handle(handle);
     set_active_device(position, PGM_OP_EXAMINE);
     pgme_post(MSG_PGME::I::PERFORMING_EXAMINE_ON_DEVICE(int(position + 1)));
-    bool ok = program_exam(position);
+    bool ok = design_readable(position) && program_exam(position);
     PGM_CHAIN_ELEMENT* target = nullptr;
     for (PGM_CHAIN_ELEMENT* element : active_elements())
         if (element->get_position() == position)

@@ -137,10 +137,10 @@ bool PGME_SFL_ALGORITHM::discover_loaders()
             sld_hub_close(hub);
         if (!found)
         {
-            pgme_post_loader_not_found(hardware, devices[hub_index], int(i + 1), LOADER_NODE_ID);
+            const bool absent = pgme_post_loader_not_found(hardware, devices[hub_index], int(i + 1), LOADER_NODE_ID);
             // A .jic run that leaves the device's own image alone expects
             // the loader there already; say how to have it configured.
-            if (element(i)->is_sfl() && (element(i)->get_operation_mask() & PGM_OP_PROGRAM) == 0)
+            if (absent && element(i)->is_sfl() && (element(i)->get_operation_mask() & PGM_OP_PROGRAM) == 0)
                 pgme_post(MSG_PGME::I::FLASH_LOADER_BY_LETTER_I());
             m_sfl_error = true;
             return false;

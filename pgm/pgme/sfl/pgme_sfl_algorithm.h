@@ -111,9 +111,8 @@ private:
     unsigned read_plain_silicon_ids();
     // The steps a status poll waits for, as a time-out names them.
     static constexpr const char* ERASE_STEP = "the erase of its serial flash";
-    static constexpr const char* PROGRAM_STEP = "a page write of its serial flash";
     static constexpr const char* REGISTER_STEP = "a register write of its serial flash";
-    bool poll_status(unsigned timeout_s, const char* step);
+    bool poll_status(unsigned timeout_s, const std::string& step);
     bool poll_blockprotect();
 
     // Vendor set-ups (pgme_sfl_vendor_flows.cpp).
@@ -145,8 +144,9 @@ private:
     uint64_t data_bytes(unsigned device) const;
     const uint8_t* image(unsigned device) const;
     bool read_status(unsigned device, uint8_t& status);
-    bool poll_status_enhanced(unsigned timeout_s, const char* step);
-    bool poll_until_ready(unsigned timeout_s, const char* step, const std::function<bool(bool& busy)>& pass);
+    bool poll_status_enhanced(unsigned timeout_s, const std::string& step);
+    bool poll_until_ready(unsigned timeout_s, const std::string& step, const std::function<bool(bool& busy)>& pass);
+    bool confirm_page(uint64_t address);
     bool blockprotect_found();
     bool send_to_flashes(const ARRAYS& arrays, unsigned arm, unsigned execute);
     bool unprotect();
@@ -185,11 +185,10 @@ private:
     PGM_BIT_ARRAY speed_page_stream(unsigned device, uint64_t address, const uint8_t* page) const;
     PGM_BIT_ARRAY speed_read_stream(unsigned device, uint64_t address, bool read) const;
     unsigned speed_page_wait(bool whole_device) const;
-    bool shift_speed_pages(const ARRAYS& arrays, unsigned wait);
+    bool shift_speed_pages(const ARRAYS& arrays, unsigned wait, uint64_t programmed);
     bool read_flag_status();
-    bool flag_status_flash_active() const;
     void select_page_flashes(unsigned position);
-    bool wait_or_poll(bool poll, unsigned wait, uint64_t address);
+    bool wait_and_confirm(bool poll, unsigned wait, uint64_t programmed);
     bool program_enhanced_speed_mode(unsigned position);
     bool sector_program_enhanced_speed_mode(unsigned position);
     bool whole_device_program_enhanced_speed_mode(unsigned position);

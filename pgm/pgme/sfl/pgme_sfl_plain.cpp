@@ -174,7 +174,7 @@ unsigned PGME_SFL_ALGORITHM::read_plain_silicon_ids()
 }
 
 // Until no active flash is busy (status bit 0).
-bool PGME_SFL_ALGORITHM::poll_status(unsigned timeout_s, const char* step)
+bool PGME_SFL_ALGORITHM::poll_status(unsigned timeout_s, const std::string& step)
 {
     const ARRAYS arrays = opcode_arrays(0x05, STATUS_BITS);
     return poll_until_ready(timeout_s, step, [&](bool& busy) {

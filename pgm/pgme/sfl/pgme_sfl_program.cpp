@@ -10,6 +10,7 @@
 #include "settings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -67,7 +68,7 @@ bool PGME_SFL_ALGORITHM::read_status(unsigned device, uint8_t& status)
 }
 
 // Until no active flash is busy; false after the timeout (virtual time).
-bool PGME_SFL_ALGORITHM::poll_status_enhanced(unsigned timeout_s, const char* step)
+bool PGME_SFL_ALGORITHM::poll_status_enhanced(unsigned timeout_s, const std::string& step)
 {
     return poll_until_ready(timeout_s, step, [this](bool& busy) {
         for (unsigned i = 0; i < n_devices() && !busy; ++i)
@@ -86,7 +87,7 @@ bool PGME_SFL_ALGORITHM::poll_status_enhanced(unsigned timeout_s, const char* st
 // Passes over the active flashes 100 us apart until none is busy; false
 // when a pass fails, on a user stop, or when one is still busy after the
 // timeout (virtual time), which names the step waited for.
-bool PGME_SFL_ALGORITHM::poll_until_ready(unsigned timeout_s, const char* step,
+bool PGME_SFL_ALGORITHM::poll_until_ready(unsigned timeout_s, const std::string& step,
                                           const std::function<bool(bool& busy)>& pass)
 {
     const time_t start = gen_get_seconds();
@@ -115,6 +116,17 @@ bool PGME_SFL_ALGORITHM::poll_until_ready(unsigned timeout_s, const char* step,
         vji_delay(first_open_id(), 100);
         vji_flush(first_open_id());
     }
+}
+
+// The page counts as written once a status read shows every active flash
+// ready: after the table's wait one read, polled on while a flash is still
+// busy, up to PAGE_POLL_TIMEOUT_S; a page never finished fails naming it.
+bool PGME_SFL_ALGORITHM::confirm_page(uint64_t address)
+{
+    char step[96];
+    std::snprintf(step, sizeof(step), "the write of page %llu (address 0x%.8llX) of its serial flash",
+                  static_cast<unsigned long long>(address / PAGE_BYTES), static_cast<unsigned long long>(address));
+    return m_enhanced_sfl ? poll_status_enhanced(PAGE_POLL_TIMEOUT_S, step) : poll_status(PAGE_POLL_TIMEOUT_S, step);
 }
 
 // Protection bits in the status of an active flash; a status that can't
@@ -338,14 +350,11 @@ unsigned PGME_SFL_ALGORITHM::program(unsigned position)
             {
                 vji_delay(first_open_id(), 200);
                 vji_flush(first_open_id());
-                if (poll)
-                    ok = m_enhanced_sfl ? poll_status_enhanced(PAGE_POLL_TIMEOUT_S, PROGRAM_STEP)
-                                        : poll_status(PAGE_POLL_TIMEOUT_S, PROGRAM_STEP);
-                else
-                    vji_delay(first_open_id(), page_wait);
+                if (!poll)
+                    wait_us(page_wait);
                 // A flash of stacked dies takes its next write only once its
                 // flag status was read, in page mode as in speed mode.
-                ok = ok && read_flag_status();
+                ok = confirm_page(address) && read_flag_status();
             }
         }
         if (m_programmer != nullptr)

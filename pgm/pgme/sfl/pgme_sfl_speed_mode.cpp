@@ -141,10 +141,11 @@ unsigned PGME_SFL_ALGORITHM::speed_page_wait(bool whole_device) const
     return wait;
 }
 
-// One shift of page streams under 65, then the page's wait or status
-// poll. Every load counts: page data must not reach a loader that is not
+// One shift of page streams under 65, which has the loader write the page
+// shifted before (at `programmed`), then the page's wait and its status
+// read. Every load counts: page data must not reach a loader that is not
 // taking pages.
-bool PGME_SFL_ALGORITHM::shift_speed_pages(const ARRAYS& arrays, unsigned wait)
+bool PGME_SFL_ALGORITHM::shift_speed_pages(const ARRAYS& arrays, unsigned wait, uint64_t programmed)
 {
     unsigned n_bits = 0;
     const std::vector<uint8_t> stream = last_to_first(arrays, n_bits);
@@ -153,9 +154,7 @@ bool PGME_SFL_ALGORITHM::shift_speed_pages(const ARRAYS& arrays, unsigned wait)
         return false;
     if (!cfg_is_on("PGM_ENHANCED_SFL_POLL_STATUS", false))
         wait_us(wait);
-    else if (!poll_status_enhanced(1, PROGRAM_STEP))
-        return false;
-    return read_flag_status();
+    return confirm_page(programmed) && read_flag_status();
 }
 
 // The flag status register of the active flashes that have one, read after
@@ -221,6 +220,7 @@ bool PGME_SFL_ALGORITHM::sector_program_enhanced_speed_mode(unsigned position)
     std::vector<unsigned> selected(n_devices(), NO_FLASH);
     bool ok = true;
     bool shifted = false;
+    uint64_t held = 0;  // the page the loader holds, written at the next shift
     for (uint64_t address = 0; ok && address < total; address += PAGE_BYTES)
     {
         if (user_stopped())
@@ -251,7 +251,8 @@ bool PGME_SFL_ALGORITHM::sector_program_enhanced_speed_mode(unsigned position)
         if (flag)
         {
             shifted = true;
-            ok = shift_speed_pages(arrays, wait);
+            ok = shift_speed_pages(arrays, wait, held);
+            held = address;
             // The loader programs a page at the next shift: the chip select
             // may move to the page's flash now.
             for (unsigned i = 0; ok && i < n_devices(); ++i)
@@ -275,7 +276,7 @@ bool PGME_SFL_ALGORITHM::sector_program_enhanced_speed_mode(unsigned position)
             if (taking[i])
                 arrays[i] = PGM_BIT_ARRAY(speed_register_bits(i));
         }
-        ok = shift_speed_pages(arrays, wait);
+        ok = shift_speed_pages(arrays, wait, held);
     }
     for (unsigned i = 0; i < n_devices(); ++i)
         m_op_mask[i].active = taking[i] ? 1 : 0;
@@ -303,6 +304,7 @@ bool PGME_SFL_ALGORITHM::whole_device_program_enhanced_speed_mode(unsigned posit
     bool ok = load_data_register(SPEED_PAGE_DATA, PGME_ALL_DEVICES);
     ARRAYS arrays;
     bool pending = false;
+    uint64_t held = 0;  // the page the loader holds, written at the next shift
     for (uint64_t address = 0; ok && address < total;)
     {
         if (user_stopped())
@@ -338,7 +340,8 @@ bool PGME_SFL_ALGORITHM::whole_device_program_enhanced_speed_mode(unsigned posit
         }
         unsigned n_bits = 0;
         const std::vector<uint8_t> stream = last_to_first(arrays, n_bits);
-        ok = scan_dr(stream, n_bits, nullptr) && wait_or_poll(poll, wait, address);
+        ok = scan_dr(stream, n_bits, nullptr) && wait_and_confirm(poll, wait, held);
+        held = address;
         if (ok && finished)
         {
             pgme_msg_debug("Changing Page at page %d", int(address / PAGE_BYTES));
@@ -362,7 +365,7 @@ bool PGME_SFL_ALGORITHM::whole_device_program_enhanced_speed_mode(unsigned posit
             if (active(i))
                 closing[i] = PGM_BIT_ARRAY(speed_register_bits(i));
         const std::vector<uint8_t> stream = last_to_first(closing, n_bits);
-        ok = scan_dr(stream, n_bits, nullptr) && wait_or_poll(poll, wait, total);
+        ok = scan_dr(stream, n_bits, nullptr) && wait_and_confirm(poll, wait, held);
     }
     if (!ok)
         return unlock(true), false;
@@ -370,33 +373,19 @@ bool PGME_SFL_ALGORITHM::whole_device_program_enhanced_speed_mode(unsigned posit
     return true;
 }
 
-// The page's wait or poll; a flash of stacked dies has its flag status
-// read as on the sector path, then instruction 65 is loaded again.
-bool PGME_SFL_ALGORITHM::wait_or_poll(bool poll, unsigned wait, uint64_t address)
+// The page's wait, then the status read that confirms the page the shift
+// had the loader write (under 4095); a flash of stacked dies has its flag
+// status read as on the sector path, then instruction 65 is loaded again.
+bool PGME_SFL_ALGORITHM::wait_and_confirm(bool poll, unsigned wait, uint64_t programmed)
 {
     if (!poll)
-    {
         wait_us(wait);
-        if (!flag_status_flash_active())
-            return true;
-    }
-    else if (!load_data_register(SPEED_STEP, PGME_ALL_DEVICES) || !poll_status_enhanced(1, PROGRAM_STEP))
+    if (!load_data_register(SPEED_STEP, PGME_ALL_DEVICES) || !confirm_page(programmed))
     {
-        pgme_msg_debug("Fail polling status at page %d", int(address / PAGE_BYTES));
+        pgme_msg_debug("Fail polling status at page %d", int(programmed / PAGE_BYTES));
         return false;
     }
     return read_flag_status() && load_data_register(SPEED_PAGE_DATA, PGME_ALL_DEVICES);
-}
-
-bool PGME_SFL_ALGORITHM::flag_status_flash_active() const
-{
-    for (unsigned i = 0; i < n_devices(); ++i)
-    {
-        const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(i);
-        if (active(i) && flash != nullptr && flash->flag_status)
-            return true;
-    }
-    return false;
 }
 
 // Device by device, the sectors its image holds data in (the last partial

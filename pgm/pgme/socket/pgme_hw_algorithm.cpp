@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -30,6 +31,55 @@ bool device_number_in(DEV_DEVICE_ENUM device, unsigned first, unsigned last)
     return unsigned(device) >= first && unsigned(device) <= last;
 }
 
+const char* parameter_use(unsigned number)
+{
+    switch (number)
+    {
+    case PGME_HW_JTAG_PINS_ON: return "the JTAG pins switched on";
+    case PGME_HW_RESET_JTAG: return "the JTAG reset";
+    case PGME_HW_JTAG_PIN_MAP: return "the JTAG pin map";
+    case PGME_HW_RENDAL_PINS: return "the Rendal pin set-up";
+    case PGME_HW_RESET: return "the unit's reset";
+    case PGME_HW_M1_START: return "the Marrel1 start";
+    case PGME_HW_M1_SELECT_BLOCK: return "the Marrel1 block selection";
+    case PGME_HW_PULSE_LENGTH: return "the programming pulse length";
+    case PGME_HW_M1_PROGRAM_BLOCKS: return "the Marrel1 block count";
+    case PGME_HW_M1_STATUS_BLOCK: return "the Marrel1 status block";
+    case PGME_HW_M1_EMPTY_BLOCK: return "the Marrel1 empty block";
+    case PGME_HW_ADAPTER_ID: return "the adapter ID";
+    case PGME_HW_CONTINUITY_STATUS: return "the pin-continuity status";
+    case PGME_HW_CONTINUITY_RESULT: return "the pin-continuity result";
+    case PGME_HW_M1_READ_WORD: return "a Marrel1 word read";
+    case PGME_HW_M1_BLOCK_STATUS: return "the Marrel1 block status";
+    case PGME_HW_CONTINUITY_MASK: return "the pin-continuity mask";
+    case PGME_HW_PIN_DIR: return "a pin direction";
+    case PGME_HW_PIN_DATA: return "a pin level";
+    case PGME_HW_M1_SIID_ADDRESS: return "the Marrel1 silicon ID address";
+    case PGME_HW_M1_READ_SETUP: return "the Marrel1 read set-up";
+    case PGME_HW_M1_PROGRAM_DATA: return "the Marrel1 program data";
+    case PGME_HW_HEADER_LEVEL: return "a header level";
+    case PGME_HW_VOLTAGE: return "a supply voltage";
+    case PGME_HW_GROUP_DIR: return "a pin group direction";
+    case PGME_HW_GROUP_DATA: return "a pin group level";
+    case PGME_HW_SWITCH: return "the supply switch";
+    case PGME_HW_DELAY: return "a delay";
+    case PGME_HW_NOMINAL_VOLTAGE: return "the nominal voltage";
+    default: return "a parameter";
+    }
+}
+
+// The unit holds one device, device 1 of the run.
+VJI_ERROR post_refusal(VJI_ERROR code, unsigned number, const char* verb)
+{
+    if (code == VJI_NO_ERROR)
+        return code;
+    char text[160];
+    std::snprintf(text, sizeof(text), "the in-socket programming unit refused to %s parameter %u (%s) -- error %d",
+                  verb, number, parameter_use(number), int(code));
+    pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(1, text));
+    return code;
+}
+
 }  // namespace
 
 PGME_HW_ALGORITHM::PGME_HW_ALGORITHM(VJI_OPEN* open, VJI_CHAIN* chain, PGM_CHAIN_ELEMENT* element)
@@ -45,23 +95,23 @@ PGME_HW_ALGORITHM::PGME_HW_ALGORITHM(VJI_OPEN* open, VJI_CHAIN* chain, PGM_CHAIN
 VJI_ERROR PGME_HW_ALGORITHM::set_parameter(VJI_CHAIN* chain, unsigned number, uint32_t value)
 {
     const char name[2] = {char(number & 0xFF), '\0'};
-    return vji_set_parameter(chain, name, value);
+    return post_refusal(vji_set_parameter(chain, name, value), number, "set");
 }
 
 VJI_ERROR PGME_HW_ALGORITHM::set_parameter(VJI_CHAIN* chain, unsigned number, const unsigned char* bytes,
                                            uint32_t length)
 {
     const char name[2] = {char(number & 0xFF), '\0'};
-    return vji_set_parameter(chain, name, bytes, length);
+    return post_refusal(vji_set_parameter(chain, name, bytes, length), number, "set");
 }
 
-VJI_ERROR PGME_HW_ALGORITHM::get_parameter(VJI_CHAIN* chain, unsigned number, uint32_t& value)
+VJI_ERROR PGME_HW_ALGORITHM::get_parameter(VJI_CHAIN* chain, unsigned number, uint32_t& value, bool post)
 {
     const char name[2] = {char(number & 0xFF), '\0'};
     unsigned read = 0;
     const VJI_ERROR code = vji_get_parameter(chain, name, &read);
     value = read;
-    return code;
+    return post ? post_refusal(code, number, "read") : code;
 }
 
 VJI_ERROR PGME_HW_ALGORITHM::enable_jtag_pins() { return set_parameter(m_chain, PGME_HW_JTAG_PINS_ON, ALL_ON); }

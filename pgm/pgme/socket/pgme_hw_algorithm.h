@@ -70,9 +70,12 @@ public:
     // index (an index past the records is std::out_of_range).
     PGME_HW_ALGORITHM(VJI_OPEN* open, VJI_CHAIN* chain, PGM_CHAIN_ELEMENT* element);
 
+    // A parameter the unit refuses fails with its cause posted (the
+    // parameter, its use and the unit's answer), unless `post` is
+    // off for a read whose failure the caller decides on.
     static VJI_ERROR set_parameter(VJI_CHAIN* chain, unsigned number, uint32_t value);
     static VJI_ERROR set_parameter(VJI_CHAIN* chain, unsigned number, const unsigned char* bytes, uint32_t length);
-    static VJI_ERROR get_parameter(VJI_CHAIN* chain, unsigned number, uint32_t& value);
+    static VJI_ERROR get_parameter(VJI_CHAIN* chain, unsigned number, uint32_t& value, bool post = true);
 
     VJI_ERROR enable_jtag_pins();
     VJI_ERROR reset_jtag();

@@ -20,7 +20,7 @@ PGME_JBI_SINGLE_DEVICE::PGME_JBI_SINGLE_DEVICE(VJI_OPEN* open, VJI_CHAIN* chain,
 bool PGME_JBI_SINGLE_DEVICE::initialize_adapter()
 {
     uint32_t id = 0;
-    get_parameter(m_chain, PGME_HW_ADAPTER_ID, id);  // a failed read leaves 0, which the catalogue decides
+    get_parameter(m_chain, PGME_HW_ADAPTER_ID, id, false);  // a failed read leaves 0, which the catalogue decides
     pgme_msg_debug("Adapter Id %d", int(id));
     PGME_ADAPTER_CATALOGUE_SCOPE catalogue;
     if (!find_adapter(id))

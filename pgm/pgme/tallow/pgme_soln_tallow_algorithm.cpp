@@ -1132,14 +1132,6 @@ bool PGME_SOLN_TALLOW_ALGORITHM::read_block(unsigned index, READ_KIND kind, unsi
         if (kind == READ_VERIFY)
             image_bytes(element, uint64_t(word) * 2, want.data(), BLOCK_BYTES);
     }
-    if (kind == READ_VERIFY &&
-        std::all_of(active.begin(), active.end(), [&](PGM_CHAIN_ELEMENT* element) {
-            return all_ones_block(expected[element->get_position()].data(), bytes);
-        }))
-    {
-        need_address = true;
-        return true;
-    }
     if (need_address)
     {
         if (!set_address(word) || !load_instruction(m_read_instruction, 1) || !delay(100))
@@ -1163,12 +1155,13 @@ bool PGME_SOLN_TALLOW_ALGORITHM::read_block(unsigned index, READ_KIND kind, unsi
         }
         return true;
     }
-    // The done bit reads 0 once `end` wrote it: expect that unless this run
-    // programs the device, whose file holds it unprogrammed.
     if (kind == READ_VERIFY && word == CONTROL_WORD)
         for (PGM_CHAIN_ELEMENT* element : active)
-            if (holds_control_word(element) && !m_op_mask[element->get_position()].get(PGME_CPLD_FLAG_PROGRAM_ASKED))
-                expected[element->get_position()][1] &= uint8_t(~(1u << (DONE_BIT - 8)));
+        {
+            const unsigned p = element->get_position();
+            expected[p][1] = pgme_tallow::expected_control_high_byte(
+                element, m_op_mask[p].get(PGME_CPLD_FLAG_PROGRAM_ASKED), expected[p][1], read[p][1]);
+        }
     return compare(read, expected, bytes, kind == READ_BLANK_CHECK);
 }
 

@@ -702,7 +702,7 @@ unsigned PGME_TALLOW_ALGORITHM::verify(unsigned index)
     for (unsigned word = 0; ok && word < words; word += PAGE_WORDS)
     {
         drop_smaller(word, PGM_OP_VERIFY);
-        if (active_elements().empty() || page_is_blank(word, std::min(2 * (words - word), PAGE_BYTES)))
+        if (active_elements().empty())
             continue;
         ok = follow_lock(handles) && verify_page(word, handles) && !stop_asked();
         progress(uint64_t(word) + PAGE_WORDS, words);
@@ -724,14 +724,17 @@ bool PGME_TALLOW_ALGORITHM::verify_page(unsigned word, HANDLES& handles)
         std::vector<uint8_t>& want = expected[element->get_position()];
         want.resize(PAGE_BYTES);
         pgme_tallow::image_bytes(element, uint64_t(word) * 2, want.data(), PAGE_BYTES);
-        // The done bit reads 0 once an earlier run's end wrote it; a run
-        // that programs the device expects the file's value, as end comes
-        // after verify.
-        if (word == CONTROL_WORD && pgme_tallow::holds_control_word(element) &&
-            !m_op_mask[element->get_position()].get(PGME_CPLD_FLAG_PROGRAM_ASKED))
-            want[1] &= uint8_t(~(1u << (DONE_BIT - 8)));
     }
-    return read_page(handles.data(), read) && compare(read, expected, PAGE_BYTES, false);
+    if (!read_page(handles.data(), read))
+        return false;
+    if (word == CONTROL_WORD)
+        for (PGM_CHAIN_ELEMENT* element : active_elements())
+        {
+            const unsigned p = element->get_position();
+            expected[p][1] = pgme_tallow::expected_control_high_byte(
+                element, m_op_mask[p].get(PGME_CPLD_FLAG_PROGRAM_ASKED), expected[p][1], read[p][1]);
+        }
+    return compare(read, expected, PAGE_BYTES, false);
 }
 
 unsigned PGME_TALLOW_ALGORITHM::blank_check(unsigned index)

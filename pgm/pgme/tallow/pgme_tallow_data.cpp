@@ -62,6 +62,15 @@ bool holds_control_word(const PGM_CHAIN_ELEMENT* element)
            section->data.n_bytes() > size_t(CONTROL_WORD) * 2 + 1;
 }
 
+uint8_t expected_control_high_byte(const PGM_CHAIN_ELEMENT* element, bool program_asked, uint8_t file_byte,
+                                   uint8_t read_byte)
+{
+    const uint8_t done = uint8_t(1u << (DONE_BIT - 8));
+    if (holds_control_word(element))
+        return program_asked ? file_byte : uint8_t(file_byte & ~done);
+    return uint8_t((file_byte & ~done) | (read_byte & done));
+}
+
 void store_image(PGM_CHAIN_ELEMENT* element, std::vector<uint8_t>& image)
 {
     if (image.size() > size_t(CONTROL_WORD) * 2 + 1)

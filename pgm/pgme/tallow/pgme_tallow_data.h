@@ -25,6 +25,15 @@ uint16_t image_word(const PGM_CHAIN_ELEMENT* element, uint32_t address);
 // The device has a control word and the element's image holds it.
 bool holds_control_word(const PGM_CHAIN_ELEMENT* element);
 
+// The high byte of the control word a verify expects, given what the
+// device read: the done bit reads 0 once an end wrote it. An image that
+// holds the control word expects it programmed unless this run programs
+// the device (end comes after verify); one that does not leaves the bit to
+// the programming flow (a vector file's program writes it, the engine's
+// end leaves it alone), so the bit read stands.
+uint8_t expected_control_high_byte(const PGM_CHAIN_ELEMENT* element, bool program_asked, uint8_t file_byte,
+                                   uint8_t read_byte);
+
 // Hands an examined memory image to the element as a file named
 // "Programmer", the done bit set as the programmer writes it (the device
 // holds it programmed once ended).

@@ -899,11 +899,11 @@ TEST_F(ZpgmCli, LoaderRunsThatFailNameTheCause)
         {board("mixed", fpga(v1) + "," + fpga(R"({"kind": "sfl", "version": 2})")),
          "p;" + file + "@1 -o p;" + file + "@2",
          "Error (209072): SFL IP version loaded in the device chain is not consistent."},
-        // A speed-mode loader whose flash keeps the pages' bits it was sent
-        // while still busy with the last one: the verify finds them.
-        {board("slow", fpga(R"({"kind": "sfl", "version": 2,
-                                 "flash": {"signature": "0x14", "busy_us": 100000, "busy_polls": 3}})")),
-         "pv;" + file + "@1", "Error (209027): Verification failed for device number 1"},
+        // A speed-mode loader whose flash stays busy with a page longer than
+        // the page's status poll: the page is named, never counted written.
+        {board("slow", fpga(R"({"kind": "sfl", "version": 2, "flash": {"signature": "0x14", "busy_us": 2500000}})")),
+         "pv;" + file + "@1",
+         "Error (209083): Device 1 did not finish the write of page 0 (address 0x00000000) of its serial flash in time"},
         // A file larger than the flash.
         {board("small", fpga(R"({"kind": "sfl", "version": 1, "flash": {"size": "0x1000", "sector_size": "0x1000",
                                   "signature": "0x14"}})")),

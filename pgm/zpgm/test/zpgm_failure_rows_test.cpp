@@ -34,7 +34,7 @@ struct ROW
     std::vector<std::string> fault;   // simboard fault TARGET NAME VALUE
     const char* user;                 // per-user settings
     std::string operation;
-    const char* cause;                // the error that names the cause
+    std::string cause;                // the error that names the cause
     bool unchanged;                   // nothing was to be written
 };
 
@@ -72,6 +72,7 @@ protected:
         make({"--device", "ZB2C240", "--seed", "2", "-o", "ZB2C240_2.pof"});
         make({"--device", "ZC10A", "--seed", "1", "-o", "ZC10A.sof"});
         make({"--device", "ZT1A", "--flash", "QSPI_512Mb", "--seed", "3", "--size", "65536", "-o", "qspi_512.pof"});
+        make({"--device", "ZT1A", "--flash", "CFI_512Mb,CFI_512Mb", "--seed", "3", "--size", "4096", "-o", "cfi2.pof"});
         for (const char* device : {"ZM1C4", "ZM2P32", "ZT4", "ZT8", "ZTS16", "ZQ02SA", "ZQ04SA", "ZQ08SA", "ZB2C240",
                                    "ZBV570", "ZB7128AE", "ZB7256B", "ZK7064S", "KELSO128"})
             make({"--device", device, "--seed", "1", "-o", std::string(device) + ".pof"});
@@ -206,11 +207,42 @@ TEST_F(ZpgmFailureRows, SerialFlashLoaders)
         if (std::string(board) != "sfl_loaded")
             run_row({"busy flash", board, {}, {"1", "sfl_flash_busy", "1"}, "", "p;early.jic@1",
                      "Error (209083): Device 1 did not finish the erase of its serial flash in time", false});
+        // Each write 2.5 s: the erase waits that out, a page write outlasts
+        // its poll (the file's data starts at page 128).
+        run_row({"a page write that never ends in time", board, {}, {"1", "sfl_flash_slow", "2500000"}, "",
+                 "p;late.jic@1",
+                 "Error (209083): Device 1 did not finish the write of page 128 (address 0x00008000) of its serial "
+                 "flash in time",
+                 false});
+    }
+}
+
+// A flash slower than the table's page time (3 ms a write): each page is
+// confirmed by its status before the next, so the program succeeds truly
+// and the flash holds the file.
+TEST_F(ZpgmFailureRows, ASlowSerialFlashIsWaitedForPageByPage)
+{
+    for (const char* board : {"sfl_loaded", "sfl_v2", "sfl_speed"})
+    {
+        SCOPED_TRACE(board);
+        const std::string path = board_name({"", board, {}, {}, "", "", "", false});
+        ::setenv("ZENTREL_SIM_BOARDS", path.c_str(), 1);
+        std::filesystem::remove_all(m_dir / "state");
+        ASSERT_EQ(tool("simboard", {"fault", path, "1", "sfl_flash_slow", "3000"}).status, 0);
+        for (const char* operation : {"p;late.jic@1", "v;late.jic@1"})
+        {
+            const ZENTREL_PROGRAM_RUN r = pgm(operation);
+            EXPECT_EQ(r.status, 0) << operation << "\n" << r.out << r.err;
+        }
     }
 }
 
 TEST_F(ZpgmFailureRows, QuadSpiNandAndParallelFlashLoaders)
 {
+    const char* const ECC = "83=1\n";
+    const char* const NAND_UNCORRECTABLE = "Error (209089): Can't complete the operation on device 1: page 0 of block 0 "
+                                           "of its NAND flash (address 0x00000000) read 3 times with more bit errors "
+                                           "in its 128-byte unit 0 than the ECC corrects";
     const ROW rows[] = {
         {"quad-SPI: other FPGA", "qpfl", {}, {}, "", "pv;qspi_other.pof@1", OTHER_FPGA.c_str(), true},
         {"quad-SPI: a file for a larger group", "qpfl", {}, {}, "", "pv;qspi_512.pof@1",
@@ -228,11 +260,22 @@ TEST_F(ZpgmFailureRows, QuadSpiNandAndParallelFlashLoaders)
          "Error (209082): The NAND flash memory behind device 1 is write-protected", true},
         {"parallel: other FPGA", "pfl", {}, {}, "", "pv;cfi_other.pof@1", OTHER_FPGA.c_str(), true},
         {"parallel: program error", "pfl", {}, {"1", "pfl_program_error", "5"}, "", "p;cfi.pof@1",
-         "Error (209048): Program (flash ZCF512P, status 0x", false},
+         "Error (209048): Program (flash 1 (ZCF512P), status 0x", false},
         {"parallel: buffer overflow", "pfl", {}, {"1", "pfl_buffer_overflow", "1"}, "", "p;cfi.pof@1",
-         "Error (209048): Program (flash ZCF512P, status 0x", false},
+         "Error (209048): Program (flash 1 (ZCF512P), status 0x", false},
         {"parallel: never ready", "pfl", {}, {"1", "pfl_never_ready", "1"}, "", "p;cfi.pof@1",
-         "Error (209083): Device 1 did not finish the erase of flash ZCF512P in time", false},
+         "Error (209083): Device 1 did not finish the erase of flash 1 (ZCF512P) in time", false},
+        // Each of the two flashes fails, each named.
+        {"parallel: both flashes fail", "pfl", {}, {"1", "pfl_program_error", "5"}, "", "p;cfi2.pof@1",
+         "Error (209048): Program (flash 2 (ZCF512P), status 0x", false},
+        {"NAND: a page the ECC can't correct, in a verify", "npfl", {"p;nand.pof@1"},
+         {"1", "nand_flip_two_bits", "0x0"}, ECC, "v;nand.pof@1", NAND_UNCORRECTABLE, true},
+        {"NAND: a page the ECC can't correct, in an examine", "npfl", {"p;nand.pof@1"},
+         {"1", "nand_flip_two_bits", "0x0"}, ECC, "e;ex.pof;NAND_512Mb@1", NAND_UNCORRECTABLE, true},
+        // The loader released the flash interface at the end of the run
+        // before: this run asks for it afresh and is refused.
+        {"NAND: never granted after an earlier run", "npfl", {"p;nand.pof@1"}, {"1", "nand_never_granted", "1"}, "",
+         "v;nand.pof@1", "Error (209064): Failed to get access to the flash interface", true},
     };
     for (const ROW& row : rows)
         run_row(row);
@@ -245,6 +288,10 @@ TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
     const std::string other = "Error (209015): Can't configure device. Expected JTAG ID code 0x";
     const char* const ERASE_NEVER_ENDS = "Error (209091): Device 1 does not read erased after the erase of its user "
                                          "flash (second sector) -- the erase did not complete in its time";
+    const auto REFUSED = [](const char* what) {
+        return "Error (209089): Can't complete the operation on device 1: the in-socket programming unit refused to " +
+               std::string(what);
+    };
     const ROW rows[] = {
         {"secure FPGA: a design for another device", "sample", {}, {}, "", "p;ZC10A.sof@1",
          "Error (209089): Can't complete the operation on device 1: Expected JTAG ID code 0x02A07EFD, but found "
@@ -298,6 +345,16 @@ TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
          "Error (209089): Can't complete the operation on device 1: the file is for ZK7064S, but the device in the "
          "socket answers with silicon ID ABCDEFGH (A), that of ZK7032S",
          true},
+        {"Marrel1: the unit refuses its reset", "socket_unit", {}, {"socket_unit", "failing_param", "69"}, "",
+         "pv;ZM1C4.pof", REFUSED("set parameter 69 (the unit's reset)"), true},
+        {"Marrel1: the unit refuses the read set-up", "socket_unit", {}, {"socket_unit", "failing_param", "110"}, "",
+         "pv;ZM1C4.pof", REFUSED("set parameter 110 (the Marrel1 read set-up)"), false},
+        {"Marrel1: the unit refuses the block status", "socket_unit", {}, {"socket_unit", "failing_param", "102"},
+         "", "pv;ZM1C4.pof", REFUSED("read parameter 102 (the Marrel1 block status)"), false},
+        {"Marrel1: the unit refuses a supply voltage", "socket_unit", {}, {"socket_unit", "failing_param", "117"},
+         "", "pv;ZM1C4.pof", REFUSED("set parameter 117 (a supply voltage)"), false},
+        {"Marrel1: the unit refuses a delay", "socket_unit", {}, {"socket_unit", "failing_param", "121"}, "",
+         "pv;ZM1C4.pof", REFUSED("set parameter 121 (a delay)"), false},
         {"Sorvik in a chain: a file for another device", "sorvik_chain", {}, {}, "", "pv;ZK7064S.pof@2",
          "Error (209089): Can't complete the operation on device 2: the file is for ZK7064S (JTAG ID code "
          "0x02B51EFD), but the chain holds ZK7032S (JTAG ID code 0x02B50EFD) there",
@@ -305,6 +362,56 @@ TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
     };
     for (const ROW& row : rows)
         run_row(row);
+}
+
+// Examine of a read-protected part: the part reads its design as ones, so
+// the run fails naming the protection, and an older file of that name stays.
+TEST_F(ZpgmFailureRows, ExamineOfAReadProtectedPartWritesNoFile)
+{
+    const std::string PROTECTED = "Error (209089): Can't complete the operation on device 1: the device is "
+                                  "read-protected (its ";
+    const ROW rows[] = {
+        {"BrelkII", "brelkii", {"pvl;ZB2C240.pof@1"}, {}, "", "e;sec.pof;ZB2C240@1",
+         PROTECTED + "security bits are programmed)", true},
+        {"Rendal", "rendal", {"pvl;ZB7128AE.pof@1"}, {}, "", "e;sec.pof;ZB7128AE@1",
+         PROTECTED + "security cells are programmed)", true},
+    };
+    for (const ROW& row : rows)
+    {
+        std::ofstream(m_dir / "sec.pof") << "an older file";
+        run_row(row);
+        std::ifstream kept(m_dir / "sec.pof");
+        const std::string held((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(held, "an older file") << row.name;
+    }
+}
+
+// A TDO stuck high on each loader board is a broken chain, never a design
+// without its flash loader.
+TEST_F(ZpgmFailureRows, AStuckTdoOnALoaderBoardIsABrokenChain)
+{
+    const struct
+    {
+        const char* board;
+        const char* operation;
+    } boards[] = {{"sfl", "v;early.jic@1"},    {"sfl_loaded", "pv;early.jic@1"}, {"qpfl", "pv;qspi.pof@1"},
+                  {"qpfl_pair", "v;qspi.pof@1"}, {"npfl", "pv;nand.pof@1"},     {"pfl", "v;cfi.pof@1"}};
+    for (const auto& row : boards)
+    {
+        SCOPED_TRACE(row.board);
+        ::setenv("ZENTREL_SIM_BOARDS", row.board, 1);
+        std::filesystem::remove_all(m_dir / "state");
+        ASSERT_EQ(tool("simboard", {"fault", row.board, "1", "tdo_stuck", "high"}).status, 0);
+        const ZENTREL_PROGRAM_RUN r = pgm(row.operation);
+        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        const std::string broken = "Error (209040): Can't access JTAG chain\n";
+        const size_t at = r.err.find(broken);
+        ASSERT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(broken, at + 1), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Flash Loader IP not loaded"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("Info (209095)"), std::string::npos) << "the letter I is no cure:\n" << r.out;
+        EXPECT_EQ(r.out.find("Successfully performed"), std::string::npos) << r.out;
+    }
 }
 
 // A chain scan can't tell devices of one JTAG ID code apart: the listing
@@ -371,6 +478,52 @@ TEST_F(ZpgmFailureRows, QuenbyOverJtagAndThroughTheHelperImage)
             << "the helper image's configuration posted outcome lines of its own:\n"
             << m_last.out;
     }
+}
+
+// A Tallow device programmed with data all through, verified against a
+// file of the same first 128 KiB and blank after: the blank tail is read
+// and compared with the erased value, as a blank check would.
+class ZpgmTallowBlankTail : public ZpgmFailureRows
+{
+protected:
+    void SetUp() override
+    {
+        ZpgmFailureRows::SetUp();
+        for (const auto& [device, bytes] : std::map<std::string, size_t>{{"ZT4", 1 << 19}, {"ZTS16", 1 << 21}})
+        {
+            std::vector<uint8_t> full(bytes);
+            std::mt19937 random(11);
+            for (uint8_t& byte : full)
+                byte = uint8_t(random());
+            std::vector<uint8_t> tail(full.begin(), full.begin() + (1 << 17));
+            tail.resize(bytes, 0xFF);
+            raw(device + "_full.raw", full);
+            raw(device + "_tail.raw", tail);
+            make({"--device", device, "--input", device + "_full.raw", "-o", device + "_full.pof"});
+            make({"--device", device, "--input", device + "_tail.raw", "-o", device + "_tail.pof"});
+        }
+    }
+    // The hosted ZTS16 only with the block-based algorithm: the older one
+    // serves the plain devices alone.
+    void verify_tails(bool hosted_too)
+    {
+        run_row({"ZT4", "tallow", {"p;ZT4_full.pof@1"}, {}, "", "v;ZT4_tail.pof@1",
+                 "Error (209048): Verify failure on device number 1", true});
+        if (hosted_too)
+            run_row({"hosted ZTS16", "tallow", {"p;ZTS16_full.pof@3"}, {}, "", "v;ZTS16_tail.pof@3",
+                     "Error (209048): Verify failure on device number 3", true});
+    }
+};
+
+TEST_F(ZpgmTallowBlankTail, VerifyReadsThePagesTheFileLeavesBlank)
+{
+    verify_tails(true);
+}
+
+TEST_F(ZpgmTallowBlankTail, TheRevertedAlgorithmReadsThemToo)
+{
+    settings("PGME_REVERT_TALLOW_ALGO=1\n");
+    verify_tails(false);
 }
 
 // The reverted Tallow algorithm fails with the same causes.

@@ -187,6 +187,8 @@ void SIM_NPFL_NODE::on_instruction(uint64_t instruction)
         apply_faults();
     if (instruction == HEADER)
         m_header_byte = 0;
+    if (instruction == END)
+        release();
 }
 
 void SIM_NPFL_NODE::scan_words(uint64_t instruction, const uint64_t* in, uint64_t* out, size_t count, size_t n,
@@ -211,6 +213,11 @@ SIM_DATA_REGISTER* SIM_NPFL_NODE::data_register(uint64_t instruction)
 }
 
 void SIM_NPFL_NODE::on_reset()
+{
+    release();
+}
+
+void SIM_NPFL_NODE::release()
 {
     m_kept->granted = 0;
     m_kept->polls = 0;

@@ -13,10 +13,12 @@
 //
 // Identity: manufacturer 110, node id 12. Instruction register of 5 bits,
 // each code + 16:
+// - 16 the end of an access: the flash interface is released (the next
+//   access polls for the grant afresh);
 // - 17 the information word (17 bits): bits 0-13 the reserved-area start,
 //   bit 14 a large-page flash, bit 15 a 16-bit bus, bit 16 the grant (each
 //   capture is a poll; the grant comes after grant_after polls and holds
-//   until the design restarts);
+//   until 16 or the design's restart);
 // - 18 a data word to the flash at each update (the registers of 18, 20
 //   and 21 are a bus word long: they keep the last bits shifted in; a byte
 //   scan on a 16-bit bus gives its byte);
@@ -49,6 +51,7 @@ class SIM_NPFL_NODE : public SIM_HUB_NODE
 {
 public:
     static constexpr unsigned NODE_ID = 12;
+    static constexpr uint64_t END = 16;
     static constexpr uint64_t INFO = 17;
     static constexpr uint64_t WRITE = 18;
     static constexpr uint64_t READ = 19;
@@ -85,6 +88,7 @@ public:
 
     NAND_FLASH& flash() { return *m_flash[0]; }
     bool granted() const { return m_kept->granted != 0; }
+    void release();
 
 private:
     struct KEPT

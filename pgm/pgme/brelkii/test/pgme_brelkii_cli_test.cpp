@@ -113,11 +113,15 @@ TEST_F(PgmeBrelkiiCli, ASmallAndALargeDeviceAreProgrammedInOnePass)
         EXPECT_EQ(shown(n, "instruction"), "0x201 I7") << "ISP mode was left";
     }
 
-    // Secured, both parts read their design as ones.
+    // Secured, both parts read their design as ones: the examine fails
+    // naming the protection and writes no file.
     const ZENTREL_PROGRAM_RUN secured = pgm({"-o", "e;secured1.pof;ZB2C240@1", "-o", "e;secured2.pof;ZBV570@2"});
-    ASSERT_EQ(secured.status, 0) << secured.out << secured.err;
-    EXPECT_NE(blocks("secured1.pof"), blocks("small.pof"));
-    EXPECT_NE(blocks("secured2.pof"), blocks("large.pof"));
+    ASSERT_EQ(secured.status, 3) << secured.out << secured.err;
+    EXPECT_TRUE(has(secured.err, "Error (209089): Can't complete the operation on device 1: the device is "
+                                 "read-protected (its security bits are programmed)"))
+        << secured.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "secured1.pof"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "secured2.pof"));
 
     // Programmed again without the security bits, they read back the files.
     const ZENTREL_PROGRAM_RUN open = both("pvb");

@@ -409,8 +409,8 @@ TEST_F(PflRuns, APofOfFlashPagesGivesTheFpgaAFlashChildPerFlash)
         {"p;" + made + "@1", 0, "Successfully performed operation(s)"},
         {"v;" + made + "@1", 0, "verify on flash device 2 (ZCF2P) at device chain position 1 is successful"},
         {"b;" + (m_dir / "flash_examine.pof").string() + "@1", 3,
-         "Blank-Check (flash ZCF2P, address 0x00000000) failure on device number 1"},
-        {"v;" + unnamed + "@1", 3, "Verify (flash ZCF2P, address 0x00000000) failure on device number 1"},
+         "Blank-Check (flash 1 (ZCF2P), address 0x00000000) failure on device number 1"},
+        {"v;" + unnamed + "@1", 3, "Verify (flash 1 (ZCF2P), address 0x00000000) failure on device number 1"},
     };
     for (const ROW& row : rows)
     {

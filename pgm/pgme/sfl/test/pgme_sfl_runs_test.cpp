@@ -1030,8 +1030,10 @@ TEST_F(SflRuns, FaultSwitchesFailTheRunUntilCleared)
         {"sfl_chip_selects", "3", "", "Device at index 1 only supports 256 Mb and larger serial flash devices"},
         {"sfl_flipped_bit", flipped, "", "Error (209027): Verification failed for device number 1"},
         {"sfl_crc_wrong_page", "7", "81=1\n", "Error (209027): Verification failed for device number 1"},
-        // Pages sent while the flash is still busy with the one before are lost.
-        {"sfl_flash_slow", "5000", "", "Error (209027): Verification failed for device number 1"},
+        // Each page is confirmed by its status: one that outlasts the poll
+        // fails the run naming it.
+        {"sfl_flash_slow", "2500000", "",
+         "Error (209083): Device 1 did not finish the write of page 0 (address 0x00000000) of its serial flash in time"},
     };
     for (const ROW& row : rows)
     {

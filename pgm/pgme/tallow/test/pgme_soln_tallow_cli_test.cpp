@@ -80,11 +80,11 @@ TEST_F(PgmeSolnTallowCli, ThreeDevicesOfTwoKindsAreProgrammedAndKeepTheirImage)
     const unsigned long loads_4 = std::stoul(core(1, "address loads")), loads_8 = std::stoul(core(2, "address loads"));
     const RUN again = all_three("v");
     EXPECT_EQ(again.status, 0) << again.out << again.err;
-    // Both silicon-ID bytes, then the blocks read after skipped blank ones:
-    // words 0, 16384, 32768, 131072 for both, 299008 for the larger one
-    // alone once the smaller one dropped out at its end.
-    EXPECT_EQ(std::stoul(core(1, "address loads")) - loads_4, 2u + 4);
-    EXPECT_EQ(std::stoul(core(2, "address loads")) - loads_8, 2u + 5);
+    // Both silicon-ID bytes, then one address for the read of every block
+    // from word 0 on (those blank in the file too), and one more for the
+    // larger one once the smaller one dropped out at its end.
+    EXPECT_EQ(std::stoul(core(1, "address loads")) - loads_4, 2u + 1);
+    EXPECT_EQ(std::stoul(core(2, "address loads")) - loads_8, 2u + 1 + 1);
     const RUN examine = pgm({"-o", "e;back4.pof;ZT4@1", "-o", "e;back16.pof;ZTS16@3"});
     ASSERT_EQ(examine.status, 0) << examine.out << examine.err;
     EXPECT_TRUE(has(examine.out, "Examining devices")) << examine.out;
