@@ -11,6 +11,7 @@
 #include "pgmwq_tcl_internal.h"
 #include "pgmwq_test.h"
 
+#include <filepaths.h>
 #include <settings.h>
 #include <threads.h>
 
@@ -133,6 +134,17 @@ ROW_FILES row_files(const PGMWQ_FRAME_WND* window)
     return rows;
 }
 
+// What a name that is no regular file names instead (a FIFO, a folder, a
+// device), after the refusal; nothing when it names nothing.
+QString kind_of(const QString& path)
+{
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    if (!QFileInfo::exists(path) || fio_check_input_file(path.toLocal8Bit().toStdString(), size, refused))
+        return QString();
+    return QStringLiteral(" (") + QString::fromStdString(refused.reason) + QLatin1Char(')');
+}
+
 int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_overwriting, Tcl_Interp* interp,
                  int argc, const char** argv)
 {
@@ -147,7 +159,7 @@ int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_over
     if (path.contains(QLatin1Char('"')))
         refusal = QStringLiteral("a programming file path cannot hold a quote: %1").arg(path);
     else if (QFileInfo(path).isAbsolute() && !QFileInfo(path).isFile())
-        refusal = QStringLiteral("no such programming file: %1").arg(path);
+        refusal = QStringLiteral("no such programming file: %1").arg(path) + kind_of(path);
     if (!refusal.isEmpty())
         return vtcl_fail(interp, refusal.toStdString());
     queue_answer(file_dialog_answer(call, with_overwriting));

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The sample board's FPGA alone: a chain of devices the device index knows,
@@ -184,12 +186,14 @@ TEST_F(PgmwqLauncher, ScriptsOpenTheToolWindowsFromTheMenus)
 TEST_F(PgmwqLauncher, FileCommandsThatDidNothingFail)
 {
     std::ofstream(m_dir / "a\"b.sof") << "x";
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.sof").c_str(), 0600), 0);
     const struct
     {
         std::string script;
         const char* err;
     } cases[] = {
         {"pgmwq_frame_trigger_add_file -path " + (m_dir / "missing.sof").string(), "no such programming file"},
+        {"pgmwq_frame_trigger_add_file -path " + (m_dir / "fifo.sof").string(), "(it is a FIFO, not a regular file)"},
         {"pgmwq_frame_trigger_change_file -path {" + (m_dir / "a\"b.sof").string() + "}", "cannot hold a quote"},
         {"pgmwq_frame_trigger_save_cdf -path " + (m_dir / "no_folder" / "chain.cdf").string(),
          "Cannot save file "},
