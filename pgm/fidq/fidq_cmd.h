@@ -96,6 +96,9 @@ public:
 
     // ------------------------------------------------ the run
     bool create_chain();
+    // Whether a device injected holds a map to inject by (counted and
+    // unlimited runs), and each map's mask names one of its regions.
+    bool maps_fit_injections() const;
     FIDQ_PROMPT_RESULT prompt_mode();
     void update_engine_state(unsigned state);
     void engine_stop_operation() { m_engine.set_engine_operation(true, FIDQ_ENGINE_STOP); }
@@ -147,6 +150,7 @@ private:
     bool parse_smh_segment(const std::string& segment, std::vector<uint32_t>& used);
     bool parse_user_faults();
     bool user_faults_apply() const;
+    bool injection_options_apply() const;
     bool parse_random_sequence_arguments();
     bool parse_random_sequence_segment(const std::string& segment, std::vector<uint32_t>& used);
     FIDQ_ACTIVE_DEVICE_INFO* find_device_info(uint32_t pos) const;

@@ -170,7 +170,7 @@ bool FIDQ_FRAMEWORK::parse_index_argument()
     if (!read_injection_options())
         return false;
     const bool ok = lists_have_segments() && parse_device_arguments() && parse_smh_arguments() && parse_user_faults() &&
-                    parse_random_sequence_arguments();
+                    parse_random_sequence_arguments() && injection_options_apply();
     if (!ok)
         clear_device_info();
     return ok;
@@ -425,6 +425,14 @@ bool FIDQ_FRAMEWORK::parse_smh_segment(const std::string& segment, std::vector<u
         uint32_t region = 0;
         if (letter != 0 && !read_dword(kind.substr(0, letter), region))
             return false;
+        // Bits 0 to 15 are regions 1 to 16: a higher bit names none.
+        if (region > 0xFFFF)
+        {
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+                "Option -s: region mask \"" + kind.substr(0, letter) + "\" of device " + std::to_string(index) +
+                " is more than 0xFFFF (bits 0 to 15 are regions 1 to 16)"));
+            return false;
+        }
         info->smh_region = region;
         info->smh_flag_o = kind.find('O') != std::string::npos;
         info->smh_flag_n = kind.find('N') != std::string::npos;
@@ -432,6 +440,26 @@ bool FIDQ_FRAMEWORK::parse_smh_segment(const std::string& segment, std::vector<u
     const std::string path = info->smh_file.fullpath();
     if (!FIO_FILE_SYSTEM::exists(path))
         fidq_cmd_post(MSG_FIDQ_CMD::E::FILE_DOES_NOT_EXIST("SMH", path));
+    return true;
+}
+
+// A run that only programs injects nothing: a count, an interval or weights
+// given for it would be dropped without a word.
+bool FIDQ_FRAMEWORK::injection_options_apply() const
+{
+    for (uint32_t i = 0; i < m_active_device_count; ++i)
+        if ((m_active_device_info[i].operation & (FIDQ_CMD_OP_INJECT | FIDQ_CMD_OP_RANDOM_SEQUENCE_TEST)) != 0)
+            return true;
+    const std::pair<const std::string*, const char*> options[] = {
+        {&m_number_string, "-n"}, {&m_time, "-t"}, {&m_weight, "-w"}};
+    for (const auto& [text, name] : options)
+        if (!text->empty())
+        {
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+                std::string("Option ") + name +
+                ": no device of -i is injected (its operation letters hold no I), so it would not be used"));
+            return false;
+        }
     return true;
 }
 
@@ -459,10 +487,15 @@ bool FIDQ_FRAMEWORK::parse_user_faults()
         return false;
     m_manager->auto_detect(nullptr, nullptr);
     uint8_t status = 0;
+    bool dropped = false;
     const std::vector<FIDQ_USER_FAULT_INFO> groups =
-        m_manager->parse_user_specific_fault_string(m_user, status, uint32_t(m_number));
+        m_manager->parse_user_specific_fault_string(m_user, status, uint32_t(m_number), &dropped);
     bool ok = true;
-    if (status == 1)
+    // A fault the list would drop is refused, not replaced by one of the
+    // engine's choosing (the warning said which).
+    if (status == 0 && dropped)
+        ok = false;
+    else if (status == 1)
     {
         fidq_cmd_post(MSG_FIDQ_CMD::E::DUPLICATED_OPTION_INDEX(USER_LABEL));
         ok = false;

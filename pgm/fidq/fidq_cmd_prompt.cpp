@@ -88,8 +88,17 @@ FIDQ_PROMPT_RESULT FIDQ_FRAMEWORK::prompt_mode()
     if (m_allow_user_fault && line.size() > 1)
     {
         frames.clear(), bits.clear(), sectors.clear(), types.clear();
+        bool dropped = false;
         count = m_manager->parse_user_specific_fault_string(m_active_device_info[0].pos, line.substr(1), frames, bits,
-                                                            sectors, types);
+                                                            sectors, types, &dropped);
+        // A fault that does not read would be replaced by one of the
+        // engine's choosing: the line is refused, nothing is injected.
+        if (dropped)
+        {
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR("The line \"" + line +
+                                                                   "\" is refused: nothing is injected"));
+            return FIDQ_PROMPT_INVALID;
+        }
     }
     FIDQ_CMD_ASSERT_TEXT(count > 0 && count == uint32_t(frames.size()) && count == uint32_t(bits.size()) &&
                              count == uint32_t(types.size()),

@@ -14,6 +14,7 @@
 #include "genutil.h"
 #include "settings.h"
 
+#include <cstdio>
 #include <iostream>
 
 namespace {
@@ -183,13 +184,11 @@ bool FIDQ_FRAMEWORK::inject_user_faults()
                              "DWORD(m_active_device_info[i].frames.size()) == m_number");
         m_engine.m_injection_interval = 0;
         m_engine.m_iteration = 1;
+        const uint32_t pause = m_time_given ? m_injection_time : FIDQ_ENGINE::injection_interval_setting();
         for (size_t f = 0; f < info.frames.size(); ++f)
         {
-            if (f > 0 && cfg_is_on("FID_ALLOW_INJECTION_INTERVAL_TIME", true) && m_injection_time != 0)
-            {
-                m_injection_time = std::min(m_injection_time, FIDQ_MAX_INJECTION_INTERVAL_MS);
-                thr_msleep(m_injection_time);
-            }
+            if (f > 0 && cfg_is_on("FID_ALLOW_INJECTION_INTERVAL_TIME", true) && pause != 0)
+                thr_msleep(pause);
             m_engine.set_user_fault(info.frames[f], info.bits[f], info.sectors[f], info.types[f]);
             m_engine.set_engine_operation(true, FIDQ_ENGINE_INJECT_FAULT);
             const bool ok = engine_run_succeeded();
@@ -221,7 +220,7 @@ bool FIDQ_FRAMEWORK::run_random_sequence_test()
         assistant->m_rst_size = info.size;
         assistant->m_rst_key = info.key;
     }
-    m_engine.m_injection_interval = m_injection_time;
+    m_engine.m_injection_interval = engine_interval();
     m_engine.set_engine_operation(true, FIDQ_ENGINE_RANDOM_SEQUENCE_TEST);
     std::cout << "Enter q to stop Random Sequence Test.\n" << std::flush;
     return engine_run_watched(false);
@@ -330,7 +329,46 @@ bool FIDQ_FRAMEWORK::create_chain()
         regions.push_back(info.smh_region);
         m_manager->get_assistant(info.pos - 1)->set_smh_targeted_region(regions, info.smh_flag_o);
     }
+    if (!maps_fit_injections())
+        return false;
     mark_chain_elements();
+    return true;
+}
+
+// Before anything is programmed: a counted or unlimited run has no bit to
+// choose in a device without its map, nor in a map whose mask names none
+// of the map's regions (the prompts may read and scrub without one).
+bool FIDQ_FRAMEWORK::maps_fit_injections() const
+{
+    for (uint32_t i = 0; i < m_active_device_count; ++i)
+    {
+        const FIDQ_ACTIVE_DEVICE_INFO& info = m_active_device_info[i];
+        const PGM_DEVICE* device = m_manager->get_chain_element(info.pos - 1)->get_device();
+        if ((info.operation & FIDQ_CMD_OP_INJECT) == 0 || !FIDQ_MANAGER::fidq_is_device_supported(device))
+            continue;
+        const std::string position = std::to_string(info.pos);
+        if (info.smh_file.fullpath().empty())
+        {
+            if (m_number == 0 || m_number == -2)
+                continue;
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+                "Device " + position + " is injected (I) without its sensitivity map: give it with -s @" + position +
+                "=<map>#<region mask>"));
+            return false;
+        }
+        uint32_t held = 0;
+        for (uint32_t mask : m_manager->get_assistant(info.pos - 1)->m_smh_region_list)
+            held |= mask <= 0xFFFF ? mask : 0;
+        if ((held & info.smh_region) != 0 || (info.smh_region == 0 && info.smh_flag_n))
+            continue;
+        char text[200];
+        std::snprintf(text, sizeof(text),
+                      "Option -s: region mask 0x%X of device %u names no region of its sensitivity map (regions of "
+                      "the map: mask 0x%X)",
+                      info.smh_region, info.pos, held);
+        fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(text));
+        return false;
+    }
     return true;
 }
 

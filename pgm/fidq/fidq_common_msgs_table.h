@@ -18,6 +18,7 @@
     X(O, INCOMPATIBLE_FILE, 208507, PSSS, "Programming file %1!s! selected for replacement contains device %2!s!, which is incompatible with target device %3!s! in device chain.") \
     X(O, DOES_NOT_SUPPORTED_IN_JTAG_MODE, 208508, PS, "Cannot program device %1!s! in JTAG mode--device will be bypassed in JTAG chain") \
     X(O, CANT_OPEN, 208509, PS, "Cannot open file %1!s!. See System tab (Messages window) for details.") \
+    X(O, CMD_CANT_OPEN, 208560, PS, "Cannot open file %1!s!.") \
     X(E, UNKNOWN_HARDWARE, 208510, P0, "Unknown hardware detected") \
     X(E, CHAIN_IN_USE, 208511, P0, "Device chain in use") \
     X(E, DEVICE_IN_USE, 208512, PS, "Application %1!s! is using the target device") \
@@ -97,4 +98,6 @@
     X(W, UNSUPPORTED_SECTOR_INJECTION, 19497, PI, "Error is not injected - device %1!d! currently does not support fault injection to the specified sector location.") \
     X(W, NO_ADJACENT_PARTNER, 208556, PI, "Error is not injected - the specified bit location has no adjacent partner bit for a double error in device %1!d!.") \
     X(W, USER_FAULTS_DROPPED, 208557, PIIS, "%1!d! user fault(s) of device %2!d! are not injected: %3!s!.") \
+    X(W, SIGNATURE_CHECK_BYPASSED, 208558, PS, "The design signatures of the devices are not checked: %1!s! is on.") \
+    X(W, INTERVAL_SETTING_LIMITED, 208559, PII, "The injection interval of per-user setting 89 is %1!d! ms: the run pauses %2!d! ms between injections, the longest pause.") \
     X(W, CORV_UNSUPPORTED_EXTRNAL_SCRUBBING, 19954, PI, "Device %1!d! does not support for external scrubbing")

@@ -204,6 +204,10 @@ public:
     // Mode 0: injection and the other operations; mode 1: signature
     // programming (the devices marked for programming).
     bool setup_engine(uint8_t mode, bool skip_emr_read);
+    // Per-user setting 89 as the pause between injections, at most the
+    // longest pause (said when limited).
+    static uint32_t injection_interval_setting();
+    bool signature_check_bypassed();
     void setdown_engine();
     bool startup_engine(bool probe);
     uint32_t search_active_device_count();
@@ -233,8 +237,16 @@ public:
     // One injection into every active device; a given frame or bit (not
     // 0xFFFFFFFF) is replaced by the one used.
     bool fault_injection(uint32_t& frame, uint32_t& bit);
+    // held: upsets the frame holds already, written again with the new bits.
     bool single_fault_injection(uint32_t device, uint32_t sector, uint32_t frame, uint32_t count, uint32_t* bits,
-                                bool debug, uint32_t factor, bool skip_scrub);
+                                bool debug, uint32_t factor, bool skip_scrub, const std::vector<uint32_t>& held = {});
+    // A 28nm injection rewrites its whole frame: the upsets the device
+    // reported in it at the last read (other than the bits injected) go
+    // into held, so the new data keeps them. A frame holding an error of
+    // unknown bits is refused naming it. Other generations flip bits in
+    // place: none held.
+    bool held_upsets(uint32_t device, uint32_t frame, uint32_t count, const uint32_t* bits,
+                     std::vector<uint32_t>& held);
 
     // ------------------------------------------------------------ tests
     // (fidq_engine_frame_test.cpp) Every configuration bit of every frame of

@@ -127,11 +127,18 @@ bool FIDQ_ENGINE::choose_weighted_error(uint32_t active, bool first_pass, std::v
     }
     if (check_dword_exist(tried, kind))
         return true;
-    // The first pass avoids the frames that hold an error already.
+    // The first pass avoids the frames that hold an error already, the
+    // second those whose error's bits are not known: a 28nm injection
+    // rewrites its frame and could not keep them.
     std::vector<uint16_t> skip;
-    if (first_pass)
-        skip.assign(m_error_info[active].frame_array.begin(),
-                    m_error_info[active].frame_array.begin() + m_error_info[active].total_error);
+    const FIDQ_ERROR_INFO& held = m_error_info[active];
+    const bool rewrites_frames = m_manager->get_fid(active)->algo_type < 2;
+    for (uint32_t i = 0; i < held.total_error; ++i)
+    {
+        const bool bits_known = held.h_type[i] == FIDQ_ERROR_TYPE_SINGLE_ERROR || held.h_type[i] == FIDQ_ERROR_TYPE_DOUBLE_ERROR;
+        if (first_pass || (rewrites_frames && !bits_known))
+            skip.push_back(held.frame_array[i]);
+    }
     std::unique_ptr<uint32_t[]> frames(m_manager->get_effective_edcrc_frames(
         active, count, kind, FID_SMH_NO_KEY, uint32_t(skip.size()), skip.data()));
     if (count > 0)
@@ -139,7 +146,10 @@ bool FIDQ_ENGINE::choose_weighted_error(uint32_t active, bool first_pass, std::v
         edcrc_frame = frames[index_of(m_manager->m_randomizer.get_rand(), count)];
         m_manager->get_effective_edcrc_bit(active, edcrc_frame, kind, n_error, edcrc_errors);
     }
-    tried.push_back(kind);
+    // A kind the first pass found no frame for may have one among the
+    // frames it skipped.
+    if (!first_pass)
+        tried.push_back(kind);
     return true;
 }
 

@@ -66,7 +66,12 @@ void FIDQ_ENGINE::update_error_info(uint32_t active, uint32_t frame, uint32_t bi
         return;
     }
     if (info.total_error >= size)
-        return fidq_post(MSG_FIDQ_COMMON::W::EXCEED_ERROR_ARRAY(int(active + 1)));
+    {
+        if (!info.overflow_warned)
+            fidq_post(MSG_FIDQ_COMMON::W::EXCEED_ERROR_ARRAY(int(active + 1)));
+        info.overflow_warned = true;
+        return;
+    }
     const uint32_t at = info.total_error++;
     info.frame_array[at] = uint16_t(frame);
     info.bit_array[at] = bit;

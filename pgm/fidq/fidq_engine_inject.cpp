@@ -4,6 +4,8 @@
 // for the sector family) and one into every active device.
 #include "fidq_engine.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -161,8 +163,53 @@ bool FIDQ_ENGINE::main_external_scrubbing()
     return ok;
 }
 
+bool FIDQ_ENGINE::held_upsets(uint32_t device, uint32_t frame, uint32_t count, const uint32_t* bits,
+                              std::vector<uint32_t>& held)
+{
+    held.clear();
+    if (m_manager->get_device_fid_algo(device) >= 2)
+        return true;
+    const FIDQ_ERROR_INFO& info = m_error_info[device];
+    const FIDQ_ASSISTANT* assistant = m_manager->get_assistant(device);
+    // A bit outside the frame's configuration bits cannot be written back.
+    bool writable = true;
+    const auto keep = [&](uint32_t bit) {
+        writable = writable && assistant != nullptr && assistant->is_cram_bit(frame, bit, false);
+        if (std::find(bits, bits + count, bit) == bits + count &&
+            std::find(held.begin(), held.end(), bit) == held.end())
+            held.push_back(bit);
+    };
+    for (uint32_t i = 0; i < info.total_error; ++i)
+    {
+        if (info.frame_array[i] != frame)
+            continue;
+        const uint8_t type = info.h_type[i];
+        uint32_t second = 0;
+        if (type == FIDQ_ERROR_TYPE_SINGLE_ERROR)
+            keep(info.bit_array[i]);
+        else if (type == FIDQ_ERROR_TYPE_DOUBLE_ERROR &&
+                 (m_manager->get_28nm_double_adjacent_error(device, frame, info.bit_array[i], second, false, false) ||
+                  m_manager->get_28nm_double_adjacent_error(device, frame, info.bit_array[i], second, false, true)))
+            keep(info.bit_array[i]), keep(second);
+        else
+            writable = false;
+        if (!writable)
+        {
+            char text[200];
+            std::snprintf(text, sizeof(text),
+                          "Device %d - Frame 0x%04X holds an error whose bits are not known: an injection into it "
+                          "would rewrite the frame and undo that error",
+                          int(device + 1), frame);
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(text));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool FIDQ_ENGINE::single_fault_injection(uint32_t device, uint32_t sector, uint32_t frame, uint32_t count,
-                                         uint32_t* bits, bool debug, uint32_t factor, bool skip_scrub)
+                                         uint32_t* bits, bool debug, uint32_t factor, bool skip_scrub,
+                                         const std::vector<uint32_t>& held)
 {
     FIDQ_ENGINE_ASSERT(count > 0 && count <= FIDQ_MAX_ERROR);
     register_progress_start_time();
@@ -181,8 +228,10 @@ bool FIDQ_ENGINE::single_fault_injection(uint32_t device, uint32_t sector, uint3
         {
             // A 28nm design may hold HLC4 frames; their stream differs only in
             // its marker and lowest bit, so they take an injection as well.
-            std::vector<uint32_t> data =
-                m_manager->get_element_frame_prdata(device, frame, hlc4, count, bits, false, false);
+            std::vector<uint32_t> flips(bits, bits + count);
+            flips.insert(flips.end(), held.begin(), held.end());
+            std::vector<uint32_t> data = m_manager->get_element_frame_prdata(
+                device, frame, hlc4, uint32_t(flips.size()), flips.data(), false, false);
             ok = pr_device(device, data, IP_START_PR_REQ, factor, debug);
         }
     }
@@ -197,8 +246,13 @@ bool FIDQ_ENGINE::fault_injection(uint32_t& frame, uint32_t& bit)
     for (uint32_t i : active_devices(ALL_DEVICE_ACTIVE))
     {
         uint32_t sector = 0, chosen = 0, count = 0, bits[FIDQ_MAX_ERROR] = {0, 0, 0};
-        if (!get_effective_edcrc_error(frame, bit, i, sector, chosen, count, bits) ||
-            !single_fault_injection(i, sector, chosen, count, bits, true, 1, false))
+        std::vector<uint32_t> held;
+        // What the device holds now, as the choice and the frame data need it.
+        const bool rewrites_frames = m_manager->get_device_fid_algo(i) < 2;
+        if ((rewrites_frames && !main_single_read_emr_array(i, true, false)) ||
+            !get_effective_edcrc_error(frame, bit, i, sector, chosen, count, bits) ||
+            !held_upsets(i, chosen, count, bits, held) ||
+            !single_fault_injection(i, sector, chosen, count, bits, true, 1, false, held))
             return false;
         update_error_info(i, chosen, bits[0], 0, uint8_t(count), 0, false, "");
         if (frame != NO_LOCATION)

@@ -5,6 +5,7 @@
 #include "fidq_common_msgs.h"
 #include "jtagengine.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -243,6 +244,12 @@ bool FIDQ_ENGINE::send_sdm_seu_error_injection(uint32_t device, uint32_t sector,
     if (response[0] != 0)
     {
         fidq_common_msg_debug("Error is not injected");
+        char text[160];
+        std::snprintf(text, sizeof(text),
+                      "Device %u refused the injection of an error at sector 0x%.4X, frame 0x%.4X, bit 0x%.4X "
+                      "(answer code %u): the error is not injected",
+                      device + 1, sector, frame, bit, response[0]);
+        fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(text));
         return false;
     }
     fidq_common_msg_debug("Error is injected");

@@ -83,6 +83,7 @@ struct FIDQ_ERROR_INFO
     std::vector<uint8_t> v_type;  // 20nm: the vertical type
     std::vector<bool> corrected_array;
     std::vector<std::string> emr_text_array;
+    bool overflow_warned = false;  // the full list is said once a run
 };
 
 // What the window's privileged mode sets for the tests; a counted sweep

@@ -126,14 +126,18 @@ void FIDQ_ENGINE::print_one_error(FIDQ_REPORT* msg, uint32_t active, uint32_t in
                                   : MSG_FIDQ_COMMON::I::EMR_ERROR_INFO(number, emr, FIDQ_SINGLE_ERROR_STRING, frame,
                                                                        bit, detail));
     }
+    // The device found the pair: its second bit is the first one's image
+    // neighbour whatever the map targets (an upset need not be injected).
     uint32_t second_edcrc_bit = 0;
-    FIDQ_ASSERT_TEXT_IN("fidq_engine",
-                        m_manager->get_28nm_double_adjacent_error(active, edcrc_frame, edcrc_bit, second_edcrc_bit,
-                                                                  true, false),
-                        "m_manager->get_28nm_double_adjacent_error(active, edcrc_frame, edcrc_bit, second_edcrc_bit, "
-                        "true, false)");
-    const std::string detail = region_detail(active, edcrc_frame, edcrc_bit, true, edcrc_frame, second_edcrc_bit);
     const char* type = "Double-adjacent error";
+    if (!m_manager->get_28nm_double_adjacent_error(active, edcrc_frame, edcrc_bit, second_edcrc_bit, false, false) &&
+        !m_manager->get_28nm_double_adjacent_error(active, edcrc_frame, edcrc_bit, second_edcrc_bit, false, true))
+    {
+        const std::string detail = region_detail(active, edcrc_frame, edcrc_bit, false, 0, 0);
+        return msg->add(corrected ? MSG_FIDQ_COMMON::I::EMR_ERROR_CORRECTED_INFO(number, type, frame, bit, detail)
+                                  : MSG_FIDQ_COMMON::I::EMR_ERROR_INFO(number, emr, type, frame, bit, detail));
+    }
+    const std::string detail = region_detail(active, edcrc_frame, edcrc_bit, true, edcrc_frame, second_edcrc_bit);
     msg->add(corrected
                  ? MSG_FIDQ_COMMON::I::EMR_DOUBLE_ERROR_CORRECTED_INFO(number, type, frame, bit, hex4(second_edcrc_bit),
                                                                        detail)

@@ -5,6 +5,7 @@
 #include "fidq_engine.h"
 
 #include "jtagengine.h"
+#include "cfg_values.h"
 #include "settings.h"
 #include "threads.h"
 
@@ -25,6 +26,7 @@ const uint32_t SECTOR_FAMILY = 3;
 const uint32_t OP_PROGRAM = 0x1;
 const uint32_t OP_INJECT = 0x200;
 const int INJECTION_INTERVAL_SETTING = 89;
+const char* const BYPASS_SIGNATURE_SETTING = "FID_BYPASS_SIGNATURE_CHECKING";
 const uint32_t UNLIMITED = 0xFFFFFFFF;
 // The prompt loop looks at the operation bits this often.
 const unsigned PROMPT_POLL_MS = 10;
@@ -48,13 +50,10 @@ uint32_t FIDQ_ENGINE::run()
     {
         if (get_engine_operation(FIDQ_ENGINE_INJECT_FAULT | FIDQ_ENGINE_PROMPT))
             calculate_error_weights();
-        // A front end's interval wins over the per-user setting; a negative
-        // setting is no pause (taken unsigned it was the 30 s cap).
-        const uint32_t interval =
-            m_injection_interval != FIDQ_INTERVAL_FROM_SETTING
-                ? m_injection_interval
-                : uint32_t(std::max(cfg_get_user_ini_int_value(INJECTION_INTERVAL_SETTING, 0), 0));
-        m_pause_ms = std::min<uint32_t>(interval, FIDQ_MAX_INJECTION_INTERVAL_MS);
+        // A front end's interval wins over the per-user setting.
+        m_pause_ms = m_injection_interval != FIDQ_INTERVAL_FROM_SETTING
+                         ? std::min<uint32_t>(m_injection_interval, FIDQ_MAX_INJECTION_INTERVAL_MS)
+                         : injection_interval_setting();
         FIDQ_ENGINE_ASSERT(m_engine_status == FIDQ_ENGINE_NO_ERROR);
         if (!dispatch_operation())
             m_engine_status |= FIDQ_ENGINE_OPERATION_FAILED;
@@ -69,6 +68,17 @@ uint32_t FIDQ_ENGINE::run()
         std::lock_guard<std::mutex> hold(m_user_fault_lock);
     }
     return m_engine_status;
+}
+
+// A negative setting is no pause (taken unsigned it was the 30 s cap); one
+// above the longest pause is limited to it, and the run says so.
+uint32_t FIDQ_ENGINE::injection_interval_setting()
+{
+    const int setting = std::max(cfg_get_user_ini_int_value(INJECTION_INTERVAL_SETTING, 0), 0);
+    if (uint32_t(setting) <= FIDQ_MAX_INJECTION_INTERVAL_MS)
+        return uint32_t(setting);
+    fidq_post(MSG_FIDQ_COMMON::W::INTERVAL_SETTING_LIMITED(setting, int(FIDQ_MAX_INJECTION_INTERVAL_MS)));
+    return FIDQ_MAX_INJECTION_INTERVAL_MS;
 }
 
 // An empty chain, or one with nothing marked for injection, is refused
@@ -137,7 +147,7 @@ bool FIDQ_ENGINE::setup_engine(uint8_t mode, bool skip_emr_read)
         m_engine_status |= FIDQ_ENGINE_EMR_ARRAY_FAILED;
         return false;
     }
-    if (!cfg_is_on("FID_BYPASS_SIGNATURE_CHECKING", false) && !verify_device_signature(ALL_DEVICE_ACTIVE))
+    if (!signature_check_bypassed() && !verify_device_signature(ALL_DEVICE_ACTIVE))
     {
         // A mismatch has set its bit; a read that failed has none of its own.
         if (m_engine_status == FIDQ_ENGINE_NO_ERROR)
@@ -148,6 +158,19 @@ bool FIDQ_ENGINE::setup_engine(uint8_t mode, bool skip_emr_read)
         return true;
     m_engine_status |= FIDQ_ENGINE_SETUP_FAILED;
     return false;
+}
+
+// The bypass lets a run inject into frames of another design than the one
+// signed: only the user's own settings turn it on (a working folder's
+// zentrel.ini is passed over, the settings layer says so), and a run it
+// applies to says so.
+bool FIDQ_ENGINE::signature_check_bypassed()
+{
+    const std::string value = cfg_get_trusted_value(BYPASS_SIGNATURE_SETTING);
+    if (!cfg_detail::to_bool(value).value_or(false))
+        return false;
+    fidq_post(MSG_FIDQ_COMMON::W::SIGNATURE_CHECK_BYPASSED(BYPASS_SIGNATURE_SETTING));
+    return true;
 }
 
 void FIDQ_ENGINE::setdown_engine()
@@ -384,8 +407,8 @@ bool FIDQ_ENGINE::execute_operation()
 {
     FIDQ_ENGINE_ASSERT(get_engine_operation(FIDQ_ENGINE_INJECT_FAULT));
     FIDQ_ENGINE_ASSERT(m_iteration > 0);
-    fidq_post(MSG_FIDQ_COMMON::I::SIGNLE_FAULT_INJECTION(int(m_iteration)));
     bool result = true;
+    uint32_t taken = 0;
     for (uint32_t k = 0; k < m_iteration && result; ++k)
     {
         if (k > 0)
@@ -398,6 +421,7 @@ bool FIDQ_ENGINE::execute_operation()
             bit = m_security->bit_start;
         }
         result = fault_injection(frame, bit);
+        taken += result ? 1 : 0;
         // The sweep moves on in the window's record itself, so the next run
         // and the INI tool go on from where this injection left it.
         if (sweep && result)
@@ -406,6 +430,9 @@ bool FIDQ_ENGINE::execute_operation()
             m_security->bit_start = bit + m_security->bit_step;
         }
     }
+    // Said of the injections the devices took, once they took them.
+    if (taken > 0)
+        fidq_post(MSG_FIDQ_COMMON::I::SIGNLE_FAULT_INJECTION(int(taken)));
     return result;
 }
 
@@ -435,9 +462,10 @@ bool FIDQ_ENGINE::prompt_operation()
         {
             if (get_engine_operation(FIDQ_ENGINE_INJECT_FAULT))
             {
-                fidq_post(MSG_FIDQ_COMMON::I::SIGNLE_FAULT_INJECTION(1));
                 uint32_t frame = UNLIMITED, bit = UNLIMITED;
                 result = fault_injection(frame, bit);
+                if (result)
+                    fidq_post(MSG_FIDQ_COMMON::I::SIGNLE_FAULT_INJECTION(1));
                 set_engine_operation(false, FIDQ_ENGINE_INJECT_FAULT);
                 break;
             }

@@ -348,8 +348,9 @@ MSG_O* FIDQ_MANAGER::refuse_file(const std::string& file, PGM_CHAIN_ELEMENT* ele
                                  const PGM_CHAIN_ELEMENT* old_element, uint32_t active)
 {
     // A STAPL program reads without naming a device: no fault injection for it.
+    // The command line has no System tab to point to.
     if (!lookup_device(element) || element->get_device() == nullptr)
-        return MSG_FIDQ_COMMON::O::CANT_OPEN(file);
+        return m_is_gui ? MSG_FIDQ_COMMON::O::CANT_OPEN(file) : MSG_FIDQ_COMMON::O::CMD_CANT_OPEN(file);
     if (element->is_jtag_disabled())
         return MSG_FIDQ_COMMON::O::JTAG_DISABLE(file);
     const PGM_DEVICE* device = element->get_device();

@@ -213,9 +213,10 @@ public:
     uint32_t get_device_edcrc_full_cycle_us(uint32_t active, uint32_t ratio) const;
     bool is_28nm_double_adjacent_error(uint32_t active, uint32_t first_edcrc_bit, uint32_t second_edcrc_bit) const;
     bool is_20nm_double_adjacent_error(uint32_t active, uint32_t first_edcrc_bit, uint32_t second_edcrc_bit) const;
-    // The sensitive partner of a bit (its image neighbour; flag not read).
+    // The partner of a bit (its image neighbour): a configuration bit, and
+    // with sensitive one the injections may choose (see is_cram_bit).
     bool get_28nm_double_adjacent_error(uint32_t active, uint32_t edcrc_frame, uint32_t edcrc_bit,
-                                        uint32_t& second_edcrc_bit, bool flag, bool toward_lower) const;
+                                        uint32_t& second_edcrc_bit, bool sensitive, bool toward_lower) const;
     // The partner of a bit for a 20nm kind, in the frame or the next one.
     bool get_20nm_double_adjacent_error(uint32_t active, uint32_t edcrc_frame, uint32_t edcrc_bit,
                                         uint8_t error_type, uint32_t& second_edcrc_frame,
@@ -284,15 +285,18 @@ public:
     // (fidq_manager_faults.cpp) User faults: "@device=faults" groups with
     // status 0 (parsed), 1 (a device twice) or 2 (syntax, a device past the
     // chain, a count past FIDQ_MAX_USER_FAULTS); count 0xFFFFFFFF: none.
+    // dropped (when given): whether the warning of faults not injected was
+    // posted, for a front end that refuses such a list.
     std::vector<FIDQ_USER_FAULT_INFO> parse_user_specific_fault_string(const std::string& text, uint8_t& status,
-                                                                       uint32_t count);
+                                                                       uint32_t count, bool* dropped = nullptr);
     // One device's faults (device counted from 1); the number of faults,
     // placeholders included.
     uint32_t parse_user_specific_fault_string(uint32_t device, const std::string& text, std::vector<uint32_t>& frames,
                                               std::vector<uint32_t>& bits, std::vector<uint32_t>& sectors,
-                                              std::vector<uint8_t>& types);
-    // The warning of faults that will not be injected (none: nothing posted).
-    static void report_dropped_faults(uint32_t device, uint32_t open, uint32_t beyond, const std::string& rest,
+                                              std::vector<uint8_t>& types, bool* dropped = nullptr);
+    // The warning of faults that will not be injected (none: nothing
+    // posted); whether it was posted.
+    static bool report_dropped_faults(uint32_t device, uint32_t open, uint32_t beyond, const std::string& rest,
                                       bool sector_form);
 
     // (fidq_manager_prdata.cpp) Partial-reconfiguration frame data: word

@@ -90,9 +90,8 @@ bool FIDQ_MANAGER::is_20nm_double_adjacent_error(uint32_t active, uint32_t first
 }
 
 bool FIDQ_MANAGER::get_28nm_double_adjacent_error(uint32_t active, uint32_t edcrc_frame, uint32_t edcrc_bit,
-                                                  uint32_t& second_edcrc_bit, bool flag, bool toward_lower) const
+                                                  uint32_t& second_edcrc_bit, bool sensitive, bool toward_lower) const
 {
-    (void)flag;
     check_frame_based(active);
     FIDQ_MANAGER_ASSERT(edcrc_frame < get_fid(active)->type1->edcrc_frame_size &&
                         edcrc_bit < get_fid(active)->type1->edcrc_bit_size);
@@ -102,7 +101,7 @@ bool FIDQ_MANAGER::get_28nm_double_adjacent_error(uint32_t active, uint32_t edcr
     if (q >= get_fid(active)->type1->img_bit_size)
         return false;
     second_edcrc_bit = assistant->convert_img_to_edcrc_bit(q, false);
-    return assistant->is_cram_bit(edcrc_frame, second_edcrc_bit, true);
+    return assistant->is_cram_bit(edcrc_frame, second_edcrc_bit, sensitive);
 }
 
 bool FIDQ_MANAGER::get_20nm_double_adjacent_error(uint32_t active, uint32_t edcrc_frame, uint32_t edcrc_bit,

@@ -119,7 +119,8 @@ bool count_token(const std::string& token, uint32_t& count)
 
 uint32_t FIDQ_MANAGER::parse_user_specific_fault_string(uint32_t device, const std::string& text,
                                                         std::vector<uint32_t>& frames, std::vector<uint32_t>& bits,
-                                                        std::vector<uint32_t>& sectors, std::vector<uint8_t>& types)
+                                                        std::vector<uint32_t>& sectors, std::vector<uint8_t>& types,
+                                                        bool* dropped)
 {
     FIDQ_MANAGER_ASSERT_TEXT(frames.empty() && bits.empty() && types.empty(),
                              "frames.size() == 0 && frames.size() == bits.size() && frames.size() == types.size()");
@@ -155,15 +156,18 @@ uint32_t FIDQ_MANAGER::parse_user_specific_fault_string(uint32_t device, const s
     uint32_t target = counted ? count : uint32_t(frames.size());
     if (target == 0)
         target = 1;
-    report_dropped_faults(device, uint32_t(before_drop - frames.size()),
-                          frames.size() > target ? uint32_t(frames.size() - target) : 0, rest, sector_form);
+    const bool reported = report_dropped_faults(device, uint32_t(before_drop - frames.size()),
+                                                frames.size() > target ? uint32_t(frames.size() - target) : 0, rest,
+                                                sector_form);
+    if (dropped != nullptr)
+        *dropped = *dropped || reported;
     lists.resize(target);
     return target;
 }
 
 // What the list held that will not be injected: a fault without its bit,
 // faults past the count, and the text from the token that ended the list.
-void FIDQ_MANAGER::report_dropped_faults(uint32_t device, uint32_t open, uint32_t beyond, const std::string& rest,
+bool FIDQ_MANAGER::report_dropped_faults(uint32_t device, uint32_t open, uint32_t beyond, const std::string& rest,
                                          bool sector_form)
 {
     std::string reasons;
@@ -183,12 +187,15 @@ void FIDQ_MANAGER::report_dropped_faults(uint32_t device, uint32_t open, uint32_
         after = std::max<uint32_t>(1, (numbers + per_fault - 1) / per_fault);
         add("the list ends at \"" + rest.substr(0, rest.find_first_of(" \t")) + "\"");
     }
-    if (open + beyond + after > 0)
-        fidq_post(MSG_FIDQ_COMMON::W::USER_FAULTS_DROPPED(int(open + beyond + after), int(device), reasons));
+    if (open + beyond + after == 0)
+        return false;
+    fidq_post(MSG_FIDQ_COMMON::W::USER_FAULTS_DROPPED(int(open + beyond + after), int(device), reasons));
+    return true;
 }
 
 std::vector<FIDQ_USER_FAULT_INFO> FIDQ_MANAGER::parse_user_specific_fault_string(const std::string& text,
-                                                                                 uint8_t& status, uint32_t count)
+                                                                                 uint8_t& status, uint32_t count,
+                                                                                 bool* dropped)
 {
     std::vector<FIDQ_USER_FAULT_INFO> result;
     status = 0;
@@ -220,7 +227,8 @@ std::vector<FIDQ_USER_FAULT_INFO> FIDQ_MANAGER::parse_user_specific_fault_string
         const std::string device_faults = count != FIDQ_NEG_DWORD ? prefix + faults : faults;
         std::vector<uint32_t> frames, bits, sectors;
         std::vector<uint8_t> types;
-        const uint32_t n = parse_user_specific_fault_string(device, device_faults, frames, bits, sectors, types);
+        const uint32_t n =
+            parse_user_specific_fault_string(device, device_faults, frames, bits, sectors, types, dropped);
         FIDQ_MANAGER_ASSERT_TEXT(n > 0, "error_count > 0");
         if (count == 0)
             FIDQ_MANAGER_ASSERT_TEXT(n == 1, "error_count == 1");

@@ -137,14 +137,14 @@ std::vector<uint32_t> FIDQ_MANAGER::get_element_frame_prdata(uint32_t active, ui
     const PGM_CHAIN_ELEMENT* element = m_device_chain[active];
     FIDQ_MANAGER_ASSERT(element != NULL);
     FIDQ_MANAGER_ASSERT(element->get_bitfield() != NULL);
-    FIDQ_MANAGER_ASSERT(error_count <= FIDQ_MAX_ERROR);
     const PGM_DEVICE* device = element->get_device();
     FIDQ_MANAGER_ASSERT(device != NULL);
     FIDQ_MANAGER_ASSERT(fidq_is_device_supported(device));
     const std::vector<PGMIO_BIT_VECTOR>& blocks = *element->get_cram_bit_vector_list();
     const FIDQ_ASSISTANT* assistant = get_assistant(active);
     const uint32_t write_count = get_element_write_size(element);
-    uint32_t bs_errors[FIDQ_MAX_ERROR] = {0, 0, 0};
+    // A 28nm frame is written whole: it carries the upsets it holds too.
+    std::vector<uint32_t> bs_errors(std::max(error_count, FIDQ_MAX_ERROR), 0);
     for (uint32_t i = 0; i < error_count; ++i)
         bs_errors[i] = assistant->convert_edcrc_to_bs_bit(edcrc_errors[i]);
     const uint32_t bs_frame = assistant->convert_edcrc_to_bs_frame(edcrc_frame);
@@ -152,6 +152,7 @@ std::vector<uint32_t> FIDQ_MANAGER::get_element_frame_prdata(uint32_t active, ui
     if (device->has_feature(PGM_FAMILY_FEATURE::FRAME_DATA_20NM))
     {
         hlc4 = false;
+        FIDQ_MANAGER_ASSERT(error_count <= FIDQ_MAX_ERROR);
         if (scrub)
             data = whole_device ? create_20nm_ext_scrub_device(active, blocks)
                                 : create_20nm_ext_scrub_data(active, blocks, bs_frame);
@@ -162,12 +163,12 @@ std::vector<uint32_t> FIDQ_MANAGER::get_element_frame_prdata(uint32_t active, ui
             if (error_count == 2)
                 bs_errors[2] = assistant->convert_edcrc_to_bs_frame(edcrc_errors[2]);
             data = create_20nm_frame_prdata(active, blocks, bs_frame, get_element_read_size(element), write_count,
-                                            error_count, bs_errors, edcrc_errors,
+                                            error_count, bs_errors.data(), edcrc_errors,
                                             element->get_cram_pr_fail_to_write_last_frame(), MINIMUM_PR_FRAME_COUNT);
         }
     }
     else
-        data = create_28nm_frame_prdata(blocks, bs_frame, write_count, hlc4, error_count, bs_errors);
+        data = create_28nm_frame_prdata(blocks, bs_frame, write_count, hlc4, error_count, bs_errors.data());
     FIDQ_MANAGER_ASSERT(data.size() > 0);
     return data;
 }

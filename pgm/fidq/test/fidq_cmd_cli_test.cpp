@@ -61,9 +61,21 @@ protected:
         m_sof = make({"make", "--device", "ZT1A", "--seed", "7", "--hub", "1", "-o", (m_dir / "d.sof").string()});
         m_smh = make({"make", "--kind", "smh", "--sof", m_sof, "--seed", "1", "-o", (m_dir / "d.smh").string()});
     }
+    // The design's sensitivity map as the fault-injection assistant reads it.
+    void read_map(FIDQ_SMH& map) const
+    {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(FIDQ_FILES::read_bytes(m_smh, bytes) && FIDQ_FILES::parse_smh(bytes.data(), bytes.size(), map, error))
+            << error;
+    }
+    // A run that only programs takes no count.
     std::vector<std::string> main_road(const std::string& letters, const std::string& number) const
     {
-        return {"-c", CABLE, "-i", "@1=" + m_sof + letters, "-s", "@1=" + m_smh + "#1", "-n", number};
+        std::vector<std::string> arguments = {"-c", CABLE, "-i", "@1=" + m_sof + letters, "-s", "@1=" + m_smh + "#1"};
+        if (letters != "#p")
+            arguments.insert(arguments.end(), {"-n", number});
+        return arguments;
     }
     // The line of the board tool's view of a device that begins with what.
     std::string shown(const std::string& device, const std::string& what, const std::string& board = "fiip") const
@@ -182,7 +194,7 @@ TEST_F(FidqCli, FailedProgrammingOrInjectionFailsTheRun)
     // A chain that broke after the design went in: named as a chain that
     // cannot be scanned, before anything is injected (it was "Unexpected
     // error in JTAG server -- error code 7" from the first injection).
-    ASSERT_EQ(fid(main_road("#p", "1")).status, 0);
+    ASSERT_EQ(fid(main_road("#p", "")).status, 0);
     ASSERT_EQ(tool("simboard", {"fault", "fiip", "ZM2P32", "tdo_stuck", "high"}).status, 0);
     const RUN broken = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#i", "-s", "@1=" + m_smh + "#1", "-n", "2"});
     EXPECT_EQ(broken.status, 3);
@@ -191,11 +203,99 @@ TEST_F(FidqCli, FailedProgrammingOrInjectionFailsTheRun)
     EXPECT_EQ(broken.err.find("error code 7"), std::string::npos) << broken.err;
     EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 0 0");
     ASSERT_EQ(tool("simboard", {"clear", "fiip", "ZM2P32", "tdo_stuck"}).status, 0);
+}
 
-    // Without a map the device has no effective error to inject.
-    const RUN no_map = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#pi", "-n", "3"});
-    EXPECT_EQ(no_map.status, 3) << no_map.out;
-    EXPECT_NE(no_map.err.find("Cannot find any effective error"), std::string::npos) << no_map.err;
+// A run that could choose no bit is refused before the design goes in: an
+// injection without its map, a mask naming no region of the map (both once
+// programmed the design, said "Injects" and failed "for the specified
+// region").
+TEST_F(FidqCli, InjectionsWithNoBitToChooseAreRefusedBeforeProgramming)
+{
+    make_design();
+    struct CASE
+    {
+        std::vector<std::string> map;
+        const char* message;
+    } const cases[] = {
+        {{}, "Device 1 is injected (I) without its sensitivity map: give it with -s @1=<map>#<region mask>"},
+        {{"-s", "@1=" + m_smh + "#16"}, "region mask 0x10 of device 1 names no region of its sensitivity map"},
+        {{"-s", "@1=" + m_smh + "#0"}, "region mask 0x0 of device 1 names no region"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> arguments = {"-c", CABLE, "-i", "@1=" + m_sof + "#pi", "-n", "3"};
+        arguments.insert(arguments.end(), c.map.begin(), c.map.end());
+        const RUN run = fid(arguments);
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Injects"), std::string::npos) << run.out;
+        EXPECT_EQ(shown("ZT1A", "configuration"), "configuration  unconfigured");
+    }
+    const RUN high = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#pi", "-s", "@1=" + m_smh + "#65536", "-n", "1"});
+    EXPECT_EQ(high.status, 2) << high.out << high.err;
+    EXPECT_NE(high.err.find("Option -s: region mask \"65536\" of device 1 is more than 0xFFFF"), std::string::npos)
+        << high.err;
+    EXPECT_EQ(shown("ZT1A", "configuration"), "configuration  unconfigured");
+}
+
+// The device lists a double-adjacent upset it holds whatever map and
+// region the read is given (a partner bit the map did not target was an
+// internal error).
+TEST_F(FidqCli, ADoubleUpsetIsListedWhateverTheMapGiven)
+{
+    make_design();
+    ASSERT_EQ(fid(main_road("#p", "")).status, 0);
+    ASSERT_EQ(tool("simboard", {"fault", "fiip", "ZT1A", "flip_bit", "300:10,300:11"}).status, 0);
+    for (const std::vector<std::string>& map :
+         {std::vector<std::string>{}, {"-s", "@1=" + m_smh + "#1"}, {"-s", "@1=" + m_smh + "#ALL"}})
+    {
+        SCOPED_TRACE(testing::PrintToString(map));
+        std::vector<std::string> arguments = {"-c", CABLE, "-i", "@1=" + m_sof + "#i", "-n", "0"};
+        arguments.insert(arguments.end(), map.begin(), map.end());
+        const RUN read = fid(arguments, "E\nQ\n");
+        EXPECT_EQ(read.status, 0) << read.out << read.err;
+        EXPECT_NE(read.out.find("Double-adjacent error in frame 0x012C at bit 0x000A and bit 0x000B."), std::string::npos)
+            << read.out;
+        EXPECT_EQ(read.err.find("Internal Error"), std::string::npos) << read.err;
+    }
+}
+
+// A 28nm injection writes its frame whole: an upset the frame holds (from
+// this run or an earlier program) goes in with it (the second fault once
+// wrote the frame as programmed and repaired the first).
+TEST_F(FidqCli, FaultsIntoOneFrameKeepTheUpsetsItHolds)
+{
+    make_design();
+    const RUN both = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#pi", "-s", "@1=" + m_smh + "#ALL", "-n", "2", "-t", "0",
+                          "-u", "@1=140 101 140 285"});
+    ASSERT_EQ(both.status, 0) << both.out << both.err;
+    EXPECT_EQ(shown("ZT1A", "node 1 differences"), "node 1 differences (frame:bit) 2");
+
+    ASSERT_EQ(fid(main_road("#p", "")).status, 0);
+    for (const char* fault : {"@1=140 101", "@1=140 285"})
+    {
+        SCOPED_TRACE(fault);
+        const RUN one = fid({"-c", CABLE, "-i", "@1=" + m_sof, "-s", "@1=" + m_smh + "#ALL", "-n", "1", "-u", fault});
+        ASSERT_EQ(one.status, 0) << one.out << one.err;
+    }
+    EXPECT_EQ(shown("ZT1A", "node 1 differences"), "node 1 differences (frame:bit) 2") << "the next program kept it";
+
+    // The device names the frame's two bits no more: a third fault into it
+    // would undo them, and is refused naming the frame.
+    FIDQ_SMH map;
+    ASSERT_NO_FATAL_FAILURE(read_map(map));
+    uint32_t third_bit = 0;
+    for (const FIDQ_SMH_ENTRY& entry : map.entries)
+        if (entry.frame == 140 && entry.bit != 101 && entry.bit != 285)
+            third_bit = entry.bit;
+    ASSERT_NE(third_bit, 0u) << "the map lists a third bit of frame 140";
+    const RUN third = fid({"-c", CABLE, "-i", "@1=" + m_sof, "-s", "@1=" + m_smh + "#ALL", "-n", "1", "-u",
+                           "@1=140 " + std::to_string(third_bit)});
+    EXPECT_EQ(third.status, 3) << third.out << third.err;
+    EXPECT_NE(third.err.find("Device 1 - Frame 0x008C holds an error whose bits are not known"), std::string::npos)
+        << third.err;
+    EXPECT_EQ(shown("ZT1A", "node 1 differences"), "node 1 differences (frame:bit) 2");
 }
 
 // User faults reach the device at their frames and bits, one injection
@@ -218,13 +318,13 @@ TEST_F(FidqCli, UserFaultsReachTheirFramesAndBits)
     EXPECT_EQ(refused.status, 3) << refused.out;
     EXPECT_NE(refused.err.find("does not support fault injection to the specified frame location"), std::string::npos)
         << refused.err;
-    EXPECT_EQ(count_of(refused.out, "Injects 1 error(s)"), 1u) << "the run stops at the failed fault";
+    EXPECT_EQ(count_of(refused.out, "Injects"), 0u) << "the run stops at the failed fault, which the device did not take";
 }
 
 TEST_F(FidqCli, UnlimitedRunEndsAtQ)
 {
     make_design();
-    fid(main_road("#p", "1"));
+    fid(main_road("#p", ""));
     const RUN run = fid(main_road("", "-1"), "q\n");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("\nExiting...\n"), std::string::npos) << run.out;
@@ -237,7 +337,7 @@ TEST_F(FidqCli, UnlimitedRunEndsAtQ)
 TEST_F(FidqCli, PromptsRunTheTypedCommandsAndEndAtTheEndOfInput)
 {
     make_design();
-    ASSERT_EQ(fid(main_road("#p", "1")).status, 0);
+    ASSERT_EQ(fid(main_road("#p", "")).status, 0);
     const RUN prompt = fid(main_road("", "0"), "E\n\nS\nf\nQ\n");
     EXPECT_EQ(prompt.status, 0) << prompt.out << prompt.err;
     EXPECT_TRUE(in_order(prompt.out, {"Reading EMR array", "External scrubbing", "Injects 1 error(s) into device(s)"}))
@@ -245,6 +345,20 @@ TEST_F(FidqCli, PromptsRunTheTypedCommandsAndEndAtTheEndOfInput)
     EXPECT_EQ(count_of(prompt.out, "Enter :\n"), 5u) << "asked again after the empty line";
     EXPECT_EQ(count_of(prompt.out, "'C' to clear EMR cache"), 0u);
     EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 1 1") << "the one F";
+
+    // A fault line that does not read is refused, not replaced by a fault of
+    // the engine's choosing.
+    for (const char* line : {"Fxyz", "F140"})
+    {
+        SCOPED_TRACE(line);
+        const RUN unread = fid(main_road("", "0"), std::string(line) + "\nQ\n");
+        EXPECT_EQ(unread.status, 3) << unread.out << unread.err;
+        EXPECT_NE(unread.err.find("The line \"" + std::string(line) + "\" is refused: nothing is injected"),
+                  std::string::npos)
+            << unread.err;
+        EXPECT_EQ(unread.out.find("Injects"), std::string::npos) << unread.out;
+        EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 1 1") << "still the one F";
+    }
 
     const RUN invalid = fid(main_road("", "0"), "E\nX\nF\n");
     EXPECT_EQ(invalid.status, 3);
@@ -313,7 +427,7 @@ TEST_F(FidqCli, RandomSequenceTestRunsTheGivenSequence)
 TEST_F(FidqCli, ExtraCommandsWorkWithAndWithoutTheirMenuLines)
 {
     make_design();
-    ASSERT_EQ(fid(main_road("#p", "1")).status, 0);
+    ASSERT_EQ(fid(main_road("#p", "")).status, 0);
     for (const bool extra : {false, true})
     {
         SCOPED_TRACE(extra);
@@ -440,7 +554,7 @@ TEST_F(FidqCli, RefusalsPostTheirMessageAndStatus)
          "Error (12320): SMH files specified are more than the specified SOF(s)", 2},
         {{"-c", CABLE, "-i", "@1=" + sof, "--smh_region= 12x"}, "", "smh_region", 2},
         {{"-c", "No Such Cable", "-a"}, "", "Error (208805): Programming hardware cable not detected", 2},
-        {{"-c", CABLE, "-i", "@1=" + notes + "#P"}, "", "", 3},
+        {{"-c", CABLE, "-i", "@1=" + notes + "#P"}, "", "is not a programming file this programmer reads", 3},
         {{"-c", CABLE, "-i", "@1=" + sof + " @5=" + pof}, "",
          "Error (208813): Device index 5 must be less than device index of physical JTAG chain. Check board or "
          "choose legal device index.",
@@ -453,6 +567,7 @@ TEST_F(FidqCli, RefusalsPostTheirMessageAndStatus)
         const RUN run = fid(c.arguments);
         EXPECT_EQ(run.status, c.status) << run.out << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("See System tab"), std::string::npos) << "no window to see: " << run.out;
     }
     // The position past the chain is named once, the one inside it not.
     const RUN small = fid({"-c", CABLE, "-i", "@1=" + sof + " @5=" + pof});
@@ -502,25 +617,23 @@ TEST_F(FidqCli, ListsThatAreNoSegmentsAreRefusedBeforeProgramming)
     }
 }
 
-// The region of -s is where the injections go: each error the board holds
-// sits on a bit the map gives that region (they went to any region of the
-// map); a region the map does not hold fails the run with nothing injected.
+// The mask of -s is where the injections go: each error the board holds
+// sits on a bit of a region the mask names (bits 0 to 15: regions 1 to 16;
+// 3 is regions 1 and 2), and of no other (they went to any region of the
+// map).
 TEST_F(FidqCli, InjectionsGoToTheTargetedRegionOfTheMap)
 {
     make_design();
-    std::vector<uint8_t> bytes;
     FIDQ_SMH map;
-    std::string error;
-    ASSERT_TRUE(FIDQ_FILES::read_bytes(m_smh, bytes) && FIDQ_FILES::parse_smh(bytes.data(), bytes.size(), map, error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(read_map(map));
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> masks;
     for (const FIDQ_SMH_ENTRY& entry : map.entries)
         masks[{entry.frame, entry.bit}] = entry.mask;
     const std::regex error_on_board("(\\d+):(\\d+)/\\d");
-    for (const uint32_t region : {2u, 8u})
+    for (const uint32_t region : {2u, 8u, 3u})
     {
         SCOPED_TRACE(region);
-        ASSERT_EQ(fid(main_road("#p", "1")).status, 0) << "programmed afresh, no error left";
+        ASSERT_EQ(fid(main_road("#p", "")).status, 0) << "programmed afresh, no error left";
         const RUN run = fid({"-c", CABLE, "-i", "@1=" + m_sof, "-s", "@1=" + m_smh + "#" + std::to_string(region), "-n",
                              "12", "-w", "100.0.0"});
         ASSERT_EQ(run.status, 0) << run.out << run.err;
@@ -529,15 +642,11 @@ TEST_F(FidqCli, InjectionsGoToTheTargetedRegionOfTheMap)
         for (std::sregex_iterator at(errors.begin(), errors.end(), error_on_board), end; at != end; ++at, ++count)
         {
             const std::pair<uint32_t, uint32_t> bit(uint32_t(std::stoul((*at)[1])), uint32_t(std::stoul((*at)[2])));
-            EXPECT_EQ(masks[bit], region) << at->str();
+            EXPECT_NE(masks[bit] & region, 0u) << at->str();
+            EXPECT_EQ(masks[bit] & ~region, 0u) << at->str() << ": a region the mask does not name";
         }
         EXPECT_EQ(count, 12u) << errors;
     }
-    const std::string before = shown("ZT1A", "node 1 pr transfers");
-    const RUN none = fid({"-c", CABLE, "-i", "@1=" + m_sof, "-s", "@1=" + m_smh + "#16", "-n", "1"});
-    EXPECT_EQ(none.status, 3) << none.out << none.err;
-    EXPECT_NE(none.err.find("Cannot find any effective error"), std::string::npos) << none.err;
-    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), before);
 }
 
 // A setting the run would not apply is refused naming its option before the
@@ -550,7 +659,7 @@ TEST_F(FidqCli, InjectionsGoToTheTargetedRegionOfTheMap)
 TEST_F(FidqCli, OptionsTheRunWouldNotApplyAreRefusedBeforeTheBoardIsTouched)
 {
     make_design();
-    ASSERT_EQ(fid(main_road("#p", "1")).status, 0);
+    ASSERT_EQ(fid(main_road("#p", "")).status, 0);
     // What the device holds, not the instruction a chain scan left.
     const auto held = [this] {
         std::string lines;
@@ -575,6 +684,11 @@ TEST_F(FidqCli, OptionsTheRunWouldNotApplyAreRefusedBeforeTheBoardIsTouched)
         {"", {"-n", "1", "-w", "single"}, "", "Option -w: error weights \"single\""},
         {"", {"-n", "1", "-t", "1s"}, "", "Injection interval \"1s\" is no number of milliseconds"},
         {"", {"-n", "2", "-t", "60000"}, "", "Injection interval \"60000\" is more than 30000 milliseconds"},
+        {"", {"-u", "@1=140", "-n", "1"}, "", "1 user fault(s) of device 1 are not injected: a fault without its bit"},
+        {"", {"-u", "@1=140 101 141 7", "-n", "1"}, "", "are not injected: more faults than the injection count"},
+        {"#p", {"-n", "1"}, "", "Option -n: no device of -i is injected (its operation letters hold no I)"},
+        {"#p", {"-t", "100"}, "", "Option -t: no device of -i is injected"},
+        {"#p", {"-w", "100.0.0"}, "", "Option -w: no device of -i is injected"},
     };
     for (const CASE& c : cases)
     {
@@ -604,6 +718,8 @@ TEST_F(FidqCli, ADesignWithoutTheIpOrAnUnreadableMapFailsTheRun)
     make_design();
     const std::string no_ip =
         make({"make", "--device", "ZT1A", "--seed", "7", "--hub", "0x2", "-o", (m_dir / "no_ip.sof").string()});
+    const std::string no_ip_map =
+        make({"make", "--kind", "smh", "--sof", no_ip, "--seed", "1", "-o", (m_dir / "no_ip.smh").string()});
     ASSERT_EQ(::mkfifo((m_dir / "fifo.smh").c_str(), 0600), 0);
     struct CASE
     {
@@ -611,7 +727,7 @@ TEST_F(FidqCli, ADesignWithoutTheIpOrAnUnreadableMapFailsTheRun)
         std::string error;
     } const cases[] = {
         {{"-i", "@1=" + no_ip + "#p"}, "Error (208528): Fault Injection IP not loaded on device 1"},
-        {{"-i", "@1=" + no_ip + "#pi", "-n", "1"},
+        {{"-i", "@1=" + no_ip + "#pi", "-s", "@1=" + no_ip_map + "#1", "-n", "1"},
          "Error (208528): Fault Injection IP not loaded on device 1"},
         {{"-i", "@1=" + m_sof + "#pi", "-s", "@1=" + (m_dir / "fifo.smh").string() + "#1", "-n", "1"},
          "Sensitivity map of device 1 is unreadable: "},
@@ -658,7 +774,10 @@ protected:
         std::string designs = m_designs;
         for (size_t at = designs.find(".sof"); at != std::string::npos; at = designs.find(".sof", at + 1))
             designs.insert(at + 4, letters);
-        return {"-c", CABLE, "-i", designs, "-s", m_maps, "-n", number};
+        std::vector<std::string> arguments = {"-c", CABLE, "-i", designs, "-s", m_maps};
+        if (!number.empty())
+            arguments.insert(arguments.end(), {"-n", number});
+        return arguments;
     }
     // What the board's clock last read of the program that used it: that
     // program's own (virtual) time.
@@ -681,7 +800,7 @@ protected:
 // for their detection).
 TEST_F(FidqCliFamilies, EveryInjectedErrorIsNamedByTheNextProgramsRead)
 {
-    const RUN programmed = fid(run_of("#p", "1"));
+    const RUN programmed = fid(run_of("#p", ""));
     ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
     settings("FID_REGTEST_OUTPUT = on\nFID_REGTEST_OUTPUT_FILE = " + (m_dir / "injected.txt").string() + "\n");
     const std::regex frame_based("Device ([13]) - Inject fault at Frame 0x([0-9A-F]{4})[^\n]*single bit 0x([0-9A-F]{4})");
@@ -742,6 +861,119 @@ TEST_F(FidqCliFamilies, TheIntervalGivenPassesBetweenInjections)
     // (The runs' set-ups differ by a few microseconds of scans.)
     EXPECT_GE(took[1] + 1000, took[0] + 1000000) << took[0] << " " << took[1];
     EXPECT_LT(took[1], took[0] + 2000000) << "the setting's 5 s did not pass: " << took[0] << " " << took[1];
+}
+
+// On the 20nm device each injection's scrub sees the error injected before
+// it, by the board's clock: programming, then three injections leave one
+// frame in error, whether the sequence runs alone or beside others (each on
+// a board state of its own).
+TEST_F(FidqCli, TwentyNanometreInjectionsLeaveOneFrameInErrorBesideOtherRuns)
+{
+    const std::string sof =
+        make({"make", "--device", "ZD10SX", "--seed", "3", "--hub", "7", "-o", (m_dir / "e.sof").string()});
+    const std::string smh = make({"make", "--kind", "smh", "--sof", sof, "--seed", "2", "-o", (m_dir / "e.smh").string()});
+    const std::string program = zentrel_program("zentrel_fid") + " -c '" + CABLE + "' -i '@3=" + sof + "#p'";
+    const std::string inject =
+        zentrel_program("zentrel_fid") + " -c '" + CABLE + "' -i '@3=" + sof + "' -s '@3=" + smh + "#1' -n 3";
+    const std::string show = std::string(ZENTREL_BINARY_DIR) + "/bin/simboard show fiip ZD10SX";
+    std::string script;
+    const int sequences = 4;
+    for (int i = 0; i <= sequences; ++i)
+    {
+        const fs::path state = m_dir / ("sequence" + std::to_string(i));
+        fs::create_directories(state);
+        const std::string in_state = "ZENTREL_SIM_STATE=" + state.string() + " ";
+        script += "(" + in_state + program + " >/dev/null 2>&1 && " + in_state + inject + " >/dev/null 2>&1; echo $? >" +
+                  (state / "status").string() + "; " + in_state + show + " >" + (state / "board").string() + ")";
+        // The first runs alone, the others side by side.
+        script += i == 0 ? "; " : " & ";
+    }
+    script += "wait";
+    ASSERT_EQ(std::system(script.c_str()), 0) << script;
+    for (int i = 0; i <= sequences; ++i)
+    {
+        SCOPED_TRACE(i);
+        const fs::path state = m_dir / ("sequence" + std::to_string(i));
+        std::ifstream status(state / "status"), board(state / "board");
+        const std::string shown_board((std::istreambuf_iterator<char>(board)), std::istreambuf_iterator<char>());
+        int code = -1;
+        status >> code;
+        EXPECT_EQ(code, 0);
+        EXPECT_NE(shown_board.find("node 2 differences (frame:bit) 1\n"), std::string::npos) << shown_board;
+        EXPECT_NE(shown_board.find("node 3 differences (frame:bit) 0\n"), std::string::npos) << shown_board;
+    }
+}
+
+// The setting 89 above the longest pause is limited to it, and the run says
+// so (it was cut to 30 s without a word).
+TEST_F(FidqCliFamilies, AnIntervalSettingAboveTheLongestPauseIsNamed)
+{
+    user_settings("89=45000\n");
+    const RUN run = fid({"-c", CABLE, "-i", "@1=" + (m_dir / "ZT1A.sof").string() + "#pi", "-s",
+                         "@1=" + (m_dir / "ZT1A.smh").string() + "#1", "-n", "2"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("Warning (208559): The injection interval of per-user setting 89 is 45000 ms: the run "
+                           "pauses 30000 ms between injections, the longest pause."),
+              std::string::npos)
+        << run.err;
+}
+
+// A refusal by the sector family's mailbox ends the run with its cause,
+// said once, and no count of injections it did not take; a long run into
+// that family says its full error list once.
+TEST_F(FidqCliFamilies, ARefusedInjectionEndsTheRunWithItsCause)
+{
+    const std::vector<std::string> zc10a = {"-c", CABLE, "-i", "@4=" + (m_dir / "ZC10A.sof").string(), "-s",
+                                            "@4=" + (m_dir / "ZC10A.smh").string() + "#1"};
+    const auto with = [&zc10a](const std::string& letters, const std::string& number) {
+        std::vector<std::string> arguments = zc10a;
+        arguments[3] += letters;
+        arguments.insert(arguments.end(), {"-n", number});
+        return arguments;
+    };
+    ASSERT_EQ(fid(with("#pi", "1")).status, 0);
+    ASSERT_EQ(tool("simboard", {"fault", "fiip", "ZC10A", "refuse_injection", "1"}).status, 0);
+    const RUN refused = fid(with("", "2"));
+    EXPECT_EQ(refused.status, 3) << refused.out << refused.err;
+    EXPECT_EQ(count_of(refused.err, "Device 4 refused the injection of an error at sector"), 1u) << refused.err;
+    EXPECT_EQ(refused.out.find("(208521)"), std::string::npos) << refused.out;
+    ASSERT_EQ(tool("simboard", {"fault", "fiip", "ZC10A", "refuse_injection", "0"}).status, 0);
+
+    const RUN many = fid(with("", "40"));
+    EXPECT_EQ(many.status, 0) << many.out << many.err;
+    EXPECT_EQ(count_of(many.out + many.err, "does not have enough memory to store frame error"), 1u) << many.err;
+    EXPECT_NE(many.out.find("Info (208521): Injects 40 error(s) into device(s)"), std::string::npos) << many.out;
+}
+
+// Signature checking is bypassed only by the user's own settings: from a
+// working folder's zentrel.ini the setting is passed over, naming file and
+// setting (it let a run inject into another design's frames); from the
+// file ZENTREL_INI names the run says it is on.
+TEST_F(FidqCli, TheSignatureBypassComesOnlyFromTheUsersOwnSettings)
+{
+    make_design();
+    const std::string other =
+        make({"make", "--device", "ZT1A", "--seed", "8", "--hub", "1", "-o", (m_dir / "other.sof").string()});
+    const std::string other_map =
+        make({"make", "--kind", "smh", "--sof", other, "--seed", "1", "-o", (m_dir / "other.smh").string()});
+    ASSERT_EQ(fid(main_road("#p", "")).status, 0);
+    settings("FID_BYPASS_SIGNATURE_CHECKING = on\n");
+    const std::vector<std::string> foreign = {"-c", CABLE, "-i", "@1=" + other, "-s", "@1=" + other_map + "#ALL",
+                                              "-n", "1"};
+    ::setenv("ZENTREL_INI", "", 1);
+    const RUN working = fid(foreign);
+    ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
+    EXPECT_EQ(working.status, 3) << working.out << working.err;
+    EXPECT_NE(working.err.find("Signature of device 1 mismatch."), std::string::npos) << working.err;
+    EXPECT_NE(working.err.find("The setting FID_BYPASS_SIGNATURE_CHECKING of "), std::string::npos) << working.err;
+    EXPECT_EQ(shown("ZT1A", "node 1 differences"), "node 1 differences (frame:bit) 0");
+
+    const RUN named = fid(foreign);
+    EXPECT_EQ(named.status, 0) << named.out << named.err;
+    EXPECT_NE(named.err.find("Warning (208558): The design signatures of the devices are not checked: "
+                             "FID_BYPASS_SIGNATURE_CHECKING is on."),
+              std::string::npos)
+        << named.err;
 }
 
 // The hidden aids need no cable.

@@ -36,6 +36,7 @@ std::vector<ROW_RESULT> every_row()
         ROW(O, INCOMPATIBLE_FILE, 208507, ("s1", "s2", "s3"), "Programming file s1 selected for replacement contains device s2, which is incompatible with target device s3 in device chain."),
         ROW(O, DOES_NOT_SUPPORTED_IN_JTAG_MODE, 208508, ("s1"), "Cannot program device s1 in JTAG mode--device will be bypassed in JTAG chain"),
         ROW(O, CANT_OPEN, 208509, ("s1"), "Cannot open file s1. See System tab (Messages window) for details."),
+        ROW(O, CMD_CANT_OPEN, 208560, ("s1"), "Cannot open file s1."),
         ROW(E, UNKNOWN_HARDWARE, 208510, (), "Unknown hardware detected"),
         ROW(E, CHAIN_IN_USE, 208511, (), "Device chain in use"),
         ROW(E, DEVICE_IN_USE, 208512, ("s1"), "Application s1 is using the target device"),
@@ -115,6 +116,8 @@ std::vector<ROW_RESULT> every_row()
         ROW(W, UNSUPPORTED_SECTOR_INJECTION, 19497, (101), "Error is not injected - device 101 currently does not support fault injection to the specified sector location."),
         ROW(W, NO_ADJACENT_PARTNER, 208556, (101), "Error is not injected - the specified bit location has no adjacent partner bit for a double error in device 101."),
         ROW(W, USER_FAULTS_DROPPED, 208557, (101, 102, "s3"), "101 user fault(s) of device 102 are not injected: s3."),
+        ROW(W, SIGNATURE_CHECK_BYPASSED, 208558, ("s1"), "The design signatures of the devices are not checked: s1 is on."),
+        ROW(W, INTERVAL_SETTING_LIMITED, 208559, (101, 102), "The injection interval of per-user setting 89 is 101 ms: the run pauses 102 ms between injections, the longest pause."),
         ROW(W, CORV_UNSUPPORTED_EXTRNAL_SCRUBBING, 19954, (101), "Device 101 does not support for external scrubbing"),
     };
     std::vector<ROW_RESULT> rows;
@@ -129,7 +132,7 @@ const std::map<char, MSG_KIND> KINDS = {
 TEST(FidqCommonMessages, EveryRowBuildsItsKindIdAndExactText)
 {
     std::vector<ROW_RESULT> rows = every_row();
-    ASSERT_EQ(rows.size(), 90u);
+    ASSERT_EQ(rows.size(), 93u);
     std::set<unsigned> ids;
     for (const ROW_RESULT& row : rows)
     {
@@ -140,7 +143,7 @@ TEST(FidqCommonMessages, EveryRowBuildsItsKindIdAndExactText)
         EXPECT_EQ(row.message->get_text(), row.text);
         EXPECT_EQ(row.message->get_key(), std::string(1, row.kind) + "FIDQ_COMMON_" + row.name);
     }
-    EXPECT_EQ(ids.size(), 90u);
+    EXPECT_EQ(ids.size(), 93u);
 }
 
 TEST(FidqCommonMessages, PlaceholdersFollowTheirNumbersNotTheirPlaceInTheText)
@@ -154,7 +157,7 @@ TEST(FidqCommonMessages, RegistersThePostedIdsWithTheirTypesAndNotTheShownOnes)
 {
     std::vector<ROW_RESULT> rows = every_row();
     std::set<unsigned> listed(fidq_common_msg_ids, fidq_common_msg_ids + FIDQ_COMMON_MSG_ID_COUNT);
-    EXPECT_EQ(listed.size(), 80u);
+    EXPECT_EQ(listed.size(), 82u);
     const std::map<char, MSG_POST_TYPE> types = {
         {'E', MSG_POST_TYPE_ERROR}, {'I', MSG_POST_TYPE_INFO}, {'W', MSG_POST_TYPE_WARNING}};
     unsigned shown = 0;
@@ -173,7 +176,7 @@ TEST(FidqCommonMessages, RegistersThePostedIdsWithTheirTypesAndNotTheShownOnes)
         ASSERT_TRUE(MSG_INDEX::get_default_index().get_post_type(row.id, registered));
         EXPECT_EQ(registered, types.at(row.kind));
     }
-    EXPECT_EQ(shown, 10u);
+    EXPECT_EQ(shown, 11u);
 }
 
 TEST(FidqCommonMessages, SuppressedInformationPostsNothingAndErrorsAreNeverSuppressed)

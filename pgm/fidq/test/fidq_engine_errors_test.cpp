@@ -348,13 +348,22 @@ TEST_F(FidqEngineErrors, TheChoiceOfTheNextError)
     EXPECT_EQ(std::vector<uint32_t>(errors, errors + 3), (std::vector<uint32_t>{0x10, 0x10, 0x21}));
     m_engine.set_user_fault(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0);
 
-    // The first pass avoids frames holding an error; with single errors
-    // only, no later pass finds another kind to try.
+    // The first pass avoids frames holding an error; a later pass takes a
+    // frame whose single errors are known, since the injection keeps them
+    // (the run once failed for want of an effective error).
     m_engine.update_error_info(0, 0x12, 1, 0, 1, 0, false, "");
     m_engine.update_error_info(0, 0x20, 1, 0, 1, 0, false, "");
     MSG_CAPTURE capture;
+    EXPECT_TRUE(m_engine.get_effective_edcrc_error(0xFFFFFFFF, 0xFFFFFFFF, 0, sector, frame, n, errors));
+    EXPECT_GT(n, 0u);
+    EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
+    // Frames holding errors of unknown bits stay avoided: none is left.
+    m_engine.update_error_info(0, 0xFFFFFFFF, 0, 0, 0, 0, false, "");
+    m_engine.update_error_info(0, 0x12, 1, 0, 3, 0, false, "");
+    m_engine.update_error_info(0, 0x20, 1, 0, 3, 0, false, "");
+    MSG_CAPTURE none;
     EXPECT_FALSE(m_engine.get_effective_edcrc_error(0xFFFFFFFF, 0xFFFFFFFF, 0, sector, frame, n, errors));
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+    EXPECT_EQ(none.texts(MSG_KIND_ERROR),
               std::vector<std::string>{"Cannot find any effective error for the specified region for device 1"});
 }
 

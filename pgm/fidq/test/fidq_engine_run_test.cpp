@@ -522,8 +522,9 @@ TEST_F(FidqEngineRun, InjectionReachesTheLiveMemoryAndAScrubRestoresIt)
                         c.options);
         MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
         ASSERT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {c.device}, 5), 0u) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
-        // Each frame holds the last error injected into it (an older frame is
-        // rewritten whole); the 20nm device had its earlier errors scrubbed.
+        // Each frame holds every error injected into it (an older frame is
+        // rewritten whole, with the upsets it held); the 20nm device had its
+        // earlier errors scrubbed.
         std::map<unsigned, std::string> expected;  // frame: the board tool's entry of a single bit, or ""
         for (const MSG_CAPTURED& line : capture.of_kind(MSG_KIND_DEBUG))
         {
@@ -535,7 +536,9 @@ TEST_F(FidqEngineRun, InjectionReachesTheLiveMemoryAndAScrubRestoresIt)
                 expected.clear();
             const bool single = std::sscanf(text, "Device %u - Inject fault at Frame 0x%x %*s - single bit 0x%x",
                                             &device, &frame, &bit) == 3;
-            expected[frame] = single ? std::to_string(frame) + ":" + std::to_string(bit) + c.type : "";
+            const std::string entry = single ? std::to_string(frame) + ":" + std::to_string(bit) + c.type : "";
+            // A second bit in the frame makes an error of several bits.
+            expected[frame] = expected.count(frame) != 0 && expected[frame] != entry ? "" : entry;
         }
         ASSERT_FALSE(expected.empty()) << ::testing::PrintToString(capture.texts(MSG_KIND_DEBUG));
         // A read, as a user makes it, waits for the detection.

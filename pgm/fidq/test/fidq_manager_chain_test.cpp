@@ -128,6 +128,7 @@ TEST_F(FidqManagerFiles, AnAttachedImageIsProgrammedIntoItsDevice)
 
 TEST_F(FidqManagerFiles, RefusedFilesShowTheirReasonAndKeepTheOldElement)
 {
+    m_manager.m_is_gui = true;
     const std::string other = make_file("ZD5A20", "zd5a20.sof");
     const struct
     {
@@ -148,6 +149,11 @@ TEST_F(FidqManagerFiles, RefusedFilesShowTheirReasonAndKeepTheOldElement)
         EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{c.text});
         EXPECT_EQ(m_manager.m_device_chain[c.active], old_element);
     }
+    // The command line has no System tab to point to.
+    m_manager.m_is_gui = false;
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(attach(m_root + "/missing.sof", 0));
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{"Cannot open file " + m_root + "/missing.sof."});
     // The same file fits its own device.
     EXPECT_TRUE(attach(other, 2));
 }

@@ -675,6 +675,9 @@ TEST_F(FidqFrameTcl, InjectionTellsWhyItInjectedNothing)
                                      ? QString("failed %1").arg(capture.messages().back().id)
                                      : QString(row.result);
         EXPECT_EQ(result, expected) << row.faults;
+        // "Injects" is said only of faults the device took (it came first).
+        for (const MSG_CAPTURED& message : capture.messages())
+            EXPECT_NE(message.id, 208521u) << row.faults << ": " << message.text;
     }
     EXPECT_EQ(line_of(board_show(frame, "ZT1A"), "node 1 errors"), "node 1 errors (frame:bit/type) none")
         << "no fault of the engine's own choosing";
