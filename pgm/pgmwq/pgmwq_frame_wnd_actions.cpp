@@ -181,7 +181,7 @@ void PGMWQ_FRAME_WND::create_actions()
 
 void PGMWQ_FRAME_WND::create_menus()
 {
-    const bool standalone = is_main_window();
+    const bool standalone = stands_alone();
     place_file_menu();
     place_edit_menu();
     place_view_menu();
@@ -216,7 +216,7 @@ void PGMWQ_FRAME_WND::place_file_menu()
     ZUI_QMENU* file = get_menu(ZUI_MENU_FILE);
     if (!file)
         return;
-    const bool standalone = is_main_window();
+    const bool standalone = stands_alone();
     for (int number : {1, 9})
         if (QAction* item = file->get_standard_item(number))
         {
@@ -252,7 +252,7 @@ void PGMWQ_FRAME_WND::place_view_menu()
     ZUI_QMENU* view = get_menu(ZUI_MENU_VIEW);
     if (!view)
         return;
-    if (is_main_window())
+    if (stands_alone())
     {
         for (int number : {3, 4, 6, 10})
             if (QAction* item = view->get_standard_item(number))
@@ -331,7 +331,7 @@ void PGMWQ_FRAME_WND::delete_toolbar(const QString& name, const char* condition)
 QMap<QString, QStringList> PGMWQ_FRAME_WND::get_toolbar_categories() const
 {
     QMap<QString, QStringList> categories;
-    if (is_main_window())
+    if (stands_alone())
     {
         categories[QStringLiteral("File")] = QStringList() << VFCQ_NEW_ACTION << VFCQ_OPEN_ACTION
                                                            << VFCQ_OPEN_PROJECT_ACTION << VFCQ_NEW_PRJ_WZD_ACTION
@@ -351,7 +351,7 @@ void PGMWQ_FRAME_WND::place_edit_menu()
     if (!edit)
         return;
     edit->menuAction()->setVisible(true);
-    if (is_main_window())
+    if (stands_alone())
         edit->show_all_actions(edit->actions(), false);
     edit->show_all_actions({m_delete_action, m_select_all_action}, true);
     // A null entry is a separator.

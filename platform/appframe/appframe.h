@@ -205,6 +205,10 @@ public:
 
     // The frame was opened as the application's main window (known from construction on).
     bool is_main_window() const;
+    // The frame is a window of its own: the main window, or any frame
+    // outside the suite's host (without --suite every frame opened from a
+    // menu is a top-level window), so it lays itself out as one.
+    bool stands_alone() const;
     bool main_wnd_has_mdi_area() const;
     static bool is_zentrel_window();
     ZUI_PRJ_UI_MGR* get_prj_ui_mgr() const;

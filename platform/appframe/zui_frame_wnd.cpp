@@ -291,6 +291,11 @@ bool ZUI_FRAME_WND::is_main_window() const
     return m_main;
 }
 
+bool ZUI_FRAME_WND::stands_alone() const
+{
+    return m_main || !main_wnd_has_mdi_area();
+}
+
 bool ZUI_FRAME_WND::main_wnd_has_mdi_area() const
 {
     ZUI_APP* app = zui_get_app();

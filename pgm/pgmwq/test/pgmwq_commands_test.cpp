@@ -101,11 +101,13 @@ TEST_F(PgmwqCommands, EditMenuHoldsTheWindowsCommandsInOrder)
                                   "Define CFI Flash Device",
                                   "Properties"};
     // Standalone, only the framework's Delete and Select All stay; embedded
-    // the framework's other items stay too. "UFP Flash Properties..." is
+    // in the suite's host the framework's other items stay too. "UFP Flash Properties..." is
     // there but hidden without its setting.
     const QStringList standalone = QStringList{"&Delete", "Select &All"} + commands;
     EXPECT_EQ(visible_entries(m_frame->get_menu(ZUI_MENU_EDIT)), standalone);
+    zui_get_app()->set_suite(true);
     auto* embedded = qobject_cast<PGMWQ_FRAME_WND*>(zui_test_open(false, &VFC_CLSID_PGMW_CDF_DOC));
+    zui_get_app()->set_suite(false);
     ASSERT_NE(embedded, nullptr);
     QStringList framework;
     for (const char* item : zui_get_standard_items(ZUI_MENU_EDIT))

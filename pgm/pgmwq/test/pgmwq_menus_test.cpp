@@ -34,12 +34,16 @@ protected:
     {
         return qobject_cast<PGMWQ_FRAME_WND*>(zui_test_open(as_main, &VFC_CLSID_PGMW_CDF_DOC));
     }
-    // A frame is embedded only under a main window.
+    // A frame is embedded only under a main window of the suite's host;
+    // outside it every window stands alone.
     static PGMWQ_FRAME_WND* open_in_mode(bool as_main)
     {
         if (!as_main && !open_window(true))
             return nullptr;
-        return open_window(as_main);
+        zui_get_app()->set_suite(!as_main);
+        PGMWQ_FRAME_WND* frame = open_window(as_main);
+        zui_get_app()->set_suite(false);
+        return frame;
     }
     // The menu's visible entries in order, a separator as "-".
     static QStringList visible_entries(const QMenu* menu)
@@ -221,10 +225,17 @@ TEST_F(PgmwqMenus, StandaloneKeepsOnlyTheHiddenFileAndUtilityToolbars)
         EXPECT_TRUE(bar->isHidden()) << toolbar.name;
         EXPECT_EQ(texts(bar->actions()), toolbar.buttons) << toolbar.name;
     }
+    zui_get_app()->set_suite(true);
     PGMWQ_FRAME_WND* embedded = open_window(false);
+    zui_get_app()->set_suite(false);
     ASSERT_NE(embedded, nullptr);
     for (const char* name : {"File", "Standard", "Utility Windows", "Applications", "Processing"})
         EXPECT_NE(embedded->get_toolbar(name), nullptr) << name;
+    // Outside the suite a second window stands alone, trimmed as the first.
+    PGMWQ_FRAME_WND* second = open_window(false);
+    ASSERT_NE(second, nullptr);
+    for (const char* removed : {"Standard", "Applications", "Processing"})
+        EXPECT_EQ(second->get_toolbar(removed), nullptr) << removed;
 }
 
 TEST_F(PgmwqMenus, ToolbarCategoriesFollowTheModeAndTheMultipleDocumentArea)
@@ -248,7 +259,7 @@ TEST_F(PgmwqMenus, ToolbarCategoriesFollowTheModeAndTheMultipleDocumentArea)
     } cases[] = {
         {main, false, standalone},
         {main, true, standalone},
-        {frame, false, embedded},
+        {frame, false, standalone},
         {frame, true,
          {{"File", embedded["File"]}, {"Attached/Detached", frame->get_toolbar_category("Attached/Detached")}}},
     };
