@@ -432,7 +432,10 @@ public:
     // skipped); relative paths are taken from the file's folder:
     //   ZENTREL_COF 1                     first line
     //   format_level <n>                  default 10
-    //   output_file <path>                required
+    //   output_file <path>                required, once; never a file the setup
+    //                                     reads (the setup file itself, its sof, key,
+    //                                     hex, raw, boot-information and difference
+    //                                     files, compared with links followed)
     //   outputs <kind>...                 rbf rbfv ttf rpd hexout (at least one)
     //   hexout_start_address <n>          hexout_count_up <0|1>
     //   configuration_scheme <n>          the configuration scheme's number

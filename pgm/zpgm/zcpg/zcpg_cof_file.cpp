@@ -61,6 +61,10 @@ bool ZCPG_FRAMEWORK::create_cof_out_file()
     // The command line names no output: messages name the file's.
     if (m_output_file.filename().empty())
         m_output_file = ccf.get_output_path();
+    // The setup compares its output with what it reads; here it is compared
+    // with what the command line adds (the option file).
+    if (!refuse_output_over_inputs())
+        return false;
     ccf.get_cpf_advanced_options()->commit();
     if (!check_cof_requests(ccf))
         return false;
@@ -75,6 +79,8 @@ bool ZCPG_FRAMEWORK::create_cof_out_file()
         zpgm_post(MSG_ZPGM::E::PRECHECK_FAILED());
         return false;
     }
+    if (!refuse_design_in_the_clear(ccf, true))
+        return false;
     if (!parse_option_file(&ccf))
         return false;
     if (ccf.get_format_level() <= 3)
