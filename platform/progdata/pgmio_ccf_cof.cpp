@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <filesystem>
@@ -321,6 +322,11 @@ private:
             if (!number(words, value, 0, 2, "boot mode"))
                 return false;
             const std::string file = rest_of(words);
+            // A converting run takes nothing it would drop: boot information
+            // goes only into an output that carries it.
+            if (m_whole_key_sets && value != 0 && m_setup.get_boot_info() == nullptr)
+                return fault("boot_info " + std::to_string(value) + " " + file +
+                             ": this setup's output carries no boot information");
             if (PGMIO_CCF_BOOT_INFO* info = m_setup.get_boot_info())
             {
                 info->m_boot_mode = int(value);
@@ -682,7 +688,7 @@ private:
             return fault("no outputs line");
         if (!m_sof_seen)
             return fault("no SRAM object file");
-        if (!keys_complete())
+        if (!keys_complete() || !outputs_take_their_settings())
             return false;
         // An output over one of the run's own inputs would destroy it.
         read("the setup file itself", m_path);
@@ -703,6 +709,29 @@ private:
         for (unsigned value : m_widths)
             width = std::max(width, value);
         m_setup.set_width(width);
+        return true;
+    }
+
+    // A converting run refuses what the outputs asked for would drop, as
+    // the command line refuses its options of other outputs: hexadecimal
+    // output settings without a hexout output, and an output file named as
+    // an output kind that outputs does not list.
+    bool outputs_take_their_settings() const
+    {
+        if (!m_whole_key_sets)
+            return true;
+        const PGMIO_FILE_OPTIONS& options = *m_setup.get_file_options();
+        if (!options.m_hexout_output && (options.m_hexout_start_address != 0 || !options.m_hexout_count_up))
+            return fault(std::string(options.m_hexout_start_address != 0 ? "hexout_start_address"
+                                                                         : "hexout_count_up") +
+                         " applies to the hexout output only, which outputs does not list");
+        std::string extension = m_setup.get_output_path().extension();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        for (const OUTPUT_KIND& kind : OUTPUT_KINDS)
+            if (extension == kind.word && !(options.*kind.flag))
+                return fault("output_file " + m_setup.get_output_path().fullpath() + " names a ." + extension +
+                             " file, which outputs does not list");
         return true;
     }
 
