@@ -302,9 +302,8 @@ private:
     // E GENERIC_ERROR naming the input, and false, when the output is one
     // of the run's inputs.
     bool refuse_output_over_inputs() const;
-    // played: the operations the vector file plays; asked_for names them.
-    bool refuse_elements_of_chain_description(const std::vector<PGM_CHAIN_ELEMENT*>& chain, uint32_t played,
-                                              const char* asked_for, bool stapl) const;
+    bool refuse_elements_of_chain_description(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
+                                              const struct CPFCORE_VECTOR_FILE& file) const;
     bool read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected);
     bool read_second_key(PGM_CHAIN_ELEMENT* element, unsigned expected);
     void post_key_not_found(const std::string& file, const std::string& id, const char* slot);

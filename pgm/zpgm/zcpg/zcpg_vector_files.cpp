@@ -9,13 +9,12 @@
 
 #include "zpgm_msgs.h"
 
+#include "cpfcore_vector_files.h"
+
 #include "pgmio_cdf.h"
 #include "pgmio_cmd_ln_interface.h"
-#include "pgmio_scan_plan.h"
-#include "pgmio_sorvik_info.h"
 #include "pgmio_svf.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -48,61 +47,17 @@ int svf_voltage_code(double volts)
     return -1;
 }
 
-// The input type a chain element's programming file would have as the
-// converter's input; ZCPG_IN_NONE for an element without a file.
-uint32_t input_type_of(const PGM_CHAIN_ELEMENT* element)
+// The file kind of the converter's input type.
+PGMIO_FILE_KIND file_kind_of(uint32_t input_type)
 {
-    const PGMIO_BITFIELD* data = element->get_bitfield();
-    if (element->get_filename().empty() || data == nullptr)
-        return ZCPG_IN_NONE;
-    switch (data->get_file_kind())
+    switch (input_type)
     {
-    case PGMIO_FILE_SOF: return ZCPG_IN_SOF;
-    case PGMIO_FILE_POF: return ZCPG_IN_POF;
-    case PGMIO_FILE_JIC: return ZCPG_IN_JIC;
-    case PGMIO_FILE_EKP: return ZCPG_IN_EKP;
-    default: return ZCPG_IN_NONE;
+    case ZCPG_IN_SOF: return PGMIO_FILE_SOF;
+    case ZCPG_IN_POF: return PGMIO_FILE_POF;
+    case ZCPG_IN_JIC: return PGMIO_FILE_JIC;
+    case ZCPG_IN_EKP: return PGMIO_FILE_EKP;
+    default: return PGMIO_FILE_UNKNOWN;
     }
-}
-
-// What the vector files of one programming file do: configure an SRAM
-// FPGA from its SRAM object file, program or verify a flash CPLD, a Rendal
-// CPLD or a Tallow configuration device from its .pof (and a Sorvik part's,
-// in STAPL), or the flash behind a .jic's loader design, program the key of
-// a key-programming file. Why the file can't be played as asked; empty
-// when it can.
-std::string vector_file_refusal(const PGM_CHAIN_ELEMENT* element, uint32_t input_type, bool verify, bool stapl)
-{
-    const PGM_DEVICE* device = element->get_device();
-    const bool cpld = PGMIO_SCAN_PLAN::is_flash_cpld(element) || PGMIO_SCAN_PLAN::is_tallow(element) ||
-                      PGMIO_SCAN_PLAN::is_rendal(element) || PGMIO_SCAN_PLAN::is_loader_flash(element);
-    const bool sorvik = stapl && device != nullptr && PGMIO_SORVIK_INFO::is_sorvik(*device);
-    if (input_type == ZCPG_IN_EKP)
-        return std::string();  // the writers refuse the keys they can't program, naming the device
-    if (input_type == ZCPG_IN_POF && !cpld && !sorvik)
-        return "of programmer object files, only a Brelk II or V flash CPLD's, a Rendal CPLD's and a Tallow "
-               "configuration device's are written as SVF or STAPL files; program the .pof of " +
-               element->get_device_name() + " with zentrel_pgm";
-    if (verify && !cpld)
-        return "an SRAM FPGA's configuration is not read back, so an SVF file verifies (-n v) only a flash "
-               "CPLD's, a Rendal CPLD's or a Tallow configuration device's .pof, or the flash of a .jic";
-    return std::string();
-}
-
-// How the chain description's element is named in a refusal.
-std::string element_named(const PGM_CHAIN_ELEMENT* element, size_t index)
-{
-    std::string name = "device " + std::to_string(index + 1) + " " + element->get_device_name();
-    if (!element->get_filename().empty())
-        name += " (" + element->get_filename() + ")";
-    return name;
-}
-
-std::string hex32(uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
 }
 
 }  // namespace
@@ -156,47 +111,18 @@ bool ZCPG_FRAMEWORK::refuse_keys_of_vector_file() const
 
 bool ZCPG_FRAMEWORK::refuse_input_of_vector_file(const PGM_CHAIN_ELEMENT* element, bool verify, bool stapl) const
 {
-    const std::string refusal = vector_file_refusal(element, m_input_type, verify, stapl);
-    if (refusal.empty())
-        return true;
-    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(), refusal));
-    return false;
+    const std::string refusal = cpfcore_vector_file_refusal(element, file_kind_of(m_input_type), verify, stapl);
+    return refusal.empty() || cpfcore_refuse(m_output_file.fullpath(), refusal);
 }
 
 // Each element of a chain description keeps its own Operation: the file is
-// refused when no element's Operation holds what the file plays (it would
-// check the ID codes and claim the rest), or when an element that asks for
-// it holds a file that alone would be refused.
+// refused when no element's Operation holds what the file plays, or when an
+// element that asks for it holds a file that alone would be refused.
 bool ZCPG_FRAMEWORK::refuse_elements_of_chain_description(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
-                                                          uint32_t played, const char* asked_for,
-                                                          bool stapl) const
+                                                          const CPFCORE_VECTOR_FILE& file) const
 {
-    std::string operations;
-    bool asked_any = false;
-    for (size_t i = 0; i < chain.size(); ++i)
-    {
-        const PGM_CHAIN_ELEMENT* element = chain[i];
-        operations += "; " + element_named(element, i) + " has Operation " + hex32(element->get_operation_mask());
-        const uint32_t asked = element->get_operation_mask() & played;
-        if (asked == 0)
-            continue;
-        asked_any = true;
-        const std::string refusal =
-            vector_file_refusal(element, input_type_of(element), !stapl && (asked & PGM_OP_VERIFY) != 0, stapl);
-        if (!refusal.empty())
-        {
-            zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
-                                                 element_named(element, i) + ": " + refusal));
-            return false;
-        }
-    }
-    if (asked_any)
-        return true;
-    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
-        m_output_file.fullpath(), std::string("no device of chain description ") + m_input_file.fullpath() +
-                                      " has an Operation holding " + asked_for +
-                                      ", so the file would check the ID codes only" + operations));
-    return false;
+    const std::string refusal = cpfcore_chain_refusal(chain, file, "chain description " + m_input_file.fullpath());
+    return refusal.empty() || cpfcore_refuse(m_output_file.fullpath(), refusal);
 }
 
 bool ZCPG_FRAMEWORK::create_svf_file()
@@ -242,10 +168,9 @@ bool ZCPG_FRAMEWORK::create_svf_file()
         return false;
     const uint32_t played = PGMIO_SVF::convert_svfe_op_to_pgm_op_mask(SVFE_OPERATION(operation), m_svf_blank_check);
     if (element != nullptr ? !refuse_input_of_vector_file(element, operation == SVFE_VERIFY, false)
-                           : !refuse_elements_of_chain_description(chain.elements(), played,
-                                                                   operation == SVFE_VERIFY ? "Verify (-n v)"
-                                                                                            : "Program (-n p)",
-                                                                   false))
+                           : !refuse_elements_of_chain_description(
+                                 chain.elements(),
+                                 {played, operation == SVFE_VERIFY ? "Verify (-n v)" : "Program (-n p)", false}))
         return false;
     if (iocsr_given && !m_iocsr)
     {
@@ -305,9 +230,9 @@ bool ZCPG_FRAMEWORK::create_jam_file()
     PGM_CHAIN_ELEMENT* element = nullptr;
     if (!read_chain_of_input(chain.elements(), element))
         return false;
-    if (element == nullptr && !refuse_elements_of_chain_description(
-                                  chain.elements(), PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK,
-                                  "Program, Verify or Blank-check", true))
+    if (element == nullptr &&
+        !refuse_elements_of_chain_description(
+            chain.elements(), {PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK, "Program, Verify or Blank-check", true}))
         return false;
     if (element != nullptr)
     {
