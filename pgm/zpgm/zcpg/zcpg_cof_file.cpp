@@ -6,6 +6,9 @@
 
 #include "zpgm_msgs.h"
 
+#include "cpfcore_family_traits.h"
+#include "cpfcore_vector_files.h"
+
 #include "genutil.h"
 #include "pgmio_ccf.h"
 #include "pgmio_files.h"
@@ -79,7 +82,7 @@ bool ZCPG_FRAMEWORK::create_cof_out_file()
         zpgm_post(MSG_ZPGM::E::PRECHECK_FAILED());
         return false;
     }
-    if (!refuse_design_in_the_clear(ccf, true))
+    if (!refuse_design_in_the_clear(ccf, true) || !refuse_schemes_of_other_families(ccf))
         return false;
     if (!parse_option_file(&ccf))
         return false;
@@ -124,6 +127,36 @@ bool ZCPG_FRAMEWORK::check_cof_requests(PGMIO_CCF& ccf)
         return false;
     ccf.m_hps_iocsr = hps;
     return hps;
+}
+
+// The setup's configuration scheme is one each design's family is configured
+// in, as the converter window checks it when the design is added.
+bool ZCPG_FRAMEWORK::refuse_schemes_of_other_families(PGMIO_CCF& ccf) const
+{
+    const PGMIO_CONFIG_SCHEME scheme = ccf.get_passive_prog_mode();
+    for (unsigned page = 0; page < ccf.get_n_pages(); ++page)
+        for (unsigned position = 0; position < ccf.get_width(); ++position)
+        {
+            const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(page, position);
+            for (unsigned i = 0; i < chain.size() && i < ccf.get_n_sof_files(position, page); ++i)
+            {
+                const PGM_DEVICE* device = chain[i]->get_device();
+                const PGMIO_BITFIELD* data = chain[i]->get_bitfield();
+                if (device == nullptr || data == nullptr)
+                    continue;
+                const CPFCORE_SCHEME_RULE rule = cpfcore_scheme_rule(*device, scheme, data->get_prog_mode());
+                if (rule == CPFCORE_SCHEME_TAKEN)
+                    continue;
+                return cpfcore_refuse(
+                    m_output_file.fullpath(),
+                    "the design " + chain[i]->get_filename() + " of " + device->get_name() +
+                        (rule == CPFCORE_INTERNAL_IMAGE_IN_AS
+                             ? " is an internal-configuration image, which an active-serial chain does not take"
+                             : " is for a family not configured in the setup's configuration_scheme " +
+                                   std::to_string(unsigned(scheme))));
+            }
+        }
+    return true;
 }
 
 bool ZCPG_FRAMEWORK::read_cof_device_keys(PGMIO_CCF& ccf)

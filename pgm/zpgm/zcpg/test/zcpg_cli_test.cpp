@@ -476,6 +476,8 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
 {
     make_sof("ZT1A", "5", "in.sof");
     make_sof("ZT1A", "5", "encrypted.sof", "2");
+    // A flash FPGA, whose family is configured in active serial only.
+    make_sof("ZQ02SA", "1", "q.sof");
     const auto chain = [](const char* operation) {
         return std::string("ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File \"in.sof\";\n"
                            "    Operation ") +
@@ -495,6 +497,8 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
     write_text(m_dir / "start.cof", setup + "output_file a.rbf\nhexout_start_address 16\n");
     write_text(m_dir / "boot.cof", setup + "output_file a.rbf\nboot_info 1 nosuch.hex\n");
     write_text(m_dir / "named.cof", setup + "output_file s.ttf\n");
+    write_text(m_dir / "passive.cof", "ZENTREL_COF 1\noutput_file a.rbf\noutputs rbf\nconfiguration_scheme 0\n"
+                                      "sof 0 0 q.sof\n");
     write_text(m_dir / "encrypted.cof", "ZENTREL_COF 1\noutputs rbf\nsof 0 0 encrypted.sof\noutput_file a.rbf\n");
     write_text(m_dir / "out.svf", "older");
     write_text(m_dir / "a.rbf", "older");
@@ -529,6 +533,9 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
         {"setup file", {"start.cof"}, "hexout_start_address applies to the hexout output only"},
         {"setup file", {"boot.cof"}, "boot_info 1 nosuch.hex: this setup's output carries no boot information"},
         {"setup file", {"named.cof"}, "names a .ttf file, which outputs does not list"},
+        {"setup file", {"passive.cof"},
+         "the design " + (m_dir / "q.sof").string() +
+             " of ZQ02SA is for a family not configured in the setup's configuration_scheme 0"},
         // A design made to be encrypted is not written in the clear.
         {"command line", {"encrypted.sof", "a.rbf"}, "asks for bitstream encryption; give its key with -k"},
         {"setup file", {"encrypted.cof"}, "asks for bitstream encryption; give its key with key_file_1 and key_id_1"},

@@ -1,5 +1,8 @@
-#include "cpfq_family_traits.h"
+#include "cpfcore_family_traits.h"
 
+#include "settings.h"
+
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -13,9 +16,9 @@ const std::vector<PGMIO_CONFIG_SCHEME> ADVANCED_SCHEMES = {PGMIO_PS_X1, PGMIO_FP
 
 }  // namespace
 
-CPFQ_FAMILY_TRAITS CPFQ_FAMILY_TRAITS_TABLE::get(DEV_FAMILY_ENUM family)
+CPFCORE_FAMILY_TRAITS CPFCORE_FAMILY_TRAITS_TABLE::get(DEV_FAMILY_ENUM family)
 {
-    CPFQ_FAMILY_TRAITS traits;
+    CPFCORE_FAMILY_TRAITS traits;
     switch (family)
     {
     case DEV_FAMILY_QUENBY:  // flash FPGAs: their own flash, or a serial flash
@@ -54,10 +57,39 @@ CPFQ_FAMILY_TRAITS CPFQ_FAMILY_TRAITS_TABLE::get(DEV_FAMILY_ENUM family)
     return traits;
 }
 
-bool CPFQ_FAMILY_TRAITS_TABLE::has_single_image_trait(const PGM_DEVICE* device)
+bool CPFCORE_FAMILY_TRAITS_TABLE::has_single_image_trait(const PGM_DEVICE* device)
 {
     if (!device || !device->has_feature(PGM_FAMILY_FEATURE::FLASH_FPGA))
         return false;
     const std::string& name = device->get_name();
     return name.size() > 2 && name.compare(name.size() - 2, 2, "SC") == 0;
+}
+
+bool CPFCORE_FAMILY_TRAITS::takes_scheme(PGMIO_CONFIG_SCHEME scheme) const
+{
+    const auto has = [this](PGMIO_CONFIG_SCHEME wanted) {
+        return std::find(schemes.begin(), schemes.end(), wanted) != schemes.end();
+    };
+    if (scheme == PGMIO_FPP || scheme == PGMIO_PP_X8)
+        return has(PGMIO_FPP) || has(PGMIO_PP_X8);
+    return has(scheme);
+}
+
+bool cpfcore_is_internal_image_scheme(PGMIO_CONFIG_SCHEME scheme)
+{
+    return scheme >= PGMIO_SINGLE_IMAGE && scheme <= PGMIO_DUAL_COMPRESSED;
+}
+
+CPFCORE_SCHEME_RULE cpfcore_scheme_rule(const PGM_DEVICE& device, PGMIO_CONFIG_SCHEME scheme,
+                                        PGMIO_CONFIG_SCHEME compiled)
+{
+    const CPFCORE_FAMILY_TRAITS traits = CPFCORE_FAMILY_TRAITS_TABLE::get(device.get_user_family_type());
+    if (scheme == PGMIO_INTERNAL)
+        return traits.internal_configuration ? CPFCORE_SCHEME_TAKEN : CPFCORE_SCHEME_NOT_OF_FAMILY;
+    if (!traits.takes_scheme(scheme))
+        return CPFCORE_SCHEME_NOT_OF_FAMILY;
+    if (scheme == PGMIO_AS && cpfcore_is_internal_image_scheme(compiled) &&
+        !cfg_is_on("pgm_allow_int_conf_img_in_asc", false))
+        return CPFCORE_INTERNAL_IMAGE_IN_AS;
+    return CPFCORE_SCHEME_TAKEN;
 }
