@@ -1,5 +1,6 @@
 #include "cpfcore_family_traits.h"
 
+#include "pgmio_ccf.h"
 #include "settings.h"
 
 #include <algorithm>
@@ -92,4 +93,26 @@ CPFCORE_SCHEME_RULE cpfcore_scheme_rule(const PGM_DEVICE& device, PGMIO_CONFIG_S
         !cfg_is_on("pgm_allow_int_conf_img_in_asc", false))
         return CPFCORE_INTERNAL_IMAGE_IN_AS;
     return CPFCORE_SCHEME_TAKEN;
+}
+
+const PGM_CHAIN_ELEMENT* cpfcore_design_refused_by_scheme(const PGMIO_CCF& setup, CPFCORE_SCHEME_RULE& rule)
+{
+    const PGMIO_CONFIG_SCHEME scheme = setup.get_passive_prog_mode();
+    for (unsigned page = 0; page < setup.get_n_pages(); ++page)
+        for (unsigned position = 0; position < setup.get_width(); ++position)
+        {
+            const std::vector<PGM_CHAIN_ELEMENT*> chain = setup.get_device_chain(page, position);
+            for (unsigned i = 0; i < chain.size() && i < setup.get_n_sof_files(position, page); ++i)
+            {
+                const PGM_DEVICE* device = chain[i]->get_device();
+                const PGMIO_BITFIELD* data = chain[i]->get_bitfield();
+                if (device == nullptr || data == nullptr)
+                    continue;
+                rule = cpfcore_scheme_rule(*device, scheme, data->get_prog_mode());
+                if (rule != CPFCORE_SCHEME_TAKEN)
+                    return chain[i];
+            }
+        }
+    rule = CPFCORE_SCHEME_TAKEN;
+    return nullptr;
 }

@@ -7,6 +7,7 @@
 // zentrel_cpf and the converter window both ask.
 #pragma once
 
+#include "pgm_chain_element.h"
 #include "pgm_device.h"
 #include "pgm_programming_data.h"
 
@@ -43,6 +44,11 @@ enum CPFCORE_SCHEME_RULE
 // (setting "pgm_allow_int_conf_img_in_asc" lets an internal image into one)
 CPFCORE_SCHEME_RULE cpfcore_scheme_rule(const PGM_DEVICE& device, PGMIO_CONFIG_SCHEME scheme,
                                         PGMIO_CONFIG_SCHEME compiled);
+
+class PGMIO_CCF;
+// The first design of the setup that its configuration scheme refuses, with
+// the rule that refuses it; null when every design is taken.
+const PGM_CHAIN_ELEMENT* cpfcore_design_refused_by_scheme(const PGMIO_CCF& setup, CPFCORE_SCHEME_RULE& rule);
 
 class CPFCORE_FAMILY_TRAITS_TABLE
 {

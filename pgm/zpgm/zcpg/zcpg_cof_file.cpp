@@ -133,30 +133,16 @@ bool ZCPG_FRAMEWORK::check_cof_requests(PGMIO_CCF& ccf)
 // in, as the converter window checks it when the design is added.
 bool ZCPG_FRAMEWORK::refuse_schemes_of_other_families(PGMIO_CCF& ccf) const
 {
-    const PGMIO_CONFIG_SCHEME scheme = ccf.get_passive_prog_mode();
-    for (unsigned page = 0; page < ccf.get_n_pages(); ++page)
-        for (unsigned position = 0; position < ccf.get_width(); ++position)
-        {
-            const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(page, position);
-            for (unsigned i = 0; i < chain.size() && i < ccf.get_n_sof_files(position, page); ++i)
-            {
-                const PGM_DEVICE* device = chain[i]->get_device();
-                const PGMIO_BITFIELD* data = chain[i]->get_bitfield();
-                if (device == nullptr || data == nullptr)
-                    continue;
-                const CPFCORE_SCHEME_RULE rule = cpfcore_scheme_rule(*device, scheme, data->get_prog_mode());
-                if (rule == CPFCORE_SCHEME_TAKEN)
-                    continue;
-                return cpfcore_refuse(
-                    m_output_file.fullpath(),
-                    "the design " + chain[i]->get_filename() + " of " + device->get_name() +
-                        (rule == CPFCORE_INTERNAL_IMAGE_IN_AS
-                             ? " is an internal-configuration image, which an active-serial chain does not take"
-                             : " is for a family not configured in the setup's configuration_scheme " +
-                                   std::to_string(unsigned(scheme))));
-            }
-        }
-    return true;
+    CPFCORE_SCHEME_RULE rule = CPFCORE_SCHEME_TAKEN;
+    const PGM_CHAIN_ELEMENT* design = cpfcore_design_refused_by_scheme(ccf, rule);
+    if (design == nullptr)
+        return true;
+    return cpfcore_refuse(m_output_file.fullpath(),
+                          "the design " + design->get_filename() + " of " + design->get_device_name() +
+                              (rule == CPFCORE_INTERNAL_IMAGE_IN_AS
+                                   ? " is an internal-configuration image, which an active-serial chain does not take"
+                                   : " is for a family not configured in the setup's configuration_scheme " +
+                                         std::to_string(unsigned(ccf.get_passive_prog_mode()))));
 }
 
 bool ZCPG_FRAMEWORK::read_cof_device_keys(PGMIO_CCF& ccf)
