@@ -564,4 +564,8 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
     // plays.
     const RUN made = run({"-c", "program.cdf", "out.svf", "-n", "p", "-g", "3.3", "-q", "1MHz"});
     EXPECT_EQ(made.status, 0) << made.err;
+    // A conversion no key reaches says that non_volatile_key was not applied.
+    const RUN unkeyed = run({"-c", "-o", "nv.txt", "in.sof", "plain.rbf"});
+    EXPECT_EQ(unkeyed.status, 0) << unkeyed.err;
+    EXPECT_NE(unkeyed.out.find("Info (213056)"), std::string::npos) << unkeyed.out;
 }

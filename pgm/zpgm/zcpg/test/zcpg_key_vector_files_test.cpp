@@ -368,4 +368,9 @@ TEST_F(ZcpgKeyVectorFiles, AChainDescriptionsEkpTakesTheKeyStorageZentrelPgmGive
     EXPECT_NE(refused.err.find("non_volatile_key does not apply to a chain description"), std::string::npos)
         << refused.err;
     EXPECT_FALSE(fs::exists(m_dir / "nv.svf"));
+
+    // The .ekp alone takes the setting: no word that it does not apply.
+    const ZENTREL_PROGRAM_RUN alone = cpf({"-c", "-o", "nv.txt", "g7.ekp", "nv.svf", "-n", "p", "-g", "3.3", "-q", "1MHz"});
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(alone.out.find("213056"), std::string::npos) << alone.out;
 }
