@@ -5,7 +5,7 @@
 #include "cpfq_frame_wnd.h"
 
 #include "cpfq.h"
-#include "cpfq_family_traits.h"
+#include "cpfcore_family_traits.h"
 #include "cpfq_internal_error.h"
 #include "cpfq_msgs.h"
 #include "settings.h"
@@ -81,8 +81,8 @@ void CPFQ_FRAME_WND::file_tree_changes()
                     CPFQ_INTERNAL_ERROR("sof_file_index >= 0");
                 if (sof_index == 0)
                 {
-                    const CPFQ_FAMILY_TRAITS traits =
-                        CPFQ_FAMILY_TRAITS_TABLE::get(device_of(item)->get_user_family_type());
+                    const CPFCORE_FAMILY_TRAITS traits =
+                        CPFCORE_FAMILY_TRAITS_TABLE::get(device_of(item)->get_user_family_type());
                     if (traits.requires_cmf)
                         m_require_cmf = true;
                     if (traits.boot_count >= 2)
@@ -200,7 +200,7 @@ bool CPFQ_FRAME_WND::add_sof_data_button_is_enable()
         // the index lacks (a NAND flash, "NONE"): such a device takes the
         // usual two pages.
         const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(m_selected_device_name.toLocal8Bit().toStdString());
-        const int limit = CPFQ_FAMILY_TRAITS_TABLE::has_single_image_trait(device) ? 1 : 2;
+        const int limit = CPFCORE_FAMILY_TRAITS_TABLE::has_single_image_trait(device) ? 1 : 2;
         return m_n_sof_pages < limit && !m_cvp_value;
     }
     if (m_n_sof_pages == 0)
@@ -273,7 +273,7 @@ CPFQ_ROW_FACTS CPFQ_FRAME_WND::selected_row_facts(const QModelIndex& index, cons
         facts.without_passive_serial = family_has(item->file_device_name, PGM_FAMILY_FEATURE::NO_PASSIVE_SERIAL);
         facts.passive_serial_chain_allowed =
             facts.without_passive_serial && cfg_is_on("pgm_allow_brelk10_as_multi_device_configuration", false);
-        facts.requires_cmf = CPFQ_FAMILY_TRAITS_TABLE::get(family_of_name(item->file_device_name)).requires_cmf;
+        facts.requires_cmf = CPFCORE_FAMILY_TRAITS_TABLE::get(family_of_name(item->file_device_name)).requires_cmf;
         facts.no_file_options = m_is_pmsf_pft || m_pft_index == HIOF_PFT;
         const TREE_ITEM* parent = get_tree_item_from_index(index.parent());
         facts.under_master = parent && parent->tree_item_type == CONFIGURATION_MASTER_TT;

@@ -8,7 +8,7 @@
 
 #include "guisettings.h"
 #include "settings.h"
-#include "cpfq_family_traits.h"
+#include "cpfcore_family_traits.h"
 #include "cpfq_internal_error.h"
 #include "cpfq_msgs.h"
 
@@ -28,22 +28,6 @@ const char* const k_scheme_names[] = {
     "Single Internal Compressed Image with ERAM", "Dual Compressed Internal Images", "AVST x8", "AVST x16",
     "AVST x32", "SDMMC x4", "SDMMC x8", "Illegal Configuration Scheme",
 };
-
-bool is_internal_image(PGMIO_CONFIG_SCHEME scheme)
-{
-    return scheme >= PGMIO_SINGLE_IMAGE && scheme <= PGMIO_DUAL_COMPRESSED;
-}
-
-// Schemes 6 and 10 are one: either one in the record accepts both.
-bool supports_scheme(const CPFQ_FAMILY_TRAITS& traits, PGMIO_CONFIG_SCHEME scheme)
-{
-    const auto has = [&](PGMIO_CONFIG_SCHEME wanted) {
-        return std::find(traits.schemes.begin(), traits.schemes.end(), wanted) != traits.schemes.end();
-    };
-    if (scheme == PGMIO_FPP || scheme == PGMIO_PP_X8)
-        return has(PGMIO_FPP) || has(PGMIO_PP_X8);
-    return has(scheme);
-}
 
 // Internal active-serial clock settings above this one run at 12.5 MHz or
 // slower.
@@ -152,7 +136,7 @@ bool CPFQ_FRAME_WND::rupof_load_pof(const PGMIO_BITFIELD* bits, const PGM_DEVICE
 // An active serial tree boots either from a CMF or from its boot pages: a
 // first SOF of a page that would mix both kinds is refused, naming a device
 // of the other kind.
-bool CPFQ_FRAME_WND::check_boot_kind(const PGM_DEVICE* device, const CPFQ_FAMILY_TRAITS& traits)
+bool CPFQ_FRAME_WND::check_boot_kind(const PGM_DEVICE* device, const CPFCORE_FAMILY_TRAITS& traits)
 {
     const QModelIndex page = check_index(m_file_tree->currentIndex());
     if ((!traits.requires_cmf && traits.boot_count < 2) || m_file_tree_model->rowCount(page) > 0)
@@ -168,7 +152,7 @@ bool CPFQ_FRAME_WND::check_boot_kind(const PGM_DEVICE* device, const CPFQ_FAMILY
                                       : nullptr;
         if (!other)
             continue;
-        const CPFQ_FAMILY_TRAITS other_traits = CPFQ_FAMILY_TRAITS_TABLE::get(other->get_user_family_type());
+        const CPFCORE_FAMILY_TRAITS other_traits = CPFCORE_FAMILY_TRAITS_TABLE::get(other->get_user_family_type());
         if ((traits.requires_cmf && other_traits.boot_count >= 2) || (other_traits.requires_cmf && traits.boot_count >= 2))
         {
             cpfq_show(MSG_CPFQ::O::INCONSISTENT_INTERNAL_CONFIGURATION_DEVICES(device->get_name(), other->get_name()), this);
@@ -183,19 +167,20 @@ bool CPFQ_FRAME_WND::check_against_scheme(PGM_CHAIN_ELEMENT* element, PGMIO_CONF
     const PGM_DEVICE* device = element->get_device();
     if (!device)
         CPFQ_INTERNAL_ERROR("device != NULL && device->get_pcf_info() != NULL");
-    const CPFQ_FAMILY_TRAITS traits = CPFQ_FAMILY_TRAITS_TABLE::get(device->get_user_family_type());
+    const CPFCORE_FAMILY_TRAITS traits = CPFCORE_FAMILY_TRAITS_TABLE::get(device->get_user_family_type());
     const PGMIO_CONFIG_SCHEME compiled = element->get_bitfield()->get_prog_mode();
     if (scheme != PGMIO_INTERNAL)
     {
-        if (!supports_scheme(traits, scheme))
+        switch (cpfcore_scheme_rule(*device, scheme, compiled))
         {
+        case CPFCORE_SCHEME_NOT_OF_FAMILY:
             cpfq_show(MSG_CPFQ::O::ILLEGAL_CONFIGURATION_SCHEME(device->get_name()), this);
             return false;
-        }
-        if (scheme == PGMIO_AS && is_internal_image(compiled) && !cfg_is_on("pgm_allow_int_conf_img_in_asc", false))
-        {
+        case CPFCORE_INTERNAL_IMAGE_IN_AS:
             cpfq_show(MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SCHEME("Internal Configuration", "Active Serial"), this);
             return false;
+        case CPFCORE_SCHEME_TAKEN:
+            break;
         }
         if (scheme == PGMIO_AS || scheme == PGMIO_AS_X4)
             return check_boot_kind(device, traits);
@@ -221,7 +206,7 @@ bool CPFQ_FRAME_WND::check_against_scheme(PGM_CHAIN_ELEMENT* element, PGMIO_CONF
     // An image compiled for another scheme (active serial among them) has no
     // internal image to place: refused, as the file would break the tree's
     // internal-configuration rules.
-    if (!is_internal_image(compiled))
+    if (!cpfcore_is_internal_image_scheme(compiled))
     {
         cpfq_show(MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SCHEME(scheme_name(compiled).toStdString(),
                                                             "Internal Configuration"),

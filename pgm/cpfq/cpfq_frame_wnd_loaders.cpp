@@ -5,7 +5,7 @@
 // the remote- and local-update types.
 #include "cpfq_frame_wnd.h"
 
-#include "cpfq_family_traits.h"
+#include "cpfcore_family_traits.h"
 #include "cpfq_internal_error.h"
 #include "cpfq_msgs.h"
 #include "pgme_programmer.h"
@@ -251,7 +251,7 @@ void CPFQ_FRAME_WND::update_item(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, bo
 
 void CPFQ_FRAME_WND::update_item_compression(const PGM_CHAIN_ELEMENT* element, TREE_ITEM* item)
 {
-    const CPFQ_FAMILY_TRAITS traits = CPFQ_FAMILY_TRAITS_TABLE::get(family_of(element));
+    const CPFCORE_FAMILY_TRAITS traits = CPFCORE_FAMILY_TRAITS_TABLE::get(family_of(element));
     item->device_compression = traits.compression;
     switch (current_mode())
     {

@@ -8,6 +8,7 @@
 // next Generate uses as the controls show them.
 #include "cpfq_frame_wnd.h"
 
+#include "cpfcore_family_traits.h"
 #include "cpfq.h"
 #include "cpfq_internal_error.h"
 #include "cpfq_msgs.h"
@@ -112,6 +113,7 @@ bool CPFQ_FRAME_WND::open_ccf(FIO_PATH path)
 bool CPFQ_FRAME_WND::cof_refused(const PGMIO_CCF& setup, const FIO_PATH& path)
 {
     MSG_O* refusal = nullptr;
+    CPFCORE_SCHEME_RULE rule = CPFCORE_SCHEME_TAKEN;
     if (setup.get_n_raw_files(PGMIO_RAW_TOP_BOOT) > 0)
         refusal = MSG_CPFQ::O::UNSUPPORT_TOP_BOOT_DATA();
     else if (setup.get_n_raw_files(PGMIO_RAW_MAIN_BLOCK) > 1)
@@ -121,6 +123,11 @@ bool CPFQ_FRAME_WND::cof_refused(const PGMIO_CCF& setup, const FIO_PATH& path)
     else if (setup.get_format_level() == 0 || mode_of_scheme(setup.get_passive_prog_mode()) == MODE_COUNT)
         // A scheme the window has no mode for cannot be shown either.
         refusal = MSG_CPFQ::O::UNRECOGNIZED_FILE_FORMAT();
+    // A design the setup's scheme does not take, as when it is added.
+    else if (const PGM_CHAIN_ELEMENT* design = cpfcore_design_refused_by_scheme(setup, rule))
+        refusal = rule == CPFCORE_INTERNAL_IMAGE_IN_AS
+                      ? MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SCHEME("Internal Configuration", "Active Serial")
+                      : MSG_CPFQ::O::ILLEGAL_CONFIGURATION_SCHEME(design->get_device_name());
     VFCQ_WAIT_CURSOR::end();
     if (refusal)
     {

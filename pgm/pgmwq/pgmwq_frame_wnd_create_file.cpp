@@ -8,6 +8,7 @@
 // come along) and loses it again before the window is refreshed.
 #include "pgmwq_frame_wnd.h"
 
+#include "cpfcore_vector_files.h"
 #include "pgme_programmer.h"
 #include "pgmio_ccf.h"
 #include "pgmio_svf.h"
@@ -64,6 +65,29 @@ FIO_PATH needed_helper_image(const PGM_CHAIN_ELEMENT* element)
     return helper;
 }
 
+// A file that would check the ID codes and claim the rest is refused, as
+// zentrel_cpf refuses it: a row must have the operation ticked, and no
+// ticked row may hold a file the vector file can't play as asked. False,
+// with error 19444 whose text is kept, when the file would not do it.
+bool file_does_what_is_asked(const PGMWQ_CREATE_FILE_DLG& dialog, const std::vector<PGM_CHAIN_ELEMENT*>& chain,
+                             std::string& kept)
+{
+    CPFCORE_VECTOR_FILE file;
+    if (dialog.m_file_type == PGMWQ_CREATE_FILE_DLG::CONVERT_SVF)
+    {
+        const bool verify = dialog.m_verify_operation == 1;
+        file = {PGMIO_SVF::convert_svfe_op_to_pgm_op_mask(verify ? SVFE_VERIFY : SVFE_PROGRAM, dialog.m_blank_check),
+                verify ? "Verify" : "Program", false};
+    }
+    else
+        file = {PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK, "Program, Verify or Blank-Check", true};
+    const std::string refusal = cpfcore_chain_refusal(chain, file, "the chain");
+    if (refusal.empty())
+        return true;
+    kept = refusal;
+    return cpfcore_refuse(dialog.m_file_path.fullpath(), refusal);
+}
+
 }  // namespace
 
 QAction* PGMWQ_FRAME_WND::create_pgmw_jam_file_action()
@@ -105,7 +129,7 @@ void PGMWQ_FRAME_WND::on_create_jam_action()
             dialog.set_ignore_convert_type(PGMWQ_CREATE_FILE_DLG::CONVERT_ISC);
             dialog.update_convert_file_type();
         }
-        if (dialog.exec() == 0)
+        if (dialog.exec() == 0 || !file_does_what_is_asked(dialog, chain, m_file_refusal))
             return;
         write_programming_file(dialog);
     });

@@ -103,7 +103,8 @@ std::string BITASM_MGR::write_zek_file(const std::string& path, const uint8_t* k
     if (RAND_bytes(salt, int(SALT_BYTES)) != 1 || !derive(pass_phrase, salt, key_and_iv) ||
         !crypt(true, key_and_iv, plain.bytes.data(), PLAIN_BYTES, sealed))
         return "the key could not be encrypted";
-    FIO_REPLACING_FILE out(path);
+    // Sealed or not, the key is the owner's alone.
+    FIO_REPLACING_FILE out(path, FIO_REPLACING_FILE::PRIVATE);
     if (out.out() == nullptr || !out.write(MAGIC, MAGIC_BYTES) || !out.write(salt, SALT_BYTES) ||
         !out.write(sealed.bytes.data(), sealed.bytes.size()) || !out.commit())
         return "cannot write " + path;

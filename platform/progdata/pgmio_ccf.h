@@ -432,7 +432,10 @@ public:
     // skipped); relative paths are taken from the file's folder:
     //   ZENTREL_COF 1                     first line
     //   format_level <n>                  default 10
-    //   output_file <path>                required
+    //   output_file <path>                required, once; never a file the setup
+    //                                     reads (the setup file itself, its sof, key,
+    //                                     hex, raw, boot-information and difference
+    //                                     files, compared with links followed)
     //   outputs <kind>...                 rbf rbfv ttf rpd hexout (at least one)
     //   hexout_start_address <n>          hexout_count_up <0|1>
     //   configuration_scheme <n>          the configuration scheme's number
@@ -479,8 +482,12 @@ public:
     // lines must name a whole set (key_path and key_name with key_file_1
     // and key_id_1, key_file_2 with key_id_2): a run that converts the file
     // would otherwise drop the keys and write the design in the clear, so
-    // the line that stands alone is refused. The converter window, whose
-    // own saved form names key files alone, reads without it.
+    // the line that stands alone is refused. Nor is anything the outputs
+    // would drop taken then (a hexout start address or count-down without
+    // the hexout output, boot information for a setup without it, an
+    // output_file named as an output kind outputs does not list). The
+    // converter window, whose own saved form names key files alone and
+    // every setting, reads without it.
     static bool read_cof(FIO_PATH path, PGMIO_CCF* setup, bool* nand_out, bool post, bool whole_key_sets = false);
     // Converter window (pgmio_compile_info.cpp): the update information of a
     // remote- or local-update POF (packet 79): the free-page mask, the start

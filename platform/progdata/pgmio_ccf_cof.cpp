@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <filesystem>
@@ -214,6 +215,8 @@ private:
         return path.empty() || path[0] == '/' ? path : std::filesystem::path(m_folder + path).lexically_normal().string();
     }
 
+    void read(const char* kind, const std::string& path) { m_inputs.emplace_back(kind, path); }
+
     bool take_line(const std::string& line)
     {
         std::istringstream words(line);
@@ -319,10 +322,16 @@ private:
             if (!number(words, value, 0, 2, "boot mode"))
                 return false;
             const std::string file = rest_of(words);
+            // A converting run takes nothing it would drop: boot information
+            // goes only into an output that carries it.
+            if (m_whole_key_sets && value != 0 && m_setup.get_boot_info() == nullptr)
+                return fault("boot_info " + std::to_string(value) + " " + file +
+                             ": this setup's output carries no boot information");
             if (PGMIO_CCF_BOOT_INFO* info = m_setup.get_boot_info())
             {
                 info->m_boot_mode = int(value);
                 info->m_load_memory_file = file;
+                read("the boot information file of the setup", file);
             }
             return true;
         }
@@ -374,10 +383,14 @@ private:
         else if (text.empty())
             return fault("missing file of " + keyword);
         else if (keyword == "difference_file")
+        {
             m_setup.set_difference_file(FIO_PATH(resolved(text)));
+            read("the difference file of the setup", resolved(text));
+        }
         else
         {
             FIO_PATH path(resolved(text));
+            m_key_programming_output = path.fullpath();
             m_setup.set_gen_kpf(true, 0, 0, 0);
             m_setup.set_kpf_path(path, 0, 0, 0);
         }
@@ -441,6 +454,7 @@ private:
         if (path.empty())
             return fault("missing raw data file");
         file.path = FIO_PATH(resolved(path));
+        read("a raw data file of the setup", file.path.fullpath());
         if (!m_setup.add_raw_file(file, hex, PGMIO_CCF_RAW_ROLE(role), offset))
             return fault("raw data file " + file.path.fullpath() + " is refused");
         return true;
@@ -523,7 +537,7 @@ private:
         if (!add_sof(file, page, position))
             return false;
         m_sof_seen = true;
-        m_sources.push_back(file.fullpath());
+        read("an SRAM object file of the setup", file.fullpath());
         m_width_of_sof[page] = std::max(m_width_of_sof[page], position);
         m_last = {page, position, m_setup.get_n_sof_files(position, page) - 1};
         return true;
@@ -546,6 +560,8 @@ private:
         PGMIO_CCF_DEVICE_KEYS keys = m_setup.get_device_keys(m_last.device, m_last.position, m_last.page);
         const bool is_path = field == 0 || field == 2 || field == 3;
         *key_fields(keys)[field] = is_path ? resolved(value) : value;
+        if (is_path)
+            read("a key file of the setup", resolved(value));
         m_setup.set_device_keys(m_last.device, m_last.position, m_last.page, keys);
         m_key_lines[field] = m_line;
         return true;
@@ -588,9 +604,15 @@ private:
         if (path.empty())
             return fault("missing file of " + keyword);
         if (keyword == "hex_file")
+        {
             m_setup.add_hex_file({resolved(path), non_as});
+            read("a hexadecimal data file of the setup", resolved(path));
+        }
         else
         {
+            if (m_output_seen)
+                return fault("a second output_file " + resolved(path) + " after " +
+                             m_setup.get_output_path().fullpath() + "; a setup writes one output file");
             m_setup.set_output_path(FIO_PATH(resolved(path)));
             m_output_seen = true;
         }
@@ -666,17 +688,50 @@ private:
             return fault("no outputs line");
         if (!m_sof_seen)
             return fault("no SRAM object file");
-        if (!keys_complete())
+        if (!keys_complete() || !outputs_take_their_settings())
             return false;
-        // An output over one of its own inputs would destroy the design.
-        for (const std::string& source : m_sources)
-            if (std::filesystem::equivalent(source, m_setup.get_output_path().fullpath(), m_error))
-                return fault("the output file " + m_setup.get_output_path().fullpath() +
-                             " is an SRAM object file of the setup");
+        // An output over one of the run's own inputs would destroy it.
+        read("the setup file itself", m_path);
+        std::vector<std::string> paths;
+        for (const auto& [kind, path] : m_inputs)
+            paths.push_back(path);
+        for (const std::string& output : {m_setup.get_output_path().fullpath(), m_key_programming_output})
+        {
+            const std::string input = fio_input_overwritten_by(output, paths);
+            if (input.empty())
+                continue;
+            const auto same = std::find_if(m_inputs.begin(), m_inputs.end(),
+                                           [&input](const auto& read) { return read.second == input; });
+            return fault("the output file " + output + " is " + same->first +
+                         (input == output ? std::string() : " (" + input + ")"));
+        }
         unsigned width = 1;
         for (unsigned value : m_widths)
             width = std::max(width, value);
         m_setup.set_width(width);
+        return true;
+    }
+
+    // A converting run refuses what the outputs asked for would drop, as
+    // the command line refuses its options of other outputs: hexadecimal
+    // output settings without a hexout output, and an output file named as
+    // an output kind that outputs does not list.
+    bool outputs_take_their_settings() const
+    {
+        if (!m_whole_key_sets)
+            return true;
+        const PGMIO_FILE_OPTIONS& options = *m_setup.get_file_options();
+        if (!options.m_hexout_output && (options.m_hexout_start_address != 0 || !options.m_hexout_count_up))
+            return fault(std::string(options.m_hexout_start_address != 0 ? "hexout_start_address"
+                                                                         : "hexout_count_up") +
+                         " applies to the hexout output only, which outputs does not list");
+        std::string extension = m_setup.get_output_path().extension();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        for (const OUTPUT_KIND& kind : OUTPUT_KINDS)
+            if (extension == kind.word && !(options.*kind.flag))
+                return fault("output_file " + m_setup.get_output_path().fullpath() + " names a ." + extension +
+                             " file, which outputs does not list");
         return true;
     }
 
@@ -698,9 +753,11 @@ private:
     PLACE m_last;
     // The line of each key word given for the last device (0: none).
     std::array<unsigned, 6> m_key_lines = {};
-    std::vector<std::string> m_sources;
+    // Every file the setup reads, with what it is to the setup (the setup
+    // file itself is added last), and the key-programming file it writes.
+    std::vector<std::pair<std::string, std::string>> m_inputs;
+    std::string m_key_programming_output;
     uintmax_t m_sof_bytes = 0;
-    std::error_code m_error;
     bool m_sof_seen = false;
     bool m_output_seen = false;
     bool m_outputs_seen = false;

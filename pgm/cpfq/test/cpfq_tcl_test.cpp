@@ -660,4 +660,48 @@ TEST_F(CpfqTcl, AScriptRunTwiceInOneFolderWritesTheNamedFilesBothTimes)
     EXPECT_NE(result, "failed 0") << "the refusal's message id is missing";
 }
 
+// A setup zentrel_cpf -c refuses is refused by the window's script too,
+// with the same reason, and the older output stays: a flash FPGA's design
+// in a passive-serial setup (its family is configured in active serial
+// only), and a setup whose output is the setup file itself.
+TEST_F(CpfqTcl, ASetupTheConverterRefusesIsNotOpenedAndTheOlderOutputStays)
+{
+    design("q.sof", "ZQ02SA");
+    const std::string passive = (m_dir / "passive.cof").string();
+    const std::string self = (m_dir / "self.cof").string();
+    std::ofstream(passive) << "ZENTREL_COF 1\noutput_file out.rbf\noutputs rbf\nconfiguration_scheme 0\nsof 0 0 q.sof\n";
+    std::ofstream(self) << "ZENTREL_COF 1\noutput_file self.cof\noutputs rbf\nsof 0 0 q.sof\n";
+    std::ofstream(m_dir / "out.rbf") << "older";
+    const struct
+    {
+        std::string setup;
+        std::string window;     // what the window says
+        std::string converter;  // what zentrel_cpf says
+    } rows[] = {
+        {passive, "Device ZQ02SA does not support selected configuration mode",
+         "of ZQ02SA is for a family not configured in the setup's configuration_scheme 0"},
+        {self, "self.cof is the setup file itself", "self.cof is the setup file itself"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.setup);
+        const std::string before = file_text(row.setup);
+        MSG_CAPTURE capture;
+        std::string result;
+        EXPECT_EQ(eval("cpfq_frame_trigger_open_cof_file -path " + vtcl_quote(row.setup), &result), TCL_ERROR);
+        EXPECT_EQ(result, "the conversion setup was not opened");
+        std::string said;
+        for (const MSG_KIND kind : {MSG_KIND_OUTPUT, MSG_KIND_ERROR})
+            for (const std::string& text : capture.texts(kind))
+                said += text + "\n";
+        EXPECT_NE(said.find(row.window), std::string::npos) << said;
+        zui_clear_modal_answers();
+        const ZENTREL_PROGRAM_RUN converted = tool("zentrel_cpf", {"-c", row.setup});
+        EXPECT_NE(converted.status, 0);
+        EXPECT_NE(converted.err.find(row.converter), std::string::npos) << converted.err;
+        EXPECT_EQ(file_text(m_dir / "out.rbf"), "older");
+        EXPECT_EQ(file_text(row.setup), before);
+    }
+}
+
 }  // namespace

@@ -352,8 +352,8 @@ TEST_F(PgmwqCreateFile, TheDialogStartsFromTheDocumentAndOnlyOkMovesTheFolder)
     EXPECT_EQ(m_frame->get_manager()->get_file_directory().full_directory(), output + "/");
 }
 
-// The SVF settings reach the writer: the operation (3 for verify), the blank
-// check, the typed TCK frequency and the supply voltage name the file.
+// The SVF settings reach the writer: the operation, the blank check, the
+// typed TCK frequency and the supply voltage name the file.
 TEST_F(PgmwqCreateFile, TheSvfSettingsReachTheFile)
 {
     set_sample_chain(ticked_design());
@@ -366,7 +366,7 @@ TEST_F(PgmwqCreateFile, TheSvfSettingsReachTheFile)
         std::vector<std::string> lines;
     };
     const CASE cases[] = {
-        {true, false, "2.5 MHz", 4, {"! Operation: Verify\n", "! Voltage: 5.0 V\n", "FREQUENCY 2.50E+06 HZ;\n"}},
+        {false, false, "2.5 MHz", 4, {"! Operation: Program\n", "! Voltage: 5.0 V\n", "FREQUENCY 2.50E+06 HZ;\n"}},
         {false, true, "", 0, {"! Operation: Program with blank check\n", "! Voltage: 1.5 V\n",
                               "FREQUENCY 1.00E+07 HZ;\n", "! Configure device 1: ZT1A\n"}},
     };
@@ -385,8 +385,50 @@ TEST_F(PgmwqCreateFile, TheSvfSettingsReachTheFile)
         const std::string text = file_text(svf);
         for (const std::string& line : c.lines)
             EXPECT_NE(text.find(line), std::string::npos) << line << text.substr(0, 400);
-        // Verify configures nothing: an SVF file can't read an FPGA back.
-        EXPECT_EQ(text.find("! Configure device 1") == std::string::npos, c.verify);
+    }
+}
+
+// A file that would check the ID codes and claim the rest is refused after
+// the dialog, with the converter's error: no row has the operation ticked,
+// or the ticked design is an SRAM FPGA's, which an SVF file can't verify.
+// No file is written and no done message shown.
+TEST_F(PgmwqCreateFile, AFileThatWouldOnlyCheckTheIdCodesIsRefused)
+{
+    struct CASE
+    {
+        const char* what;
+        bool ticked;
+        PGMWQ_CREATE_FILE_DLG::CONVERT_TYPE type;
+        bool verify;
+        std::string refusal;
+    };
+    const CASE cases[] = {
+        {"nothing ticked, STAPL", false, PGMWQ_CREATE_FILE_DLG::CONVERT_JBC, false,
+         "no device of the chain has an Operation holding Program, Verify or Blank-Check"},
+        {"nothing ticked, SVF", false, PGMWQ_CREATE_FILE_DLG::CONVERT_SVF, false,
+         "no device of the chain has an Operation holding Program, so the file would check the ID codes only; "
+         "device 1 ZT1A"},
+        {"verify of an SRAM design", true, PGMWQ_CREATE_FILE_DLG::CONVERT_SVF, true,
+         "no device of the chain has an Operation holding Verify"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PGM_CHAIN_ELEMENT* fpga = file_element("ZT1A", "design.sof");
+        fpga->set_operation_mask(c.ticked ? PGM_OP_PROGRAM : 0);
+        set_sample_chain(fpga);
+        const std::string output = path(c.type == PGMWQ_CREATE_FILE_DLG::CONVERT_SVF ? "none.svf" : "none.jbc");
+        MSG_CAPTURE capture(MSG_CAPTURE::ALSO_PRINT);
+        ANSWER answer = save_as(output, c.type);
+        answer.verify = c.verify;
+        create(answer);
+        const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("Can't generate programming file " + output + " - " + c.refusal), std::string::npos)
+            << errors[0];
+        EXPECT_EQ(m_frame->last_file_refusal().find(c.refusal), 0u) << m_frame->last_file_refusal();
+        EXPECT_TRUE(shown_texts(capture).empty());
+        EXPECT_FALSE(std::filesystem::exists(output));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "pgm_common_export.h"
 #include "pgm_device.h"
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 
@@ -80,6 +81,16 @@ bool none_present(std::initializer_list<ZCPG_PRESENT> options, const char* handl
     return true;
 }
 
+// A value given again would replace the first without a word; both are
+// named. Empty first: the option was not given before.
+bool refuse_second_value(const char* option, const std::string& first, const std::string& second)
+{
+    if (first.empty())
+        return true;
+    zpgm_post(MSG_ZPGM::E::MULTIPLE_SAME_OPTIONS_SPECIFIED(std::string(option) + " (" + first + ", " + second + ")"));
+    return false;
+}
+
 bool option_file_named()
 {
     return !fw().m_option_file.filename().empty();
@@ -136,6 +147,8 @@ bool zcpg_get_hlpr_device(ACF_VARIABLE_TYPE_ENUM, const char* value)
 bool zcpg_set_freq(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
     if (!none_present({P_WRITE, P_GEN_EKP, P_DEVICE, P_SFL_DEVICE}, "frequency"))
+        return false;
+    if (!refuse_second_value("--frequency", fw().m_frequency, text_of(value)))
         return false;
     fw().m_frequency = text_of(value);
     return true;
@@ -219,6 +232,8 @@ bool zcpg_get_device(ACF_VARIABLE_TYPE_ENUM, const char* value)
     if (!none_present({P_OPERATION, P_WRITE, P_GEN_EKP, P_FREQUENCY, P_VOLTAGE}, "device"))
         return false;
     ZCPG_FRAMEWORK& f = fw();
+    if (!refuse_second_value("--device", f.m_device_name, text_of(value)))
+        return false;
     f.m_device_name = text_of(value);
     const ZCPG_DEVICE_RECORD record(f.m_device_name,
                                     f.m_output_type == ZCPG_OUT_COF || f.m_output_type == ZCPG_OUT_JIC);
@@ -248,9 +263,8 @@ bool zcpg_get_start_addr(ACF_VARIABLE_TYPE_ENUM, const char* value)
                       "start_address"))
         return false;
     const std::string text = text_of(value);
-    const char* digits = gen_strnicmp(text.c_str(), "0x", 2) == 0 ? text.c_str() + 2 : text.c_str();
-    unsigned address = 0;
-    if (std::sscanf(digits, "%x", &address) != 1)
+    uint32_t address = 0;
+    if (!zcpg_hex_number(text, address))
     {
         zpgm_post(MSG_ZPGM::E::INVALID_HEX_ADDR(text));
         return false;
@@ -304,9 +318,12 @@ bool zcpg_get_configuration_mode(ACF_VARIABLE_TYPE_ENUM, const char* value)
     } MODES[] = {{"PS", 0},   {"AP", 8},   {"FPP", 6},     {"PPA", 4},      {"PPS", 5},
                  {"ASx1", 7}, {"ASx4", 13}, {"AVSTx8", 20}, {"AVSTx16", 21}, {"AVSTx32", 22}};
     const std::string text = text_of(value);
+    if (!refuse_second_value("--configuration_mode", fw().m_configuration_mode_given, text))
+        return false;
     for (const auto& row : MODES)
         if (gen_stricmp(text.c_str(), row.name) == 0)
         {
+            fw().m_configuration_mode_given = text;
             fw().m_configuration_mode = row.mode;
             fw().m_configuration_mode_default = false;
             return true;
@@ -457,6 +474,7 @@ bool zcpg_set_fw_source(ACF_VARIABLE_TYPE_ENUM, const char* value)
 bool zcpg_gfp_custom_db_dir(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
     ZCPG_FRAMEWORK& f = fw();
+    f.m_custom_db_dir_given = true;
     if (f.m_output_type != ZCPG_OUT_COF && f.m_output_type != ZCPG_OUT_JIC)
         return true;
     GFPDB_QSPI_MGR::set_db_custom_dir(text_of(value));
@@ -517,6 +535,14 @@ constexpr auto FLAG = ACF_VARIABLE_TYPE_FLAG;
 constexpr auto TEXT = ACF_VARIABLE_TYPE_STRING;
 
 }  // namespace
+
+bool zcpg_hex_number(const std::string& text, uint32_t& value)
+{
+    const char* digits = gen_strnicmp(text.c_str(), "0x", 2) == 0 ? text.c_str() + 2 : text.c_str();
+    const char* end = text.c_str() + text.size();
+    const auto [stop, error] = std::from_chars(digits, end, value, 16);
+    return digits != end && error == std::errc() && stop == end;
+}
 
 const ZEXE_OPTION_DEFINITION zcpg_option_def[] = {
     topic("app_description", true, "APP_DESCRIPTION_ID"),

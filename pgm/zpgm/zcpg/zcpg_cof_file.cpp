@@ -6,6 +6,9 @@
 
 #include "zpgm_msgs.h"
 
+#include "cpfcore_family_traits.h"
+#include "cpfcore_vector_files.h"
+
 #include "genutil.h"
 #include "pgmio_ccf.h"
 #include "pgmio_files.h"
@@ -61,6 +64,10 @@ bool ZCPG_FRAMEWORK::create_cof_out_file()
     // The command line names no output: messages name the file's.
     if (m_output_file.filename().empty())
         m_output_file = ccf.get_output_path();
+    // The setup compares its output with what it reads; here it is compared
+    // with what the command line adds (the option file).
+    if (!refuse_output_over_inputs())
+        return false;
     ccf.get_cpf_advanced_options()->commit();
     if (!check_cof_requests(ccf))
         return false;
@@ -75,6 +82,8 @@ bool ZCPG_FRAMEWORK::create_cof_out_file()
         zpgm_post(MSG_ZPGM::E::PRECHECK_FAILED());
         return false;
     }
+    if (!refuse_design_in_the_clear(ccf, true) || !refuse_schemes_of_other_families(ccf))
+        return false;
     if (!parse_option_file(&ccf))
         return false;
     if (ccf.get_format_level() <= 3)
@@ -118,6 +127,22 @@ bool ZCPG_FRAMEWORK::check_cof_requests(PGMIO_CCF& ccf)
         return false;
     ccf.m_hps_iocsr = hps;
     return hps;
+}
+
+// The setup's configuration scheme is one each design's family is configured
+// in, as the converter window checks it when the design is added.
+bool ZCPG_FRAMEWORK::refuse_schemes_of_other_families(PGMIO_CCF& ccf) const
+{
+    CPFCORE_SCHEME_RULE rule = CPFCORE_SCHEME_TAKEN;
+    const PGM_CHAIN_ELEMENT* design = cpfcore_design_refused_by_scheme(ccf, rule);
+    if (design == nullptr)
+        return true;
+    return cpfcore_refuse(m_output_file.fullpath(),
+                          "the design " + design->get_filename() + " of " + design->get_device_name() +
+                              (rule == CPFCORE_INTERNAL_IMAGE_IN_AS
+                                   ? " is an internal-configuration image, which an active-serial chain does not take"
+                                   : " is for a family not configured in the setup's configuration_scheme " +
+                                         std::to_string(unsigned(ccf.get_passive_prog_mode()))));
 }
 
 bool ZCPG_FRAMEWORK::read_cof_device_keys(PGMIO_CCF& ccf)

@@ -140,7 +140,7 @@ bool ZCPG_FRAMEWORK::run_key_stage(PGMIO_CCF& ccf, PGM_CHAIN_ELEMENT* element)
         return false;
     }
     const bool result = setup_ekp_keys(element, &ccf);
-    element->set_volatile_key(m_volatile_key);
+    apply_key_storage(element);
     set_security_options(element);
     if (m_create_ekp)
     {
@@ -154,6 +154,35 @@ bool ZCPG_FRAMEWORK::run_key_stage(PGMIO_CCF& ccf, PGM_CHAIN_ELEMENT* element)
     // A CvP image checks the external SPI clock here; the files read by
     // this version carry no CvP image.
     return result;
+}
+
+// A design made to be encrypted (the programmer refuses it and asks for an
+// encrypted raw binary file) is never written in the clear: without its
+// key the conversion is refused, naming where the key is given.
+bool ZCPG_FRAMEWORK::refuse_design_in_the_clear(PGMIO_CCF& ccf, bool setup_keys) const
+{
+    for (unsigned page = 0; page < ccf.get_n_pages(); ++page)
+        for (unsigned position = 0; position < ccf.get_width(); ++position)
+        {
+            const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(page, position);
+            for (unsigned i = 0; i < chain.size() && i < ccf.get_n_sof_files(position, page); ++i)
+            {
+                const PGMIO_BITFIELD* data = chain[i]->get_bitfield();
+                if (data == nullptr || !data->is_encryption_enabled())
+                    continue;
+                const bool keyed =
+                    setup_keys ? ccf.get_device_keys(i, position, page).asks_for_keys() : m_key_programming;
+                if (keyed)
+                    continue;
+                zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
+                    m_output_file.fullpath(),
+                    "the design " + chain[i]->get_filename() + " asks for bitstream encryption; give its key with " +
+                        (setup_keys ? "key_file_1 and key_id_1" : "-k <key_file>:<key_id>") +
+                        ", or the design would be written in the clear"));
+                return false;
+            }
+        }
+    return true;
 }
 
 void ZCPG_FRAMEWORK::set_security_options(PGM_CHAIN_ELEMENT* element) const
@@ -174,6 +203,8 @@ bool ZCPG_FRAMEWORK::finish_conversion(PGMIO_CCF& ccf, bool key_file_step, bool 
         zpgm_post(MSG_ZPGM::E::PRECHECK_FAILED());
         return false;
     }
+    if (!refuse_design_in_the_clear(ccf, false))
+        return false;
     // With a key file to follow, the output is written beside its name and
     // put in place once the key file is written too: a failed run leaves no
     // output, and an earlier file of the output's name as it was.
@@ -335,7 +366,7 @@ bool ZCPG_FRAMEWORK::create_ebin_file()
     element->use_zlk = m_use_zlk;
     element->zlk_input_path = m_zlk_input.fullpath();
     const bool keys = setup_ekp_keys(element, &ccf);
-    element->set_volatile_key(m_volatile_key);
+    apply_key_storage(element);
     set_security_options(element);
     // A failed key set-up may still leave a first key the writer takes: it
     // then writes beside the output, which is dropped, so the failed run

@@ -327,6 +327,10 @@ bool ZCPG_FRAMEWORK::refuse_options_of_other_outputs(const std::string& conversi
         // A setup's keys are its devices' key lines: the data would be
         // written in the clear.
         {m_key_programming, !setup, "'--key'"},
+        // The firmware goes into an SRAM object file only; the custom flash
+        // database is asked for a .jic's flash only.
+        {!m_fw_sources.empty(), type == ZCPG_OUT_SOF || type == ZCPG_OUT_PMSF, "'--fw_source'"},
+        {m_custom_db_dir_given, setup || type == ZCPG_OUT_JIC, "'--custom_db_dir'"},
     };
     for (const OPTION& option : options)
         if (option.given && !option.applies)

@@ -91,6 +91,9 @@ bool ZCPG_FRAMEWORK::execute()
         }
         return create_option_file();
     }
+    // The memory-content updater may replace its input in place, staged.
+    if (!m_update_file && !m_update_emb && !refuse_output_over_inputs())
+        return false;
     if (m_gen_pmsf)
     {
         zpgm_msg_debug("About to Generate *%s* From *%s* and *%s*", m_output_file.fullpath().c_str(),
@@ -117,7 +120,37 @@ bool ZCPG_FRAMEWORK::execute()
         return false;
     if (m_key_programming && !key_precheck())
         return false;
-    return dispatch_output();
+    const bool done = dispatch_output();
+    if (m_non_volatile_key_given && !m_key_storage_applied)
+        zpgm_post(MSG_ZPGM::I::DESIGN_SECURITY_KEY());
+    return done;
+}
+
+// The output is compared with every file the command line names for the
+// run to read, by identity: a link to an input is that input.
+bool ZCPG_FRAMEWORK::refuse_output_over_inputs() const
+{
+    std::vector<std::string> inputs;
+    for (const FIO_PATH* path : {&m_input_file, &m_option_file, &m_key_file_1, &m_key_file_2, &m_msf_file,
+                                 &m_pr_sof_file, &m_psm_file, &m_zlk_input, &m_ekp_input})
+        inputs.push_back(path->fullpath());
+    for (const FIO_PATH& merged : m_merge_in_file)
+        inputs.push_back(merged.fullpath());
+    for (const auto& [index, file] : m_fw_sources)
+        inputs.push_back(file);
+    inputs.push_back(m_bootloader_file);
+    const std::string input = fio_input_overwritten_by(m_output_file.fullpath(), inputs);
+    if (input.empty())
+        return true;
+    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                         "the output would be written over " + input + ", which the run reads"));
+    return false;
+}
+
+void ZCPG_FRAMEWORK::apply_key_storage(PGM_CHAIN_ELEMENT* element)
+{
+    element->set_volatile_key(m_volatile_key);
+    m_key_storage_applied = true;
 }
 
 bool ZCPG_FRAMEWORK::dispatch_output()

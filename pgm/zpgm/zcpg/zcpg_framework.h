@@ -62,6 +62,9 @@ constexpr FIO_EXTENSION_TYPE MIF = 48, AMIF = 53, BIN = 63, FBIN = 65, EBIN = 66
 
 // "." and the path's extension in lower case, as the catalogue writes it.
 std::string zcpg_lower_extension(const FIO_PATH& path);
+// A hexadecimal number, "0x" before it or not, read whole ("0x1G" and
+// "12zz" are none); false when the text is no such number.
+bool zcpg_hex_number(const std::string& text, uint32_t& value);
 
 struct ZCPG_STATE
 {
@@ -76,6 +79,8 @@ struct ZCPG_STATE
     std::string m_hlpr_device_name;
     uint32_t m_configuration_mode = 0;
     bool m_configuration_mode_default = true;
+    std::string m_configuration_mode_given;  // the -m value, as given
+    bool m_custom_db_dir_given = false;
     bool m_count_up = true;
     uint32_t m_start_address = 0;
     bool m_svf_program = false;
@@ -115,6 +120,8 @@ struct ZCPG_STATE
 
     // Set by the option file.
     bool m_volatile_key = true;
+    bool m_non_volatile_key_given = false;
+    bool m_key_storage_applied = false;  // an element took the key storage
     bool m_background_programming = false;
     bool m_bitstream_compression = false;
     bool m_enhanced_compression = false;
@@ -254,6 +261,9 @@ private:
     bool check_cof_requests(PGMIO_CCF& ccf);
     // The keys of every device of the setup that asks for them.
     bool read_cof_device_keys(PGMIO_CCF& ccf);
+    // E GENERIC_ERROR and false for a design whose family is not configured
+    // in the setup's scheme.
+    bool refuse_schemes_of_other_families(PGMIO_CCF& ccf) const;
     // E FEATURE_NOT_ENABLED for a run this version does not do; false.
     static bool not_in_this_version(const std::string& run);
     // The security stages of a conversion (run: which conversion) and the
@@ -264,6 +274,8 @@ private:
     // The encryption lock file of the conversion (run as for the stages).
     bool run_lock_stage(PGMIO_CCF& ccf, bool keys, int run);
     void set_security_options(PGM_CHAIN_ELEMENT* element) const;
+    // setup_keys: the keys are the setup file's key lines, not --key.
+    bool refuse_design_in_the_clear(PGMIO_CCF& ccf, bool setup_keys) const;
     // The device of a binary data file's element: --device's; false with
     // its message when none is given or it takes no key.
     bool set_binary_data_device(PGM_CHAIN_ELEMENT* element) const;
@@ -287,6 +299,14 @@ private:
     bool refuse_keys_of_vector_file() const;
     bool refuse_svf_settings_of_stapl_file() const;
     bool refuse_input_of_vector_file(const PGM_CHAIN_ELEMENT* element, bool verify, bool stapl) const;
+    // The key storage of the option file (volatile by default) to the
+    // element.
+    void apply_key_storage(PGM_CHAIN_ELEMENT* element);
+    // E GENERIC_ERROR naming the input, and false, when the output is one
+    // of the run's inputs.
+    bool refuse_output_over_inputs() const;
+    bool refuse_elements_of_chain_description(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
+                                              const struct CPFCORE_VECTOR_FILE& file) const;
     bool read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected);
     bool read_second_key(PGM_CHAIN_ELEMENT* element, unsigned expected);
     void post_key_not_found(const std::string& file, const std::string& id, const char* slot);

@@ -235,7 +235,7 @@ bool ZCPG_FRAMEWORK::create_ekp_file()
     element->key_programming_requested = true;
     element->key_programming_path = m_output_file.fullpath();
     const bool keys = setup_ekp_keys(element, &ccf);
-    element->set_volatile_key(m_volatile_key);
+    apply_key_storage(element);
     if (!keys)
         return false;
     if (ccf.precheck_list(false) != 0)

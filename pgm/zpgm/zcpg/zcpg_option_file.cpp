@@ -66,11 +66,13 @@ std::optional<bool> switch_value(const std::string& value)
     return std::nullopt;
 }
 
-uint32_t hex_value(const std::string& value)
+// A hexadecimal value of a line, read whole.
+bool hex_value(const std::string& value, uint32_t& number)
 {
-    unsigned number = 0;
-    std::sscanf(value.c_str(), "%x", &number);
-    return number;
+    if (zcpg_hex_number(value, number))
+        return true;
+    zpgm_post(MSG_ZPGM::E::INVALID_HEX_ADDR(value));
+    return false;
 }
 
 // A line that takes ON or OFF: on and off are what each does.
@@ -221,7 +223,9 @@ const OPTION_KEY OPTION_KEYS[] = {
                       [&] { t.ccf.use_chksum_as_usercode(false); zpgm_msg_debug("auto_usercode: off"); });
     }),
     KEY("jtag_usercode", GATE_NONE, {
-        const uint32_t code = hex_value(t.value);
+        uint32_t code = 0;
+        if (!hex_value(t.value, code))
+            return false;
         t.ccf.set_user_code(code);
         zpgm_msg_debug("jtag_usercode: %d", int(code));
         return true;
@@ -265,7 +269,17 @@ const OPTION_KEY OPTION_KEYS[] = {
                       [&] { t.ccf.set_low_voltage_eprom(false); zpgm_msg_debug("use_low_voltage: off"); });
     }),
     KEY("non_volatile_key", GATE_NONE, {
-        zpgm_post(MSG_ZPGM::I::DESIGN_SECURITY_KEY());
+        // zentrel_pgm gives a chain description's key-programming files
+        // the volatile key; a vector file of it must program the same.
+        if (t.f.m_input_type == ZCPG_IN_CDF)
+        {
+            zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(t.f.m_output_file.fullpath(),
+                                                 "non_volatile_key does not apply to a chain description; its "
+                                                 "key-programming files program the volatile key, as zentrel_pgm "
+                                                 "-c 1 programs them"));
+            return false;
+        }
+        t.f.m_non_volatile_key_given = true;
         return on_off(t.value, [&] { t.ccf.set_volatile_encryption(false); t.f.m_volatile_key = false; },
                       [&] { t.ccf.set_volatile_encryption(true); });
     }),
@@ -320,14 +334,16 @@ const OPTION_KEY OPTION_KEYS[] = {
     KEY("enable_encrypted_POF_only", GATE_NONE,
         { return set_switch(t.value, t.f.m_qnby_options.m_encrypted_pof_only); }),
     KEY("watchdog_value", GATE_NONE, {
+        if (!hex_value(t.value, t.f.m_qnby_options.m_watchdog_value))
+            return false;
         t.f.m_qnby_options.m_watchdog_enabled = true;
-        t.f.m_qnby_options.m_watchdog_value = hex_value(t.value);
         zpgm_msg_debug("dual boot watchdog value: %d", int(t.f.m_qnby_options.m_watchdog_value));
         return true;
     }),
     KEY("fallback_address", GATE_ACTIVE_SERIAL, {
+        if (!hex_value(t.value, t.f.m_qnby_options.m_fallback_address))
+            return false;
         t.f.m_qnby_options.m_fallback_address_given = true;
-        t.f.m_qnby_options.m_fallback_address = hex_value(t.value);
         zpgm_msg_debug("fallback adress: %d", int(t.f.m_qnby_options.m_fallback_address));
         return true;
     }),

@@ -99,8 +99,9 @@ public:
                 lines.push_back("JTAG_USERCODE=FFFFFFFF");
                 return true;
             }
-            unsigned code = 0;
-            if (std::sscanf(word->c_str(), "%X", &code) != 1)
+            // Read whole, as the option file's reader reads the line.
+            uint32_t code = 0;
+            if (!zcpg_hex_number(*word, code))
                 std::printf("Invalid JTAG ID value %s\n\n", word->c_str());
             else if (word->size() != 8)
                 std::printf("Invalid JTAG ID value. Please enter 32 bit value\n");

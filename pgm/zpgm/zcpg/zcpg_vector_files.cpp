@@ -9,10 +9,10 @@
 
 #include "zpgm_msgs.h"
 
+#include "cpfcore_vector_files.h"
+
 #include "pgmio_cdf.h"
 #include "pgmio_cmd_ln_interface.h"
-#include "pgmio_scan_plan.h"
-#include "pgmio_sorvik_info.h"
 #include "pgmio_svf.h"
 
 #include <memory>
@@ -47,6 +47,19 @@ int svf_voltage_code(double volts)
     return -1;
 }
 
+// The file kind of the converter's input type.
+PGMIO_FILE_KIND file_kind_of(uint32_t input_type)
+{
+    switch (input_type)
+    {
+    case ZCPG_IN_SOF: return PGMIO_FILE_SOF;
+    case ZCPG_IN_POF: return PGMIO_FILE_POF;
+    case ZCPG_IN_JIC: return PGMIO_FILE_JIC;
+    case ZCPG_IN_EKP: return PGMIO_FILE_EKP;
+    default: return PGMIO_FILE_UNKNOWN;
+    }
+}
+
 }  // namespace
 
 // A refused option file fails these runs as it fails the conversions: the
@@ -66,7 +79,12 @@ bool ZCPG_FRAMEWORK::read_chain_of_input(std::vector<PGM_CHAIN_ELEMENT*>& chain,
     if (m_input_type == ZCPG_IN_CDF)
     {
         PGM_PROGRAMMING_MODE mode{};
-        return PGMIO_CDF::read(m_input_file.fullpath(), mode, chain, nullptr, true);
+        if (!PGMIO_CDF::read(m_input_file.fullpath(), mode, chain, nullptr, true))
+            return false;
+        // The key storage zentrel_pgm gives the same chain description.
+        for (PGM_CHAIN_ELEMENT* each : chain)
+            apply_key_storage(each);
+        return true;
     }
     auto made = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
     made->set_filename(m_input_file.fullpath());
@@ -91,32 +109,20 @@ bool ZCPG_FRAMEWORK::refuse_keys_of_vector_file() const
     return false;
 }
 
-// What the vector files of one input file do: configure an SRAM FPGA from
-// its SRAM object file, program or verify a flash CPLD, a Rendal CPLD or
-// a Tallow configuration device from its .pof (and a Sorvik part's, in STAPL), or
-// the flash behind a .jic's loader design, program the key of a
-// key-programming file. The other inputs are refused naming what they
-// hold, before any file is written.
 bool ZCPG_FRAMEWORK::refuse_input_of_vector_file(const PGM_CHAIN_ELEMENT* element, bool verify, bool stapl) const
 {
-    const PGM_DEVICE* device = element->get_device();
-    const bool cpld = PGMIO_SCAN_PLAN::is_flash_cpld(element) || PGMIO_SCAN_PLAN::is_tallow(element) ||
-                      PGMIO_SCAN_PLAN::is_rendal(element) || PGMIO_SCAN_PLAN::is_loader_flash(element);
-    const bool sorvik = stapl && device != nullptr && PGMIO_SORVIK_INFO::is_sorvik(*device);
-    std::string refusal;
-    if (m_input_type == ZCPG_IN_EKP)
-        return true;  // the writers refuse the keys they can't program, naming the device
-    if (m_input_type == ZCPG_IN_POF && !cpld && !sorvik)
-        refusal = "of programmer object files, only a Brelk II or V flash CPLD's, a Rendal CPLD's and a Tallow "
-                  "configuration device's are written as SVF or STAPL files; program the .pof of " + element->get_device_name() +
-                  " with zentrel_pgm";
-    else if (verify && !cpld)
-        refusal = "an SRAM FPGA's configuration is not read back, so an SVF file verifies (-n v) only a flash "
-                  "CPLD's, a Rendal CPLD's or a Tallow configuration device's .pof, or the flash of a .jic";
-    if (refusal.empty())
-        return true;
-    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(), refusal));
-    return false;
+    const std::string refusal = cpfcore_vector_file_refusal(element, file_kind_of(m_input_type), verify, stapl);
+    return refusal.empty() || cpfcore_refuse(m_output_file.fullpath(), refusal);
+}
+
+// Each element of a chain description keeps its own Operation: the file is
+// refused when no element's Operation holds what the file plays, or when an
+// element that asks for it holds a file that alone would be refused.
+bool ZCPG_FRAMEWORK::refuse_elements_of_chain_description(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
+                                                          const CPFCORE_VECTOR_FILE& file) const
+{
+    const std::string refusal = cpfcore_chain_refusal(chain, file, "chain description " + m_input_file.fullpath());
+    return refusal.empty() || cpfcore_refuse(m_output_file.fullpath(), refusal);
 }
 
 bool ZCPG_FRAMEWORK::create_svf_file()
@@ -160,7 +166,11 @@ bool ZCPG_FRAMEWORK::create_svf_file()
     PGM_CHAIN_ELEMENT* element = nullptr;
     if (!read_chain_of_input(chain.elements(), element))
         return false;
-    if (element != nullptr && !refuse_input_of_vector_file(element, operation == SVFE_VERIFY, false))
+    const uint32_t played = PGMIO_SVF::convert_svfe_op_to_pgm_op_mask(SVFE_OPERATION(operation), m_svf_blank_check);
+    if (element != nullptr ? !refuse_input_of_vector_file(element, operation == SVFE_VERIFY, false)
+                           : !refuse_elements_of_chain_description(
+                                 chain.elements(),
+                                 {played, operation == SVFE_VERIFY ? "Verify (-n v)" : "Program (-n p)", false}))
         return false;
     if (iocsr_given && !m_iocsr)
     {
@@ -172,11 +182,10 @@ bool ZCPG_FRAMEWORK::create_svf_file()
     if (element != nullptr)
     {
         if (m_input_type == ZCPG_IN_EKP)
-            element->set_volatile_key(m_volatile_key);
+            apply_key_storage(element);
         if (m_background_programming)
             element->set_background_programming(true);
-        element->set_operation_mask(
-            PGMIO_SVF::convert_svfe_op_to_pgm_op_mask(SVFE_OPERATION(operation), m_svf_blank_check));
+        element->set_operation_mask(played);
     }
     PGMIO_SVF writer(operation, m_svf_blank_check, 10000, voltage_code, m_iocsr);
     if (writer.create_output_file(&chain.elements(), m_frequency, m_output_file))
@@ -221,6 +230,10 @@ bool ZCPG_FRAMEWORK::create_jam_file()
     PGM_CHAIN_ELEMENT* element = nullptr;
     if (!read_chain_of_input(chain.elements(), element))
         return false;
+    if (element == nullptr &&
+        !refuse_elements_of_chain_description(
+            chain.elements(), {PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK, "Program, Verify or Blank-check", true}))
+        return false;
     if (element != nullptr)
     {
         if (!refuse_input_of_vector_file(element, false, true))
@@ -230,7 +243,8 @@ bool ZCPG_FRAMEWORK::create_jam_file()
             zpgm_post(MSG_ZPGM::E::CVP_NOT_ENABLED());
             return false;
         }
-        element->set_volatile_key(m_volatile_key);
+        if (m_input_type == ZCPG_IN_EKP)
+            apply_key_storage(element);
         if (m_background_programming)
             element->set_background_programming(true);
         // A file element asks for what the file is made for: configuring it.

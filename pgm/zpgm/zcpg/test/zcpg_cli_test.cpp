@@ -17,6 +17,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 using namespace zcpg_test;
@@ -40,15 +43,16 @@ protected:
         return zentrel_run_in(m_dir, command);
     }
 
-    // An SRAM object file of seeded data for a device of the database.
-    void make_sof(const char* device, const char* seed, const char* name) const
+    // An SRAM object file of seeded data for a device of the database
+    // (options: its security options, pgmfile's --sof-options).
+    void make_sof(const char* device, const char* seed, const char* name, const char* options = "0") const
     {
-        THR_PROCESS_OPTIONS options;
-        options.capture_output = true;
+        THR_PROCESS_OPTIONS run;
+        run.capture_output = true;
         THR_PROCESS_RESULT made;
-        ASSERT_TRUE(thr_run_process({zentrel_program("pgmfile"), "make", "--device", device, "--seed", seed, "-o",
-                                     (m_dir / name).string()},
-                                    options, made))
+        ASSERT_TRUE(thr_run_process({zentrel_program("pgmfile"), "make", "--device", device, "--seed", seed,
+                                     "--sof-options", options, "-o", (m_dir / name).string()},
+                                    run, made))
             << made.error_output;
     }
 
@@ -169,9 +173,9 @@ TEST_F(ZcpgCli, TheOptionFileDialogueOfEachFamily)
         {"writer_family10.txt", "8\nn\nY\n", "BITSTREAM_COMPRESSION=OFF\nAUTO_CREATE_RPD=ON\n"},
         {"writer_family23.txt", "1\nN\nn\nq1234567\n1234567\n0012ABCD\ny\n",
          "DISABLE_PULLUPS=OFF\nAUTO_USERCODE=OFF\nJTAG_USERCODE=0012ABCD\nAUTO_INC_JTAG_USERCODE=ON\n"},
-        // A user code is collected as typed.
-        {"writer_family23_typed.txt", "1\ny\nn\n12ZZZZZZ\nn\n",
-         "DISABLE_PULLUPS=ON\nAUTO_USERCODE=OFF\nJTAG_USERCODE=12ZZZZZZ\nAUTO_INC_JTAG_USERCODE=OFF\n"},
+        // A user code is read whole, as the option file's reader reads it.
+        {"writer_family23_typed.txt", "1\ny\nn\n12ZZZZZZ\n12abcdef\nn\n",
+         "DISABLE_PULLUPS=ON\nAUTO_USERCODE=OFF\nJTAG_USERCODE=12abcdef\nAUTO_INC_JTAG_USERCODE=OFF\n"},
         {"writer_family64.txt", "2\n1\n20\n1\n33\n1.25\n2.5\ny\nn\nt\nn\ny\n",
          "CLOCK_SOURCE=INTERNAL\nCLOCK_SOURCE=INTERNAL\nCLOCK_FREQUENCY=33MHz\nCLOCK_DIVISOR=2.5\nCOMPRESSION=ON\n"
          "AUTO_USERCODE=OFF\nJTAG_USERCODE=FFFFFFFF\nDISABLE_PULLUPS=OFF\nMEMORY_MAP_FILE=ON\n"},
@@ -422,6 +426,10 @@ TEST_F(ZcpgCli, AnOptionOfAnotherOutputIsRefusedNamingItAndTheOlderOutputStays)
         {{"s.cof", "out.rbf", "-d", "ZS16"}, "'--device' and conversion setup file"},
         {{"s.cof", "out.rbf", "-k", "k.txt:key1:key2"}, "'--key' and conversion setup file"},
         {{"in.sof", "out.jbc", "-m", "PS"}, "'--configuration_mode' and '.sof to .jbc' conversion"},
+        // Firmware goes into an SRAM object file, the custom flash database
+        // shapes a .jic only.
+        {{"in.sof", "out.rbf", "--fw_source=nonexist.zip"}, "'--fw_source' and '.sof to .rbf' conversion"},
+        {{"in.sof", "out.rbf", "--custom_db_dir=/nonexistent"}, "'--custom_db_dir' and '.sof to .rbf' conversion"},
     };
     write_text(m_dir / "k.txt", "key1 " + std::string(64, 'A') + "\nkey2 " + std::string(64, 'B') + "\n");
     write_text(m_dir / "chain.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File \"in.sof\";\n"
@@ -457,4 +465,107 @@ TEST_F(ZcpgCli, AnOptionOfAnotherOutputIsRefusedNamingItAndTheOlderOutputStays)
         EXPECT_EQ(made.status, 0) << arguments[arguments.size() - 1] << made.err;
     }
     EXPECT_NE(read_text(m_dir / "out.hexout").find(":"), std::string::npos);
+}
+
+// A check made for one way in holds on every way that carries it: the
+// command line, a conversion setup file and a chain description give the
+// same refusal, nothing is written and every file of the folder (older
+// outputs and inputs alike) stays byte-identical. A chain description's
+// elements keep their own Operation.
+TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
+{
+    make_sof("ZT1A", "5", "in.sof");
+    make_sof("ZT1A", "5", "encrypted.sof", "2");
+    // A flash FPGA, whose family is configured in active serial only.
+    make_sof("ZQ02SA", "1", "q.sof");
+    const auto chain = [](const char* operation) {
+        return std::string("ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File \"in.sof\";\n"
+                           "    Operation ") +
+               operation + ";\n}\n";
+    };
+    const std::string setup = "ZENTREL_COF 1\noutputs rbf\nsof 0 0 in.sof\n";
+    const std::string key_lines = "key_path k.txt\nkey_name key1\nkey_file_1 k.txt\nkey_id_1 key1\n";
+    write_text(m_dir / "k.txt", "key1 " + std::string(64, 'A') + "\n");
+    write_text(m_dir / "nv.txt", "non_volatile_key=ON\n");
+    write_text(m_dir / "program.cdf", chain("0x00000001"));
+    write_text(m_dir / "verify.cdf", chain("0x00000002"));
+    write_text(m_dir / "both.cdf", chain("0x00000003"));
+    write_text(m_dir / "self.cof", setup + "output_file self.cof\n");
+    write_text(m_dir / "key.cof", setup + "output_file k.txt\n" + key_lines);
+    write_text(m_dir / "twice.cof", setup + "output_file a.rbf\noutput_file b.rbf\n");
+    write_text(m_dir / "option.cof", setup + "output_file nv.txt\n");
+    write_text(m_dir / "start.cof", setup + "output_file a.rbf\nhexout_start_address 16\n");
+    write_text(m_dir / "boot.cof", setup + "output_file a.rbf\nboot_info 1 nosuch.hex\n");
+    write_text(m_dir / "named.cof", setup + "output_file s.ttf\n");
+    write_text(m_dir / "passive.cof", "ZENTREL_COF 1\noutput_file a.rbf\noutputs rbf\nconfiguration_scheme 0\n"
+                                      "sof 0 0 q.sof\n");
+    write_text(m_dir / "encrypted.cof", "ZENTREL_COF 1\noutputs rbf\nsof 0 0 encrypted.sof\noutput_file a.rbf\n");
+    write_text(m_dir / "out.svf", "older");
+    write_text(m_dir / "a.rbf", "older");
+    write_text(m_dir / "b.rbf", "older");
+    fs::create_symlink("in.sof", m_dir / "link.rbf");
+    fs::create_symlink("nv.txt", m_dir / "nv.rbf");
+    const std::vector<std::string> svf = {"-g", "3.3", "-q", "1MHz"};
+    const std::string not_read_back = "an SRAM FPGA's configuration is not read back";
+    const std::string over_input = "would be written over " + (m_dir / "in.sof").string();
+    const struct
+    {
+        const char* way;
+        std::vector<std::string> arguments;
+        std::string refusal;
+    } rows[] = {
+        {"command line", {"in.sof", "out.svf", "-n", "v"}, not_read_back},
+        {"chain description", {"both.cdf", "out.svf", "-n", "v"}, "device 1 ZT1A (in.sof): " + not_read_back},
+        {"chain description", {"verify.cdf", "out.svf", "-n", "p"},
+         "has an Operation holding Program (-n p), so the file would check the ID codes only; device 1 ZT1A "
+         "(in.sof) has Operation 0x00000002"},
+        {"chain description", {"program.cdf", "out.svf", "-n", "v"}, "has an Operation holding Verify (-n v)"},
+        {"chain description", {"-o", "nv.txt", "program.cdf", "out.svf", "-n", "p"},
+         "non_volatile_key does not apply to a chain description"},
+        {"command line", {"in.sof", "link.rbf"}, over_input},
+        {"command line", {"-o", "nv.txt", "in.sof", "nv.rbf"}, "would be written over " + (m_dir / "nv.txt").string()},
+        {"setup file", {"self.cof"}, "self.cof is the setup file itself"},
+        {"setup file", {"key.cof"}, "k.txt is a key file of the setup"},
+        {"setup file", {"twice.cof"}, "a second output_file " + (m_dir / "b.rbf").string()},
+        {"setup file", {"-o", "nv.txt", "option.cof"}, "would be written over " + (m_dir / "nv.txt").string()},
+        // Settings of outputs that are not asked for.
+        {"command line", {"in.sof", "a.rbf", "--start_address=0x10"}, "'--start_address' and '.sof to .rbf'"},
+        {"setup file", {"start.cof"}, "hexout_start_address applies to the hexout output only"},
+        {"setup file", {"boot.cof"}, "boot_info 1 nosuch.hex: this setup's output carries no boot information"},
+        {"setup file", {"named.cof"}, "names a .ttf file, which outputs does not list"},
+        {"setup file", {"passive.cof"},
+         "the design " + (m_dir / "q.sof").string() +
+             " of ZQ02SA is for a family not configured in the setup's configuration_scheme 0"},
+        // A design made to be encrypted is not written in the clear.
+        {"command line", {"encrypted.sof", "a.rbf"}, "asks for bitstream encryption; give its key with -k"},
+        {"setup file", {"encrypted.cof"}, "asks for bitstream encryption; give its key with key_file_1 and key_id_1"},
+    };
+    const auto folder = [this] {
+        std::map<std::string, std::string> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_dir))
+            if (entry.path().filename() != "stdin.txt")
+                files[entry.path().filename().string()] = read_text(entry.path());
+        return files;
+    };
+    const std::map<std::string, std::string> before = folder();
+    for (const auto& row : rows)
+    {
+        std::vector<std::string> arguments = {"-c"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        if (std::find(row.arguments.begin(), row.arguments.end(), "-n") != row.arguments.end())
+            arguments.insert(arguments.end(), svf.begin(), svf.end());
+        SCOPED_TRACE(std::string(row.way) + ": " + row.refusal);
+        const RUN refused = run(arguments);
+        EXPECT_NE(refused.status, 0) << refused.out;
+        EXPECT_NE(refused.err.find(row.refusal), std::string::npos) << refused.err;
+        EXPECT_TRUE(folder() == before) << "a file of the folder changed";
+    }
+    // A chain description converts where an element asks for what the file
+    // plays.
+    const RUN made = run({"-c", "program.cdf", "out.svf", "-n", "p", "-g", "3.3", "-q", "1MHz"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    // A conversion no key reaches says that non_volatile_key was not applied.
+    const RUN unkeyed = run({"-c", "-o", "nv.txt", "in.sof", "plain.rbf"});
+    EXPECT_EQ(unkeyed.status, 0) << unkeyed.err;
+    EXPECT_NE(unkeyed.out.find("Info (213056)"), std::string::npos) << unkeyed.out;
 }

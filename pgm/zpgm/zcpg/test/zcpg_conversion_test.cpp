@@ -1164,3 +1164,35 @@ TEST_F(ZcpgPartialReconfiguration, AKeyProgrammingFileEncryptsThePrStream)
 }
 
 }  // namespace
+
+// A design made to be encrypted (which zentrel_pgm refuses in favour of an
+// encrypted raw binary file) is refused without its key, naming the key
+// option, and an older output stays; with the key it is written encrypted.
+TEST_F(ZcpgConversion, ADesignMadeToBeEncryptedIsNeverWrittenInTheClear)
+{
+    const RUN made = run("pgmfile", {"make", "--device", "ZG7P12", "--seed", "3", "--sof-options", "2", "-o", "in.sof"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
+    write_text(m_dir / "out.rbf", "older");
+    const RUN clear = cpf({"-c", "in.sof", "out.rbf"});
+    EXPECT_EQ(clear.status, 3);
+    EXPECT_NE(clear.err.find("asks for bitstream encryption; give its key with -k"), std::string::npos) << clear.err;
+    EXPECT_EQ(file("out.rbf"), "older");
+    const RUN encrypted = cpf({"-c", "-k", "k.txt:key1:key2", "in.sof", "out.rbf"});
+    ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+    EXPECT_EQ(file("out.rbf").substr(0, 4), "ZENC");
+}
+
+// The sealed key file holds the key, if encrypted: it is the owner's alone,
+// also where it replaces a file readable by all.
+TEST_F(ZcpgConversion, TheSealedKeyFileIsTheOwnersAlone)
+{
+    write_text(m_dir / "phrase.txt", "a pass phrase\n");
+    write_text(m_dir / "key.zek", "older, readable by all");
+    fs::permissions(m_dir / "key.zek", fs::perms(0644));
+    const RUN sealed = run("pgmfile", {"make-zek", KEY_A, "phrase.txt", "key.zek"});
+    ASSERT_EQ(sealed.status, 0) << sealed.err;
+    EXPECT_EQ(fs::status(m_dir / "key.zek").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_NE(file("key.zek"), "older, readable by all");
+}

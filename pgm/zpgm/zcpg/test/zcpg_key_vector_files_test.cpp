@@ -330,3 +330,47 @@ TEST_F(ZcpgKeyVectorFiles, AnExclusiveVolatileKeyItsFamilyDoesNotTakeIsRefused)
         EXPECT_FALSE(fs::exists(m_dir / output));
     }
 }
+
+// A .ekp given through a chain description gets the key storage zentrel_pgm
+// gives the same chain description (the volatile key): the SVF OpenOCD plays
+// and the .jbc zentrel_pgm plays leave the key state zentrel_pgm -c 1 k.cdf
+// leaves. The option file's non_volatile_key, which zentrel_pgm would not
+// apply to the chain description, is refused naming it.
+TEST_F(ZcpgKeyVectorFiles, AChainDescriptionsEkpTakesTheKeyStorageZentrelPgmGivesIt)
+{
+    use_board("ZG7P12", 2);
+    make_ekp("ZG7P12", "0", "g7.ekp");
+    zcpg_test::write_text(m_dir / "k.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZG7P12\" {\n"
+                                           "    File \"g7.ekp\";\n    Operation 0x00000001;\n}\n");
+    fresh_board();
+    const ZENTREL_PROGRAM_RUN programmed = tool("zentrel_pgm", {"-c", "1", "k.cdf"});
+    ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+    const std::string left = key_shown();
+    EXPECT_NE(left.find("key state volatile key"), std::string::npos) << left;
+    fresh_board();
+
+    const ZENTREL_PROGRAM_RUN svf = cpf({"-c", "k.cdf", "k.svf", "-n", "p", "-g", "3.3", "-q", "1MHz"});
+    ASSERT_EQ(svf.status, 0) << svf.out << svf.err;
+    EXPECT_EQ(zcpg_test::read_text(m_dir / "k.svf").find("non-volatile key"), std::string::npos);
+    std::string played;
+    EXPECT_TRUE(svf_plays("k.svf", &played)) << played;
+    EXPECT_EQ(key_shown(), left);
+
+    fresh_board();
+    const ZENTREL_PROGRAM_RUN jbc = cpf({"-c", "k.cdf", "k.jbc"});
+    ASSERT_EQ(jbc.status, 0) << jbc.out << jbc.err;
+    const ZENTREL_PROGRAM_RUN run = pgm("p;k.jbc");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(key_shown(), left);
+
+    const ZENTREL_PROGRAM_RUN refused = cpf({"-c", "-o", "nv.txt", "k.cdf", "nv.svf", "-n", "p", "-g", "3.3", "-q", "1MHz"});
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_NE(refused.err.find("non_volatile_key does not apply to a chain description"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(m_dir / "nv.svf"));
+
+    // The .ekp alone takes the setting: no word that it does not apply.
+    const ZENTREL_PROGRAM_RUN alone = cpf({"-c", "-o", "nv.txt", "g7.ekp", "nv.svf", "-n", "p", "-g", "3.3", "-q", "1MHz"});
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(alone.out.find("213056"), std::string::npos) << alone.out;
+}

@@ -51,7 +51,10 @@ const LINE_CASE line_cases[] = {
     {{"clock_source=both"}, false},
     {{"jtag_usercode=0x1F"}, true, [](auto&, const PGMIO_CCF& c) { EXPECT_EQ(c.get_user_code(), 31u); }},
     {{"jtag_usercode=1f"}, true, [](auto&, const PGMIO_CCF& c) { EXPECT_EQ(c.get_user_code(), 31u); }},
-    {{"jtag_usercode=zz"}, true, [](auto&, const PGMIO_CCF& c) { EXPECT_EQ(c.get_user_code(), 0u); }},
+    // Hexadecimal values are read whole.
+    {{"jtag_usercode=zz"}, false},
+    {{"jtag_usercode=12zz"}, false},
+    {{"watchdog_value=0x1G"}, false},
     {{"watchdog_value=10"}, true,
      [](const ZCPG_FRAMEWORK& f, auto&) {
          EXPECT_TRUE(f.m_qnby_options.m_watchdog_enabled);

@@ -110,7 +110,10 @@ const HANDLER_CASE handler_cases[] = {
     {{{"voltage", "3"}}, false, "", [](const FRAMEWORK& f) { EXPECT_EQ(f.m_voltage, 3.0); }},
     {{{"start_address", "0X1F"}}, true, "", [](const FRAMEWORK& f) { EXPECT_EQ(f.m_start_address, 0x1Fu); }},
     {{{"start_address", "1f"}}, true, "", [](const FRAMEWORK& f) { EXPECT_EQ(f.m_start_address, 0x1Fu); }},
-    {{{"start_address", "12zz"}}, true, "", [](const FRAMEWORK& f) { EXPECT_EQ(f.m_start_address, 0x12u); }},
+    // Read whole: a partial read would give another address.
+    {{{"start_address", "12zz"}}, false, "Illegal hexadecimal address 12zz",
+     [](const FRAMEWORK& f) { EXPECT_EQ(f.m_start_address, 0u); }},
+    {{{"start_address", "0x1G"}}, false, "Illegal hexadecimal address 0x1G"},
     {{{"start_address", "zz"}}, false, "zz"},
     {{{"count_dir", "Down"}}, true, "", [](const FRAMEWORK& f) { EXPECT_FALSE(f.m_count_up); }},
     {{{"count_dir", "sideways"}}, false, "sideways"},
@@ -119,8 +122,17 @@ const HANDLER_CASE handler_cases[] = {
          EXPECT_EQ(f.m_configuration_mode, 13u);
          EXPECT_FALSE(f.m_configuration_mode_default);
      }},
-    {{{"configuration_mode", "FPP"}, {"configuration_mode", "AS"}}, false, "Programming option \"AS\" is illegal",
+    {{{"configuration_mode", "AS"}}, false, "Programming option \"AS\" is illegal",
      [](const FRAMEWORK& f) { EXPECT_TRUE(f.m_configuration_mode_default); }},
+    // A second value would replace the first without a word.
+    {{{"configuration_mode", "AVSTx8"}, {"configuration_mode", "ASx4"}}, false,
+     "More than one --configuration_mode (AVSTx8, ASx4) option specified",
+     [](const FRAMEWORK& f) { EXPECT_EQ(f.m_configuration_mode, 20u); }},
+    {{{"device", "ZS16"}, {"device", "ZS64"}}, false, "More than one --device (ZS16, ZS64) option specified",
+     [](const FRAMEWORK& f) { EXPECT_EQ(f.m_device_name, "ZS16"); }},
+    {{{"frequency", "10MHz"}, {"frequency", "1MHz"}}, false,
+     "More than one --frequency (10MHz, 1MHz) option specified",
+     [](const FRAMEWORK& f) { EXPECT_EQ(f.m_frequency, "10MHz"); }},
     {{{"device", "ZS128"}}, true, "",
      [](const FRAMEWORK& f) {
          EXPECT_EQ(f.m_configuration_mode, 7u);
