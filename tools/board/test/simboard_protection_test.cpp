@@ -1,9 +1,11 @@
 // A secured CPLD, programmed and secured by zentrel_pgm on a shipped board,
 // is read protected: simboard show says so, a verify fails and an examine
-// gives back ones where the design was, not the design.
+// fails naming the protection, writing no file of ones in the design's place.
 #include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -12,15 +14,6 @@ class SimboardReadProtection : public ZENTREL_BOARD_TEST
 protected:
     SimboardReadProtection() : ZENTREL_BOARD_TEST("simboard_protection_", "") {}
 
-    // The CRC-32 lines of a file's blocks, as pgmfile prints them.
-    std::string blocks(const std::string& file) const
-    {
-        std::string lines;
-        const std::string text = tool("pgmfile", {"print", file}).out;
-        for (size_t at = text.find("Block "); at != std::string::npos; at = text.find("Block ", at + 1))
-            lines += text.substr(at, text.find('\n', at) - at) + "\n";
-        return lines;
-    }
 };
 
 TEST_F(SimboardReadProtection, ASecuredPartReadsItsDesignAsOnes)
@@ -52,8 +45,9 @@ TEST_F(SimboardReadProtection, ASecuredPartReadsItsDesignAsOnes)
         EXPECT_NE((verified.out + verified.err).find("Verif"), std::string::npos)
             << verified.out << verified.err;
         const ZENTREL_PROGRAM_RUN examined = pgm("e;back.pof;" + std::string(c.device) + "@1");
-        ASSERT_EQ(examined.status, 0) << examined.out << examined.err;
-        EXPECT_NE(blocks("back.pof"), blocks(file)) << "the design is not given back";
+        EXPECT_EQ(examined.status, 3) << examined.out << examined.err;
+        EXPECT_NE(examined.err.find("read-protected"), std::string::npos) << examined.err;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "back.pof"));
     }
 }
 
