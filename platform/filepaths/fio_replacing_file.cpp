@@ -1,4 +1,5 @@
 #include "filepaths.h"
+#include "fio_output.h"
 
 #include <atomic>
 #include <cerrno>
@@ -120,18 +121,27 @@ FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target, ACCESS access)
     }
 }
 
-// A FIFO that nobody reads is refused at once (ENXIO) rather than waited
-// on; a device, or a pipe with a reader, is then written as usual.
 void FIO_REPLACING_FILE::open_in_place()
 {
-    const int fd = ::open(m_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-        (m_out = ::fdopen(fd, "wb")) == nullptr)
-    {
+    m_out = fio_open_output_in_place(m_target);
+    if (!m_out)
         m_error = errno;
-        if (fd >= 0)
-            ::close(fd);
+}
+
+FILE* fio_open_output_in_place(const std::string& path)
+{
+    fio_ignore_file_size_signal();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = nullptr;
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || (file = ::fdopen(fd, "wb")) == nullptr)
+    {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
     }
+    return file;
 }
 
 FIO_REPLACING_FILE::~FIO_REPLACING_FILE()
