@@ -29,6 +29,10 @@ struct PROGRAM_CHILD_SETUP
     std::vector<std::pair<std::string, std::string>> environment;
     bool no_input = false;
     uint64_t address_space_bytes = 0;
+    // A file-size limit (RLIMIT_FSIZE) as a user's "ulimit -f" sets it, with
+    // SIGXFSZ at its default: what the program itself does about it counts.
+    uint64_t file_size_bytes = 0;
+    std::vector<std::string> unset = {};  // variables the program does not get
 };
 
 // A program started in the background with its output streams on a pipe.
@@ -53,8 +57,16 @@ public:
                 const rlimit limit{rlim_t(setup.address_space_bytes), rlim_t(setup.address_space_bytes)};
                 ::setrlimit(RLIMIT_AS, &limit);
             }
+            if (setup.file_size_bytes != 0)
+            {
+                const rlimit limit{rlim_t(setup.file_size_bytes), rlim_t(setup.file_size_bytes)};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                ::signal(SIGXFSZ, SIG_DFL);
+            }
             for (const auto& [name, value] : setup.environment)
                 ::setenv(name.c_str(), value.c_str(), 1);
+            for (const std::string& name : setup.unset)
+                ::unsetenv(name.c_str());
             if (::chdir(folder.c_str()) != 0)
                 ::_exit(125);
             std::vector<char*> argv;

@@ -181,7 +181,7 @@ bool prepare_mail(const std::vector<DWORD>& recipients, const std::string& subje
         return false;
     }
     mail.perl = cfg_get_trusted_value(PERL_SETTING, "/usr/bin/perl");
-    mail.relay = cfg_get_value(RELAY_SETTING, "localhost");
+    mail.relay = cfg_get_trusted_value(RELAY_SETTING, "localhost");
     mail.sender = PGM_COMMON::convert_email_enum_to_string(PGM_COMMON_INI_EMAIL_ADDR_SENDER);
     mail.domain = mail_domain();
     if (mail.perl.empty() || mail.perl[0] != '/' || !FIO_FILE_SYSTEM::exists(mail.perl))
@@ -350,7 +350,7 @@ bool PGM_COMMON::send_one_mail(const std::string& sender, const std::string& rec
                                const std::string& subject, const std::string& body)
 {
     const std::string perl = cfg_get_trusted_value(PERL_SETTING, "/usr/bin/perl");
-    const std::string relay = cfg_get_value(RELAY_SETTING, "localhost");
+    const std::string relay = cfg_get_trusted_value(RELAY_SETTING, "localhost");
     if (!is_mail_name(sender) || !is_mail_name(recipient))
         return refuse("a sender or recipient name is not a plain mail name");
     if (!is_mail_domain(domain))

@@ -16,6 +16,7 @@ static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/sax/SAXException.hpp>
@@ -89,6 +90,23 @@ bool is_readable(const char* path)
         std::fclose(file);
     return file != nullptr;
 }
+
+// The DOM loader's parser, refusing a document type declaration.
+class NO_DOCTYPE_DOM_PARSER : public XercesDOMParser
+{
+public:
+    explicit NO_DOCTYPE_DOM_PARSER(PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER& errors)
+        : XercesDOMParser(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr), m_errors(errors)
+    {
+    }
+    void doctypeDecl(const DTDElementDecl&, const XMLCh* const, const XMLCh* const, const bool, const bool) override
+    {
+        pgm_xml_refuse_doctype(getScanner()->getLocator(), m_errors);
+    }
+
+private:
+    PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER& m_errors;
+};
 
 DOMElement* as_element(DOMNode* node)
 {
@@ -185,6 +203,9 @@ void pgm_xml_run_parse(const std::function<void()>& parse)
     {
         parse();
     }
+    catch (const PGM_XML_DOCTYPE_REFUSED&)
+    {
+    }
     catch (const XMLException& exception)
     {
         std::printf("Exception message is: \n%s\n", narrow(exception.getMessage()).c_str());
@@ -242,11 +263,11 @@ DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* xml_text, const c
 {
     pgm_xml_platform_ready();
     PGM_COMMON_CHECK(m_parser == nullptr, "m_parser == NULL");
-    m_parser = new XercesDOMParser(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr);
+    m_error_handler = new PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER(collect);
+    m_parser = new NO_DOCTYPE_DOM_PARSER(*m_error_handler);
     m_security = new SecurityManager;
     m_security->setEntityExpansionLimit(PGM_XML_ENTITY_EXPANSION_LIMIT);
     m_parser->setSecurityManager(m_security);
-    m_error_handler = new PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER(collect);
     m_resolver = new RESOLVER;
 
     const bool with_schema = schema_file_path && *schema_file_path;
@@ -273,6 +294,14 @@ DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* xml_text, const c
     if (with_schema)
         pgm_xml_refuse_unreadable_schema(schema_file_path, *m_error_handler);
     return m_parser->getDocument();
+}
+
+void pgm_xml_refuse_doctype(const Locator* where, PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER& errors)
+{
+    PGM_COMMON_CHECK(where != nullptr, "where != NULL");
+    PGM_COMMON_XML_PARSER_DOM_STRX message("a document type declaration is not allowed in this document");
+    errors.fatalError(SAXParseException(message.xmlch_str(), *where));
+    throw PGM_XML_DOCTYPE_REFUSED();
 }
 
 // The library takes a schema it cannot open for a missing hint: a warning,

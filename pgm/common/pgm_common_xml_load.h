@@ -3,6 +3,7 @@
 // entity limit and the resolver that keeps a document from reading files.
 #pragma once
 
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XercesDefs.hpp>
 
@@ -28,6 +29,18 @@ std::unique_ptr<char[]> pgm_xml_document_text(const char* file_path, bool scramb
 void pgm_xml_run_parse(const std::function<void()>& parse);
 
 class PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER;
+
+// No stored document has a document type declaration, and one internal
+// entity used a few thousand times would expand a small file to gigabytes
+// within the entity limit: a declaration is a fatal error of the document at
+// its place, and the parse stops there (pgm_xml_run_parse ends it quietly,
+// the error having been reported).
+struct PGM_XML_DOCTYPE_REFUSED
+{
+};
+[[noreturn]] void pgm_xml_refuse_doctype(const XERCES_CPP_NAMESPACE::Locator* where,
+                                         PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER& errors);
+
 // An error reported to errors when the schema file cannot be read.
 void pgm_xml_refuse_unreadable_schema(const char* schema_file_path, PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER& errors);
 

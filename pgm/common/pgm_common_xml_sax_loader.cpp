@@ -24,7 +24,16 @@ XERCES_CPP_NAMESPACE_USE
 class PGM_COMMON_XML_SAX_LOADER::HANDLER : public DefaultHandler
 {
 public:
-    explicit HANDLER(PGM_COMMON_XML_DOCUMENT& document) : m_document(document) {}
+    HANDLER(PGM_COMMON_XML_DOCUMENT& document, PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER& errors)
+        : m_document(document), m_errors(errors)
+    {
+    }
+
+    void setDocumentLocator(const Locator* const locator) override { m_locator = locator; }
+    void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) override
+    {
+        pgm_xml_refuse_doctype(m_locator, m_errors);
+    }
 
     void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                       const Attributes& attributes) override
@@ -56,6 +65,8 @@ public:
 
 private:
     PGM_COMMON_XML_DOCUMENT& m_document;
+    PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER& m_errors;
+    const Locator* m_locator = nullptr;
 };
 
 // What the DOM loader's document did with the parser's lower events: it
@@ -152,7 +163,7 @@ void PGM_COMMON_XML_SAX_LOADER::load(const char* file_path, bool scrambled, std:
 
     SAX_READER sax(m_errors);
     SAX2XMLReaderImpl* reader = sax.reader.get();
-    HANDLER handler(m_document);
+    HANDLER handler(m_document, m_errors);
 
     // The DOM loader's settings without a schema: a grammar that the
     // document itself holds is checked (the library's automatic scheme).

@@ -259,6 +259,32 @@ void post_and_delete(MSG_POST* message)
     delete message;
 }
 
+// The most a record or memory-initialisation file may hold: several times
+// the largest memory any device here has, in text.
+constexpr uint64_t MAX_MEMORY_FILE_BYTES = uint64_t(1) << 30;
+
+// Only a regular file of a memory file's size is opened: a FIFO would be
+// waited on for ever, a device read without end. The refusal names the file
+// as given and why.
+bool readable_memory_file(const std::string& given, const std::string& path)
+{
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(path, size, refused))
+    {
+        post_and_delete(MSG_PGM::E::FILE_IO_ERROR(
+            refused.fault == FIO_READ_FAULT::OPEN ? given : given + " (" + refused.reason + ")"));
+        return false;
+    }
+    if (size > MAX_MEMORY_FILE_BYTES)
+    {
+        post_and_delete(MSG_PGM::E::FILE_IO_ERROR(given + " (it is larger than any memory file: " +
+                                                   std::to_string(size) + " bytes)"));
+        return false;
+    }
+    return true;
+}
+
 // Warns when the content's depth differs from the flash memory's.
 void compare_depth(QWORD depth, DWORD flash_depth, const std::string& file)
 {
@@ -565,11 +591,8 @@ bool PGMIO_HEX_READER::read_hex_file(bool reverse_bits, bool as_warning)
 {
     const std::string given = *this;
     const std::string path = fullpath();
-    if (!FIO_FILE_SYSTEM::exists(path))
-    {
-        post_and_delete(MSG_PGM::E::FILE_IO_ERROR(given));
+    if (!readable_memory_file(given, path))
         return false;
-    }
     std::unique_ptr<FILE, decltype(&std::fclose)> file(FIO_FILE_SYSTEM::fopen(path, "r"), std::fclose);
     if (!file)
     {
@@ -642,6 +665,9 @@ PGMIO_MIF_READER::~PGMIO_MIF_READER()
 bool PGMIO_MIF_READER::can_read_mif_file(bool as_warning)
 {
     const std::string path = fullpath();
+    // A missing file is the reader's own "not a valid" failure.
+    if (FIO_FILE_SYSTEM::exists(path) && !readable_memory_file(path, path))
+        return false;
     MIO_FILE file(true);
     std::unique_ptr<MSG_O> failure;
     if (!open_mif(file, path, false))
@@ -672,6 +698,8 @@ bool PGMIO_MIF_READER::read_mif_file()
     m_bit_size = 0;
     delete[] m_data;
     m_data = nullptr;
+    if (FIO_FILE_SYSTEM::exists(path) && !readable_memory_file(path, path))
+        return false;
     const bool readable = open_mif(file, path, true);
     const QWORD bit_size = readable ? QWORD(file.get_number_of_words()) * file.get_word_size() : 0;
     if (!readable || bit_size > QWORD(DWORD(-1)) - 7)

@@ -60,18 +60,18 @@ bool plain_word(const std::string& text)
 
 std::string folder_setting(const char* name, const char* default_folder)
 {
-    std::string folder = cfg_get_value(name, default_folder);
+    std::string folder = cfg_get_trusted_value(name, default_folder);
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     return folder;
 }
 
-std::string power_user() { return cfg_get_value("PGMD_PLTV_POWER_USER", "pltv"); }
-std::string power_host() { return cfg_get_value("PGMD_PLTV_POWER_HOST", "vantor-host"); }
+std::string power_user() { return cfg_get_trusted_value("PGMD_PLTV_POWER_USER", "pltv"); }
+std::string power_host() { return cfg_get_trusted_value("PGMD_PLTV_POWER_HOST", "vantor-host"); }
 std::string power_unit() { return cfg_get_value("PGMD_PLTV_POWER_UNIT", "vantor"); }
-std::string script_user() { return cfg_get_value("PGMD_PLTV_SCRIPT_USER", "pltv"); }
-std::string script_host() { return cfg_get_value("PGMD_PLTV_SCRIPT_HOST", "pltv-script-host"); }
-std::string python_src() { return cfg_get_value("PGMD_PLTV_PYTHON_SRC", "/usr/bin/python"); }
+std::string script_user() { return cfg_get_trusted_value("PGMD_PLTV_SCRIPT_USER", "pltv"); }
+std::string script_host() { return cfg_get_trusted_value("PGMD_PLTV_SCRIPT_HOST", "pltv-script-host"); }
+std::string python_src() { return cfg_get_trusted_value("PGMD_PLTV_PYTHON_SRC", "/usr/bin/python"); }
 
 std::string switch_on_command(const std::string voltage[4])
 {

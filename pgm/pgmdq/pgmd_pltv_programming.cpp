@@ -72,7 +72,7 @@ const char* const detected_flash_names[4] = {"kelso128", "kelsq128", "kelsq256",
 
 std::string PGMD_PLTV_ENGINE::program_path(const std::string& program)
 {
-    std::string folder = cfg_get_value("PGMD_PLTV_PROGRAM_FOLDER");
+    std::string folder = cfg_get_trusted_value("PGMD_PLTV_PROGRAM_FOLDER");
     if (folder.empty())
         folder = gen_get_install_path() + "/bin";
     return folder + "/" + program;

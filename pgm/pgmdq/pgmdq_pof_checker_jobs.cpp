@@ -47,12 +47,12 @@ constexpr const char* k_intermediate_endings[] = {".cram",      ".redfuses",    
 
 std::string image_host()
 {
-    return cfg_get_value("PGMDQ_POF_IMAGE_HOST", "pof-image-host");
+    return cfg_get_trusted_value("PGMDQ_POF_IMAGE_HOST", "pof-image-host");
 }
 
 std::string image_share()
 {
-    return cfg_get_value("PGMDQ_POF_IMAGE_SHARE", "//second-site-share/share");
+    return cfg_get_trusted_value("PGMDQ_POF_IMAGE_SHARE", "//second-site-share/share");
 }
 
 // x/name.sof gives name, with the folder and the last four characters gone.

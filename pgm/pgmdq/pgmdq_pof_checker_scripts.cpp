@@ -109,7 +109,7 @@ bool pgmdq_plain_user_name(const std::string& user)
 std::string pgmdq_known_hosts_file()
 {
     const char* home = std::getenv("HOME");
-    return cfg_get_value("PGMDQ_POF_KNOWN_HOSTS", std::string(home != nullptr ? home : "") + "/.ssh/known_hosts");
+    return cfg_get_trusted_value("PGMDQ_POF_KNOWN_HOSTS", std::string(home != nullptr ? home : "") + "/.ssh/known_hosts");
 }
 
 std::vector<std::string> pgmdq_login_script_lines(const PGMDQ_LOGIN_SCRIPT& script)

@@ -32,7 +32,9 @@ const char* const k_converter_name = "Image converter";
 // A folder setting, ending with "/".
 std::string folder_setting(const char* name, const char* fallback)
 {
-    std::string folder = cfg_get_value(name, fallback);
+    // The share folders hold the converters the checker runs: only the user's
+    // own settings name them.
+    std::string folder = cfg_get_trusted_value(name, fallback);
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
@@ -154,7 +156,7 @@ void pgmdq_pof_test_reload_die_list()
 
 std::string pgmdq_pof_emulator_host()
 {
-    return cfg_get_value("PGMDQ_POF_EMULATOR_HOST", "cb-emulator-host");
+    return cfg_get_trusted_value("PGMDQ_POF_EMULATOR_HOST", "cb-emulator-host");
 }
 
 // ---------------------------------------------------------------- selectors and site

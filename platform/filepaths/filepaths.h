@@ -143,9 +143,13 @@ public:
 // so a failed or cut-off write (a full disk, a file-size limit, a crash)
 // leaves the old file, or an input that bears the name, as it was. A target
 // that is a link is followed (the linked file is replaced, the link stays);
-// a device or a pipe, or a writable file in a folder that takes no new
-// file, is written in place. The new file is "<target>.<pid>.<n>.tmp"; one
+// a device or a pipe with a reader, or a writable file in a folder that
+// takes no new file, is written in place (a FIFO that nobody reads is
+// refused at once, never waited on). The new file is "<target>.<pid>.<n>.tmp"; one
 // that a killed writer left is removed by the next writer of the target.
+// A file-size limit (RLIMIT_FSIZE) fails the write instead of ending the
+// program (fio_ignore_file_size_signal), so a full disk and a limit alike
+// leave the old file, remove the new one and are told by failure().
 class FIO_REPLACING_FILE
 {
 public:
@@ -175,8 +179,14 @@ public:
     // file it replaces and renames it over the target; false when any of it
     // failed (the target is then untouched).
     bool commit();
+    // After a failure: "<target>: <cause>" ("out.rbf: File too large",
+    // "...: No space left on device"); empty while nothing failed.
+    std::string failure() const;
 
 private:
+    bool failed_with(int error);
+    void open_in_place();
+
     std::string m_target;
     std::string m_path;
     FILE* m_out = nullptr;
@@ -185,7 +195,13 @@ private:
     bool m_failed = false;
     bool m_committed = false;
     bool m_private = false;
+    int m_error = 0;
 };
+
+// Writes past the file-size limit fail with EFBIG instead of the signal
+// SIGXFSZ ending the program unseen: every writer of files calls this
+// before it writes (a handler the program set itself is kept).
+void fio_ignore_file_size_signal();
 
 // The extension catalogue: the ending (with its '.') of each extension type.
 // Numbers fixed by the suite's file kinds:

@@ -1,8 +1,11 @@
 #include "filepaths.h"
+#include "fio_output.h"
 
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <fcntl.h>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
@@ -62,9 +65,21 @@ void remove_stale_files(const std::string& target)
 
 }  // namespace
 
+void fio_ignore_file_size_signal()
+{
+    static const bool ignored = [] {
+        struct sigaction current{};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)ignored;
+}
+
 FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target, ACCESS access)
     : m_target(final_target(target)), m_private(access == PRIVATE)
 {
+    fio_ignore_file_size_signal();
     if (m_target.empty())
         return;
     // A device or a pipe (/dev/stdout, say) is written as it stands: there
@@ -73,7 +88,7 @@ FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target, ACCESS access)
     if (FIO_FILE_SYSTEM::status(m_target, &stat_info) && !S_ISREG(stat_info.st_mode) && !S_ISDIR(stat_info.st_mode))
     {
         m_in_place = true;
-        m_out = FIO_FILE_SYSTEM::fopen(m_target, "wb");
+        open_in_place();
         return;
     }
     remove_stale_files(m_target);
@@ -85,6 +100,8 @@ FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target, ACCESS access)
         if (!m_out && errno != EEXIST)
             break;
     }
+    if (!m_out)
+        m_error = errno;
     // Nothing is in the new file yet: it is made private before a byte is.
     if (m_out && m_private && ::fchmod(fileno(m_out), S_IRUSR | S_IWUSR) != 0)
     {
@@ -100,8 +117,31 @@ FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target, ACCESS access)
     if (!m_out && FIO_FILE_SYSTEM::exists(m_target) && ::access(m_target.c_str(), W_OK) == 0)
     {
         m_in_place = true;
-        m_out = FIO_FILE_SYSTEM::fopen(m_target, "wb");
+        open_in_place();
     }
+}
+
+void FIO_REPLACING_FILE::open_in_place()
+{
+    m_out = fio_open_output_in_place(m_target);
+    if (!m_out)
+        m_error = errno;
+}
+
+FILE* fio_open_output_in_place(const std::string& path)
+{
+    fio_ignore_file_size_signal();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = nullptr;
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || (file = ::fdopen(fd, "wb")) == nullptr)
+    {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 FIO_REPLACING_FILE::~FIO_REPLACING_FILE()
@@ -116,15 +156,29 @@ bool FIO_REPLACING_FILE::write(const void* data, size_t size)
 {
     if (!m_out || m_failed)
         return false;
-    m_failed = size != 0 && std::fwrite(data, 1, size, m_out) != size;
-    return !m_failed;
+    return size == 0 || std::fwrite(data, 1, size, m_out) == size || failed_with(errno);
+}
+
+// Keeps the first cause; false, for the failing step to return.
+bool FIO_REPLACING_FILE::failed_with(int error)
+{
+    m_failed = true;
+    if (m_error == 0)
+        m_error = error != 0 ? error : EIO;
+    return false;
+}
+
+std::string FIO_REPLACING_FILE::failure() const
+{
+    return m_error == 0 ? std::string() : m_target + ": " + std::strerror(m_error);
 }
 
 std::string FIO_REPLACING_FILE::hand_over()
 {
     if (!m_out)
         return std::string();
-    m_failed = std::fclose(m_out) != 0;
+    if (std::fclose(m_out) != 0)
+        failed_with(errno);
     m_out = nullptr;
     m_handed_over = true;
     return m_in_place ? m_target : m_path;
@@ -133,28 +187,28 @@ std::string FIO_REPLACING_FILE::hand_over()
 bool FIO_REPLACING_FILE::commit()
 {
     if (!m_out && !m_handed_over)
-        return false;
+        return failed_with(m_target.empty() ? ENOENT : EACCES);
     bool whole = !m_failed;
     if (m_out)
-        whole = whole && !std::ferror(m_out) && std::fflush(m_out) == 0;
+        whole = whole && ((!std::ferror(m_out) && std::fflush(m_out) == 0) || failed_with(errno));
     if (m_in_place)
     {
         if (m_out)
-            whole = std::fclose(m_out) == 0 && whole;
+            whole = (std::fclose(m_out) == 0 || failed_with(errno)) && whole;
         m_out = nullptr;
         m_committed = whole;
         return whole;
     }
     if (m_out)
     {
-        whole = whole && fsync(fileno(m_out)) == 0;
-        whole = std::fclose(m_out) == 0 && whole;
+        whole = whole && (fsync(fileno(m_out)) == 0 || failed_with(errno));
+        whole = (std::fclose(m_out) == 0 || failed_with(errno)) && whole;
         m_out = nullptr;
     }
     // A file that is replaced keeps its permissions, unless the new one is private.
     struct stat stat_info;
     if (whole && !m_private && FIO_FILE_SYSTEM::status(m_target, &stat_info))
         ::chmod(m_path.c_str(), stat_info.st_mode & 07777);
-    m_committed = whole && FIO_FILE_SYSTEM::rename(m_path, m_target);
+    m_committed = whole && (FIO_FILE_SYSTEM::rename(m_path, m_target) || failed_with(errno));
     return m_committed;
 }

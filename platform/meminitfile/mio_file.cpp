@@ -1,9 +1,8 @@
 #include "meminitfile.h"
+#include "filepaths.h"
 
 #include <cctype>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <strings.h>
 
 namespace {
@@ -11,6 +10,9 @@ namespace {
 // Large enough for any on-chip memory; keeps a bad DEPTH from taking all
 // the machine's memory.
 constexpr unsigned long long MAX_DEPTH = 1ull << 24;
+// Words of MAX_DEPTH in text, with room for comments: a file above it is
+// refused unread.
+constexpr uint64_t MAX_FILE_BYTES = uint64_t(1) << 30;
 
 struct TOKEN
 {
@@ -324,8 +326,9 @@ bool MIO_FILE::can_proceed_with_read()
 {
     if (m_file_type != FILE_TYPE_MIF)
         return fail(0, "only Memory Initialization Files can be read");
-    std::ifstream in(m_path);
-    return in ? true : fail(0, "cannot open the file");
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    return fio_check_input_file(m_path, size, refused) || fail(0, refused.reason);
 }
 
 bool MIO_FILE::fail(unsigned line, const std::string& text)
@@ -354,12 +357,13 @@ bool MIO_FILE::read_file(unsigned start_address, unsigned word_count)
     m_words.clear();
     if (!can_proceed_with_read())
         return false;
-    std::ifstream in(m_path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    FIO_READ_ERROR refused;
+    if (!fio_read_file(m_path, MAX_FILE_BYTES, text, refused))
+        return fail(0, refused.reason);
     std::vector<TOKEN> tokens;
     unsigned bad_line = 0;
-    if (!tokenize(text.str(), tokens, bad_line))
+    if (!tokenize(text, tokens, bad_line))
         return fail(bad_line, "an unclosed % comment or a character that has no place in the file");
     MIF_PARSER parser(tokens);
     if (!parser.parse())

@@ -23,14 +23,44 @@ namespace {
 // is passed over, not waited on.
 constexpr uint64_t MAX_SETTINGS_FILE_BYTES = uint64_t(16) << 20;
 
-std::optional<std::string> read_whole_file(const std::string& path)
+std::optional<std::string> read_whole_file(const std::string& path, FIO_READ_ERROR& error)
 {
     std::string text;
-    FIO_READ_ERROR error;
     if (!fio_read_file(path, MAX_SETTINGS_FILE_BYTES, text, error))
         return std::nullopt;
     return text;
 }
+
+std::optional<std::string> read_whole_file(const std::string& path)
+{
+    FIO_READ_ERROR error;
+    return read_whole_file(path, error);
+}
+
+// Says a line on standard error once a process for each key.
+void say_once(const std::string& key, const std::string& line)
+{
+    static std::mutex mutex;
+    static std::set<std::string> said;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (said.insert(key).second)
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// A value that does not read as its kind gives the call's default, said.
+template <typename VALUE>
+VALUE of_kind(const std::optional<VALUE>& read, VALUE default_value, const std::string& setting,
+              const std::string& value, const char* kind)
+{
+    if (read)
+        return *read;
+    say_once("kind " + setting, "Warning: The setting " + setting + " = \"" + value + "\" is not " + kind +
+                                    ": its default is used");
+    return default_value;
+}
+
+constexpr const char* A_BOOLEAN = "a boolean (1, on, true, yes or 0, off, false, no)";
+constexpr const char* A_NUMBER = "a number";
 
 std::string env_text(const char* name)
 {
@@ -166,9 +196,16 @@ private:
         m_from_working_folder = false;
         std::string named = env_text("ZENTREL_INI");
         m_path = named.empty() ? std::string("zentrel.ini") : named;
-        std::optional<std::string> text = read_whole_file(m_path);
+        FIO_READ_ERROR refused;
+        std::optional<std::string> text = read_whole_file(m_path, refused);
         if (!text)
         {
+            // A file the user named and that cannot be read is said: its
+            // settings would otherwise be missed without a word.
+            if (!named.empty())
+                say_once("ini " + named, "Warning: The settings file " + named + " that ZENTREL_INI names cannot be "
+                                         "read (" + (refused.reason.empty() ? refused.message : refused.reason) +
+                                         "): no setting is taken from it");
             m_path.clear();
             m_load_ok = named.empty();
             return m_load_ok;
@@ -376,7 +413,7 @@ bool cfg_is_on(const std::string& name, bool default_value)
     std::optional<std::string> value = NAMED_STORE::get().find(name);
     if (!value)
         return default_value;
-    return cfg_detail::to_bool(*value).value_or(default_value);
+    return of_kind(cfg_detail::to_bool(*value), default_value, name, *value, A_BOOLEAN);
 }
 
 int cfg_get_int_value(const std::string& name, int default_value)
@@ -384,7 +421,7 @@ int cfg_get_int_value(const std::string& name, int default_value)
     std::optional<std::string> value = NAMED_STORE::get().find(name);
     if (!value)
         return default_value;
-    return cfg_detail::to_int(*value).value_or(default_value);
+    return of_kind(cfg_detail::to_int(*value), default_value, name, *value, A_NUMBER);
 }
 
 std::string cfg_get_value(const std::string& name, const std::string& default_value)
@@ -424,12 +461,22 @@ std::string cfg_get_ini_file_path()
 
 // ---------------------------------------------------------------- per-user API
 
+namespace {
+
+// "81 of /home/u/.config/zentrel/user.ini", as a warning names it.
+std::string user_setting_name(int number)
+{
+    return std::to_string(number) + " of " + user_ini_path();
+}
+
+}  // namespace
+
 bool cfg_user_ini_is_on(int number, bool default_value)
 {
     std::optional<std::string> value = USER_STORE::get().find(number);
     if (!value)
         return default_value;
-    return cfg_detail::to_bool(*value).value_or(default_value);
+    return of_kind(cfg_detail::to_bool(*value), default_value, user_setting_name(number), *value, A_BOOLEAN);
 }
 
 int cfg_get_user_ini_int_value(int number, int default_value)
@@ -437,7 +484,7 @@ int cfg_get_user_ini_int_value(int number, int default_value)
     std::optional<std::string> value = USER_STORE::get().find(number);
     if (!value)
         return default_value;
-    return cfg_detail::to_int(*value).value_or(default_value);
+    return of_kind(cfg_detail::to_int(*value), default_value, user_setting_name(number), *value, A_NUMBER);
 }
 
 std::string cfg_get_user_ini_value(int number, const std::string& default_value)

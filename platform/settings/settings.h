@@ -16,7 +16,8 @@
 //
 // Booleans read "1", "on", "true", "yes" as on and "0", "off", "false", "no"
 // as off (any case); integers read decimal or "0x" hexadecimal. A value that
-// does not read as its type gives the call's default.
+// does not read as its type gives the call's default, said once on standard
+// error; so is a file ZENTREL_INI names that cannot be read.
 //
 // All functions are safe to call from several threads.
 #pragma once

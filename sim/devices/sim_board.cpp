@@ -524,8 +524,9 @@ bool SIM_BOARD::acquire(unsigned timeout_ms, const std::string& owner, bool powe
 {
     if (m_lock.held())
         return true;
+    m_state_error.clear();
     if (!m_store.prepare() || !m_lock.acquire(timeout_ms))
-        return false;
+        return m_state_error = m_store.failure().empty() ? m_lock.failure() : m_store.failure(), false;
     m_lock.set_owner(std::to_string(getpid()) + " " + owner);
     if (!bring_in(power_up))
     {

@@ -6,6 +6,8 @@
 #include "filepaths.h"
 
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 #include <filesystem>
 #include <sstream>
 
@@ -82,7 +84,7 @@ std::vector<std::string> SIM_BOARD_LIST::builtin_names()
     return names;
 }
 
-std::string SIM_BOARD_LIST::state_root()
+std::string SIM_BOARD_LIST::state_root(std::string& error)
 {
     std::string root = environment("ZENTREL_SIM_STATE");
     if (!root.empty())
@@ -90,10 +92,29 @@ std::string SIM_BOARD_LIST::state_root()
     std::string state_home = environment("XDG_STATE_HOME");
     if (state_home.empty())
     {
+        // A run from cron or a service may have no HOME: the user's home is
+        // still theirs, never a folder that all users share.
         std::string home = environment("HOME");
-        state_home = (home.empty() ? std::string("/tmp") : home) + "/.local/state";
+        if (home.empty())
+        {
+            const struct passwd* user = ::getpwuid(::geteuid());
+            home = user && user->pw_dir ? user->pw_dir : "";
+        }
+        if (home.empty() || home == "/")
+        {
+            error = "no folder for the boards' state: set ZENTREL_SIM_STATE, XDG_STATE_HOME or HOME";
+            return std::string();
+        }
+        state_home = home + "/.local/state";
     }
     return state_home + "/zentrel/sim";
+}
+
+std::unique_ptr<SIM_BOARD> SIM_BOARD_LIST::load_source(const std::string& text, const std::string& default_name,
+                                                       std::string& error)
+{
+    const std::string root = state_root(error);
+    return root.empty() ? nullptr : SIM_BOARD::load(text, default_name, root, error);
 }
 
 std::unique_ptr<SIM_BOARD> SIM_BOARD_LIST::load(const std::string& entry, std::string& error)
@@ -101,7 +122,7 @@ std::unique_ptr<SIM_BOARD> SIM_BOARD_LIST::load(const std::string& entry, std::s
     SIM_BOARD_SOURCE board_source;
     if (!source(entry, board_source, error))
         return nullptr;
-    return SIM_BOARD::load(board_source.text, board_source.default_name, state_root(), error);
+    return load_source(board_source.text, board_source.default_name, error);
 }
 
 std::unique_ptr<SIM_BOARD> SIM_BOARD_LIST::find(const std::string& wanted, const std::string& list_text,

@@ -32,7 +32,14 @@ public:
     // The board file of one entry; false with error set when there is none.
     static bool source(const std::string& entry, SIM_BOARD_SOURCE& source, std::string& error);
     static std::vector<std::string> builtin_names();
-    static std::string state_root();
+    // The folder of every board's state: ZENTREL_SIM_STATE, else
+    // $XDG_STATE_HOME/zentrel/sim, else .local/state/zentrel/sim in HOME or,
+    // without HOME, in the user's home from the password database. Empty,
+    // with error naming the three variables, when the user has no home.
+    static std::string state_root(std::string& error);
+    // The board of a board file's text, with its state in the state root.
+    static std::unique_ptr<SIM_BOARD> load_source(const std::string& text, const std::string& default_name,
+                                                  std::string& error);
     // The board of one entry, with its state in the state root.
     static std::unique_ptr<SIM_BOARD> load(const std::string& entry, std::string& error);
     // The board of that name in the list, else the built-in board or board

@@ -1,9 +1,12 @@
 #include "sim_board_lock.h"
 
+#include "filepaths.h"
 #include "genutil.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
-#include <fstream>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -28,9 +31,20 @@ bool SIM_BOARD_LOCK::try_lock()
         return true;
     if (m_fd < 0)
     {
-        m_fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        m_fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (m_fd < 0)
+        {
+            m_failure = "the lock file " + m_path + " cannot be opened: " + std::strerror(errno);
             return false;
+        }
+        struct stat info{};
+        if (fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
+        {
+            m_failure = "the lock file " + m_path + " is not a regular file";
+            close(m_fd);
+            m_fd = -1;
+            return false;
+        }
     }
     return flock(m_fd, LOCK_EX | LOCK_NB) == 0;
 }
@@ -39,6 +53,7 @@ bool SIM_BOARD_LOCK::acquire(unsigned timeout_ms)
 {
     if (m_held)
         return true;
+    m_failure.clear();
     uint64_t deadline = gen_get_tick_count_us() + uint64_t(timeout_ms) * 1000;
     for (;;)
     {
@@ -47,6 +62,9 @@ bool SIM_BOARD_LOCK::acquire(unsigned timeout_ms)
             m_held = true;
             return true;
         }
+        // A lock that cannot be had at all is not one that someone holds.
+        if (!m_failure.empty())
+            return false;
         uint64_t now = gen_get_tick_count_us();
         if (now >= deadline)
             return false;
@@ -78,16 +96,23 @@ void SIM_BOARD_LOCK::set_owner(const std::string& text)
 {
     if (m_path.empty() || !m_held)
         return;
-    std::ofstream out(m_path + ".owner", std::ios::trunc);
-    out << text << "\n";
+    const int fd = open((m_path + ".owner").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                        0600);
+    if (fd < 0)
+        return;
+    const std::string line = text + "\n";
+    // Only a note for a waiter's message: a short write leaves a shorter note.
+    [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+    close(fd);
 }
 
 std::string SIM_BOARD_LOCK::owner() const
 {
     if (m_path.empty())
         return {};
-    std::ifstream in(m_path + ".owner");
-    std::string line;
-    std::getline(in, line);
-    return line;
+    std::string text;
+    FIO_READ_ERROR refused;
+    if (!fio_read_file(m_path + ".owner", 4096, text, refused))
+        return {};
+    return text.substr(0, text.find('\n'));
 }

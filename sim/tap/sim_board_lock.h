@@ -24,6 +24,9 @@ public:
     bool acquire(unsigned timeout_ms);
     void release();
     bool held() const { return m_held; }
+    // Why the last acquire() failed when no one holds the lock (its file
+    // cannot be made or opened); empty when it was held by another.
+    const std::string& failure() const { return m_failure; }
 
     // A line naming the holder ("<pid> <application>"), kept beside the lock
     // while it is held, for the message of a waiter that gives up.
@@ -36,4 +39,5 @@ private:
     std::string m_path;
     int m_fd = -1;
     bool m_held = false;
+    std::string m_failure;
 };

@@ -1,13 +1,13 @@
 #include "sim_state_store.h"
 
+#include "filepaths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +17,8 @@ namespace {
 const char region_magic[8] = {'Z', 'S', 'I', 'M', 'R', 'E', 'G', '1'};
 const uint32_t ready_mark = 0x52454459;  // "READY" enough to tell a finished file
 const size_t header_size = 64;
+// The texts of a state folder are a few lines each.
+constexpr uint64_t MAX_TEXT_BYTES = uint64_t(1) << 20;
 
 struct HEADER
 {
@@ -52,9 +54,36 @@ bool SIM_STATE_STORE::prepare()
 {
     if (!persistent())
         return true;
-    std::error_code error;
-    std::filesystem::create_directories(m_folder, error);
-    return std::filesystem::is_directory(m_folder, error);
+    m_failure.clear();
+    // Each missing folder on the way is made the user's alone.
+    const std::filesystem::path folder(m_folder);
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folder)
+    {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+            return refuse(made.string() + " cannot be made: " + std::strerror(errno));
+    }
+    // What holds a board's state is the user's own folder, not a link that
+    // someone planted to have it written elsewhere.
+    struct stat info{};
+    if (::lstat(m_folder.c_str(), &info) != 0)
+        return refuse(m_folder + " cannot be read: " + std::strerror(errno));
+    if (S_ISLNK(info.st_mode))
+        return refuse(m_folder + " is a link, not a folder of its own");
+    if (!S_ISDIR(info.st_mode))
+        return refuse(m_folder + " is not a folder");
+    if (info.st_uid != ::geteuid())
+        return refuse(m_folder + " belongs to another user");
+    if (::access(m_folder.c_str(), W_OK | X_OK) != 0)
+        return refuse(m_folder + " cannot be written: " + std::strerror(errno));
+    return true;
+}
+
+bool SIM_STATE_STORE::refuse(const std::string& why)
+{
+    m_failure = "the state folder " + why;
+    return false;
 }
 
 bool SIM_STATE_STORE::plain_name(const std::string& name)
@@ -95,8 +124,11 @@ uint8_t* SIM_STATE_STORE::region(const std::string& name, size_t size, INIT init
     }
     if (!prepare())
         return nullptr;
+    // Growing and reserving past a file-size limit fail rather than end the process.
+    fio_ignore_file_size_signal();
 
-    int fd = open(path(name + ".bin").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // The user's own: never through a link planted in the folder.
+    int fd = open(path(name + ".bin").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return nullptr;
     size_t total = header_size + size;
@@ -108,6 +140,15 @@ uint8_t* SIM_STATE_STORE::region(const std::string& name, size_t size, INIT init
     // A file cut to nothing and grown again reads as zeros without a page
     // of it touched: init then makes resident only what it writes.
     if (fresh && (ftruncate(fd, 0) != 0 || ftruncate(fd, off_t(total)) != 0))
+    {
+        close(fd);
+        return nullptr;
+    }
+    // Reserved before it is mapped: a page of a sparse mapping that a full
+    // disk or a file-size limit cannot hold would end the process with
+    // SIGBUS at its first write, unseen. Kept state is only reserved, never
+    // changed, when that fails.
+    if (posix_fallocate(fd, 0, off_t(total)) != 0)
     {
         close(fd);
         return nullptr;
@@ -206,13 +247,10 @@ bool SIM_STATE_STORE::read_text(const std::string& name, std::string& text) cons
         text = found->second;
         return true;
     }
-    std::ifstream in(path(name), std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
+    // The folder is the user's own, but what lies in it is read as any file:
+    // a FIFO or device in a text's place is refused, not waited on.
+    FIO_READ_ERROR refused;
+    return fio_read_file(path(name), MAX_TEXT_BYTES, text, refused);
 }
 
 bool SIM_STATE_STORE::write_text(const std::string& name, const std::string& text)
@@ -227,13 +265,16 @@ bool SIM_STATE_STORE::write_text(const std::string& name, const std::string& tex
     // Written beside the file and renamed over it, so a reader sees the old
     // or the new text, never a part.
     std::string temporary = path(name) + ".tmp" + std::to_string(getpid());
+    fio_ignore_file_size_signal();
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    const bool whole = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    const bool closed = close(fd) == 0;
+    if (!whole || !closed)
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out << text;
-        if (!out.flush())
-            return false;
+        std::remove(temporary.c_str());
+        return false;
     }
     if (std::rename(temporary.c_str(), path(name).c_str()) != 0)
     {

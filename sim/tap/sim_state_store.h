@@ -40,8 +40,11 @@ public:
 
     const std::string& folder() const { return m_folder; }
     bool persistent() const { return !m_folder.empty(); }
-    // Creates the folder when it is missing; false when it cannot be made.
+    // Creates the folder (0700) when it is missing; false, with failure()
+    // saying why, when it cannot be made or is no folder of the user's own
+    // (a file, a device, a link, another user's, read-only).
     bool prepare();
+    const std::string& failure() const { return m_failure; }
 
     // The region's data, mapped once; null when the file cannot be made or
     // mapped. A second call with the same name returns the same mapping.
@@ -70,8 +73,11 @@ public:
     SIM_BOARD_CLOCK& clock() { return m_clock; }
 
 private:
+    bool refuse(const std::string& why);
+
     struct MAPPING;
     std::string m_folder;
+    std::string m_failure;
     std::map<std::string, std::unique_ptr<MAPPING>> m_regions;
     std::map<std::string, std::string> m_memory_texts;
     SIM_BOARD_CLOCK m_clock{*this};

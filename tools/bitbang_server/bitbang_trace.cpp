@@ -1,6 +1,10 @@
 #include "bitbang_trace.h"
 
-BITBANG_TRACE::BITBANG_TRACE(const std::string& path) : m_file(std::fopen(path.c_str(), "w"))
+#include "fio_output.h"
+
+// A FIFO as the trace is refused at once unless something reads it: the
+// server must not wait for a reader before it serves.
+BITBANG_TRACE::BITBANG_TRACE(const std::string& path) : m_file(fio_open_output_in_place(path))
 {
     // Flushed at once: a target that takes no data is refused before any
     // client is served.

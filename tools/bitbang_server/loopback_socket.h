@@ -3,6 +3,7 @@
 // the loop that serves one client after another with the board held.
 #pragma once
 
+#include "filepaths.h"
 #include "settings.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
@@ -263,8 +264,19 @@ inline int loopback_serve_board(const char* program, SIM_BOARD& board, const cha
         std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%u\n", program, options.port);
         return 3;
     }
+    // Whole or not at all: a script polling for the file never reads it
+    // empty, and a port file that cannot be written fails the server.
     if (!options.port_file.empty())
-        std::ofstream(options.port_file) << port << "\n";
+    {
+        FIO_REPLACING_FILE file(options.port_file);
+        if (!file.write(std::to_string(port) + "\n") || !file.commit())
+        {
+            std::fprintf(stderr, "%s: cannot write the port file %s%s\n", program, options.port_file.c_str(),
+                         file.failure().empty() ? "" : (" (" + file.failure() + ")").c_str());
+            close(server);
+            return 3;
+        }
+    }
     std::printf("listening on 127.0.0.1:%u\n", port);
     std::fflush(stdout);
     for (;;)

@@ -238,7 +238,7 @@ int dump(SIM_BOARD& board, const std::vector<std::string>& words)
     const SIM_PERSISTENT_BYTES& bytes = flashes[number - 1].flash->contents();
     FIO_REPLACING_FILE file(words[3]);
     if (!file.out() || !file.write(bytes.data(), bytes.size()) || !file.commit())
-        return fail("cannot write " + words[3]);
+        return fail("cannot write " + words[3] + (file.failure().empty() ? "" : " (" + file.failure() + ")"));
     std::printf("%s: %s, %zu bytes written to %s\n", board.name().c_str(), flashes[number - 1].place.c_str(),
                 bytes.size(), words[3].c_str());
     return 0;

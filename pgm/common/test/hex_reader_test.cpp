@@ -236,7 +236,11 @@ TEST_F(HexReader, FilesThatCannotBeReadEndTheReadWithAnError)
     std::filesystem::create_directory(path("folder.hex"));
     HEX_RESULT folder = read_hex_path(path("folder.hex"));
     EXPECT_FALSE(folder.ok);
-    expect_messages(folder.messages, {{MSG_KIND_ERROR, 17923, "Can't save or open file " + path("folder.hex")}}, "folder");
+    // Refused by its kind before it is opened (a FIFO would be waited on).
+    expect_messages(folder.messages,
+                    {{MSG_KIND_ERROR, 17923,
+                      "Can't save or open file " + path("folder.hex") + " (it is a folder, not a regular file)"}},
+                    "folder");
 }
 
 TEST_F(HexReader, SplitsRecordsIntoTheirFields)

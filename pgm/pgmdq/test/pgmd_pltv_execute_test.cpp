@@ -653,3 +653,31 @@ TEST_F(PgmdPltvExecute, ADutFaultSwitchedOnTheRigFailsThePassiveTest)
         EXPECT_THAT(capture.texts(MSG_KIND_ERROR), Contains("Pellam Trelvin Test -- RESULT 0 ==> " + line + " - Fail"));
     }
 }
+
+// An unpacked project's zentrel.ini would choose the folder whose
+// zentrel_pgm and zentrel_cpf the board test starts: it is not applied, and
+// says so; the programs stay the installed ones.
+TEST(PgmdPltvSettings, AWorkingFolderFileNamingTheProgramFolderIsNotApplied)
+{
+    const fs::path here = fs::current_path();
+    const fs::path folder = fs::temp_directory_path() / ("pgmd_pltv_settings_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    std::ofstream("zentrel.ini") << "PGMD_PLTV_PROGRAM_FOLDER = " << folder.string() << "/evil\n";
+    const char* named = std::getenv("ZENTREL_INI");
+    const std::string kept = named ? named : "";
+    unsetenv("ZENTREL_INI");
+    unsetenv("ZENTREL_INI_SAID");
+    testing::internal::CaptureStderr();
+    cfg_read_ini_file();
+    const std::string program = PGMD_PLTV_ENGINE::program_path("zentrel_cpf");
+    const std::string said = testing::internal::GetCapturedStderr();
+    fs::current_path(here);
+    if (named)
+        setenv("ZENTREL_INI", kept.c_str(), 1);
+    cfg_read_ini_file();
+    fs::remove_all(folder);
+    EXPECT_EQ(program.find("/evil"), std::string::npos) << program;
+    EXPECT_THAT(said, ::testing::HasSubstr("The setting PGMD_PLTV_PROGRAM_FOLDER of " + (folder / "zentrel.ini").string() +
+                                           " is not applied"));
+}

@@ -54,6 +54,7 @@ TEST_F(FioInputPrograms, EveryReaderRefusesAFifoADeviceAFolderAndAHugeFileAtOnce
         std::vector<std::string> command;   // "{}" stands for the file
         std::vector<std::string> refusals;  // one of them says why
         std::string variable = "";          // one that names the file instead
+        std::string option = "";            // a converter option naming the file, in an option file "{}" names
     };
     const std::vector<std::string> kind_or_size = {"not a regular file", "larger than", "more than the"};
     const std::string device = "--device=ZT4A016C7";
@@ -72,6 +73,8 @@ TEST_F(FioInputPrograms, EveryReaderRefusesAFifoADeviceAFolderAndAHugeFileAtOnce
         {"in.tcl", {"zentrel_sh", "-t", "{}"}, kind_or_size},
         {"options.txt", {"zentrel_pfg", "-c", "-o", "{}", "in.sof", "out.rbf"}, {"is not a valid option or option file"}},
         {"options.txt", {"zentrel_cpf", "-c", "-o", "{}", "in.sof", "out.rbf"}, {"can't be read"}},
+        {"ufm.hex", {"zentrel_cpf", "-c", "-o", "{}", "in.sof", "out.rbf"}, kind_or_size, "", "ufm_source_file"},
+        {"ufm.mif", {"zentrel_cpf", "-c", "-o", "{}", "in.sof", "out.rbf"}, kind_or_size, "", "ufm_source_file"},
         {"sppv_devices.spec", {"sppv_verify", "--spec-dir", "{}", device, sample + "/partial.rbf", sample + "/reference.rbf"},
          kind_or_size},
         {"in.rbf", {"sppv_verify", "--spec-dir", sample, device, "{}", sample + "/reference.rbf"}, kind_or_size},
@@ -82,7 +85,12 @@ TEST_F(FioInputPrograms, EveryReaderRefusesAFifoADeviceAFolderAndAHugeFileAtOnce
         {
             std::vector<std::string> command = {zentrel_program(reader.command.front())};
             const bool in_spec_dir = reader.name == "sppv_devices.spec";
-            const std::string given = in_spec_dir ? fs::path(file).parent_path().string() : file;
+            std::string given = in_spec_dir ? fs::path(file).parent_path().string() : file;
+            if (!reader.option.empty())
+            {
+                given = file + ".options.txt";
+                std::ofstream(m_dir / given) << reader.option << "=" << file << "\n";
+            }
             for (size_t i = 1; i < reader.command.size(); ++i)
                 command.push_back(reader.command[i] == "{}" ? given : reader.command[i]);
             PROGRAM_CHILD_SETUP setup;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -137,6 +138,17 @@ TEST_F(MioFile, OnlyReadableMifFilesProceed)
     missing.set_file_name("/no/such/file.mif");
     EXPECT_FALSE(missing.can_proceed_with_read());
     EXPECT_FALSE(missing.read_file(0, 0));
+
+    // A FIFO is refused by its kind, never opened (which would wait for a writer).
+    const std::string fifo = m_path + ".fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    MIO_FILE pipe(true);
+    pipe.set_file_type(MIO_FILE::FILE_TYPE_MIF);
+    pipe.set_file_name(fifo);
+    EXPECT_FALSE(pipe.can_proceed_with_read());
+    EXPECT_FALSE(pipe.read_file(0, 0));
+    EXPECT_EQ(pipe.get_error_text(), fifo + ": it is a FIFO, not a regular file");
+    std::remove(fifo.c_str());
 
     MIO_FILE& other_type = load("DEPTH=1;WIDTH=1;CONTENT BEGIN END;");
     other_type.set_file_type(2);

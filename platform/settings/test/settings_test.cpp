@@ -202,3 +202,56 @@ TEST_F(SettingsTest, ASettingsFileThatIsNoRegularFileIsPassedOverNotWaitedOn)
     EXPECT_FALSE(cfg_read_ini_file());
     EXPECT_EQ(cfg_get_int_value("TIMEOUT", 5000), 5000);
 }
+
+// A settings file the user named that cannot be read, and a value that is
+// not of its setting's kind, are each said once on standard error: the
+// setting's default holds, but not without a word.
+TEST_F(SettingsTest, AnUnreadableNamedFileAndAValueOfTheWrongKindAreSaidOnce)
+{
+    const std::string fifo = m_folder + "/fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = m_folder + "/huge.ini";
+    std::ofstream(huge).close();
+    fs::resize_file(huge, uint64_t(5) << 30);  // sparse: it takes no room
+    fs::create_directory(m_folder + "/folder.ini");
+    const struct
+    {
+        std::string file;
+        const char* why;
+    } files[] = {
+        {m_folder + "/missing.ini", "No such file or directory"},
+        {fifo, "it is a FIFO, not a regular file"},
+        {m_folder + "/folder.ini", "it is a folder, not a regular file"},
+        {huge, "it is larger than"},
+    };
+    for (const auto& c : files)
+    {
+        setenv("ZENTREL_INI", c.file.c_str(), 1);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(cfg_read_ini_file());
+        EXPECT_FALSE(cfg_read_ini_file());
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string start = "Warning: The settings file " + c.file + " that ZENTREL_INI names cannot be read (";
+        EXPECT_EQ(said.rfind(start, 0), 0u) << said;
+        EXPECT_NE(said.find(c.why), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << "said once: " << said;
+    }
+
+    use_ini("FLAG = 2\nCOUNT = 12abc\n");
+    fs::create_directories(m_folder + "/zentrel");
+    std::ofstream(m_folder + "/zentrel/user.ini") << "81=2\n";
+    cfg_read_user_ini_file();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(cfg_is_on("FLAG", true));
+        EXPECT_EQ(cfg_get_int_value("COUNT", 7), 7);
+        EXPECT_FALSE(cfg_user_ini_is_on(81, false));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Warning: The setting FLAG = \"2\" is not a boolean (1, on, true, yes or 0, off, false, no): its default "
+              "is used\n"
+              "Warning: The setting COUNT = \"12abc\" is not a number: its default is used\n"
+              "Warning: The setting 81 of " + m_folder + "/zentrel/user.ini = \"2\" is not a boolean (1, on, true, yes "
+              "or 0, off, false, no): its default is used\n");
+}

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -189,6 +190,10 @@ TEST(SimbitbangTrace, ATraceThatCannotBeWrittenIsRefused)
 {
     setenv("ZENTREL_SIM_BOARDS", "sample", 1);
     const std::string program = std::string(ZENTREL_BINARY_DIR) + "/bin/simbitbang";
+    const std::string fifo = "/tmp/simbitbang_fifo_" + std::to_string(getpid());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = fifo + ".folder";
+    std::filesystem::create_directory(folder);
     struct CASE
     {
         std::string arguments;
@@ -204,6 +209,10 @@ TEST(SimbitbangTrace, ATraceThatCannotBeWrittenIsRefused)
         {"--trace /dev/full --idle-timeout 1", 3, "simbitbang: cannot write the trace /dev/full"},
         {"--idle-timeout 1 --port-file /tmp/simbitbang_same.txt --trace /tmp/../tmp/simbitbang_same.txt", 2,
          "Usage: simbitbang"},
+        // A FIFO that nobody reads is refused at once, not waited on past the idle time-out.
+        {"--trace " + fifo + " --idle-timeout 1", 3, "simbitbang: cannot write the trace " + fifo},
+        {"--port-file " + fifo + " --idle-timeout 1", 3, "simbitbang: cannot write the port file " + fifo},
+        {"--port-file " + folder + " --idle-timeout 1", 3, "simbitbang: cannot write the port file " + folder},
     };
     for (const CASE& c : cases)
     {
@@ -217,6 +226,8 @@ TEST(SimbitbangTrace, ATraceThatCannotBeWrittenIsRefused)
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.arguments << "\n" << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << c.arguments << "\n" << output;
     }
+    std::remove(fifo.c_str());
+    std::filesystem::remove(folder);
 }
 
 }  // namespace

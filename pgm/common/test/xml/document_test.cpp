@@ -223,6 +223,30 @@ TEST_F(XmlDocument, MalformedDocumentsEndTheLoadWithTheirError)
         EXPECT_EQ(load_error(c.document), c.error) << c.document;
 }
 
+// One internal entity of a megabyte used two thousand times would expand a
+// project of a megabyte to gigabytes: the declaration is refused where it
+// stands, before anything is expanded, in the parser's report form.
+TEST_F(XmlDocument, AProjectWithADocumentTypeDeclarationIsRefusedNamingTheFile)
+{
+    std::string uses;
+    for (int i = 0; i < 2000; ++i)
+        uses += "&big;";
+    const std::string body = "<pfg version=\"1\"><settings label=\"" + uses + "\"/></pfg>\n";
+    const std::string declared = "<?xml version=\"1.0\"?>\n<!DOCTYPE pfg [\n<!ENTITY big \"" +
+                                 std::string(1 << 20, 'x') + "\">\n]>\n" + body;
+    testing::internal::CaptureStderr();
+    const std::string error = internal_error_of([&] { parse_file(write("bomb.pfg", declared)); });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error, "Error during XML parsing");
+    EXPECT_TRUE(testing::internal::RE::PartialMatch(said, "Fatal Error at file \"bomb.pfg\", line 2, column [0-9]+\n"
+                                                          "   Message: a document type declaration is not allowed"))
+        << said;
+
+    TREE tree = parse_file(write("plain.pfg", "<pfg version=\"1\"><settings label=\"x\"/></pfg>\n"));
+    ASSERT_EQ(project(tree)->settings.size(), 1u);
+    EXPECT_EQ(project(tree)->settings[0]->attribute.label, "x");
+}
+
 std::string nested_elements(int depth)
 {
     std::string text;
@@ -236,7 +260,7 @@ std::string nested_elements(int depth)
 
 // The walk reads the tree the parser's DOM gave: attributes by name rather
 // than in document order (so the first refused one is the first by name),
-// entity references as nodes of their own, and the DOM's own refusals.
+// and the DOM's own refusals. A document type declaration ends the load.
 TEST_F(XmlDocument, TheWalkReadsTheDocumentAsTheParsersTreeHoldsIt)
 {
     const std::string grammar = "<!DOCTYPE pfg [<!ELEMENT pfg ANY><!ATTLIST pfg version CDATA #REQUIRED>"
@@ -252,9 +276,9 @@ TEST_F(XmlDocument, TheWalkReadsTheDocumentAsTheParsersTreeHoldsIt)
          "Attribute mmm is not supported by element SETTINGS"},
         {"<pfg version=\"1\"><settings mmm=\"1\" Zed=\"2\" aaa=\"3\"/></pfg>",
          "Attribute Zed is not supported by element SETTINGS"},
-        {grammar + "<pfg version=\"1\">&e;</pfg>", "Parent element \"pfg\" does not support \"e\" element"},
+        {grammar + "<pfg version=\"1\">&e;</pfg>", "Error during XML parsing"},
         {grammar + "<pfg version=\"1\"><bitstreams><io_main_section>&n;</io_main_section></bitstreams></pfg>",
-         "Parent element \"io_main_section\" does not support \"n\" element"},
+         "Error during XML parsing"},
         {"<?xml version=\"1.2\"?><pfg version=\"1\"/>", "Error during XML parsing"},
         {"<?xml version\r=\"1.0\"?\x80<pfg version=\"1\"/>", "xml != NULL"},
         // The value of an element over a deep tree: the load fails with its

@@ -4,6 +4,7 @@
 #include "xml_test_files.h"
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
 
 #include <memory>
 
@@ -97,11 +98,12 @@ TEST_F(XmlDom, ReportsCarryFileLineAndColumn)
 
 TEST_F(XmlDom, WarningAloneIsNoError)
 {
-    load_text("<!DOCTYPE a [\n<!ELEMENT a (#PCDATA)>\n<!ATTLIST b x CDATA #IMPLIED>\n]>\n<a>hi</a>");
+    load_text("<a>hi</a>");
+    PGM_COMMON_XML_PARSER_DOM_STRX text("a note");
+    PGM_COMMON_XML_PARSER_DOM_STRX file("doc.xml");
+    handler().warning(SAXParseException(text.xmlch_str(), nullptr, file.xmlch_str(), 3, 7));
     EXPECT_FALSE(handler().m_error);
-    EXPECT_TRUE(testing::internal::RE::FullMatch(
-        handler().m_message, "Warning at file \"doc.xml\", line [34], column [0-9]+\n   Message: [^\n]*'b'[^\n]*\n"))
-        << handler().m_message;
+    EXPECT_EQ(handler().m_message, "Warning at file \"doc.xml\", line 3, column 7\n   Message: a note\n");
     const std::string kept = handler().m_message;
     load_text("<a><b></a>");
     EXPECT_TRUE(handler().m_error);
@@ -139,12 +141,14 @@ TEST_F(XmlDom, DocumentsReachNoOtherFile)
                                                        "\"> ]>\n<a>&x;</a>");
     DOMDocument* doc = load_file(entity);
     EXPECT_TRUE(handler().m_error);
-    EXPECT_NE(handler().m_message.find("unable to open external entity"), std::string::npos) << handler().m_message;
+    EXPECT_NE(handler().m_message.find("a document type declaration is not allowed"), std::string::npos)
+        << handler().m_message;
     EXPECT_EQ(narrow_content(doc).find("SECRET"), std::string::npos);
 
     load_file(write("dtd.xml", "<!DOCTYPE a SYSTEM \"" + path("ext.dtd") + "\">\n<a>hi</a>"));
     EXPECT_TRUE(handler().m_error);
-    EXPECT_NE(handler().m_message.find("unable to open DTD document"), std::string::npos) << handler().m_message;
+    EXPECT_NE(handler().m_message.find("a document type declaration is not allowed"), std::string::npos)
+        << handler().m_message;
 
     // The document's own schema location would refuse "hi"; the caller's schema accepts it.
     const std::string hinted = "<a xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -155,12 +159,13 @@ TEST_F(XmlDom, DocumentsReachNoOtherFile)
     EXPECT_FALSE(handler().m_error) << handler().m_message;
 }
 
-// Nested internal entities would expand to ten million references: the
-// load stops at the expansion limit with an error naming the file, while a
-// small internal entity still reads.
-TEST_F(XmlDom, NestedEntitiesStopAtTheExpansionLimit)
+// Nested internal entities would expand to ten million references, and
+// even a small entity needs a declaration no stored document has: the load
+// stops at the declaration with a fatal error naming the file, its line and
+// column, while the same text without one reads.
+TEST_F(XmlDom, ADocumentTypeDeclarationIsAFatalErrorAtItsPlace)
 {
-    std::string doctype = "<!DOCTYPE a [\n<!ENTITY e0 \"lol\">\n";
+    std::string doctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ENTITY e0 \"lol\">\n";
     for (int level = 1; level <= 7; ++level)
     {
         doctype += "<!ENTITY e" + std::to_string(level) + " \"";
@@ -168,12 +173,18 @@ TEST_F(XmlDom, NestedEntitiesStopAtTheExpansionLimit)
             doctype += "&e" + std::to_string(level - 1) + ";";
         doctype += "\">\n";
     }
-    load_file(write("laughs.xml", doctype + "]>\n<a>&e7;</a>\n"));
+    DOMDocument* doc = load_file(write("laughs.xml", doctype + "]>\n<a>&e7;</a>\n"));
     EXPECT_TRUE(handler().m_error);
-    EXPECT_NE(handler().m_message.find("entity expansions"), std::string::npos) << handler().m_message;
-    EXPECT_NE(handler().m_message.find("laughs.xml"), std::string::npos) << handler().m_message;
+    EXPECT_TRUE(testing::internal::RE::PartialMatch(handler().m_message,
+                                                    "Fatal Error at file \"laughs.xml\", line 2, column [0-9]+\n"
+                                                    "   Message: a document type declaration is not allowed"))
+        << handler().m_message;
+    EXPECT_EQ(narrow_content(doc), "");
 
-    DOMDocument* doc = load_file(write("small.xml", "<!DOCTYPE a [\n<!ELEMENT a (#PCDATA)>\n<!ENTITY v \"7\">\n]>\n<a>&v;&v;</a>\n"));
+    load_file(write("small.xml", "<!DOCTYPE a [\n<!ELEMENT a (#PCDATA)>\n<!ENTITY v \"7\">\n]>\n<a>&v;&v;</a>\n"));
+    EXPECT_TRUE(handler().m_error);
+
+    doc = load_file(write("plain.xml", "<a>7&#55;</a>\n"));
     EXPECT_FALSE(handler().m_error) << handler().m_message;
     EXPECT_EQ(narrow_content(doc), "77");
 }

@@ -2,7 +2,8 @@
 // xmllint must accept and reject the same documents as the loader, and name
 // the same line for the first error that breaks the XML itself. (Schema
 // errors are placed differently by the two: xmllint at the element, the
-// loader where the parser noticed, such as the parent's end tag.)
+// loader where the parser noticed, such as the parent's end tag.) A document
+// type declaration, which xmllint takes, the loader refuses on purpose.
 #include "../internal_error.h"
 #include "pgm_common_xml_export.h"
 #include "xml_test_files.h"
@@ -74,7 +75,6 @@ TEST_F(XmlPeer, SameVerdictsAsXmllint)
         {"UTF-8 text", "<pfg version=\"caf\xC3\xA9\" note=\"\xE2\x82\xAC\"/>\n"},
         {"implicit attributes", "<pfg version=\"1\" __hidden__=\"h\">\n  <settings __if_continue__=\"A\"/>\n" + tail},
         {"largest unsigned", head + "  <settings size=\"4294967295\"/>\n" + tail},
-        {"internal entity", "<!DOCTYPE pfg [\n<!ENTITY v \"7\">\n]>\n<pfg version=\"&v;\"/>\n"},
         {"version missing", "<pfg>\n  <settings/>\n</pfg>\n"},
         {"unknown element", head + "  <setting/>\n" + tail},
         {"wrong case", head + "  <SETTINGS/>\n" + tail},

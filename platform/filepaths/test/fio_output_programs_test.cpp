@@ -1,0 +1,160 @@
+// The programs that write files, run as child processes where a write
+// cannot go through: under a user's file-size limit (as "ulimit -f" sets it,
+// SIGXFSZ left at its default) each fails naming the file, keeps the older
+// file and leaves no temporary file; a board whose state files cannot be
+// reserved is refused naming its state folder; and with no variable naming
+// a state folder, the state goes to the user's home, never to /tmp.
+#include "program_child.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint64_t SMALL_LIMIT = 64 << 10;
+
+class FioOutputPrograms : public ZENTREL_BOARD_TEST
+{
+protected:
+    FioOutputPrograms() : ZENTREL_BOARD_TEST("fio_output_programs_", "sample") {}
+
+    struct RESULT
+    {
+        int status = 0;
+        bool signalled = false;
+        std::string said;
+    };
+
+    RESULT run(const std::vector<std::string>& command, const PROGRAM_CHILD_SETUP& setup) const
+    {
+        std::vector<std::string> full = command;
+        full.front() = zentrel_program(full.front());
+        PROGRAM_CHILD child(m_dir, full, setup);
+        EXPECT_TRUE(child.finish_within(std::chrono::seconds(60)));
+        return {child.status(), child.signalled(), child.seen()};
+    }
+
+    // The names in the test's folder that begin with the prefix.
+    std::vector<std::string> files_named(const std::string& prefix) const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_dir))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+TEST_F(FioOutputPrograms, AFileSizeLimitFailsTheWriteNamingTheFileAndKeepsTheOlderFile)
+{
+    // The board's state is made first, unlimited: it holds the flash the examine reads.
+    ASSERT_EQ(run({"simboard", "show", "sample"}, {}).status, 0);
+    struct WRITER
+    {
+        std::string output;
+        std::vector<std::string> command;
+    };
+    const WRITER writers[] = {
+        {"cut.pof", {"zentrel_pgm", "-c", "1", "-m", "AS", "-o", "e;cut.pof;ZS16"}},
+        {"cut.bin", {"simboard", "dump", "sample", "cut.bin"}},
+        {"cut.sof", {"pgmfile", "make", "--device", "ZE7H50", "--seed", "1", "-o", "cut.sof"}},
+    };
+    for (const WRITER& writer : writers)
+    {
+        std::ofstream(m_dir / writer.output) << "older";
+        PROGRAM_CHILD_SETUP setup;
+        setup.no_input = true;
+        setup.file_size_bytes = SMALL_LIMIT;
+        const RESULT result = run(writer.command, setup);
+        SCOPED_TRACE(writer.command.front() + ":\n" + result.said);
+        EXPECT_FALSE(result.signalled);
+        EXPECT_NE(result.status, 0);
+        EXPECT_NE(result.said.find(writer.output), std::string::npos);
+        EXPECT_EQ(files_named(writer.output), std::vector<std::string>{writer.output}) << "a temporary file was left";
+        std::ifstream kept(m_dir / writer.output);
+        std::string text;
+        kept >> text;
+        EXPECT_EQ(text, "older");
+    }
+}
+
+TEST_F(FioOutputPrograms, StateFilesThatCannotBeReservedAreRefusedNamingTheStateFolder)
+{
+    const std::string state = (m_dir / "fresh_state").string();
+    PROGRAM_CHILD_SETUP setup;
+    setup.no_input = true;
+    setup.file_size_bytes = SMALL_LIMIT;
+    setup.environment = {{"ZENTREL_SIM_STATE", state}};
+    const RESULT result = run({"simboard", "show", "sample"}, setup);
+    SCOPED_TRACE(result.said);
+    EXPECT_FALSE(result.signalled);
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.said.find("the state folder " + state + "/sample cannot hold"), std::string::npos);
+}
+
+// A state folder that cannot hold state is named with its cause: it is no
+// board that someone else holds.
+TEST_F(FioOutputPrograms, AnUnusableStateFolderIsNamedWithItsCauseNotAsInUse)
+{
+    std::ofstream(m_dir / "a_file") << "x";
+    fs::create_directories(m_dir / "elsewhere");
+    fs::create_directories(m_dir / "linked");
+    fs::create_directory_symlink(m_dir / "elsewhere", m_dir / "linked" / "sample");
+    const struct
+    {
+        std::string state;
+        std::string said;
+    } rows[] = {
+        {(m_dir / "a_file").string(), "the state folder " + (m_dir / "a_file/sample").string() + " cannot be made: Not a directory"},
+        {"/dev/null", "the state folder /dev/null/sample cannot be made: Not a directory"},
+        {(m_dir / "linked").string(), "the state folder " + (m_dir / "linked/sample").string() + " is a link"},
+    };
+    for (const auto& row : rows)
+    {
+        PROGRAM_CHILD_SETUP setup;
+        setup.no_input = true;
+        setup.environment = {{"ZENTREL_SIM_STATE", row.state}};
+        const RESULT result = run({"simboard", "show", "sample"}, setup);
+        SCOPED_TRACE(row.state + ":\n" + result.said);
+        EXPECT_EQ(result.status, 3);
+        EXPECT_NE(result.said.find(row.said), std::string::npos);
+        EXPECT_EQ(result.said.find("in use"), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_empty(m_dir / "elsewhere")) << "nothing is written through the link";
+}
+
+// cron, "env -i" and services run without HOME: the state goes to the home
+// the password database gives the user, never to a folder all users share.
+TEST_F(FioOutputPrograms, WithoutAnyStateVariableTheStateGoesToTheUsersHomeNotTmp)
+{
+    const fs::path shared = "/tmp/.local/state/zentrel/sim/sample";
+    const bool shared_was_there = fs::exists(shared);
+    const struct passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const fs::path own = fs::path(user->pw_dir) / ".local/state/zentrel/sim/sample";
+    const bool own_was_there = fs::exists(own);
+    PROGRAM_CHILD_SETUP setup;
+    setup.no_input = true;
+    setup.unset = {"ZENTREL_SIM_STATE", "XDG_STATE_HOME", "HOME"};
+    const RESULT result = run({"simboard", "show", "sample"}, setup);
+    SCOPED_TRACE(result.said);
+    EXPECT_EQ(result.status, 0);
+    if (!shared_was_there)
+    {
+        EXPECT_FALSE(fs::exists(shared));
+    }
+    ASSERT_TRUE(fs::is_directory(own));
+    if (own_was_there)
+        return;
+    struct stat info{};
+    ASSERT_EQ(::stat(own.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    fs::remove_all(own);
+}
+
+}  // namespace
