@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QAbstractEventDispatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <set>
@@ -82,6 +83,32 @@ PFG_FRAME_WND::PFG_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWid
     // A project named at start-up (pfgw p.pfg) is opened by the frame
     // manager through open_file once the frame stands.
     reset();
+    mark_unmodified();
+    // The pages and dialogs edit the tree directly; whenever the events of
+    // an edit are done, the mark follows the tree.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] { zui_run_guarded([this] { update_modified_mark(); }); });
+}
+
+std::string PFG_FRAME_WND::project_text() const
+{
+    std::string text;
+    if (m_pfg)
+        PGM_COMMON_XML::write_xml_element(m_pfg.get(), text, "", false, false, false);
+    return text;
+}
+
+void PFG_FRAME_WND::mark_unmodified()
+{
+    m_unmodified_text = project_text();
+    setWindowModified(false);
+}
+
+void PFG_FRAME_WND::update_modified_mark()
+{
+    // A running generation reads the tree on the pool; nothing edits it meanwhile.
+    if (!m_wait_state)
+        setWindowModified(project_text() != m_unmodified_text);
 }
 
 bool PFG_FRAME_WND::stop_workers()
@@ -492,5 +519,6 @@ void PFG_FRAME_WND::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    update_modified_mark();
     ZUI_FRAME_WND::closeEvent(event);
 }

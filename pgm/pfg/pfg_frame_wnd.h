@@ -77,6 +77,12 @@ public:
     // A generation still running is waited for: it cannot be stopped half
     // way without leaving half-written files.
     bool stop_workers() override;
+    // The project is the user's work: closing it modified asks first.
+    bool asks_to_save_modified() const override { return true; }
+    QString get_filters() const override;
+    // Marks the window modified while the project differs from the one
+    // last opened, saved or reset.
+    void update_modified_mark();
 
 public slots:
     void on_open_action() override;
@@ -110,6 +116,8 @@ private:
     void start_generation();
     void enter_project_folder(const QString& document);
     void show_box(int icon, const QString& text);
+    std::string project_text() const;
+    void mark_unmodified();
 
     std::shared_ptr<PGM_COMMON_XML_PFG_PFG> m_pfg;
     std::shared_ptr<PFG_FRAME_WND_CACHE> m_cache;
@@ -129,6 +137,9 @@ private:
     std::shared_ptr<PGM_COMMON_XML_PFG_PFG> m_generating_pfg;
     // Undoes the wait states of a running generation or add when it ends.
     std::unique_ptr<class PFG_WAIT_STATE> m_wait_state;
+    // The project as last opened, saved or reset, written out: any edit of
+    // the tree, by whichever page or dialog, shows as a difference.
+    std::string m_unmodified_text;
 };
 
 // The title of the generator's boxes and busy dialogs.

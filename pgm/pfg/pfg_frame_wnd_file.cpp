@@ -28,7 +28,7 @@ constexpr const char* SOURCE = "pgm/pfg/pfg_frame_wnd";
 
 QString project_filter()
 {
-    return QString::fromStdString(fio_get_file_type_filter(FIO_FILE_TYPE_PFG, false));
+    return QString::fromStdString(fio_get_file_type_filter(FIO_FILE_TYPE_PFG, true));
 }
 
 void show_save_failure(QWidget* parent, const std::string& error)
@@ -41,11 +41,16 @@ void show_save_failure(QWidget* parent, const std::string& error)
 
 }  // namespace
 
+QString PFG_FRAME_WND::get_filters() const
+{
+    return project_filter() + QStringLiteral(";;All Files (*)");
+}
+
 void PFG_FRAME_WND::on_open_action()
 {
     zui_run_guarded([&] {
         VFCQ_NATIVE_FILE_DLG dialog(this);
-        dialog.setNameFilter(project_filter());
+        dialog.setNameFilter(get_filters());
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setWindowTitle(QStringLiteral("Open"));
@@ -105,6 +110,7 @@ bool PFG_FRAME_WND::open_file(const QString& given_name)
         update_input_files_tab();
         update_config_device_tab();
         result = ZUI_FRAME_WND::open_file(name);
+        mark_unmodified();
     });
     return result;
 }
@@ -116,7 +122,7 @@ bool PFG_FRAME_WND::save_as(const FIO_PATH&)
         VFCQ_NATIVE_FILE_DLG dialog(this);
         dialog.set_special_mode(2);
         dialog.enable_checkbox(false);
-        dialog.setNameFilter(project_filter());
+        dialog.setNameFilter(get_filters());
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setWindowTitle(QStringLiteral("Save As"));
@@ -173,6 +179,7 @@ bool PFG_FRAME_WND::save_file(const QString& name)
             return;
         }
         saved = ZUI_FRAME_WND::save_file(name);
+        mark_unmodified();
     });
     return saved;
 }

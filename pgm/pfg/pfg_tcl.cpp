@@ -3,18 +3,31 @@
 #include "pfg_tcl.h"
 
 #include "pfg_frame_wnd.h"
+#include "pfg_tab_output_files.h"
 
 #include <appframe.h>
 
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <map>
 #include <string>
 
 namespace {
 
-constexpr const char* k_argument_names[PFG_AUTO_ARG_EMPTY] = {"", "h", "help", "long_help", "path"};
+constexpr const char* k_argument_names[PFG_AUTO_ARG_EMPTY] = {"", "h", "help", "long_help", "path", "name", "answer"};
 
 constexpr VTCL_ARG_DEFINITION k_no_args[] = {{0, 0, 0, nullptr, nullptr}};
 constexpr VTCL_ARG_DEFINITION k_path_args[] = {
     {PFG_AUTO_ARG_PATH, VTCL_ARG_ONE, 0, nullptr, nullptr},
+    {0, 0, 0, nullptr, nullptr},
+};
+constexpr VTCL_ARG_DEFINITION k_name_args[] = {
+    {PFG_AUTO_ARG_NAME, VTCL_ARG_ONE, 0, nullptr, nullptr},
+    {0, 0, 0, nullptr, nullptr},
+};
+constexpr VTCL_ARG_DEFINITION k_close_args[] = {
+    {PFG_AUTO_ARG_ANSWER, VTCL_ARG_ONE, VTCL_ARG_OPTIONAL, nullptr, nullptr},
     {0, 0, 0, nullptr, nullptr},
 };
 
@@ -22,11 +35,15 @@ enum PFG_AUTO_SLOT
 {
     PFG_AUTO_SLOT_OPEN_PROJECT,
     PFG_AUTO_SLOT_GENERATE,
+    PFG_AUTO_SLOT_OUTPUT_NAME,
+    PFG_AUTO_SLOT_CLOSE,
 };
 
 constexpr VTCL_AUTO_COMMAND k_commands[] = {
     {pfg_frame_trigger_open_project, "pfg_frame_trigger_open_project", k_path_args},
     {pfg_frame_trigger_generate, "pfg_frame_trigger_generate", k_no_args},
+    {pfg_frame_trigger_output_name, "pfg_frame_trigger_output_name", k_name_args},
+    {pfg_frame_trigger_close, "pfg_frame_trigger_close", k_close_args},
 };
 
 constexpr VTCL_AUTO_PACKAGE k_package = {
@@ -48,6 +65,23 @@ int pfg_init_frame_trigger_generate(VTCL_ARGS* args, bool* help, int argc, const
 {
     return layer().init_command(PFG_AUTO_SLOT_GENERATE, args, help, argc, argv);
 }
+
+int pfg_init_frame_trigger_output_name(VTCL_ARGS* args, bool* help, int argc, const char** argv)
+{
+    return layer().init_command(PFG_AUTO_SLOT_OUTPUT_NAME, args, help, argc, argv);
+}
+
+int pfg_init_frame_trigger_close(VTCL_ARGS* args, bool* help, int argc, const char** argv)
+{
+    return layer().init_command(PFG_AUTO_SLOT_CLOSE, args, help, argc, argv);
+}
+
+// The close question's buttons by the words a script gives.
+const std::map<std::string, const char*> k_close_answers = {
+    {"save", "Save"},
+    {"discard", "Discard"},
+    {"cancel", "Cancel"},
+};
 
 PFG_FRAME_WND* find_window()
 {
@@ -88,6 +122,43 @@ VTCL_AUTO_COMMAND(pfg, frame_trigger_generate)
                             Tcl_NewStringObj(verdict.toUtf8().constData(), -1)};
         Tcl_SetObjResult(interp, Tcl_NewListObj(3, words));
         return generated ? TCL_OK : TCL_ERROR;
+    });
+}
+
+VTCL_AUTO_COMMAND(pfg, frame_trigger_output_name)
+{
+    return in_window(interp, [&](PFG_FRAME_WND& frame) {
+        const char* name = args.get_one_arg_option(PFG_AUTO_ARG_NAME);
+        auto* outputs = qobject_cast<PFG_TAB_OUTPUT_FILES*>(frame.get_tab_widget()->widget(0));
+        if (name == nullptr || outputs == nullptr || !outputs->get_name_edit()->isEnabled())
+            return vtcl_fail(interp, "pfg_frame_trigger_output_name: the Name box takes no name");
+        outputs->get_name_edit()->setText(QString::fromLocal8Bit(name));
+        if (outputs->get_name_edit()->text() != QString::fromLocal8Bit(name))
+            return vtcl_fail(interp, std::string("pfg_frame_trigger_output_name: the Name box refused ") + name);
+        frame.update_modified_mark();
+        return TCL_OK;
+    });
+}
+
+VTCL_AUTO_COMMAND(pfg, frame_trigger_close)
+{
+    return in_window(interp, [&](PFG_FRAME_WND& frame) {
+        // An answer the close did not take (an unmodified project asks
+        // nothing) must not answer a later dialog.
+        const ZUI_MODAL_ANSWER_SCOPE answers;
+        const char* answer = args.get_one_arg_option(PFG_AUTO_ARG_ANSWER);
+        if (answer != nullptr)
+        {
+            const auto button = k_close_answers.find(answer);
+            if (button == k_close_answers.end())
+                return vtcl_fail(interp, std::string("pfg_frame_trigger_close: no answer ") + answer +
+                                             " (save, discard or cancel)");
+            zui_prepare_for_modal_dlg_if_in_test(
+                QStringLiteral("zui_click_button_in_active_modal_dialog %1 -fullcontrol true").arg(button->second), 1000);
+        }
+        if (!frame.close())
+            return vtcl_fail(interp, "pfg_frame_trigger_close: the window stays open");
+        return TCL_OK;
     });
 }
 

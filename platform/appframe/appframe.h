@@ -232,6 +232,11 @@ public:
     // before it goes, the application before it ends. False when a worker
     // was still running and had to be stopped before its end.
     virtual bool stop_workers();
+    // Whether closing the window while it is modified asks Save / Discard /
+    // Cancel first: off by default; a frame whose document is the user's
+    // work turns it on. Cancel, a Save that wrote nothing, or no answer in
+    // test mode keeps the window open.
+    virtual bool asks_to_save_modified() const;
     virtual void on_open_action();
     virtual QMap<QString, QStringList> get_toolbar_categories() const;
     virtual QAction* create_pgmw_jam_file_action();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -25,15 +26,59 @@ unsigned int g_notify_post_flow_start = ntfq_get_message("NTFQ_MSG_POST_NOTIFY_F
 unsigned int g_notify_flow_finish = ntfq_get_message("NTFQ_MSG_POST_NOTIFY_FLOW_FINISH");
 unsigned int g_notify_prdq_updated = ntfq_get_message("PRDQ_UPDATED");
 
-// The window's title names its document ("chain.cdf - Programmer"); the
+// Qt's mark of a modified window, shown where the title holds it.
+const QLatin1String k_modified_placeholder("[*]");
+
+QString without_placeholder(QString title)
+{
+    return title.remove(k_modified_placeholder);
+}
+
+// The window's title names its document ("chain.cdf - Programmer[*]"); the
 // window's own title, kept once, stands alone while it has none.
 void show_document_in_title(QWidget* window, const QString& document)
 {
     constexpr const char* base = "zui_base_title";
     if (!window->property(base).isValid())
-        window->setProperty(base, window->windowTitle());
-    const QString title = window->property(base).toString();
+        window->setProperty(base, without_placeholder(window->windowTitle()));
+    const QString title = window->property(base).toString() + k_modified_placeholder;
     window->setWindowTitle(document.isEmpty() ? title : QFileInfo(document).fileName() + " - " + title);
+}
+
+// Every title a frame is given carries the placeholder, so that
+// setWindowModified shows its mark (Qt warns of a title without one).
+void keep_modified_placeholder(QWidget* window)
+{
+    const QString title = window->windowTitle();
+    if (!title.isEmpty() && !title.contains(k_modified_placeholder))
+        window->setWindowTitle(title + k_modified_placeholder);
+}
+
+// Save / Discard / Cancel for a modified frame: true when the window may go
+// (saved, or its changes discarded). A box left unanswered is cancelled.
+bool settle_unsaved_changes(ZUI_FRAME_WND* frame)
+{
+    const QString document = frame->get_document();
+    const QString name = document.isEmpty() ? QStringLiteral("the new document") : QFileInfo(document).fileName();
+    QMessageBox box(QMessageBox::Warning, without_placeholder(frame->windowTitle()),
+                    QStringLiteral("Do you want to save the changes to %1?").arg(name),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, frame);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Discard))
+        return true;
+    return box.clickedButton() == box.button(QMessageBox::Save) && frame->save_document();
+}
+
+// The frames opened beside this one go first, each as its close asks:
+// deleted with their parent, their work would end unasked.
+bool close_tool_windows(ZUI_FRAME_WND* frame)
+{
+    for (ZUI_FRAME_WND* tool : frame->findChildren<ZUI_FRAME_WND*>(QString(), Qt::FindDirectChildrenOnly))
+        if (tool->isWindow() && !tool->close())
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -447,15 +492,27 @@ bool ZUI_FRAME_WND::prdq_updated(unsigned long, bool) { return true; }
 void ZUI_FRAME_WND::on_delete_action() {}
 void ZUI_FRAME_WND::on_select_all_action() {}
 
+bool ZUI_FRAME_WND::asks_to_save_modified() const { return false; }
+
 void ZUI_FRAME_WND::closeEvent(QCloseEvent* event)
 {
+    // Refused until decided: an unwind in between keeps the window.
+    event->ignore();
+    if (!close_tool_windows(this))
+        return;
+    if (isWindowModified() && asks_to_save_modified() && !settle_unsaved_changes(this))
+        return;
     event->accept();
 }
 
 bool ZUI_FRAME_WND::event(QEvent* event)
 {
     bool handled = false;
-    if (!zui_run_guarded([&] { handled = VFCQ_MAIN_WINDOW::event(event); }))
+    if (!zui_run_guarded([&] {
+            handled = VFCQ_MAIN_WINDOW::event(event);
+            if (event->type() == QEvent::WindowTitleChange)
+                keep_modified_placeholder(this);
+        }))
         return true;
     return handled;
 }

@@ -74,7 +74,7 @@ TEST_F(CpfqFrameWnd, OpensWithItsWidgetsAndResetsSetting94)
     CPFQ_FRAME_WND* frame = cpfq_test_open();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->get_clsid(), VFC_CLSID_PGMW_COF_DOC);
-    EXPECT_EQ(frame->windowTitle(), "Convert Programming Files");
+    EXPECT_EQ(frame->windowTitle(), "Convert Programming Files[*]");
     const QStringList texts = texts_of_children(frame);
     for (const char* text :
          {"Open Conversion Setup Data...", "Save Conversion Setup...", "&Options/Boot info...", "Advanced...",

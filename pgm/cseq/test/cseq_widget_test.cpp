@@ -260,7 +260,7 @@ TEST_F(CseqWindow, TheDefaultSizeShowsEveryControlWholeUnderItsTitle)
 {
     CSEQ_FRAME_WND* frame = open_window();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->windowTitle(), "Pin State Editor");
+    EXPECT_EQ(frame->windowTitle(), "Pin State Editor[*]");
     cseq_test_choose_device_next("ZB2C100");
     frame->get_widget()->m_select_device_button->click();
     EXPECT_EQ(vfcq_test_unreadable_at_default_size(frame), std::vector<std::string>{});

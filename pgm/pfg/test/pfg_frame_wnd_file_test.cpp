@@ -4,6 +4,7 @@
 #include "pfg_gui_test_support.h"
 
 #include "pfg_file_assistant.h"
+#include "pfg_tab_output_files.h"
 #include "pfg_xmllint.h"
 
 #include "settings.h"
@@ -12,8 +13,10 @@
 #include "zui_gui_test.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -24,19 +27,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const QStringList k_project_filters = {"Programming File Generator Files (*.pfg)", "All Files (*)"};
+
 class PfgFrameFile : public PfgGuiTest
 {
 protected:
     // A project whose input and output live in the folder, saved by
     // zentrel_pfg with relative paths, and opened with the folder as the
     // suite's project directory.
-    PFG_FRAME_WND* open_project()
+    PFG_FRAME_WND* open_project(bool as_main = true)
     {
         make_sof("in.sof");
         const ZENTREL_PROGRAM_RUN saved = tool("zentrel_pfg", {"-c", "in.sof", "out.rbf", "--save=p.pfg"});
         EXPECT_EQ(saved.status, 0) << saved.out << saved.err;
         set_project_directory(m_dir.string());
-        PFG_FRAME_WND* frame = open_window();
+        PFG_FRAME_WND* frame = open_window(as_main);
         EXPECT_NE(frame, nullptr);
         EXPECT_TRUE(frame->open_file(QString::fromStdString(at("p.pfg"))));
         return frame;
@@ -183,6 +188,7 @@ TEST_F(PfgFrameFile, AFileAWindowShowsOpensNoSecondWindow)
         auto* dialog = qobject_cast<QFileDialog*>(widget);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), "Open");
+        EXPECT_EQ(dialog->nameFilters(), k_project_filters);
         dialog->selectFile(QString::fromStdString(file));
         QMetaObject::invokeMethod(dialog, "accept");
     });
@@ -257,4 +263,108 @@ TEST_F(PfgFrameFile, RelativePathsOfAProjectResolveAgainstItsOwnFolder)
               "Successfully generated output file(s).");
     EXPECT_TRUE(fs::exists(m_dir / "out.rbf"));
     EXPECT_FALSE(fs::exists(m_dir / "elsewhere" / "out.rbf"));
+}
+
+void rename_output(PFG_FRAME_WND* frame, const char* name)
+{
+    auto* outputs = qobject_cast<PFG_TAB_OUTPUT_FILES*>(frame->get_tab_widget()->widget(0));
+    ASSERT_NE(outputs, nullptr);
+    outputs->get_name_edit()->setText(QString::fromUtf8(name));
+}
+
+// A project whose output was renamed in the window is the user's work:
+// closing it asks Save / Discard / Cancel, and only Save or Discard lets the
+// window go. A question left unanswered (test mode) counts as Cancel.
+TEST_F(PfgFrameFile, ClosingAModifiedProjectAsksBeforeItsEditIsDropped)
+{
+    struct ROW
+    {
+        const char* answer;
+        int button;  // 0: no answer queued
+        bool closes;
+        bool saved;
+    };
+    const ROW rows[] = {
+        {"none", 0, false, false},
+        {"Cancel", QMessageBox::Cancel, false, false},
+        {"Discard", QMessageBox::Discard, true, false},
+        {"Save", QMessageBox::Save, true, true},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.answer);
+        PFG_FRAME_WND* frame = open_project();
+        ASSERT_NE(frame, nullptr);
+        const std::string before = read("p.pfg");
+        EXPECT_FALSE(frame->isWindowModified());
+        rename_output(frame, "renamed");
+        QString question;
+        bool closed = false;
+        if (row.button == 0)
+            closed = frame->close();
+        else
+            question = answer_box([&] { closed = frame->close(); }, row.button);
+        EXPECT_EQ(closed, row.closes);
+        if (row.button != 0)
+        {
+            EXPECT_EQ(question, "Do you want to save the changes to p.pfg?");
+        }
+        EXPECT_EQ(has(read("p.pfg"), "renamed"), row.saved) << read("p.pfg");
+        if (!row.saved)
+        {
+            EXPECT_EQ(read("p.pfg"), before);
+        }
+        if (!closed)
+        {
+            EXPECT_TRUE(frame->isWindowModified());
+            EXPECT_TRUE(frame->windowTitle().endsWith("[*]")) << frame->windowTitle().toStdString();
+            rename_output(frame, "out");
+            frame->update_modified_mark();
+            EXPECT_FALSE(frame->isWindowModified()) << "the edit undone";
+            frame->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Closing the main window closes the windows opened beside it first, each
+// as its own close decides: a modified project there keeps both open.
+TEST_F(PfgFrameFile, ClosingTheMainWindowAsksForTheProjectOfAWindowBesideIt)
+{
+    const QPointer<PFG_FRAME_WND> main = open_window();
+    ASSERT_NE(main, nullptr);
+    const QPointer<PFG_FRAME_WND> beside = open_project(false);
+    ASSERT_NE(beside, nullptr);
+    ASSERT_EQ(beside->parentWidget(), main.data());
+    const std::string before = read("p.pfg");
+    rename_output(beside, "renamed");
+
+    EXPECT_FALSE(main->close()) << "no answer: Cancel";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(main && beside);
+    EXPECT_TRUE(beside->isWindowModified());
+
+    EXPECT_EQ(answer_box([&] { EXPECT_TRUE(main->close()); }, QMessageBox::Discard),
+              "Do you want to save the changes to p.pfg?");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(main || beside);
+    EXPECT_EQ(read("p.pfg"), before);
+}
+
+// Save of an untitled project asks for a name in a dialog that offers
+// project files first; unanswered, nothing is written and the window stays.
+TEST_F(PfgFrameFile, AnUntitledProjectsSaveDialogOffersProjectFiles)
+{
+    const QPointer<PFG_FRAME_WND> frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    QStringList filters;
+    zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+    vfcq_test_on_next_modal([&filters](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        QMetaObject::invokeMethod(dialog, "reject");
+    });
+    EXPECT_FALSE(frame->save_document());
+    EXPECT_EQ(filters, k_project_filters);
 }

@@ -133,6 +133,12 @@ TEST_F(PfgLauncher, AsProgramsTheyEndWithTheScriptsStatusAndFailedStartsWith1)
 {
     std::ofstream(m_dir / "three.tcl") << "puts [expr 1 + 2]\nexit 3\n";
     std::ofstream(m_dir / "ok.tcl") << "puts ok\n";
+    // A detected chain marks the programmer modified.
+    std::ofstream(m_dir / "detect.tcl")
+        << "package require ::zentrel::pgmwq\n"
+           "pgmwq_frame_trigger_hardware_setup -script [list {pgmwq_hsdlg_trigger_select_hardware "
+           "-hardware {ByteLancer II} -server Local}]\n"
+           "puts detected[pgmwq_frame_trigger_auto_detect]\n";
     const struct
     {
         const char* program;
@@ -144,6 +150,7 @@ TEST_F(PfgLauncher, AsProgramsTheyEndWithTheScriptsStatusAndFailedStartsWith1)
         {"pfgw", {"--regtest", "--script", "three.tcl"}, 3, "3\n", ""},
         {"pfgw", {"--regtest", "--script", "ok.tcl"}, 0, "ok\n", ""},
         {"zentrel_pgmw", {"--regtest", "--script", "three.tcl"}, 3, "3\n", ""},
+        {"zentrel_pgmw", {"--regtest", "--script", "detect.tcl"}, 0, "detected\n", ""},
         {"pfgw", {"--bogus"}, 1, "", "Error (290000): Option --bogus is illegal"},
         {"zentrel_pgmw", {"--bogus"}, 1, "", "Error (290000): Option --bogus is illegal"},
     };
@@ -154,6 +161,8 @@ TEST_F(PfgLauncher, AsProgramsTheyEndWithTheScriptsStatusAndFailedStartsWith1)
         EXPECT_EQ(run.out, c.output) << c.program << " " << c.arguments.back() << "\n" << run.err;
         EXPECT_NE(run.err.find(c.error), std::string::npos) << c.program << "\n" << run.err;
         EXPECT_EQ(run.err.find("Internal Error"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("'[*]' placeholder"), std::string::npos) << "the titles show the modified mark\n"
+                                                                         << run.err;
     }
 }
 } // namespace

@@ -118,4 +118,39 @@ TEST_F(PfgWindowScript, AnOutputThatIsALinkToTheDesignIsRefused)
     expect_no_crash(run);
 }
 
+// A project renamed in the window and closed: File > Exit or a close left
+// unanswered keeps the window and the file as they were; Discard closes and
+// keeps the file; Save writes the new name.
+TEST_F(PfgWindowScript, AModifiedProjectIsClosedOnlyAsTheQuestionIsAnswered)
+{
+    const struct
+    {
+        const char* close;
+        const char* printed;
+        bool saved;
+    } rows[] = {
+        {"pfg_frame_trigger_close", "close: 1 {pfg_frame_trigger_close: the window stays open}", false},
+        {"pfg_frame_trigger_close -answer cancel", "close: 1 {pfg_frame_trigger_close: the window stays open}", false},
+        {"pfg_frame_trigger_close -answer discard", "close: 0 {}", false},
+        {"pfg_frame_trigger_close -answer save", "close: 0 {}", true},
+    };
+    make_project();
+    const std::string unchanged = text_of("p.pfg");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.close);
+        write("p.pfg", unchanged);
+        const ZENTREL_PROGRAM_RUN run = script(
+            "pfgw", "package require ::zentrel::pfg\npfg_frame_trigger_open_project -path {" + path("p.pfg") +
+                        "}\npfg_frame_trigger_output_name -name renamed\nzui_trigger_menu_item File Exit\n"
+                        "puts \"close: [list [catch {" + std::string(row.close) + "} m] $m]\"\n");
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(row.printed), std::string::npos) << run.out << run.err;
+        const std::string now = text_of("p.pfg");
+        EXPECT_EQ(now.find("renamed") != std::string::npos, row.saved) << now;
+        EXPECT_EQ(now == unchanged, !row.saved) << now;
+        expect_no_crash(run);
+    }
+}
+
 }  // namespace

@@ -240,7 +240,7 @@ TEST_F(PgmdqFrameWnd, TheDefaultSizeShowsEveryControlWholeUnderItsTitle)
 {
     PGMDQ_FRAME_WND* frame = open_window();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->windowTitle(), "Diagnostics");
+    EXPECT_EQ(frame->windowTitle(), "Diagnostics[*]");
     EXPECT_EQ(vfcq_test_unreadable_at_default_size(frame), std::vector<std::string>{});
 }
 

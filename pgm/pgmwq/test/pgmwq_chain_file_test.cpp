@@ -183,7 +183,7 @@ TEST_F(PgmwqChainFile, AProgrammingFileOpenedAsTheDocumentIsARowOfAnUntitledChai
     EXPECT_EQ(m_model->get_device_chain()[0]->get_filename(), sof);
     EXPECT_TRUE(m_frame->get_manager()->m_cdf_path.fullpath().empty());
     EXPECT_TRUE(m_frame->get_document().isEmpty());
-    EXPECT_EQ(m_frame->windowTitle(), "Programmer");
+    EXPECT_EQ(m_frame->windowTitle(), "Programmer[*]");
     EXPECT_EQ(m_frame->get_manager()->m_device_chain, m_model->get_device_chain());
 
     // Save asks for the name: none given writes nothing, the one given is
@@ -207,7 +207,7 @@ TEST_F(PgmwqChainFile, AProgrammingFileOpenedAsTheDocumentIsARowOfAnUntitledChai
     EXPECT_TRUE(m_frame->save_document());
     zui_set_test_mode(false);
     EXPECT_EQ(m_frame->get_document().toStdString(), path("named.cdf"));
-    EXPECT_EQ(m_frame->windowTitle(), "named.cdf - Programmer") << "the title names the document";
+    EXPECT_EQ(m_frame->windowTitle(), "named.cdf - Programmer[*]") << "the title names the document";
     EXPECT_TRUE(exists(path("named.cdf")));
 }
 
