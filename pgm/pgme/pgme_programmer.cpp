@@ -521,11 +521,43 @@ VJI_ERROR PGME_PROGRAMMER::run_passive_serial_download(const PGMIO_BIT_VECTOR* b
     return code;
 }
 
+namespace {
+
+// The first element whose share of the stream starts at or past the bit;
+// null when every share starts before it.
+const PGM_CHAIN_ELEMENT* first_element_from(uint64_t bit, const std::vector<PGM_CHAIN_ELEMENT*>& chain)
+{
+    uint64_t start = 0;
+    for (const PGM_CHAIN_ELEMENT* element : chain)
+    {
+        if (start >= bit)
+            return element;
+        start += element->get_bitstream_size(false, 0);
+    }
+    return nullptr;
+}
+
+// Every device raised CONF_DONE after the bits sent: a file whose data
+// starts there reached no device, so the chain does not hold what the user
+// asked for. The tail of the last file that went in is the device's to judge.
+bool every_file_reached_a_device(unsigned sent, const std::vector<PGM_CHAIN_ELEMENT*>& chain)
+{
+    const PGM_CHAIN_ELEMENT* unreached = first_element_from(sent, chain);
+    if (unreached == nullptr)
+        return true;
+    pgme_post(MSG_PGME::E::PROCESSING_ERROR(unreached->get_filename() +
+                                            " reached no device -- every device of the passive serial chain was "
+                                            "configured (CONF_DONE high) before its data was sent"));
+    return false;
+}
+
+}  // namespace
+
 bool PGME_PROGRAMMER::judge_passive_serial(VJI_ERROR code, unsigned sent, uint64_t total,
                                            const std::vector<PGM_CHAIN_ELEMENT*>* chain)
 {
     if (code == VJI_NO_ERROR)
-        return true;
+        return sent >= total || every_file_reached_a_device(sent, *chain);
     if (code != 1 && code != 2)
     {
         decode_error(code);

@@ -1373,12 +1373,19 @@ VJI_ERROR vji_passive_serial_download(VJI_OPEN* open, const unsigned char* data,
             break;
         report();
     }
-    // What no device takes still goes out on the data line.
+    if (current == devices.size())
+    {
+        // CONF_DONE is high: the data line stops, and *bits_sent tells the
+        // caller where the bits that reach no device begin.
+        open->bits_done += sent;
+        return VJI_NO_ERROR;
+    }
+    // While CONF_DONE stays low, what no device takes still goes out.
     chain->advance(bit_count - sent);
     sent = bit_count;
     report();
     open->bits_done += bit_count;
-    return current == devices.size() ? VJI_NO_ERROR : VJI_NOT_RESPONDING;
+    return VJI_NOT_RESPONDING;
 }
 
 // ---------------------------------------------------------------- test hook

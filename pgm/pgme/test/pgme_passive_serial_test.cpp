@@ -27,16 +27,16 @@ void watch(unsigned percent)
 class PgmePassiveSerial : public PGME_SIM_FIXTURE
 {
 protected:
-    // The board's devices with programming files of seeded data.
-    void make_configured_chain()
+    // The devices (the board's, when not given) with programming files of
+    // seeded data, d0.sof on.
+    void make_configured_chain(const std::vector<std::string>& devices = ps_board_devices)
     {
-        make_chain(ps_board_devices);
+        make_chain(devices);
         for (size_t i = 0; i < m_chain.size(); ++i)
         {
             const std::string file = m_dir.string() + "/d" + std::to_string(i) + ".sof";
-            const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device " +
-                                        ps_board_devices[i] + " --seed " + std::to_string(7 + i) + " -o " + file +
-                                        " > /dev/null";
+            const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device " + devices[i] +
+                                        " --seed " + std::to_string(7 + i) + " -o " + file + " > /dev/null";
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
             ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(m_chain[i], true, &file, true, PGMIO_PS_X1, false,
                                                                 false));
@@ -110,6 +110,29 @@ TEST_F(PgmePassiveSerial, ADeviceThatRefusesItsDataIsNamed)
                                   "Device did not accept configuration data (after 6635304 bits sent)",
                                   "Device number 2 failed to configure in passive serial chain",
                                   "Configuration failed"}));
+}
+
+// CONF_DONE rises once the board's three devices have their data: a
+// fourth file reaches no device, and the run says so instead of counting it.
+TEST_F(PgmePassiveSerial, AFileAfterEveryDeviceIsConfiguredFailsTheRun)
+{
+    std::vector<std::string> devices = ps_board_devices;
+    devices.push_back(ps_board_devices[0]);
+    make_configured_chain(devices);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(m_engine.configure_sram(&m_chain));
+    EXPECT_EQ(texts(capture), (std::vector<std::string>{
+                                  "Programming error: " + m_dir.string() +
+                                      "/d3.sof reached no device -- every device of the passive serial chain was "
+                                      "configured (CONF_DONE high) before its data was sent",
+                                  "Configuration failed"}));
+    // The three devices hold their files: the fourth alone failed the run.
+    for (unsigned i = 0; i < 3; ++i)
+    {
+        uint64_t bits = 0;
+        region("passive_serial", i, "PSF" + std::to_string(i + 1), "config", bits);
+        EXPECT_EQ(bits, m_chain[i]->get_bitstream_size(false, 0)) << i;
+    }
 }
 
 TEST_F(PgmePassiveSerial, ConfDoneThatNeverRisesAndADeadChain)
