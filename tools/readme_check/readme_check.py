@@ -280,9 +280,20 @@ def check_one_shell(source, build, faults, readme="README.md"):
     body = ("trap 'status=$?; [ $status -eq 0 ] || echo \"stopped in the recipe at $recipe\"' EXIT\n"
             "recipe=set-up\n" + setup + "\n" +
             "\n".join(f"recipe={readme}:{line}\n{recipe}" for line, recipe in recipes))
-    fault = run_script(source, build, body, cwd=source)
+    with tempfile.TemporaryDirectory(prefix="readme_tree_") as tree:
+        fault = run_script(source, build, body, cwd=tree_view(source, build, tree))
     if fault:
         faults.add(readme, "the first-hour section in one shell " + fault)
+
+
+def tree_view(source, build, folder):
+    """A folder that looks like the source tree with this build as its
+    build/, for the set-up's $PWD/build/bin: links to the source's entries."""
+    for name in os.listdir(source):
+        if not name.startswith("build"):
+            os.symlink(os.path.join(source, name), os.path.join(folder, name))
+    os.symlink(build, os.path.join(folder, "build"))
+    return folder
 
 
 # ------------------------------------------------------------ examples
