@@ -430,10 +430,11 @@ def help_scripts(source, programs, faults):
 
 
 def source_files(source):
-    """(path, size, mtime) of every file of the source tree but the builds."""
+    """(path, size, mtime) of every file of the source tree but the builds
+    and Python's caches (another test's)."""
     found = set()
     for root, dirs, files in os.walk(source):
-        dirs[:] = [d for d in dirs if not d.startswith(".") and not d.startswith("build")]
+        dirs[:] = [d for d in dirs if not d.startswith(".") and not d.startswith("build") and d != "__pycache__"]
         for name in files:
             path = os.path.join(root, name)
             try:
