@@ -32,9 +32,10 @@ constexpr int EXIT_REFUSED = PGMFILE_EXIT_REFUSED;
 constexpr int EXIT_FAILED = PGMFILE_EXIT_FAILED;
 constexpr uint32_t LOADER_NODES = 0x1;
 
-void usage()
+// The usage goes to stdout when asked for (--help), to stderr with a refusal.
+void usage(FILE* out = stderr)
 {
-    std::fprintf(stderr,
+    std::fprintf(out,
                  "Usage: pgmfile make --device NAME (--seed N | --input RAW) -o FILE\n"
                  "                    [--kind sof|pof|jic|rbf] [--flash NAME] [--size BYTES] [--text TEXT]\n"
                  "                    [--usercode N] [--hub NODES] [--design NAME] [--cpld-options BITS]\n"
@@ -700,6 +701,7 @@ int main(int argc, char** argv)
         return pgmfile_embed_hps(argv[2], argv[3]);
     if (command == "embed-compile")
         return pgmfile_embed_compile(argc, argv);
-    usage();
-    return command == "--help" || command == "-h" ? 0 : EXIT_REFUSED;
+    const bool asked = command == "--help" || command == "-h";
+    usage(asked ? stdout : stderr);
+    return asked ? 0 : EXIT_REFUSED;
 }

@@ -7,6 +7,14 @@ CHECK is one of:
   recipes   runs every ```sh block of the root README's first-hour section
             with bash, each in a fresh folder with fresh board state, the
             build's programs first on PATH; a block fails on a non-zero status
+  oneshell  runs the section's set-up block and then all its ```sh blocks in
+            order in one bash, as a user pastes them into one shell
+  examples  every fenced block of every README is marked: ```sh blocks outside
+            the first-hour section run in one bash a README, in order, from a
+            fresh folder; ```fragment blocks show forms that are not run; other
+            languages (text, json, ...) are data, and a line of theirs that runs
+            a program of the build is a fault; every help topic's Example runs
+            on its board; a file written into the source tree is a fault
   ctest     every ctest line of every README selects at least one test of the
             build (as -N would list it)
   programs  every command line naming a program of build/bin uses only
@@ -25,6 +33,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -36,6 +45,9 @@ HIDDEN_OPTIONS = {
     ("zentrel_pgm", "--bkp_test"),
     ("zentrel_pgm", "--bkp_options"),
 }
+
+# The fence language of a block that shows a command's form and is not run.
+FRAGMENT = "fragment"
 
 # Folders a README of a parent covers.
 COVERED_BY_PARENT = ("sim/devices/", "bench/")
@@ -172,20 +184,35 @@ def program_of(words, programs):
 
 # ------------------------------------------------------------ recipes
 
-def first_hour_recipes(source):
+def first_hour_section(source):
+    """(first line number, text) of the root README's first-hour section."""
     text = open(os.path.join(source, "README.md"), encoding="utf-8").read()
     section = re.search(r"^## The first hour\n(.*?)(?=^## )", text, re.S | re.M)
     if not section:
         return None
-    before = text[:section.start(1)].count("\n")
-    recipes = []
-    for language, line, lines in fenced_blocks(section.group(1)):
-        if language == "sh":
-            recipes.append((before + line, "\n".join(lines)))
-    return recipes
+    return text[:section.start(1)].count("\n"), section.group(1)
 
 
-def recipe_environment(build, folder):
+def first_hour_recipes(source):
+    found = first_hour_section(source)
+    if not found:
+        return None
+    before, section = found
+    return [(before + line, "\n".join(lines)) for language, line, lines in fenced_blocks(section)
+            if language == "sh"]
+
+
+def first_hour_setup(source):
+    """The set-up block a user runs once before the recipes: the section's
+    first fenced block, when it comes before every recipe and is unmarked."""
+    found = first_hour_section(source)
+    blocks = fenced_blocks(found[1]) if found else []
+    if blocks and blocks[0][0] in ("", FRAGMENT):
+        return "\n".join(blocks[0][2])
+    return None
+
+
+def recipe_environment(build, folder, boards=None):
     env = dict(os.environ)
     for name in ("ZENTREL_SIM_BOARDS", "DISPLAY", "ZENTREL_DEBUG", "QT_QPA_PLATFORM"):
         env.pop(name, None)
@@ -206,23 +233,27 @@ def recipe_environment(build, folder):
         "TMPDIR": os.path.join(folder, "tmp"),
         "LSAN_OPTIONS": (lsan + ":" if lsan else "") + "suppressions=" + suppressions,
     })
+    if boards:
+        env["ZENTREL_SIM_BOARDS"] = boards
     return env
 
 
-def run_recipe(source, build, line, body):
+def run_script(source, build, body, cwd=None, boards=None, status=0):
+    """Runs body with bash -e in a fresh folder (or cwd) with fresh board
+    state; None when it ends with status, else what went wrong."""
     with tempfile.TemporaryDirectory(prefix="readme_recipe_") as folder:
-        env = recipe_environment(build, folder)
+        env = recipe_environment(build, folder, boards)
         script = "set -euo pipefail\nsrc=" + shlex.quote(source) + "\n" + body + "\n"
         try:
-            run = subprocess.run(["bash", "-c", script], cwd=os.path.join(folder, "work"), env=env,
-                                 stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                 timeout=RECIPE_TIMEOUT_S)
+            run = subprocess.run(["bash", "-c", script], cwd=cwd or os.path.join(folder, "work"), env=env,
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                 text=True, timeout=RECIPE_TIMEOUT_S)
         except subprocess.TimeoutExpired:
-            return line, f"did not end within {RECIPE_TIMEOUT_S} s"
-        if run.returncode != 0:
-            tail = (run.stdout + run.stderr).strip().split("\n")[-12:]
-            return line, f"ended with status {run.returncode}:\n    " + "\n    ".join(tail)
-    return line, None
+            return f"did not end within {RECIPE_TIMEOUT_S} s"
+        if run.returncode != status:
+            tail = run.stdout.strip().split("\n")[-12:]
+            return f"ended with status {run.returncode}:\n    " + "\n    ".join(tail)
+    return None
 
 
 def check_recipes(source, build, faults, readme="README.md"):
@@ -231,10 +262,202 @@ def check_recipes(source, build, faults, readme="README.md"):
         faults.add(readme, "no ```sh recipe in a section '## The first hour'")
         return
     with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
-        results = list(pool.map(lambda r: run_recipe(source, build, *r), recipes))
+        results = list(pool.map(lambda r: (r[0], run_script(source, build, r[1])), recipes))
     for line, fault in results:
         if fault:
             faults.add(f"{readme}:{line}", "the recipe " + fault)
+
+
+def check_one_shell(source, build, faults, readme="README.md"):
+    """The set-up and every recipe in order in one shell: a recipe that
+    leaves a board or a folder set for the next one shows here. Each recipe
+    echoes its line first, so a failure names the recipe it stopped in."""
+    recipes = first_hour_recipes(source)
+    setup = first_hour_setup(source)
+    if not recipes or setup is None:
+        faults.add(readme, "no set-up block and ```sh recipes in a section '## The first hour'")
+        return
+    body = ("trap 'status=$?; [ $status -eq 0 ] || echo \"stopped in the recipe at $recipe\"' EXIT\n"
+            "recipe=set-up\n" + setup + "\n" +
+            "\n".join(f"recipe={readme}:{line}\n{recipe}" for line, recipe in recipes))
+    with tempfile.TemporaryDirectory(prefix="readme_tree_") as tree:
+        fault = run_script(source, build, body, cwd=tree_view(source, build, tree))
+    if fault:
+        faults.add(readme, "the first-hour section in one shell " + fault)
+
+
+def tree_view(source, build, folder):
+    """A folder that looks like the source tree with this build as its
+    build/, for the set-up's $PWD/build/bin: links to the source's entries."""
+    for name in os.listdir(source):
+        if not name.startswith("build"):
+            os.symlink(os.path.join(source, name), os.path.join(folder, name))
+    os.symlink(build, os.path.join(folder, "build"))
+    return folder
+
+
+# ------------------------------------------------------------ examples
+
+# A help topic's example: "Example[ (ends with status N)], with
+# ZENTREL_SIM_BOARDS=NAME[ (...)]:", possibly over two lines, then its
+# command lines indented by two spaces.
+EXAMPLE = re.compile(r"^Example(?: \(ends with status (\d+)\))?, with ZENTREL_SIM_BOARDS=(\w+(?::\w+)*)")
+# The user's own files a help file names, which its later examples take: a
+# block shown "..., as NAME:" then indented lines; "NAME, a copy of PATH"
+# (PATH in the source tree); "NAME, an empty file" (or folder).
+SAVED_AS = re.compile(r"\bas ([\w.]+):$")
+COPY_OF = re.compile(r"\b([\w.]+), a copy of\s+([\w./-]+\w)")
+EMPTY_FILE = re.compile(r"\b([\w.]+), an empty file\b")
+EMPTY_FOLDER = re.compile(r"\b([\w.]+), an empty folder\b")
+
+
+def help_topics(source):
+    """Every help topic file (*.hlp) of the tree, relative to source."""
+    found = []
+    for root, dirs, files in os.walk(source):
+        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and not d.startswith("build")
+                         and d != "data")
+        found += [os.path.relpath(os.path.join(root, f), source) for f in sorted(files) if f.endswith(".hlp")]
+    return found
+
+
+def indented_block(lines, start):
+    """The lines indented by two spaces from start on, unindented."""
+    block = []
+    while start < len(lines) and lines[start].startswith("  "):
+        block.append(lines[start][2:])
+        start += 1
+    return block
+
+
+def users_files(source, lines, i, given):
+    """Adds to given (name: shell lines that make it) the files line i names."""
+    line = lines[i]
+    prose = " ".join(lines[i:i + 2])
+    saved = SAVED_AS.search(line)
+    if saved and not line.startswith("  "):
+        content = "\n".join(indented_block(lines, i + 1))
+        given[saved.group(1)] = f"cat > {shlex.quote(saved.group(1))} <<'END_OF_USERS_FILE'\n{content}\nEND_OF_USERS_FILE"
+    for name, path in COPY_OF.findall(prose):
+        given[name] = f"cp {shlex.quote(os.path.join(source, path))} {shlex.quote(name)}"
+    for name in EMPTY_FILE.findall(prose):
+        given[name] = f": > {shlex.quote(name)}"
+    for name in EMPTY_FOLDER.findall(prose):
+        given[name] = f"mkdir -p {shlex.quote(name)}"
+
+
+def topic_examples(source, text):
+    """(line, boards, status, set-up, commands, their line numbers) of each
+    Example of a help file; the set-up makes the user's files the file
+    named before it."""
+    examples = []
+    lines = text.split("\n")
+    given = {}
+    for i, line in enumerate(lines):
+        users_files(source, lines, i, given)
+        example = EXAMPLE.match(line)
+        if not example:
+            continue
+        start = i + 1
+        while start < len(lines) and not lines[start - 1].rstrip().endswith(":"):
+            users_files(source, lines, start, given)
+            start += 1
+        commands = indented_block(lines, start)
+        examples.append((i + 1, example.group(2), int(example.group(1) or 0), "\n".join(given.values()),
+                         commands, range(start + 1, start + 1 + len(commands))))
+    return examples
+
+
+def stray_commands(text, programs, ran):
+    """(line, text) of each command line of a program of the build that
+    is in no run block (ran: the line numbers that run)."""
+    found = []
+    for number, line in enumerate(text.split("\n"), 1):
+        words = line.split()
+        # A command stands indented or gives options; prose may begin with a program's name.
+        command = words and (line[0].isspace() or (len(words) > 1 and words[1].startswith("-")))
+        if number not in ran and command and program_of(words, programs):
+            found.append((number, line.strip()))
+    return found
+
+
+def readme_scripts(source, programs, faults):
+    """(where, script) of each README's ```sh blocks outside the first-hour
+    section, in order; faults for blocks that are neither run nor marked.
+    The first-hour recipes and its set-up block are the other checks'."""
+    scripts = []
+    section = first_hour_section(source)
+    first_hour = range(section[0], section[0] + section[1].count("\n")) if section else range(0)
+    setup_line = section[0] + fenced_blocks(section[1])[0][1] if section and fenced_blocks(section[1]) else None
+    for readme in readmes(source):
+        text = open(os.path.join(source, readme), encoding="utf-8").read()
+        body = []
+        for language, line, lines in fenced_blocks(text):
+            in_first_hour = readme == "README.md" and line in first_hour
+            if in_first_hour and (language == "sh" or line == setup_line):
+                continue
+            if language == "sh":
+                body.append("\n".join(lines))
+            else:
+                check_data_block(readme, language, line, lines, programs, faults)
+        if body:
+            scripts.append((readme, "\n".join(body)))
+    return scripts
+
+
+def check_data_block(readme, language, line, lines, programs, faults):
+    if language == "":
+        faults.add(f"{readme}:{line}", "a code block neither run (```sh) nor marked "
+                   f"(```{FRAGMENT} for a form, or its data's language)")
+    elif language != FRAGMENT:
+        for offset, text in stray_commands("\n".join(lines), programs, ()):
+            faults.add(f"{readme}:{line + offset - 1}", f"`{text}`: a command in a ```{language} block")
+
+
+def help_scripts(source, programs, faults):
+    """(where, boards, status, script) of each help topic's Example; faults
+    for command lines that stand in no Example."""
+    scripts = []
+    for topic in help_topics(source):
+        text = open(os.path.join(source, topic), encoding="utf-8").read()
+        ran = set()
+        for line, boards, status, setup, commands, numbers in topic_examples(source, text):
+            scripts.append((f"{topic}:{line}", boards, status, setup + "\n" + "\n".join(commands)))
+            ran.update(numbers)
+        for line, command in stray_commands(text, programs, ran):
+            faults.add(f"{topic}:{line}", f"`{command}`: a command line in no Example")
+    return scripts
+
+
+def source_files(source):
+    """(path, size, mtime) of every file of the source tree but the builds
+    and Python's caches (another test's)."""
+    found = set()
+    for root, dirs, files in os.walk(source):
+        dirs[:] = [d for d in dirs if not d.startswith(".") and not d.startswith("build") and d != "__pycache__"]
+        for name in files:
+            path = os.path.join(root, name)
+            try:
+                info = os.stat(path)
+            except OSError:
+                continue
+            found.add((os.path.relpath(path, source), info.st_size, info.st_mtime_ns))
+    return found
+
+
+def check_examples(source, build, faults):
+    programs = build_programs(build)
+    runs = [(where, None, 0, body) for where, body in readme_scripts(source, programs, faults)]
+    runs += help_scripts(source, programs, faults)
+    before = source_files(source)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
+        results = list(pool.map(lambda r: (r[0], run_script(source, build, r[3], boards=r[1], status=r[2])),
+                                runs))
+    for where, fault in results:
+        if fault:
+            faults.add(where, "the commands " + fault)
+    for path in sorted({entry[0] for entry in source_files(source) - before}):
+        faults.add(path, "a file the commands wrote into the source tree")
 
 
 # ------------------------------------------------------------ ctest lines
@@ -408,15 +631,31 @@ def check_folders(source, faults):
 # ------------------------------------------------------------ self test
 
 def check_self(source, build, faults):
-    """The fixture's README holds one fault of each kind; each must be found."""
-    fixture = os.path.join(source, "tools", "readme_check", "test", "data")
+    """The fixture's README holds one fault of each kind; each must be found.
+    It is checked in a copy, where its commands may write what they like."""
+    with tempfile.TemporaryDirectory(prefix="readme_fixture_") as folder:
+        fixture = os.path.join(folder, "data")
+        shutil.copytree(os.path.join(source, "tools", "readme_check", "test", "data"), fixture)
+        check_fixture(fixture, source, build, faults)
+
+
+def check_fixture(fixture, source, build, faults):
     found = Faults()
     check_recipes(fixture, build, found)
+    check_one_shell(fixture, build, found)
+    check_examples(fixture, build, found)
     check_ctest_lines(fixture, build, found, files=["README.md"])
     check_program_lines(fixture, build, found, files=["README.md"])
     check_folders(fixture, found)
     expected = {
         "the recipe ended with status 3": "a recipe whose device fails it",
+        "in one shell ended with status 1": "a recipe that leaves its board set for the next",
+        "docs/README.md: the commands ended with status 2": "a line that needs a file no line made",
+        "docs/stray.sof: a file the commands wrote into the source tree": "a line writing into the tree",
+        "docs/README.md:9: a code block neither run": "an unmarked code block",
+        "`zentrel_pgm -c 1 -a`: a command in a ```text block": "a command in a data block",
+        "docs/topic.hlp:21: the commands ended with status 2": "a help example that needs a file",
+        "`zentrel_pgm -l`: a command line in no Example": "a help command in no example",
         "selects no test": "a ctest line whose \\| escape selects nothing",
         "--help lists no option --no-such-option": "an option the program does not have",
         "build/bin has no program build/bin/zentrel_prog": "a program build/bin does not hold",
@@ -453,12 +692,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--source", required=True)
     parser.add_argument("--build", required=True)
-    parser.add_argument("check", choices=["recipes", "ctest", "programs", "folders", "self"])
+    parser.add_argument("check", choices=["recipes", "oneshell", "examples", "ctest", "programs", "folders", "self"])
     args = parser.parse_args()
     source, build = os.path.abspath(args.source), os.path.abspath(args.build)
     faults = Faults()
     if args.check == "recipes":
         check_recipes(source, build, faults)
+    elif args.check == "oneshell":
+        check_one_shell(source, build, faults)
+    elif args.check == "examples":
+        check_examples(source, build, faults)
     elif args.check == "ctest":
         check_ctest_lines(source, build, faults)
     elif args.check == "programs":

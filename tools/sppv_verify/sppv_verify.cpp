@@ -31,6 +31,8 @@
 #include "sppv_spec_devices.h"
 #include "sppv_text.h"
 
+#include "cfg_stream.h"
+#include "pgmio_pr_interface.h"
 #include "progdata.h"
 
 #include <csignal>
@@ -173,7 +175,7 @@ int parse_command_line(int argc, char** argv, COMMAND& command)
         command.line += (i == 0 ? "" : " ") + std::string(argv[i]);
     opterr = 0;
     int option_char;
-    while ((option_char = getopt_long(argc, argv, "d:s:r:ql:ai:Ah", k_options, nullptr)) != -1) {
+    while ((option_char = getopt_long(argc, argv, ":d:s:r:ql:ai:Ah", k_options, nullptr)) != -1) {
         for (const option* known = k_options; known->name != nullptr; ++known)
             if (known->val == option_char)
                 command.given.emplace_back(known->name);
@@ -197,6 +199,7 @@ int parse_command_line(int argc, char** argv, COMMAND& command)
         case OPT_SAMPLE: command.sample_directory = optarg; break;
         case 'h': std::fputs(k_usage, stdout); return -1;
         case OPT_VERSION: std::printf("%s\n", sppv_get_full_version().c_str()); return -1;
+        case ':': return refuse(std::string("the option \"") + argv[optind - 1] + "\" needs a value");
         default: return refuse(std::string("unknown option \"") + argv[optind - 1] + "\"");
         }
     }
@@ -394,6 +397,22 @@ bool write_text(const std::string& path, const char* text)
     return sppv_sample_write_file(path, bytes);
 }
 
+// A mask settings file of the sample's die whose one region covers the core
+// frames of a framed stream: from the first core frame (payload byte 664) to
+// the end. It makes partial-reconfiguration outputs of one's own designs.
+bool write_core_mask(const char* path)
+{
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device("ZT4A016");
+    if (device == nullptr)
+        return false;
+    const auto bits = static_cast<unsigned>(device->get_configuration_bit_count());
+    PGM_BIT_ARRAY mask;
+    mask.init_array(false, bits);
+    for (unsigned bit = 8 * (CFG_STREAM::HEADER_BYTES + 664); bit < bits; ++bit)
+        mask.set_data_in_dword(bit, 1, 1);
+    return PGMIO_PR_INTERFACE::write_mask_file(path, false, {"ZT4A016", mask, {}});
+}
+
 bool make_sample(const COMMAND& command)
 {
     const std::string& directory = command.sample_directory;
@@ -416,7 +435,8 @@ bool make_sample(const COMMAND& command)
     bool written = sppv_sample_write_file("reference.rbf", sppv_sample_bitstream(*info, image)) &&
                    sppv_sample_write_file("partial.rbf", sppv_sample_bitstream(*info, plain));
     image.cram_frames[2][5] ^= 0x10;
-    written = written && sppv_sample_write_file("flipped.rbf", sppv_sample_bitstream(*info, image));
+    written = written && sppv_sample_write_file("flipped.rbf", sppv_sample_bitstream(*info, image)) &&
+              write_core_mask("core.msf");
     if (!written)
         sppv_fatal_error("Could not open \"%s\" for writing", "reference.rbf");
     sppv_post_message("Sample written to \"%s\"", options.m_spec_directory.c_str());

@@ -22,7 +22,8 @@ namespace {
 struct RUN
 {
     int status = -1;
-    std::string out;
+    std::string out;  // standard output and error
+    std::string err;  // standard error alone
 };
 
 class Pgmfile : public ZENTREL_BOARD_TEST
@@ -37,7 +38,7 @@ protected:
         options.capture_output = true;
         THR_PROCESS_RESULT result;
         thr_run_process(arguments, options, result);
-        return {result.status, result.output + result.error_output};
+        return {result.status, result.output + result.error_output, result.error_output};
     }
     RUN pgmfile(const std::vector<std::string>& arguments) const { return run("pgmfile", arguments); }
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
@@ -113,6 +114,21 @@ TEST_F(Pgmfile, SeededConfigurationDataIsAFramedStreamForTheDevice)
     EXPECT_EQ(word(stream, 4), 0x020B1EFDu) << "IDCODE of ZT1A";
     EXPECT_EQ(word(stream, 8), 256u) << "frame words";
     EXPECT_EQ(word(stream, 12), 0x3u) << "design word: the hub nodes";
+}
+
+// The usage asked for is the answer, on standard output; with a command
+// line refused it goes to standard error.
+TEST_F(Pgmfile, HelpWritesTheUsageToStandardOutput)
+{
+    for (const char* help : {"--help", "-h"}) {
+        const RUN asked = pgmfile({help});
+        EXPECT_EQ(asked.status, 0) << help;
+        EXPECT_NE(asked.out.find("Usage: pgmfile make"), std::string::npos) << help;
+        EXPECT_EQ(asked.err, "") << help;
+    }
+    const RUN refused = pgmfile({"no-such-command"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("Usage: pgmfile make"), std::string::npos) << refused.out;
 }
 
 TEST_F(Pgmfile, RefusesWhatItCannotMake)

@@ -2,7 +2,6 @@
 // with a flipped bit, and the report files it leaves.
 
 #include "cfg_stream.h"
-#include "pgmio_pr_interface.h"
 #include "progdata.h"
 #include "zentrel_program_test.h"
 
@@ -80,7 +79,7 @@ std::filesystem::path SppvVerifyDriver::s_dir;
 TEST_F(SppvVerifyDriver, SampleHoldsSpecDatabaseAndBitstreams)
 {
     for (const char* name : {"sppv_devices.spec", "gismar.ddb.sppv", "reference.rbf", "partial.rbf", "flipped.rbf",
-                             "sppv_ddb_options_drviv.lst"})
+                             "sppv_ddb_options_drviv.lst", "core.msf"})
         EXPECT_TRUE(std::filesystem::exists(s_dir / "sample" / name)) << name;
     EXPECT_THAT(read_text(s_dir / "sample/sppv_devices.spec"), HasSubstr(" { ZT4A016          , Gismar           , ZT4A016 "));
 }
@@ -184,7 +183,8 @@ TEST_F(SppvVerifyDriver, RefusalsAndMissingFiles)
         EXPECT_THAT(result.output, HasSubstr("Usage: sppv_verify")) << arguments;
     }
     EXPECT_EQ(run_driver(s_dir, "--help").status, 0);
-    // An option the command does not take is named, and nothing runs.
+    // An option without its value or one the command does not take is
+    // named, and nothing runs.
     const struct {
         const char* arguments;
         const char* says;
@@ -194,6 +194,8 @@ TEST_F(SppvVerifyDriver, RefusalsAndMissingFiles)
         {"--build-family Gismar -l 3", "the option --reported-bits-limit is not taken by --build-family"},
         {"--make-sample made --spec-dir sample", "the option --spec-dir is not taken by --make-sample"},
         {"--ddb other --device ZT4A016C7 a.rbf b.rbf", "the option --ddb is not taken by a verification"},
+        {"--spec-dir sample a.rbf b.rbf --device", "the option \"--device\" needs a value"},
+        {"--make-sample", "the option \"--make-sample\" needs a value"},
     };
     for (const auto& c : not_taken) {
         const RESULT result = run_driver(s_dir, c.arguments);
@@ -508,15 +510,10 @@ protected:
             << error;
         ASSERT_TRUE(PGMIO_CONTAINER::write_file((m_dir / "b.sof").string(), sof));
 
-        // From the first core frame's start byte (payload byte 664) to the end.
-        PGM_BIT_ARRAY mask;
-        mask.init_array(false, bits.n_bits());
-        for (unsigned bit = 8 * (CFG_STREAM::HEADER_BYTES + 664); bit < bits.n_bits(); ++bit)
-            mask.set_data_in_dword(bit, 1, 1);
-        ASSERT_TRUE(PGMIO_PR_INTERFACE::write_mask_file((m_dir / "core.msf").string(), false, {"ZT4A016", mask, {}}));
+        // The sample's mask: its one region covers the core frames.
         for (const std::string design_name : {"a", "b"}) {
             checked("zentrel_cpf", {"-c", design_name + ".sof", design_name + ".rbf"});
-            checked("zentrel_cpf", {"-p", "core.msf", design_name + ".sof", design_name + ".pmsf"});
+            checked("zentrel_cpf", {"-p", "sample/core.msf", design_name + ".sof", design_name + ".pmsf"});
             checked("zentrel_cpf", {"-c", design_name + ".pmsf", design_name + "_pr.rbf"});
         }
     }
