@@ -261,7 +261,9 @@ void CPFQ_FRAME_WND::create_view()
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
     setCentralWidget(scroll);
-    if (is_main_window())
+    // A window of its own opens at a size that shows every control, also
+    // when a menu of another window opened it.
+    if (stands_alone())
     {
         const QSize frame = content->frameSize();
         scroll->setMinimumWidth(frame.width());
@@ -284,7 +286,7 @@ void CPFQ_FRAME_WND::create_menus()
             convert->setEnabled(false);
         }
     }
-    if (is_main_window())
+    if (stands_alone())
     {
         get_menu(ZUI_MENU_VIEW)->menuAction()->setVisible(true);
         for (int item = 1; item <= 4; ++item)
@@ -299,7 +301,9 @@ void CPFQ_FRAME_WND::create_menus()
     for (int item : {ZUI_EDIT_ITEM_DELETE, ZUI_EDIT_ITEM_SELECT_ALL})
         if (QAction* action = get_standard_item(ZUI_MENU_EDIT, item))
             action->setShortcut(QKeySequence());
-    for (const char* name : {"File", "Standard"})
+    // Nor the framework's compilation and application buttons: nothing of
+    // the converter serves them.
+    for (const char* name : {"File", "Standard", "Processing", "Applications"})
         if (QToolBar* toolbar = get_toolbar(QString::fromUtf8(name)))
         {
             toolbar->setEnabled(false);
@@ -400,7 +404,7 @@ bool CPFQ_FRAME_WND::ntfq_msg_post_notify_flow_finish(unsigned long data, bool s
 
 QMap<QString, QStringList> CPFQ_FRAME_WND::get_toolbar_categories() const
 {
-    if (is_main_window())
+    if (stands_alone())
         return ZUI_FRAME_WND::get_toolbar_categories();
     if (!main_wnd_has_mdi_area())
         return {};

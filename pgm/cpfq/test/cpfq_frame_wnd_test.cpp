@@ -120,6 +120,27 @@ TEST_F(CpfqFrameWnd, OpensWithItsWidgetsAndResetsSetting94)
     EXPECT_FALSE(vfcq_test_screenshot(frame, "opened").isEmpty());
 }
 
+// Opened from another window's menu (not the main window), the converter
+// stands alone at the size the main window's converter takes, every control
+// whole, with no toolbar of compilation buttons it cannot serve.
+TEST_F(CpfqFrameWnd, ASecondWindowOpensReadableAtItsOwnSize)
+{
+    CPFQ_FRAME_WND* main = cpfq_test_open();
+    ASSERT_NE(main, nullptr);
+    main->show();
+    QCoreApplication::processEvents();
+    const QSize first = main->size();
+    CPFQ_FRAME_WND* frame = cpfq_test_open(false);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_FALSE(frame->is_main_window());
+    EXPECT_EQ(vfcq_test_unreadable_at_default_size(frame), std::vector<std::string>{});
+    for (const char* name : {"File", "Standard", "Processing", "Applications"})
+        EXPECT_EQ(frame->get_toolbar(name), nullptr) << name;
+    // As large as the converter that opens as the main window.
+    EXPECT_GE(frame->width(), first.width());
+    EXPECT_GE(frame->height(), first.height());
+}
+
 struct GATE_CASE
 {
     std::vector<std::pair<std::string, std::string>> settings;
@@ -191,9 +212,13 @@ TEST_F(CpfqFrameWnd, ToolbarCategoriesFollowTheWindowsPlace)
     CPFQ_FRAME_WND* main = cpfq_test_open(true);
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->get_toolbar_categories(), main->ZUI_FRAME_WND::get_toolbar_categories());
+    // Outside the suite's host a second window stands alone as the first.
     CPFQ_FRAME_WND* child = cpfq_test_open(false);
     ASSERT_NE(child, nullptr);
-    EXPECT_TRUE(child->get_toolbar_categories().isEmpty());
+    EXPECT_EQ(child->get_toolbar_categories(), child->ZUI_FRAME_WND::get_toolbar_categories());
+    zui_get_app()->set_suite(true);
+    EXPECT_EQ(child->get_toolbar_categories().keys(), QStringList{"Attached/Detached"});
+    zui_get_app()->set_suite(false);
 }
 
 TEST_F(CpfqFrameWnd, CloseWithoutParentClosesOnlyTheWindow)
