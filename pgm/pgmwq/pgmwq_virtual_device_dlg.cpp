@@ -18,8 +18,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <cstdio>
+#include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -89,45 +90,55 @@ bool is_scan_candidate(const PGM_DEVICE* device, unsigned int jtag_id, bool incl
 }
 
 // The names a scan has taken. An id that every record answers to takes
-// thousands of names, so the table is one flat block sized for the matches,
-// each slot the name's hash and its place among them: a probe compares
-// hashes and reads a name only when they agree.
-class NAME_SET
+// thousands of names, so the table is one flat block sized for the
+// records, each slot the name's hash and the place of its record among
+// those kept: a probe compares hashes and reads a name only when they agree.
+struct NAME_SLOT
 {
-public:
-    explicit NAME_SET(const std::vector<const PGM_DEVICE*>& matches)
-        : m_matches(matches), m_slots(std::bit_ceil(2 * matches.size() + 2), SLOT{0, EMPTY})
-    {
-    }
-    // Whether the name of match i was new.
-    bool insert(uint32_t i)
-    {
-        const std::string& name = m_matches[i]->get_name();
-        const size_t hash = std::hash<std::string>()(name);
-        const size_t mask = m_slots.size() - 1;
-        for (size_t s = hash & mask;; s = (s + 1) & mask)
-        {
-            SLOT& slot = m_slots[s];
-            if (slot.match == EMPTY)
-            {
-                slot = SLOT{uint32_t(hash), i};
-                return true;
-            }
-            if (slot.hash == uint32_t(hash) && m_matches[slot.match]->get_name() == name)
-                return false;
-        }
-    }
-
-private:
     static constexpr uint32_t EMPTY = UINT32_MAX;
-    struct SLOT
-    {
-        uint32_t hash;
-        uint32_t match;
-    };
-    const std::vector<const PGM_DEVICE*>& m_matches;
-    std::vector<SLOT> m_slots;
+    uint32_t hash = 0;
+    uint32_t kept = EMPTY;
 };
+
+// The slot that holds the name, or the empty one where it goes.
+NAME_SLOT& slot_for(std::vector<NAME_SLOT>& table, const std::vector<const PGM_DEVICE*>& kept,
+                    const std::string& name, uint32_t hash)
+{
+    const size_t mask = table.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask)
+    {
+        NAME_SLOT& slot = table[s];
+        if (slot.kept == NAME_SLOT::EMPTY || (slot.hash == hash && kept[slot.kept]->get_name() == name))
+            return slot;
+    }
+}
+
+// Keeps the first record of each name, in order, in place.
+void keep_first_of_each_name(std::vector<const PGM_DEVICE*>& records)
+{
+    std::vector<NAME_SLOT> table(std::bit_ceil(2 * records.size() + 2));
+    uint32_t kept = 0;
+    for (const PGM_DEVICE* device : records)
+    {
+        const std::string& name = device->get_name();
+        const auto hash = uint32_t(std::hash<std::string>()(name));
+        NAME_SLOT& slot = slot_for(table, records, name, hash);
+        if (slot.kept != NAME_SLOT::EMPTY)
+            continue;
+        slot = NAME_SLOT{hash, kept};
+        records[kept++] = device;
+    }
+    records.resize(kept);
+}
+
+// The name as text; names are nearly always ASCII, whose Latin-1 reading
+// is their UTF-8 one and cheaper to make.
+QString name_text(const std::string& name)
+{
+    const bool ascii =
+        std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? QString::fromLatin1(name.data(), int(name.size())) : QString::fromStdString(name);
+}
 
 }  // namespace
 
@@ -227,25 +238,23 @@ void PGMWQ_VIRTUAL_DEVICE_DLG::set_family_flags(int family)
 void PGMWQ_VIRTUAL_DEVICE_DLG::scan_by_id(unsigned int jtag_id, bool include_unlisted)
 {
     m_candidates.clear();
-    m_scanned.clear();
-    const std::vector<const PGM_DEVICE*> devices = PGM_DEVICE_INDEX::get_device_list();
-    std::vector<const PGM_DEVICE*> matches;
+    // The list is cut down in place to the records the scan takes.
+    m_scanned = PGM_DEVICE_INDEX::get_device_list();
+    size_t found = 0;
     for (bool second_pass : {false, true})
     {
-        if (second_pass && (!include_unlisted || !matches.empty()))
+        if (second_pass && (!include_unlisted || found > 0))
             break;
-        for (const PGM_DEVICE* device : devices)
+        for (const PGM_DEVICE* device : m_scanned)
             if (is_scan_candidate(device, jtag_id, include_unlisted, second_pass))
-                matches.push_back(device);
+                m_scanned[found++] = device;
     }
-    NAME_SET taken(matches);
-    m_scanned.reserve(matches.size());
-    for (uint32_t i = 0; i < matches.size(); ++i)
-    {
-        set_family_flags(matches[i]->get_family_type());
-        if (taken.insert(i))
-            m_scanned.push_back(matches[i]);
-    }
+    m_scanned.resize(found);
+    if (m_scanned.empty())
+        return;
+    // The flags are those of the last record the scan found.
+    set_family_flags(m_scanned.back()->get_family_type());
+    keep_first_of_each_name(m_scanned);
 }
 
 const QStringList& PGMWQ_VIRTUAL_DEVICE_DLG::candidates() const
@@ -254,7 +263,7 @@ const QStringList& PGMWQ_VIRTUAL_DEVICE_DLG::candidates() const
     {
         m_candidates.reserve(candidate_count());
         for (const PGM_DEVICE* device : m_scanned)
-            m_candidates << QString::fromStdString(device->get_name());
+            m_candidates << name_text(device->get_name());
         m_scanned.clear();
     }
     return m_candidates;

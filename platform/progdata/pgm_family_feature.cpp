@@ -1,10 +1,16 @@
-// Which families have which feature: one row per feature. The order of a
-// row's families is kept where a table takes the list from here (the
-// generator's command parameters list signed-bitstream, multi-image flash,
-// security-option and flash-FPGA families in this order).
+// Which families have which feature: one row per feature, in the order of
+// the features. The order of a row's families is kept where a table takes
+// the list from here (the generator's command parameters list
+// signed-bitstream, multi-image flash, security-option and flash-FPGA
+// families in this order). Whether a family has a feature is one bit of a
+// set made from the rows when this is compiled: callers ask it for every
+// record of a large device index.
 #include "pgm_device.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <span>
 
 namespace {
@@ -133,18 +139,51 @@ constexpr FEATURE_ROW k_features[] = {
     {.feature = FEATURE::GENERATOR_CONFIG_DEVICE, .families = k_generator_config_device},
 };
 
+// A feature is the index of its row.
+constexpr bool rows_in_feature_order()
+{
+    for (size_t i = 0; i < std::size(k_features); ++i)
+        if (size_t(k_features[i].feature) != i)
+            return false;
+    return true;
+}
+static_assert(rows_in_feature_order(), "the rows of k_features stand in the order of PGM_FAMILY_FEATURE");
+static_assert(std::size(k_features) == size_t(FEATURE::GENERATOR_CONFIG_DEVICE) + 1,
+              "every feature has its row in k_features");
+
+// One past the highest family a row names: no family above has a feature.
+constexpr uint32_t family_limit()
+{
+    uint32_t limit = 0;
+    for (const FEATURE_ROW& row : k_features)
+        for (DEV_FAMILY_ENUM family : row.families)
+            limit = std::max(limit, uint32_t(family) + 1);
+    return limit;
+}
+
+constexpr size_t WORD_BITS = 64;
+using FAMILY_SET = std::array<uint64_t, (family_limit() + WORD_BITS - 1) / WORD_BITS>;
+
+constexpr std::array<FAMILY_SET, std::size(k_features)> k_family_sets = [] {
+    std::array<FAMILY_SET, std::size(k_features)> sets{};
+    for (size_t i = 0; i < std::size(k_features); ++i)
+        for (DEV_FAMILY_ENUM family : k_features[i].families)
+            sets[i][family / WORD_BITS] |= uint64_t(1) << (family % WORD_BITS);
+    return sets;
+}();
+
 }  // namespace
 
 std::span<const DEV_FAMILY_ENUM> pgm_family_feature_families(PGM_FAMILY_FEATURE feature)
 {
-    for (const FEATURE_ROW& row : k_features)
-        if (row.feature == feature)
-            return row.families;
-    return {};
+    const size_t row = size_t(feature);
+    return row < std::size(k_features) ? k_features[row].families : std::span<const DEV_FAMILY_ENUM>();
 }
 
 bool pgm_family_has(DEV_FAMILY_ENUM family, PGM_FAMILY_FEATURE feature)
 {
-    const std::span<const DEV_FAMILY_ENUM> families = pgm_family_feature_families(feature);
-    return std::find(families.begin(), families.end(), family) != families.end();
+    const size_t row = size_t(feature);
+    if (row >= k_family_sets.size() || family >= family_limit())
+        return false;
+    return (k_family_sets[row][family / WORD_BITS] >> (family % WORD_BITS) & 1) != 0;
 }

@@ -126,6 +126,40 @@ TEST_F(PgmwqVirtualDevice, CandidatesFromTheNameOrTheScan)
     }
 }
 
+// Records added after the database's that share its id: a name outside
+// ASCII is offered as it stands; the family of the last record found
+// decides the offer (a Tallow record: the three Marrel sizes).
+TEST_F(PgmwqVirtualDevice, TheLastRecordsOfAScanKeepTheirNameAndFamily)
+{
+    const std::string wide = "ZWM\xC3\x9C-\xE6\x9D\xBF";
+    const struct
+    {
+        PGM_SAMPLE_RECORD added;
+        QStringList candidates;
+        QStringList buttons;
+    } cases[] = {
+        {{wide, DEV_FAMILY_BRELK9000, {{SHARED, 0xFFFFFFFF}}},
+         {"ZWJ", "ZWM1", "ZWM2", QString::fromUtf8(wide.c_str())},
+         {"ZWJ", "ZWM1", "ZWM2", QString::fromUtf8(wide.c_str())}},
+        {{"ZWT99", DEV_FAMILY_TALLOW, {{SHARED, 0xFFFFFFFF}}},
+         {"ZWJ", "ZWM1", "ZWM2", "ZWT99"},
+         {"Marrel16", "Marrel4", "Marrel8"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.added.name);
+        std::vector<PGM_SAMPLE_RECORD> records = PGM_SAMPLE_DATABASE::records();
+        records.push_back(c.added);
+        PGM_SAMPLE_DATABASE::remove();
+        PGM_SAMPLE_DATABASE::install(records);
+        const PGMWQ_VIRTUAL_DEVICE_DLG quiet("ZWM1/ZWM2/..", SHARED, 1, false, true, false, nullptr);
+        EXPECT_EQ(quiet.candidates(), c.candidates);
+        EXPECT_EQ(quiet.candidates().back().toStdString(), c.added.name);
+        PGMWQ_VIRTUAL_DEVICE_DLG shown("ZWM1/ZWM2/..", SHARED, 1, false, false, false, nullptr);
+        EXPECT_EQ(radio_texts(shown), c.buttons);
+    }
+}
+
 TEST_F(PgmwqVirtualDevice, TheClickedNameIsKeptHoweverTheDialogCloses)
 {
     PGMWQ_VIRTUAL_DEVICE_DLG dialog("ZWM1/ZWM2/..", SHARED, 3, false, false, false, nullptr);

@@ -343,12 +343,14 @@ void TOVA2_PROGRAMMER_ENGINE::check_mmu()
 {
     if (!m_mmu)
         return;
-    if (m_base > 0x1FFFFFFF)
+    // A missing base address is named once a processor is found.
+    const bool base_given = m_base != NOT_GIVEN;
+    if (base_given && m_base > 0x1FFFFFFF)
     {
         post_msg(true, "The %s base address must be physical memory address below 0x20000000.", kind_name());
         m_status = 16;
     }
-    else
+    else if (base_given)
     {
         if (!quiet_opt)
             post_msg(false, "--mmu option was set true, %s virtual address is base + offset of 0xC0000000",
@@ -404,14 +406,18 @@ unsigned TOVA2_PROGRAMMER_ENGINE::precheck()
     if (!(!m_read_file.empty() && !read_conflict) && (m_program || m_verify) && m_total_bytes == 0)
         fail(m_file_count > 0 ? "Empty flash content cannot be programmed or verified"
                               : "Input filenames must be specified with --program or --verify");
-    if (m_base == NOT_GIVEN)
-    {
-        post_msg(true, "The %s base address must be specified", kind_name());
-        m_status = 16;
-    }
     check_mmu();
     check_kind_settings();
     return m_status;
+}
+
+bool TOVA2_PROGRAMMER_ENGINE::check_base_given()
+{
+    if (m_base != NOT_GIVEN)
+        return true;
+    post_msg(true, "The %s base address must be specified", kind_name());
+    m_status = 16;
+    return false;
 }
 
 bool TOVA2_PROGRAMMER_ENGINE::open_target(TOVA2FLASH*& flash)
@@ -627,7 +633,7 @@ unsigned TOVA2_PROGRAMMER_ENGINE::execute()
     TOVA2FLASH* opened = nullptr;
     const bool open_ok = open_target(opened);
     std::unique_ptr<TOVA2FLASH> flash(opened);
-    if (!open_ok)
+    if (!open_ok || !check_base_given())
         return m_status;
     flash->setup();
     flash->get_info(m_cable, m_device, m_instance);

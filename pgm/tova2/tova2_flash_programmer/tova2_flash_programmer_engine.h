@@ -57,6 +57,9 @@ public:
     static void set_user_stop(bool stop);
     static void print_debug_msg(const char* format, ...) __attribute__((format(printf, 1, 2)));
     static void post_msg(bool error, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The checks of the settings that need no target. A missing base
+    // address is named by execute once a processor is found: a chain
+    // without one is told so first.
     unsigned precheck();
     unsigned execute();
 
@@ -93,6 +96,7 @@ private:
     const char* kind_name() const;
     void check_mmu();
     void check_kind_settings();
+    bool check_base_given();
     bool open_target(TOVA2FLASH*& flash);
     void check_system_id(TOVA2FLASH& flash, bool& warning);
     void read_flash(FLASHPROG& kind);

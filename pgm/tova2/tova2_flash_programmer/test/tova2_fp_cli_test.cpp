@@ -165,6 +165,44 @@ TEST_F(Tova2FpCli, ExitStatusesAndWhereTheTextsGo)
     EXPECT_NE(unplugged.err.find("There is a problem with the JTAG chain"), std::string::npos) << unplugged.err;
 }
 
+// A run without a base address on a chain with no soft CPU is told that
+// there is no processor; the base address is asked for where there is one.
+// Both programs, on a CPLD board and on softcpu_flashes.
+TEST_F(Tova2FpCli, NoProcessorIsNamedBeforeTheMissingBaseAddress)
+{
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0", "0x100", "-constant", "0x5A", "-o", "in.srec"}).status, 0);
+    const std::string no_processor = "There are no Tova II processors available";
+    const std::string no_base = "The FLASH base address must be specified";
+    struct CASE
+    {
+        const char* program;
+        std::vector<std::string> arguments;
+        const char* board;
+        int status;
+        std::string said;
+        std::string unsaid;
+    };
+    const CASE cases[] = {
+        {"zentrel_pgm", {"-c", "1", "-u"}, "brelkii", 3, no_processor, no_base},
+        {"zentrel_pgm", {"-u", "-c", "1", "-P", "in.srec"}, "brelkii", 3, no_processor, no_base},
+        {"tova2-flash-programmer", {"in.srec"}, "brelkii", 2, no_processor, no_base},
+        {"zentrel_pgm", {"-c", "1", "-u"}, "softcpu_flashes", 3, no_base, no_processor},
+        {"tova2-flash-programmer", {"in.srec"}, "softcpu_flashes", 16, no_base, no_processor},
+        {"tova2-flash-programmer", {"--mmu", "in.srec"}, "softcpu_flashes", 16, no_base, "below 0x20000000"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.program) + " on " + c.board);
+        ::setenv("ZENTREL_SIM_BOARDS", c.board, 1);
+        const RUN r = tool(c.program, c.arguments);
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(c.unsaid), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("Programmed"), std::string::npos) << r.out;
+    }
+    ::setenv("ZENTREL_SIM_BOARDS", "softcpu_flashes", 1);
+}
+
 // An input file that cannot be read stops the run with that read's status
 // before anything is erased or programmed, also when a good file follows.
 TEST_F(Tova2FpCli, AnUnreadableInputFileStopsTheRunBeforeTheFlashIsTouched)

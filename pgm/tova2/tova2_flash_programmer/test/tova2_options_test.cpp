@@ -61,7 +61,6 @@ TEST(Tova2Options, PrecheckRefusesInconsistentSettings)
     };
     const CASE cases[] = {
         {"two kinds", 0, true, true, false, false, false, nullptr, 0, "Only one type of flash must be specified"},
-        {"no base", N, false, false, false, false, false, nullptr, 0, "The FLASH base address must be specified"},
         {"mmu base too high", 0x20000000, false, false, true, false, false, nullptr, 0,
          "The FLASH base address must be physical memory address below 0x20000000."},
         {"read and erase", 0, false, false, false, false, false, "out.srec", 16,
@@ -90,6 +89,16 @@ TEST(Tova2Options, PrecheckRefusesInconsistentSettings)
                             false, false, true, false, false);
     EXPECT_EQ(engine.precheck(), 0u);
     EXPECT_EQ(engine.get_base(), 0xC0001000u);
+
+    // A missing base address is the run's to name once it has found a
+    // processor (the programs' tests): the settings alone pass.
+    TOVA2_PROGRAMMER_ENGINE no_base;
+    no_base.arguments_parser(nullptr, nullptr, nullptr, N, N, 0, 0, 0, 0, N, 0, 0, -1, -1, 0, false, false, false,
+                             false, false, true, false, false, false, false, true, false, false, false, false, false,
+                             false, false, true, false, false);
+    MSG_CAPTURE capture;
+    EXPECT_EQ(no_base.precheck(), 0u);
+    EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
 }
 
 TEST(Tova2Options, MessagesArePostedWithTheirIdsOrPrinted)
