@@ -14,6 +14,8 @@
 #include <random>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr size_t JIC_BYTES = 1 << 16;  // the data of the rows' .jic files
@@ -592,6 +594,10 @@ TEST_F(ZpgmLoaderExamine, AFileThatCannotBeMadeFailsBeforeTheDevicesAreRun)
 {
     std::filesystem::create_directory(m_dir / "flash_examine.pof");
     const std::string missing = (m_dir / "missing" / "back.jic").string();
+    // A FIFO would take the examined data only once some reader opened it.
+    const std::string fifo = (m_dir / "fifo.pof").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, m_dir / "to_fifo.jic");
     const struct
     {
         const char* board;
@@ -602,6 +608,8 @@ TEST_F(ZpgmLoaderExamine, AFileThatCannotBeMadeFailsBeforeTheDevicesAreRun)
         {"qpfl", "e;ex.pof;QSPI_128Mb@1", (m_dir / "flash_examine.pof").string()},
         {"brelkii", "e;" + (m_dir / "missing" / "cpld.pof").string() + ";ZB2C240@1",
          (m_dir / "missing" / "cpld.pof").string()},
+        {"brelkii", "e;fifo.pof;ZB2C240@1", fifo},
+        {"sfl_loaded", "e;to_fifo.jic;ZS16@1", (m_dir / "to_fifo.jic").string()},
     };
     for (const auto& row : rows)
     {
