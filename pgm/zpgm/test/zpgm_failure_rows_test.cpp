@@ -64,6 +64,8 @@ protected:
         make({"--device", "ZT1A", "--flash", "ZS16", "--input", "early.raw", "--size", std::to_string(JIC_BYTES), "-o",
               "early.jic"});
         make({"--device", "ZC10A", "--flash", "ZS16", "--seed", "9", "-o", "other.jic"});
+        make({"--device", "ZT1A", "--flash", "ZS64", "--seed", "9", "--size", std::to_string(4 << 20), "-o",
+              "larger.jic"});
         for (const auto& [kind, flash] : std::map<std::string, std::string>{
                  {"qspi", "QSPI_128Mb"}, {"nand", "NAND_512Mb"}, {"cfi", "CFI_512Mb"}})
         {
@@ -204,6 +206,10 @@ TEST_F(ZpgmFailureRows, SerialFlashLoaders)
     {
         SCOPED_TRACE(board);
         run_row({"other FPGA", board, {}, {}, "", "pv;other.jic@1", OTHER_FPGA.c_str(), true});
+        run_row({"a file larger than the flash", board, {}, {}, "", "pv;larger.jic@1",
+                 "Error (209089): Can't complete the operation on device 1: its file holds 33554432 bits for its "
+                 "serial flash, but the flash found (KELSO16) holds 16777216",
+                 true});
         // Page mode polls the bulk erase for minutes of board time, many
         // scans a millisecond: the speed modes show the time-out cheaply.
         if (std::string(board) != "sfl_loaded")
