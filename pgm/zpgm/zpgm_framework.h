@@ -184,7 +184,12 @@ public:
     uint32_t m_ufp_erase_length = 0;
     uint32_t m_ufp_read_start = 0;
     uint32_t m_ufp_read_length = 0;
+    bool m_ufp_erase_given = false;
+    bool m_ufp_read_bytes_given = false;
     bool m_ufp_bad_argument = false;
+    // The first soft-CPU flash option whose value was refused: a device run
+    // refuses it by name, as it refuses a soft-CPU option given at all.
+    std::string m_ufp_bad_option;
     std::string m_ufp_override_filename;
     int m_ufp_width = 0;
     bool m_ufp_kelso = false;

@@ -79,6 +79,8 @@ bool ZPGM_FRAMEWORK::soft_cpu_options_stand_alone()
         {"debug", m_ufp_debug},
         {"base", m_ufp_base_address != 0xFFFFFFFF},
         {"csr", m_ufp_csr_base_address != 0xFFFFFFFF},
+        {"erase", m_ufp_erase_given},
+        {"read_bytes", m_ufp_read_bytes_given},
         {"read", !m_ufp_read_filename.empty()},
         {"override", !m_ufp_override_filename.empty()},
         {"width", m_ufp_width != 0},
@@ -94,6 +96,10 @@ bool ZPGM_FRAMEWORK::soft_cpu_options_stand_alone()
         {"quiet", m_ufp_quiet},
         {"dualdie", m_ufp_dualdie},
         {"host_mode", m_ufp_host_mode},
+        {"instance", m_ufp_instance_id != -1},
+        // A key-provisioning plug-in runs on the device of this index.
+        {"device", m_device_index != -1 && !m_bkp_options},
+        {m_ufp_bad_option.c_str(), !m_ufp_bad_option.empty()},
     };
     for (const auto& [name, given] : soft_cpu_options)
         if (given)

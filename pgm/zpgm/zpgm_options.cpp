@@ -23,6 +23,16 @@ ZPGM_FRAMEWORK& framework()
     return ZPGM_FRAMEWORK::instance();
 }
 
+// A soft-CPU flash option whose value can't be read: the soft-CPU flash
+// engine refuses the run, and a device run refuses the option.
+void refuse_soft_cpu_value(const char* option)
+{
+    ZPGM_FRAMEWORK& state = framework();
+    state.m_ufp_bad_argument = true;
+    if (state.m_ufp_bad_option.empty())
+        state.m_ufp_bad_option = option;
+}
+
 // Handlers that switch one flag on.
 template <bool ZPGM_FRAMEWORK::*FLAG>
 bool set_flag(ACF_VARIABLE_TYPE_ENUM, const char*)
@@ -85,7 +95,7 @@ bool set_address(ACF_VARIABLE_TYPE_ENUM, const char* value)
     else
     {
         std::fprintf(stderr, "Error: You must pass a hexadecimal address of 32 bits to --%s\n\n", OPTION);
-        framework().m_ufp_bad_argument = true;
+        refuse_soft_cpu_value(OPTION);
     }
     return true;
 }
@@ -115,10 +125,11 @@ bool add_string(ACF_VARIABLE_TYPE_ENUM, const char* value)
 }
 
 // A byte range of the forms start+length, start,length and start-end.
-template <uint32_t ZPGM_FRAMEWORK::*START, uint32_t ZPGM_FRAMEWORK::*LENGTH>
+template <uint32_t ZPGM_FRAMEWORK::*START, uint32_t ZPGM_FRAMEWORK::*LENGTH, bool ZPGM_FRAMEWORK::*GIVEN>
 bool set_range(const char* value, const char* option)
 {
     ZPGM_FRAMEWORK& state = framework();
+    state.*GIVEN = true;
     unsigned start = 0;
     unsigned length = 0;
     if (state.m_tova2_flash_programmer->decode_range(start, length, value))
@@ -129,7 +140,7 @@ bool set_range(const char* value, const char* option)
     else
     {
         std::fprintf(stderr, "Error: You must pass a valid byte range to --%s\n\n", option);
-        state.m_ufp_bad_argument = true;
+        refuse_soft_cpu_value(option);
     }
     return true;
 }
@@ -252,19 +263,21 @@ bool zpgm_set_flash_width(ACF_VARIABLE_TYPE_ENUM, const char* value)
     else
     {
         std::fputs("Error: Valid widths are 8, 16 and 32\n\n", stderr);
-        state.m_ufp_bad_argument = true;
+        refuse_soft_cpu_value("width");
     }
     return true;
 }
 
 bool zpgm_erase(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
-    return set_range<&ZPGM_FRAMEWORK::m_ufp_erase_start, &ZPGM_FRAMEWORK::m_ufp_erase_length>(value, "erase");
+    return set_range<&ZPGM_FRAMEWORK::m_ufp_erase_start, &ZPGM_FRAMEWORK::m_ufp_erase_length,
+                     &ZPGM_FRAMEWORK::m_ufp_erase_given>(value, "erase");
 }
 
 bool zpgm_read_bytes(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
-    return set_range<&ZPGM_FRAMEWORK::m_ufp_read_start, &ZPGM_FRAMEWORK::m_ufp_read_length>(value, "read_bytes");
+    return set_range<&ZPGM_FRAMEWORK::m_ufp_read_start, &ZPGM_FRAMEWORK::m_ufp_read_length,
+                     &ZPGM_FRAMEWORK::m_ufp_read_bytes_given>(value, "read_bytes");
 }
 
 // Names the folder of custom flash programming databases for the flash

@@ -168,7 +168,9 @@ bool ZPGM_FRAMEWORK::run_devices()
 // Examined data is written after the run has reported its outcome, so a
 // file that could not be made at all (a missing or read-only folder, a
 // folder of that name) is refused before any device is touched, never
-// after "Successfully performed operation(s)".
+// after "Successfully performed operation(s)". So is a name that is no
+// regular file (a FIFO, a device, a socket): its write would wait for a
+// reader, or send the data elsewhere, after the run reported success.
 bool ZPGM_FRAMEWORK::examined_data_writable() const
 {
     bool ok = true;
@@ -179,8 +181,9 @@ bool ZPGM_FRAMEWORK::examined_data_writable() const
             continue;
         std::error_code ignored;
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        if (std::filesystem::is_directory(path, ignored) || !std::filesystem::is_directory(folder, ignored) ||
-            ::access(folder.c_str(), W_OK) != 0)
+        const bool other_kind =
+            std::filesystem::exists(path, ignored) && !std::filesystem::is_regular_file(path, ignored);
+        if (other_kind || !std::filesystem::is_directory(folder, ignored) || ::access(folder.c_str(), W_OK) != 0)
         {
             zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(path));
             ok = false;

@@ -29,6 +29,24 @@ unsigned bit_length(unsigned value)
     return bits;
 }
 
+// Why a file for one flash does not fit the flash found: the silicon ID
+// error alone would send the user to the cables.
+std::string file_misfit(uint64_t file_bits, const PGMDEV_SFL_FLASH_INFO& flash)
+{
+    char text[192];
+    if (file_bits > flash.device_bit_size)
+        std::snprintf(text, sizeof(text),
+                      "its file holds %llu bits for its serial flash, but the flash found (%s) holds %u",
+                      static_cast<unsigned long long>(file_bits), flash.name.c_str(), flash.device_bit_size);
+    else
+        std::snprintf(text, sizeof(text),
+                      "the serial flash found (%s, %u bits) takes only files of more than %u bits, and its file holds "
+                      "%llu",
+                      flash.name.c_str(), flash.device_bit_size, MAX_FLASH_BITS_ANY_FILE,
+                      static_cast<unsigned long long>(file_bits));
+    return text;
+}
+
 }  // namespace
 
 unsigned PGME_SFL_ALGORITHM::read_silicon_id(unsigned)
@@ -346,7 +364,10 @@ bool PGME_SFL_ALGORITHM::check_file_fits(unsigned device)
         else
             fits = flash->half_size && file_bits == 0x1000000;
         if (!fits)
+        {
             pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(device + 1)));
+            pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(int(device + 1), file_misfit(file_bits, *flash)));
+        }
         return fits;
     }
     fits = file_bits > MAX_FLASH_BITS_ANY_FILE && file_bits / file_flashes == flash->device_bit_size &&

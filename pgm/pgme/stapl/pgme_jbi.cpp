@@ -103,6 +103,13 @@ const char* status_text(int status)
     }
 }
 
+// Whether report_jam_error posts a message of its own that names what
+// failed for the exit code (the others post "Operation failed" or nothing).
+bool exit_code_has_message(int exit_code)
+{
+    return exit_code == 2 || exit_code == 5 || exit_code == 6 || exit_code == 7 || exit_code == 9;
+}
+
 std::string file_name(const PGM_CHAIN_ELEMENT& element)
 {
     return std::filesystem::path(element.get_filename()).filename().string();
@@ -288,8 +295,9 @@ bool PGME_JBI::run_action(int action, PGM_CHAIN_ELEMENT* element, PGM_CHAIN_ELEM
         pgme_post(MSG_PGME::I::OPERATION_CANCELLED());
         return false;
     }
-    // "Operation failed" alone names no cause: the program's own code does.
-    if (status == JBI_SUCCESS && (exit_code == 4 || exit_code == 10))
+    // "Operation failed" alone, or nothing at all, names no cause: the
+    // program's own code does.
+    if (status == JBI_SUCCESS && !exit_code_has_message(exit_code))
         pgme_post(MSG_PGME::E::PROCESSING_ERROR(
             exit_code_meaning(m_player->get_program_exit(), m_player->get_program_version()).c_str()));
     if (status == JBI_ACTION_NOT_FOUND)

@@ -14,6 +14,8 @@
 #include <random>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr size_t JIC_BYTES = 1 << 16;  // the data of the rows' .jic files
@@ -62,6 +64,8 @@ protected:
         make({"--device", "ZT1A", "--flash", "ZS16", "--input", "early.raw", "--size", std::to_string(JIC_BYTES), "-o",
               "early.jic"});
         make({"--device", "ZC10A", "--flash", "ZS16", "--seed", "9", "-o", "other.jic"});
+        make({"--device", "ZT1A", "--flash", "ZS64", "--seed", "9", "--size", std::to_string(4 << 20), "-o",
+              "larger.jic"});
         for (const auto& [kind, flash] : std::map<std::string, std::string>{
                  {"qspi", "QSPI_128Mb"}, {"nand", "NAND_512Mb"}, {"cfi", "CFI_512Mb"}})
         {
@@ -202,6 +206,10 @@ TEST_F(ZpgmFailureRows, SerialFlashLoaders)
     {
         SCOPED_TRACE(board);
         run_row({"other FPGA", board, {}, {}, "", "pv;other.jic@1", OTHER_FPGA.c_str(), true});
+        run_row({"a file larger than the flash", board, {}, {}, "", "pv;larger.jic@1",
+                 "Error (209089): Can't complete the operation on device 1: its file holds 33554432 bits for its "
+                 "serial flash, but the flash found (KELSO16) holds 16777216",
+                 true});
         // Page mode polls the bulk erase for minutes of board time, many
         // scans a millisecond: the speed modes show the time-out cheaply.
         if (std::string(board) != "sfl_loaded")
@@ -592,6 +600,10 @@ TEST_F(ZpgmLoaderExamine, AFileThatCannotBeMadeFailsBeforeTheDevicesAreRun)
 {
     std::filesystem::create_directory(m_dir / "flash_examine.pof");
     const std::string missing = (m_dir / "missing" / "back.jic").string();
+    // A FIFO would take the examined data only once some reader opened it.
+    const std::string fifo = (m_dir / "fifo.pof").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, m_dir / "to_fifo.jic");
     const struct
     {
         const char* board;
@@ -602,6 +614,8 @@ TEST_F(ZpgmLoaderExamine, AFileThatCannotBeMadeFailsBeforeTheDevicesAreRun)
         {"qpfl", "e;ex.pof;QSPI_128Mb@1", (m_dir / "flash_examine.pof").string()},
         {"brelkii", "e;" + (m_dir / "missing" / "cpld.pof").string() + ";ZB2C240@1",
          (m_dir / "missing" / "cpld.pof").string()},
+        {"brelkii", "e;fifo.pof;ZB2C240@1", fifo},
+        {"sfl_loaded", "e;to_fifo.jic;ZS16@1", (m_dir / "to_fifo.jic").string()},
     };
     for (const auto& row : rows)
     {

@@ -122,6 +122,14 @@ TEST_F(ZpgmRefusedRequests, OptionsThatNoDeviceOfTheRunTakes)
         {"--erase_all", "erase_all"},
         {"--dualdie", "dualdie"},
         {"--base=0x100", "base"},
+        {"--erase=0+16", "erase"},
+        {"--read_bytes=0+16", "read_bytes"},
+        {"--instance=3", "instance"},
+        {"--device=2", "device"},
+        // A value that can't be read is named too, not only written out.
+        {"--read_bytes=16", "read_bytes"},
+        {"--width=12", "width"},
+        {"--sidp=zz", "sidp"},
     };
     for (const auto& c : rendal)
     {

@@ -344,6 +344,30 @@ TEST_F(PgmeStaplJamCli, OneWrongDataBitFailsWithTheProgramsExitCode)
     EXPECT_EQ(tool("simboard", {"show", "sample", "ZT1A"}).out.find("user mode"), std::string::npos);
 }
 
+// A program's exit code that has no message of the engine's own is named
+// with its meaning, so the failed run says why it failed.
+TEST_F(PgmeStaplJamCli, EveryFailingExitCodeIsNamed)
+{
+    const struct
+    {
+        int code;
+        const char* meaning;
+    } codes[] = {{1, "Checking chain failure"}, {3, "Reading USERCODE failure"}, {4, "Reading UESCODE failure"},
+                 {8, "Erase failure"},          {17, "Performing system test failure"},
+                 {200, "a code the standard does not name"}};
+    for (const auto& c : codes)
+    {
+        SCOPED_TRACE(c.code);
+        write("exit.jam", "ACTION PROGRAM = P;\nPROCEDURE P;\n\tEXIT " + std::to_string(c.code) + ";\nENDPROC;\n");
+        const ZENTREL_PROGRAM_RUN run = pgm("p;exit.jam");
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_NE(run.err.find("Error (209004): Programming error: STAPL exit code " + std::to_string(c.code) + ": " +
+                               c.meaning),
+                  std::string::npos)
+            << run.out << run.err;
+    }
+}
+
 TEST_F(PgmeStaplJamCli, AFaultyFileEndsWithItsLineAndNothingShifted)
 {
     const std::string head = "ACTION PROGRAM = P;\nPROCEDURE P;\n\tIRSCAN 24, $FFFFFF;\n";
