@@ -1,6 +1,7 @@
 #include "cpfcore_family_traits.h"
 
 #include "pgmio_ccf.h"
+#include "pgmio_internal_image.h"
 #include "settings.h"
 
 #include <algorithm>
@@ -76,11 +77,6 @@ bool CPFCORE_FAMILY_TRAITS::takes_scheme(PGMIO_CONFIG_SCHEME scheme) const
     return has(scheme);
 }
 
-bool cpfcore_is_internal_image_scheme(PGMIO_CONFIG_SCHEME scheme)
-{
-    return scheme >= PGMIO_SINGLE_IMAGE && scheme <= PGMIO_DUAL_COMPRESSED;
-}
-
 CPFCORE_SCHEME_RULE cpfcore_scheme_rule(const PGM_DEVICE& device, PGMIO_CONFIG_SCHEME scheme,
                                         PGMIO_CONFIG_SCHEME compiled)
 {
@@ -89,7 +85,7 @@ CPFCORE_SCHEME_RULE cpfcore_scheme_rule(const PGM_DEVICE& device, PGMIO_CONFIG_S
         return traits.internal_configuration ? CPFCORE_SCHEME_TAKEN : CPFCORE_SCHEME_NOT_OF_FAMILY;
     if (!traits.takes_scheme(scheme))
         return CPFCORE_SCHEME_NOT_OF_FAMILY;
-    if (scheme == PGMIO_AS && cpfcore_is_internal_image_scheme(compiled) &&
+    if (scheme == PGMIO_AS && pgmio_is_internal_image_scheme(compiled) &&
         !cfg_is_on("pgm_allow_int_conf_img_in_asc", false))
         return CPFCORE_INTERNAL_IMAGE_IN_AS;
     return CPFCORE_SCHEME_TAKEN;

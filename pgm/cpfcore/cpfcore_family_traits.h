@@ -29,10 +29,6 @@ struct CPFCORE_FAMILY_TRAITS
     bool takes_scheme(PGMIO_CONFIG_SCHEME scheme) const;
 };
 
-// A flash FPGA's internal-configuration image scheme (single, with ERAM,
-// compressed, dual compressed).
-bool cpfcore_is_internal_image_scheme(PGMIO_CONFIG_SCHEME scheme);
-
 // What a design compiled for `compiled` may not be converted to in the
 // scheme `scheme` (internal configuration: the family's own flash).
 enum CPFCORE_SCHEME_RULE

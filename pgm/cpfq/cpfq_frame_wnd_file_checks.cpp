@@ -9,6 +9,7 @@
 #include "guisettings.h"
 #include "settings.h"
 #include "cpfcore_family_traits.h"
+#include "pgmio_internal_image.h"
 #include "cpfq_internal_error.h"
 #include "cpfq_msgs.h"
 
@@ -206,7 +207,7 @@ bool CPFQ_FRAME_WND::check_against_scheme(PGM_CHAIN_ELEMENT* element, PGMIO_CONF
     // An image compiled for another scheme (active serial among them) has no
     // internal image to place: refused, as the file would break the tree's
     // internal-configuration rules.
-    if (!cpfcore_is_internal_image_scheme(compiled))
+    if (!pgmio_is_internal_image_scheme(compiled))
     {
         cpfq_show(MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SCHEME(scheme_name(compiled).toStdString(),
                                                             "Internal Configuration"),

@@ -17,6 +17,7 @@
 #include "pfg_util.h"
 
 #include "progdata.h"
+#include "pgmio_internal_image.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -46,11 +47,6 @@ bool same_folder(const FIO_PATH& first, const FIO_PATH& second)
 {
     return std::filesystem::path(first.full_directory()).lexically_normal() ==
            std::filesystem::path(second.full_directory()).lexically_normal();
-}
-
-bool is_internal_image_scheme(PGMIO_CONFIG_SCHEME scheme)
-{
-    return scheme >= PGMIO_SINGLE_IMAGE && scheme <= PGMIO_DUAL_COMPRESSED;
 }
 
 // The output types that the cvp and hps settings turn into their periphery
@@ -165,7 +161,7 @@ bool PFG_CMD_FRAMEWORK::read_internal_scheme()
     const std::unique_ptr<PGMIO_BITFIELD> owned(image);
     if (m_device == nullptr)
         PFG_CMD_FAIL("m_device");
-    if (image != nullptr && is_internal_image_scheme(image->get_prog_mode()))
+    if (image != nullptr && pgmio_is_internal_image_scheme(image->get_prog_mode()))
     {
         m_config_mode = image->get_prog_mode();
         set_or_fail(m_pfg, PFG_CMD_OPT_SETTINGS,
@@ -325,7 +321,7 @@ void PFG_CMD_FRAMEWORK::set_flash_device()
                       PFG_FILE_ASSISTANT::convert_dword_to_string(reserved.size)}});
 
     const bool internal = extension_type(m_input_file) == fio_get_extension_type("sof") &&
-                          is_internal_image_scheme(m_config_mode);
+                          pgmio_is_internal_image_scheme(m_config_mode);
     const std::string partition = internal ? "CFM0" : m_partition_id;
     PFG_PARAM_LIST list = {{PFG_CMD_PARAM_FLASH_DEVICE_ID, m_flash_device_id}};
     if (internal)
