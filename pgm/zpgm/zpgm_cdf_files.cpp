@@ -42,12 +42,16 @@ std::vector<PGM_CHAIN_CHILD> rows_of(const PGM_CHAIN_ELEMENT& element)
     return rows;
 }
 
-std::string data_file_of(const PGM_CHAIN_ELEMENT& element, const std::vector<PGM_CHAIN_CHILD>& rows)
+// The file whose data the element takes: its own when an operation asks for
+// it, or in passive serial, where a device takes its file with no operation
+// (the mode allows none); else a flash row's that is not a CFI flash's.
+std::string data_file_of(const PGM_CHAIN_ELEMENT& element, const std::vector<PGM_CHAIN_CHILD>& rows,
+                         bool passive_serial)
 {
     const std::string& own = element.get_filename();
     if (own.empty())
         return "";
-    if (asked(element.get_operation_mask()))
+    if (asked(element.get_operation_mask()) || passive_serial)
         return own;
     for (const PGM_CHAIN_CHILD& row : rows)
         if (asked(row.operation_mask) && row.filename == own)
@@ -169,7 +173,7 @@ bool ZPGM_FRAMEWORK::read_cdf_programming_files()
     {
         PGM_CHAIN_ELEMENT& element = *m_chain[i];
         const std::vector<PGM_CHAIN_CHILD> rows = rows_of(element);
-        const std::string data_file = data_file_of(element, rows);
+        const std::string data_file = data_file_of(element, rows, m_mode == PGM_PASSIVE_SERIAL);
         if (!needs_data(data_file, rows))
             continue;
         // Without a file of its own the element holds blank data of its

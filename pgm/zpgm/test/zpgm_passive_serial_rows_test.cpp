@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 const std::vector<std::string> BOARD_DEVICES = {"ZD5A20", "ZN1F40", "ZO2G60"};
@@ -86,6 +88,24 @@ TEST_F(ZpgmPassiveSerialRows, FilesAfterEveryDeviceIsConfiguredFailTheRun)
     };
     for (const ROW& row : rows)
         run_row(row);
+}
+
+// A chain description in passive serial: each device takes its row's file,
+// with no operation (the mode allows none), as the command line's files do.
+TEST_F(ZpgmPassiveSerialRows, AChainDescriptionConfiguresEachDeviceFromItsRow)
+{
+    std::string cdf = "ChainDescriptionFile 1;\nMode PS;\n";
+    const std::vector<std::string> files = make_files(BOARD_DEVICES);
+    for (size_t i = 0; i < files.size(); ++i)
+        cdf += "Device \"" + BOARD_DEVICES[i] + "\" {\n File \"" + files[i] + "\";\n}\n";
+    std::ofstream(m_dir / "chain.cdf") << cdf;
+    const ZENTREL_PROGRAM_RUN r = tool("zentrel_pgm", {"-c", "1", "chain.cdf"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r, "Configuration succeeded -- 3 device(s) configured")) << r.out << r.err;
+    for (size_t i = 0; i < BOARD_DEVICES.size(); ++i)
+        EXPECT_NE(shown_on("passive_serial", std::to_string(i + 1), "configuration").find("CONF_DONE high"),
+                  std::string::npos)
+            << "device " << i + 1;
 }
 
 }  // namespace
