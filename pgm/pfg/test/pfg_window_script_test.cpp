@@ -119,8 +119,9 @@ TEST_F(PfgWindowScript, AnOutputThatIsALinkToTheDesignIsRefused)
 }
 
 // A project renamed in the window and closed: File > Exit or a close left
-// unanswered keeps the window and the file as they were; Discard closes and
-// keeps the file; Save writes the new name.
+// unanswered keeps the window and the file as they were (Exit fails: its
+// question went unanswered); Discard closes and keeps the file; Save writes
+// the new name.
 TEST_F(PfgWindowScript, AModifiedProjectIsClosedOnlyAsTheQuestionIsAnswered)
 {
     const struct
@@ -142,9 +143,11 @@ TEST_F(PfgWindowScript, AModifiedProjectIsClosedOnlyAsTheQuestionIsAnswered)
         write("p.pfg", unchanged);
         const ZENTREL_PROGRAM_RUN run = script(
             "pfgw", "package require ::zentrel::pfg\npfg_frame_trigger_open_project -path {" + path("p.pfg") +
-                        "}\npfg_frame_trigger_output_name -name renamed\nzui_trigger_menu_item File Exit\n"
+                        "}\npfg_frame_trigger_output_name -name renamed\n"
+                        "puts \"exit: [catch {zui_trigger_menu_item File Exit}]\"\n"
                         "puts \"close: [list [catch {" + std::string(row.close) + "} m] $m]\"\n");
         EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("exit: 1"), std::string::npos) << run.out << run.err;
         EXPECT_NE(run.out.find(row.printed), std::string::npos) << run.out << run.err;
         const std::string now = text_of("p.pfg");
         EXPECT_EQ(now.find("renamed") != std::string::npos, row.saved) << now;

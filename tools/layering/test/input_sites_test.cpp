@@ -59,8 +59,6 @@ const INPUT_SITE input_sites[] = {
     {"pgm/sppv/sppv_banner.cpp", 1, "the program's own executable, for its digest"},
     {"pgm/sppv/sppv_file.cpp", 2, CHECKED},
     {"pgm/sppv/sppv_read_ahead.cpp", 1, CHECKED},
-    {"pgm/tova2/tova2_flash_programmer/override.cpp", 1, NOT_YET},
-    {"pgm/tova2/tova2_getopt/tova2_handshake.cpp", 1, NOT_YET},
     {"pgm/zpgm/fuse/zpgm_fuse_option_file.cpp", 1, NOT_YET},
     {"pgm/zpgm/zcpg/zcpg_keys.cpp", 3, CHECKED},
     {"pgm/zpgm/zcpg/zcpg_option_file.cpp", 1, CHECKED},
