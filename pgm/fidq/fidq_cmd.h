@@ -151,6 +151,8 @@ private:
     bool parse_user_faults();
     bool user_faults_apply() const;
     bool injection_options_apply() const;
+    // -t is refused with the prompts of -n 0 and -2, which take no interval.
+    bool interval_applies() const;
     bool parse_random_sequence_arguments();
     bool parse_random_sequence_segment(const std::string& segment, std::vector<uint32_t>& used);
     FIDQ_ACTIVE_DEVICE_INFO* find_device_info(uint32_t pos) const;

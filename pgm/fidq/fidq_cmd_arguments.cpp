@@ -444,12 +444,13 @@ bool FIDQ_FRAMEWORK::parse_smh_segment(const std::string& segment, std::vector<u
 }
 
 // A run that only programs injects nothing: a count, an interval or weights
-// given for it would be dropped without a word.
+// given for it would be dropped without a word; nor do the prompts, which
+// inject at each F typed, pause for an interval.
 bool FIDQ_FRAMEWORK::injection_options_apply() const
 {
     for (uint32_t i = 0; i < m_active_device_count; ++i)
         if ((m_active_device_info[i].operation & (FIDQ_CMD_OP_INJECT | FIDQ_CMD_OP_RANDOM_SEQUENCE_TEST)) != 0)
-            return true;
+            return interval_applies();
     const std::pair<const std::string*, const char*> options[] = {
         {&m_number_string, "-n"}, {&m_time, "-t"}, {&m_weight, "-w"}};
     for (const auto& [text, name] : options)
@@ -461,6 +462,17 @@ bool FIDQ_FRAMEWORK::injection_options_apply() const
             return false;
         }
     return true;
+}
+
+bool FIDQ_FRAMEWORK::interval_applies() const
+{
+    const bool prompt = m_number == 0 || m_number == -2;
+    if (m_time.empty() || !prompt || (m_flags & FIDQ_CMD_FLAG_RANDOM_SEQUENCE_TEST) != 0)
+        return true;
+    fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+        "Option -t: -n " + std::to_string(m_number) +
+        " injects at each F typed at its prompt and pauses for no interval, so it would not be used"));
+    return false;
 }
 
 // Faults given that the run would not inject are refused naming -u: the

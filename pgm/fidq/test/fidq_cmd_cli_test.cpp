@@ -655,7 +655,8 @@ TEST_F(FidqCli, InjectionsGoToTheTargetedRegionOfTheMap)
 // (the per-user weights were taken), faults of a device only programmed,
 // an interval longer than the engine pauses (it was cut to 30 s), an
 // interval that is no number (named
-// alone, not as a wrong device list).
+// alone, not as a wrong device list), an interval for the prompts, which
+// take none, and a second count, interval or weights (the last one won).
 TEST_F(FidqCli, OptionsTheRunWouldNotApplyAreRefusedBeforeTheBoardIsTouched)
 {
     make_design();
@@ -689,6 +690,12 @@ TEST_F(FidqCli, OptionsTheRunWouldNotApplyAreRefusedBeforeTheBoardIsTouched)
         {"#p", {"-n", "1"}, "", "Option -n: no device of -i is injected (its operation letters hold no I)"},
         {"#p", {"-t", "100"}, "", "Option -t: no device of -i is injected"},
         {"#p", {"-w", "100.0.0"}, "", "Option -w: no device of -i is injected"},
+        {"", {"-n", "0", "-t", "500"}, "F\nQ\n", "Option -t: -n 0 injects at each F typed at its prompt"},
+        {"", {"-t", "500"}, "F\nQ\n", "Option -t: -n 0 injects at each F typed"},
+        {"", {"-n", "-2", "-t", "500"}, "f q", "Option -t: -n -2 injects at each F typed"},
+        {"", {"-n", "1", "-n", "2"}, "", "Error (14545): More than one injection number option specified"},
+        {"", {"-n", "2", "-t", "0", "-t", "500"}, "", "More than one injection time option specified"},
+        {"", {"-n", "1", "-w", "100.0.0", "-w", "0.0.100"}, "", "More than one weight option specified"},
     };
     for (const CASE& c : cases)
     {
