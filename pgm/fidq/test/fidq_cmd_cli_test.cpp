@@ -347,16 +347,23 @@ TEST_F(FidqCli, PromptsRunTheTypedCommandsAndEndAtTheEndOfInput)
     EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 1 1") << "the one F";
 
     // A fault line that does not read is refused, not replaced by a fault of
-    // the engine's choosing.
-    for (const char* line : {"Fxyz", "F140"})
+    // the engine's choosing; nor is text after another letter dropped (Stop
+    // scrubbed the errors).
+    const std::pair<const char*, const char*> unread_lines[] = {
+        {"Fxyz", "nothing is injected"},
+        {"F140", "nothing is injected"},
+        {"Stop", "only F takes text after its letter"},
+        {"E 140", "only F takes text after its letter"},
+    };
+    for (const auto& [line, why] : unread_lines)
     {
         SCOPED_TRACE(line);
         const RUN unread = fid(main_road("", "0"), std::string(line) + "\nQ\n");
         EXPECT_EQ(unread.status, 3) << unread.out << unread.err;
-        EXPECT_NE(unread.err.find("The line \"" + std::string(line) + "\" is refused: nothing is injected"),
-                  std::string::npos)
+        EXPECT_NE(unread.err.find("The line \"" + std::string(line) + "\" is refused: " + why), std::string::npos)
             << unread.err;
         EXPECT_EQ(unread.out.find("Injects"), std::string::npos) << unread.out;
+        EXPECT_EQ(unread.out.find("External scrubbing"), std::string::npos) << unread.out;
         EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 1 1") << "still the one F";
     }
 
