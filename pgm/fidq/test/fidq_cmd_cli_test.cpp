@@ -919,17 +919,26 @@ TEST_F(FidqCli, TwentyNanometreInjectionsLeaveOneFrameInErrorBesideOtherRuns)
 }
 
 // The setting 89 above the longest pause is limited to it, and the run says
-// so (it was cut to 30 s without a word).
+// so (it was cut to 30 s without a word); one that is no number of
+// milliseconds is no pause, said alike (it was taken as 0 unsaid).
 TEST_F(FidqCliFamilies, AnIntervalSettingAboveTheLongestPauseIsNamed)
 {
-    user_settings("89=45000\n");
-    const RUN run = fid({"-c", CABLE, "-i", "@1=" + (m_dir / "ZT1A.sof").string() + "#pi", "-s",
-                         "@1=" + (m_dir / "ZT1A.smh").string() + "#1", "-n", "2"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.err.find("Warning (208559): The injection interval of per-user setting 89 is 45000 ms: the run "
-                           "pauses 30000 ms between injections, the longest pause."),
-              std::string::npos)
-        << run.err;
+    const std::pair<const char*, const char*> cases[] = {
+        {"89=45000\n", "Warning (208559): The injection interval of per-user setting 89 is 45000 ms: the run pauses "
+                       "30000 ms between injections, the longest pause."},
+        {"89=-5\n", "Warning (208561): The injection interval of per-user setting 89, \"-5\", is no number of "
+                    "milliseconds: the run pauses 0 ms between injections."},
+        {"89=5 s\n", "setting 89, \"5 s\", is no number of milliseconds"},
+    };
+    for (const auto& [setting, warning] : cases)
+    {
+        SCOPED_TRACE(setting);
+        user_settings(setting);
+        const RUN run = fid({"-c", CABLE, "-i", "@1=" + (m_dir / "ZT1A.sof").string() + "#pi", "-s",
+                             "@1=" + (m_dir / "ZT1A.smh").string() + "#1", "-n", "2"});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+    }
 }
 
 // A refusal by the sector family's mailbox ends the run with its cause,
