@@ -999,6 +999,32 @@ TEST_F(FidqCli, TheSignatureBypassComesOnlyFromTheUsersOwnSettings)
         << named.err;
 }
 
+// The regression-test output file is written over: a working folder's
+// zentrel.ini does not name it (it emptied any file of the user's), and
+// the run says it passed the setting over.
+TEST_F(FidqCli, TheRegressionOutputFileComesOnlyFromTheUsersOwnSettings)
+{
+    make_design();
+    const fs::path precious = m_dir / "precious.txt";
+    std::ofstream(precious) << "precious\n";
+    settings("FID_REGTEST_OUTPUT = on\nFID_REGTEST_OUTPUT_FILE = " + precious.string() + "\n");
+    ::setenv("ZENTREL_INI", "", 1);
+    const RUN working = fid(main_road("#p", ""));
+    ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
+    EXPECT_EQ(working.status, 0) << working.out << working.err;
+    EXPECT_NE(working.err.find("The setting FID_REGTEST_OUTPUT_FILE of "), std::string::npos) << working.err;
+    std::ifstream kept(precious);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "precious\n");
+
+    const RUN named = fid(main_road("#p", ""));
+    EXPECT_EQ(named.status, 0) << named.out << named.err;
+    std::ifstream written(precious);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>())
+                  .rfind("FID Regtest output file: " + precious.string() + "\n", 0),
+              0u)
+        << "the file ZENTREL_INI names chooses it";
+}
+
 // The hidden aids need no cable.
 TEST_F(FidqCli, SofDebugWritesTheFrameDataBesideTheDesign)
 {
