@@ -343,9 +343,16 @@ bool FIDQ_ENGINE::corv_check_usermode()
     {
         if (m_sld_info[i].found_ip || m_manager->get_device_fid_algo(i) != SECTOR_FAMILY)
             continue;
-        const bool ok = flush_sdm_response_fifo(i) && check_sdm_sync(i) && sdm_read_config_status(i);
-        if (!ok)
+        bool answered = false;
+        const bool ok = flush_sdm_response_fifo(i) && check_sdm_sync(i) && sdm_read_config_status(i, answered);
+        // A mailbox that does not answer says nothing of the device's mode.
+        if (!ok && answered)
             fidq_post(MSG_FIDQ_COMMON::E::DEVICE_NOT_IN_USERMODE(int(i + 1)));
+        else if (!ok)
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+                "Device " + std::to_string(i + 1) +
+                " does not answer over the mailbox of its secure device manager as its firmware does: whether it is "
+                "in user mode cannot be read"));
         result = result && ok;
     }
     return result;
