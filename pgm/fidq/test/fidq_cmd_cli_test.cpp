@@ -1066,6 +1066,17 @@ TEST_F(FidqCli, SmhTestsPrintRegionsAndStopAtAMismatch)
               std::string::npos)
         << mismatch.out;
     EXPECT_NE(mismatch.err.find("Internal Error: Mismatch"), std::string::npos) << mismatch.err;
+
+    // A file of expected regions that is a FIFO or a device is refused by
+    // name (it was waited on, or read for ever).
+    ASSERT_EQ(::mkfifo((m_dir / "expected.fifo").c_str(), 0600), 0);
+    for (const std::string& file : {(m_dir / "expected.fifo").string(), std::string("/dev/zero")})
+    {
+        SCOPED_TRACE(file);
+        const RUN refused = fid({"-s", m_smh, "--smh_test=" + file, "--smh_region=2"});
+        EXPECT_EQ(refused.status, 3) << refused.out << refused.err;
+        EXPECT_NE(refused.err.find("Expected regions: " + file + " is a"), std::string::npos) << refused.err;
+    }
 }
 
 // The map against the device database, on the sector-family FPGA: a
