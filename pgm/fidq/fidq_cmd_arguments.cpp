@@ -541,6 +541,8 @@ bool FIDQ_FRAMEWORK::parse_user_faults()
         }
         FIDQ_CMD_ASSERT_TEXT(uint32_t(groups[g].faults.size()) == uint32_t(m_number),
                              "DWORD(errors.size()) == m_number");
+        if (!every_injection_has_its_fault(groups[g]))
+            return false;
         for (const FIDQ_FAULT& fault : groups[g].faults)
         {
             info->frames.push_back(fault.frame);
@@ -552,6 +554,22 @@ bool FIDQ_FRAMEWORK::parse_user_faults()
     if (!ok)
         fidq_cmd_post(MSG_FIDQ_CMD::E::INVALID_ARG_OPERATION(USER_LABEL));
     return ok;
+}
+
+// The list is padded to the count with placeholders, which the engine
+// answers with faults of its own choosing: fewer faults than injections
+// are refused naming the device.
+bool FIDQ_FRAMEWORK::every_injection_has_its_fault(const FIDQ_USER_FAULT_INFO& group) const
+{
+    const auto given = std::count_if(group.faults.begin(), group.faults.end(),
+                                     [](const FIDQ_FAULT& fault) { return fault.frame != FIDQ_NEG_DWORD; });
+    if (given >= m_number)
+        return true;
+    fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+        "Option -u: device " + std::to_string(group.device) + " is given " + std::to_string(given) +
+        " fault(s) for -n " + std::to_string(m_number) + ": the other injections would be faults of the engine's "
+        "choosing"));
+    return false;
 }
 
 bool FIDQ_FRAMEWORK::parse_random_sequence_arguments()

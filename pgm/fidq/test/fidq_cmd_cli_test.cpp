@@ -658,7 +658,8 @@ TEST_F(FidqCli, InjectionsGoToTheTargetedRegionOfTheMap)
 
 // A setting the run would not apply is refused naming its option before the
 // board is touched: user faults without a count (the run injected faults of
-// its own choosing), weights that are no three percentages adding up to 100
+// its own choosing, as it did for the injections a short list left), weights
+// that are no three percentages adding up to 100
 // (the per-user weights were taken), faults of a device only programmed,
 // an interval longer than the engine pauses (it was cut to 30 s), an
 // interval that is no number (named
@@ -694,6 +695,9 @@ TEST_F(FidqCli, OptionsTheRunWouldNotApplyAreRefusedBeforeTheBoardIsTouched)
         {"", {"-n", "2", "-t", "60000"}, "", "Injection interval \"60000\" is more than 30000 milliseconds"},
         {"", {"-u", "@1=140", "-n", "1"}, "", "1 user fault(s) of device 1 are not injected: a fault without its bit"},
         {"", {"-u", "@1=140 101 141 7", "-n", "1"}, "", "are not injected: more faults than the injection count"},
+        {"", {"-u", "@1=140 101", "-n", "3"}, "",
+         "Option -u: device 1 is given 1 fault(s) for -n 3: the other injections would be faults of the engine's "
+         "choosing"},
         {"#p", {"-n", "1"}, "", "Option -n: no device of -i is injected (its operation letters hold no I)"},
         {"#p", {"-t", "100"}, "", "Option -t: no device of -i is injected"},
         {"#p", {"-w", "100.0.0"}, "", "Option -w: no device of -i is injected"},
