@@ -99,6 +99,10 @@ public:
     // Whether a device injected holds a map to inject by (counted and
     // unlimited runs), and each map's mask names one of its regions.
     bool maps_fit_injections() const;
+    // The position of the first injected device given no map, 0 for none;
+    // the text that names it.
+    uint32_t injected_device_without_map() const;
+    static std::string missing_map_text(uint32_t position);
     FIDQ_PROMPT_RESULT prompt_mode();
     void update_engine_state(unsigned state);
     void engine_stop_operation() { m_engine.set_engine_operation(true, FIDQ_ENGINE_STOP); }

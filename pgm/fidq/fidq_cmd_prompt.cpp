@@ -92,6 +92,10 @@ FIDQ_PROMPT_RESULT FIDQ_FRAMEWORK::prompt_mode()
         std::cout << "\nInvalid option\n" << std::flush;
         return FIDQ_PROMPT_INVALID;
     }
+    // Every fault is looked up in the map (the run once failed "for the
+    // specified region", which was none).
+    if (const uint32_t position = injected_device_without_map())
+        return refuse_line(line, missing_map_text(position));
     std::vector<uint32_t> frames{FIDQ_NEG_DWORD}, bits{FIDQ_NEG_DWORD}, sectors{FIDQ_NEG_DWORD};
     std::vector<uint8_t> types{0};
     uint32_t count = 1;
@@ -147,6 +151,11 @@ void FIDQ_FRAMEWORK::update_engine_state(unsigned)
                 return 0;
             }
         }();
+        if (operation == FIDQ_ENGINE_INJECT_FAULT && injected_device_without_map() != 0)
+        {
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(missing_map_text(injected_device_without_map())));
+            continue;
+        }
         if (operation != 0)
         {
             m_engine.set_engine_operation(true, operation);

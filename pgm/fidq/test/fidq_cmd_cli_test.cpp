@@ -367,6 +367,23 @@ TEST_F(FidqCli, PromptsRunTheTypedCommandsAndEndAtTheEndOfInput)
         EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 1 1") << "still the one F";
     }
 
+    // Without its map the prompts read and scrub, and refuse F naming the
+    // missing map (it failed "for the specified region", which was none).
+    const std::vector<std::string> no_map = {"-c", CABLE, "-i", "@1=" + m_sof, "-n", "0"};
+    const RUN unmapped = fid(no_map, "E\nF\nQ\n");
+    EXPECT_EQ(unmapped.status, 3) << unmapped.out << unmapped.err;
+    EXPECT_NE(unmapped.out.find("Reading EMR array"), std::string::npos) << unmapped.out;
+    EXPECT_NE(unmapped.err.find("The line \"F\" is refused: Device 1 is injected (I) without its sensitivity map"),
+              std::string::npos)
+        << unmapped.err;
+    std::vector<std::string> engine_no_map = no_map;
+    engine_no_map.back() = "-2";
+    const RUN engine_unmapped = fid(engine_no_map, "f q");
+    EXPECT_NE(engine_unmapped.err.find("Device 1 is injected (I) without its sensitivity map"), std::string::npos)
+        << engine_unmapped.err;
+    EXPECT_EQ(count_of(unmapped.out + engine_unmapped.out, "Injects"), 0u);
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 1 1") << "still the one F";
+
     const RUN invalid = fid(main_road("", "0"), "E\nX\nF\n");
     EXPECT_EQ(invalid.status, 3);
     EXPECT_NE(invalid.out.find("\nInvalid option\n"), std::string::npos);
