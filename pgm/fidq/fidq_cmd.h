@@ -99,6 +99,10 @@ public:
     // Whether a device injected holds a map to inject by (counted and
     // unlimited runs), and each map's mask names one of its regions.
     bool maps_fit_injections() const;
+    // The position of the first injected device given no map, 0 for none;
+    // the text that names it.
+    uint32_t injected_device_without_map() const;
+    static std::string missing_map_text(uint32_t position);
     FIDQ_PROMPT_RESULT prompt_mode();
     void update_engine_state(unsigned state);
     void engine_stop_operation() { m_engine.set_engine_operation(true, FIDQ_ENGINE_STOP); }
@@ -151,6 +155,10 @@ private:
     bool parse_user_faults();
     bool user_faults_apply() const;
     bool injection_options_apply() const;
+    // -t is refused with the prompts of -n 0 and -2, which take no interval.
+    bool interval_applies() const;
+    // -u gives each injected device one fault for each injection.
+    bool every_injection_has_its_fault(const FIDQ_USER_FAULT_INFO& group) const;
     bool parse_random_sequence_arguments();
     bool parse_random_sequence_segment(const std::string& segment, std::vector<uint32_t>& used);
     FIDQ_ACTIVE_DEVICE_INFO* find_device_info(uint32_t pos) const;

@@ -444,12 +444,13 @@ bool FIDQ_FRAMEWORK::parse_smh_segment(const std::string& segment, std::vector<u
 }
 
 // A run that only programs injects nothing: a count, an interval or weights
-// given for it would be dropped without a word.
+// given for it would be dropped without a word; nor do the prompts, which
+// inject at each F typed, pause for an interval.
 bool FIDQ_FRAMEWORK::injection_options_apply() const
 {
     for (uint32_t i = 0; i < m_active_device_count; ++i)
         if ((m_active_device_info[i].operation & (FIDQ_CMD_OP_INJECT | FIDQ_CMD_OP_RANDOM_SEQUENCE_TEST)) != 0)
-            return true;
+            return interval_applies();
     const std::pair<const std::string*, const char*> options[] = {
         {&m_number_string, "-n"}, {&m_time, "-t"}, {&m_weight, "-w"}};
     for (const auto& [text, name] : options)
@@ -461,6 +462,17 @@ bool FIDQ_FRAMEWORK::injection_options_apply() const
             return false;
         }
     return true;
+}
+
+bool FIDQ_FRAMEWORK::interval_applies() const
+{
+    const bool prompt = m_number == 0 || m_number == -2;
+    if (m_time.empty() || !prompt || (m_flags & FIDQ_CMD_FLAG_RANDOM_SEQUENCE_TEST) != 0)
+        return true;
+    fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+        "Option -t: -n " + std::to_string(m_number) +
+        " injects at each F typed at its prompt and pauses for no interval, so it would not be used"));
+    return false;
 }
 
 // Faults given that the run would not inject are refused naming -u: the
@@ -529,6 +541,8 @@ bool FIDQ_FRAMEWORK::parse_user_faults()
         }
         FIDQ_CMD_ASSERT_TEXT(uint32_t(groups[g].faults.size()) == uint32_t(m_number),
                              "DWORD(errors.size()) == m_number");
+        if (!every_injection_has_its_fault(groups[g]))
+            return false;
         for (const FIDQ_FAULT& fault : groups[g].faults)
         {
             info->frames.push_back(fault.frame);
@@ -540,6 +554,22 @@ bool FIDQ_FRAMEWORK::parse_user_faults()
     if (!ok)
         fidq_cmd_post(MSG_FIDQ_CMD::E::INVALID_ARG_OPERATION(USER_LABEL));
     return ok;
+}
+
+// The list is padded to the count with placeholders, which the engine
+// answers with faults of its own choosing: fewer faults than injections
+// are refused naming the device.
+bool FIDQ_FRAMEWORK::every_injection_has_its_fault(const FIDQ_USER_FAULT_INFO& group) const
+{
+    const auto given = std::count_if(group.faults.begin(), group.faults.end(),
+                                     [](const FIDQ_FAULT& fault) { return fault.frame != FIDQ_NEG_DWORD; });
+    if (given >= m_number)
+        return true;
+    fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+        "Option -u: device " + std::to_string(group.device) + " is given " + std::to_string(given) +
+        " fault(s) for -n " + std::to_string(m_number) + ": the other injections would be faults of the engine's "
+        "choosing"));
+    return false;
 }
 
 bool FIDQ_FRAMEWORK::parse_random_sequence_arguments()

@@ -64,6 +64,14 @@ MSG_E* multiple_index()
 {
     return MSG_FIDQ_CMD::E::MULTIPLE_INDEX_SPECIFIED(LABEL);
 }
+template <const char* LABEL>
+MSG_E* multiple_option()
+{
+    return MSG_FIDQ_CMD::E::MULTIPLE_OPTION_SPECIFIED(LABEL);
+}
+constexpr char NUMBER_LABEL[] = "injection number";
+constexpr char TIME_LABEL[] = "injection time";
+constexpr char WEIGHT_LABEL[] = "weight";
 constexpr char SMH_LABEL[] = "SMH";
 constexpr char USER_LABEL[] = "User Specific Fault";
 constexpr char RANDOM_SEQUENCE_LABEL[] = "Random Sequence Test";
@@ -112,13 +120,13 @@ const ZEXE_OPTION_DEFINITION fidq_option_def[] = {
     row('c', "cable", "cable name", TEXT, SHOWN, set_text_once<&F::m_cable, multiple_cables>, "FIDQ_CABLE"),
     row('i', "index", "chain index", TEXT, SHOWN, set_text_once<&F::m_index, multiple_device_index>, "FIDQ_CHAIN"),
     row('l', "list", "hardware list", NONE, SHOWN, set_flag<FIDQ_CMD_FLAG_LIST>, "FIDQ_LIST_HW"),
-    row('n', "number", "injection number", TEXT, SHOWN, set_text<&F::m_number_string>, "FIDQ_INJECTION_NUMBER"),
+    row('n', "number", "injection number", TEXT, SHOWN, set_text_once<&F::m_number_string, multiple_option<NUMBER_LABEL>>, "FIDQ_INJECTION_NUMBER"),
     row('p', "smh_type", "smh type", TEXT, HIDDEN, set_text<&F::m_smh_type>, "FIDQ_SMH_TYPE"),
     row('s', "smh", "SMH file", TEXT, SHOWN, set_text_once<&F::m_smh, multiple_index<SMH_LABEL>>, "FIDQ_SMH"),
-    row('t', "time", "injection time", TEXT, SHOWN, set_text<&F::m_time>, "FIDQ_INJECTION_TIME"),
+    row('t', "time", "injection time", TEXT, SHOWN, set_text_once<&F::m_time, multiple_option<TIME_LABEL>>, "FIDQ_INJECTION_TIME"),
     row('u', "user", "User Specific Fault", TEXT, HIDDEN, set_text_once<&F::m_user, multiple_index<USER_LABEL>>,
         "FIDQ_USER"),
-    row('w', "weight", "weight", TEXT, SHOWN, set_text<&F::m_weight>, "FIDQ_ERROR_WEIGHT"),
+    row('w', "weight", "weight", TEXT, SHOWN, set_text_once<&F::m_weight, multiple_option<WEIGHT_LABEL>>, "FIDQ_ERROR_WEIGHT"),
     row(0, "index2", "chain index", TEXT, HIDDEN, set_text_once<&F::m_index, multiple_device_index>, "FIDQ_CHAIN2"),
     row(0, "random_sequence_test", "random sequence test", TEXT, HIDDEN,
         set_text_once<&F::m_random_sequence_test, multiple_index<RANDOM_SEQUENCE_LABEL>>,

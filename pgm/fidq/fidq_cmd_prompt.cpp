@@ -56,6 +56,13 @@ uint32_t simple_operation(char letter)
     }
 }
 
+// A line the prompt does not run as typed, named with why.
+FIDQ_PROMPT_RESULT refuse_line(const std::string& line, const std::string& why)
+{
+    fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR("The line \"" + line + "\" is refused: " + why));
+    return FIDQ_PROMPT_INVALID;
+}
+
 }  // namespace
 
 FIDQ_PROMPT_RESULT FIDQ_FRAMEWORK::prompt_mode()
@@ -69,6 +76,9 @@ FIDQ_PROMPT_RESULT FIDQ_FRAMEWORK::prompt_mode()
     const char letter = char(std::toupper(static_cast<unsigned char>(line[0])));
     if (const uint32_t operation = simple_operation(letter))
     {
+        // Text after the letter would be dropped: "Stop" is no scrub.
+        if (line.size() > 1)
+            return refuse_line(line, "only F takes text after its letter");
         m_engine.set_engine_operation(true, operation);
         return m_engine.run() != FIDQ_ENGINE_NO_ERROR ? FIDQ_PROMPT_ENGINE_ERROR : FIDQ_PROMPT_DONE;
     }
@@ -82,6 +92,10 @@ FIDQ_PROMPT_RESULT FIDQ_FRAMEWORK::prompt_mode()
         std::cout << "\nInvalid option\n" << std::flush;
         return FIDQ_PROMPT_INVALID;
     }
+    // Every fault is looked up in the map (the run once failed "for the
+    // specified region", which was none).
+    if (const uint32_t position = injected_device_without_map())
+        return refuse_line(line, missing_map_text(position));
     std::vector<uint32_t> frames{FIDQ_NEG_DWORD}, bits{FIDQ_NEG_DWORD}, sectors{FIDQ_NEG_DWORD};
     std::vector<uint8_t> types{0};
     uint32_t count = 1;
@@ -94,11 +108,7 @@ FIDQ_PROMPT_RESULT FIDQ_FRAMEWORK::prompt_mode()
         // A fault that does not read would be replaced by one of the
         // engine's choosing: the line is refused, nothing is injected.
         if (dropped)
-        {
-            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR("The line \"" + line +
-                                                                   "\" is refused: nothing is injected"));
-            return FIDQ_PROMPT_INVALID;
-        }
+            return refuse_line(line, "nothing is injected");
     }
     FIDQ_CMD_ASSERT_TEXT(count > 0 && count == uint32_t(frames.size()) && count == uint32_t(bits.size()) &&
                              count == uint32_t(types.size()),
@@ -141,6 +151,11 @@ void FIDQ_FRAMEWORK::update_engine_state(unsigned)
                 return 0;
             }
         }();
+        if (operation == FIDQ_ENGINE_INJECT_FAULT && injected_device_without_map() != 0)
+        {
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(missing_map_text(injected_device_without_map())));
+            continue;
+        }
         if (operation != 0)
         {
             m_engine.set_engine_operation(true, operation);

@@ -335,27 +335,44 @@ bool FIDQ_FRAMEWORK::create_chain()
     return true;
 }
 
-// Before anything is programmed: a counted or unlimited run has no bit to
-// choose in a device without its map, nor in a map whose mask names none
-// of the map's regions (the prompts may read and scrub without one).
-bool FIDQ_FRAMEWORK::maps_fit_injections() const
+uint32_t FIDQ_FRAMEWORK::injected_device_without_map() const
 {
     for (uint32_t i = 0; i < m_active_device_count; ++i)
     {
         const FIDQ_ACTIVE_DEVICE_INFO& info = m_active_device_info[i];
         const PGM_DEVICE* device = m_manager->get_chain_element(info.pos - 1)->get_device();
-        if ((info.operation & FIDQ_CMD_OP_INJECT) == 0 || !FIDQ_MANAGER::fidq_is_device_supported(device))
-            continue;
-        const std::string position = std::to_string(info.pos);
-        if (info.smh_file.fullpath().empty())
+        if ((info.operation & FIDQ_CMD_OP_INJECT) != 0 && FIDQ_MANAGER::fidq_is_device_supported(device) &&
+            info.smh_file.fullpath().empty())
+            return info.pos;
+    }
+    return 0;
+}
+
+std::string FIDQ_FRAMEWORK::missing_map_text(uint32_t position)
+{
+    const std::string at = std::to_string(position);
+    return "Device " + at + " is injected (I) without its sensitivity map: give it with -s @" + at +
+           "=<map>#<region mask>";
+}
+
+// Before anything is programmed: a counted or unlimited run has no bit to
+// choose in a device without its map, nor in a map whose mask names none
+// of the map's regions (the prompts may read and scrub without one).
+bool FIDQ_FRAMEWORK::maps_fit_injections() const
+{
+    if (m_number != 0 && m_number != -2)
+        if (const uint32_t position = injected_device_without_map())
         {
-            if (m_number == 0 || m_number == -2)
-                continue;
-            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
-                "Device " + position + " is injected (I) without its sensitivity map: give it with -s @" + position +
-                "=<map>#<region mask>"));
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(missing_map_text(position)));
             return false;
         }
+    for (uint32_t i = 0; i < m_active_device_count; ++i)
+    {
+        const FIDQ_ACTIVE_DEVICE_INFO& info = m_active_device_info[i];
+        const PGM_DEVICE* device = m_manager->get_chain_element(info.pos - 1)->get_device();
+        if ((info.operation & FIDQ_CMD_OP_INJECT) == 0 || !FIDQ_MANAGER::fidq_is_device_supported(device) ||
+            info.smh_file.fullpath().empty())
+            continue;
         uint32_t held = 0;
         for (uint32_t mask : m_manager->get_assistant(info.pos - 1)->m_smh_region_list)
             held |= mask <= 0xFFFF ? mask : 0;

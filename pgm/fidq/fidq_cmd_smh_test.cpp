@@ -4,16 +4,18 @@
 // device database (compare_database), and a map against a file of expected
 // regions. A broken precondition of an aid is an internal error.
 #include "fidq_cmd.h"
+#include "fidq_common_msgs.h"
 
+#include "filepaths.h"
 #include "pgm_common_export.h"
 
-#include <fstream>
 #include <iostream>
 
 namespace {
 
 const uint32_t SECTOR_MAP_REVISION = 4;
 const uint16_t SECTOR_BASED_DATA = 3;
+const FIO_LINE_LIMITS EXPECTED_REGIONS_LIMITS = {16u << 20, 2048};
 
 }  // namespace
 
@@ -134,21 +136,25 @@ bool FIDQ_FRAMEWORK::compare_device_database(const FIDQ_ACTIVE_DEVICE_INFO& info
     return true;
 }
 
+// The expected regions are read as a regular file of bounded lines: a FIFO
+// or a device once waited or read for ever.
 bool FIDQ_FRAMEWORK::run_expected_regions_test()
 {
-    FIDQ_CMD_ASSERT(FIO_FILE_SYSTEM::exists(m_smh_test.c_str()));
-    std::ifstream stream(m_smh_test);
-    FIDQ_CMD_ASSERT(stream.good());
+    std::vector<std::string> lines;
+    FIO_READ_ERROR error;
+    if (!fio_read_lines(m_smh_test, EXPECTED_REGIONS_LIMITS, lines, error))
+    {
+        fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR("Expected regions: " + error.message));
+        return false;
+    }
     load_regtest_smh();
     const uint32_t group_size = m_manager->get_smh_revision() == SECTOR_MAP_REVISION ? 4 : 3;
     uint32_t tested_size = 0;
-    std::string line;
-    while (std::getline(stream, line))
+    for (std::string line : lines)
     {
         line = fidq_cmd_trim(line);
         if (line.empty())
             continue;
-        FIDQ_CMD_ASSERT(line.size() <= 2048);
         const PGM_DWORD_GROUPS groups = PGM_COMMON::get_dword_groups(line, group_size);
         FIDQ_CMD_ASSERT(groups.size() != 0 && groups.size() <= 32);
         std::cout << "Parsed count: " << groups.size() << "\n";
@@ -166,7 +172,6 @@ bool FIDQ_FRAMEWORK::run_expected_regions_test()
                 std::cout << "Frame: " << group[group_size - 3] << ", Bit: " << group[group_size - 2] << " => "
                           << region << " (fid) vs " << expected << " (python)\n"
                           << std::flush;
-                stream.close();
                 FIDQ_CMD_ASSERT_TEXT(false, "Mismatch");
             }
             ++tested_size;

@@ -100,4 +100,6 @@
     X(W, USER_FAULTS_DROPPED, 208557, PIIS, "%1!d! user fault(s) of device %2!d! are not injected: %3!s!.") \
     X(W, SIGNATURE_CHECK_BYPASSED, 208558, PS, "The design signatures of the devices are not checked: %1!s! is on.") \
     X(W, INTERVAL_SETTING_LIMITED, 208559, PII, "The injection interval of per-user setting 89 is %1!d! ms: the run pauses %2!d! ms between injections, the longest pause.") \
+    X(W, REGTEST_FILE_NOT_WRITTEN, 208562, PSS, "The regression-test output file %1!s! of the setting FID_REGTEST_OUTPUT_FILE is not written: %2!s!.") \
+    X(W, INTERVAL_SETTING_UNREAD, 208561, PS, "The injection interval of per-user setting 89, \"%1!s!\", is no number of milliseconds: the run pauses 0 ms between injections.") \
     X(W, CORV_UNSUPPORTED_EXTRNAL_SCRUBBING, 19954, PI, "Device %1!d! does not support for external scrubbing")

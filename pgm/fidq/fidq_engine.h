@@ -189,6 +189,9 @@ public:
     bool flush_sdm_response_fifo(uint32_t device);
     bool check_sdm_sync(uint32_t device);
     bool sdm_read_config_status(uint32_t device);
+    // The same; answered tells whether the response was whole enough to
+    // hold CONF_DONE (a silent or broken mailbox says nothing of the mode).
+    bool sdm_read_config_status(uint32_t device, bool& answered);
     static bool check_confdone(const std::vector<uint32_t>& words);
     // Command 60 until the device's queue is empty, each error appended.
     bool read_sdm_seu_error(uint32_t device);

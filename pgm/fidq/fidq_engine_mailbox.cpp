@@ -19,6 +19,8 @@ constexpr uint32_t MAX_FLUSH_WORDS = 4096;
 constexpr uint32_t MAX_SEU_ROUNDS = 4096;
 
 constexpr uint32_t CONFIG_STATUS = 4;
+// CONF_DONE is in the fifth word of the status response.
+constexpr size_t CONFIG_STATUS_WORDS = 5;
 constexpr uint32_t READ_SEU = 60;
 constexpr uint32_t INJECT_SEU = 61;
 
@@ -159,8 +161,8 @@ bool FIDQ_ENGINE::check_confdone(const std::vector<uint32_t>& words)
         fidq_common_msg_debug("SDM no response");
         return false;
     }
-    // CONF_DONE is the fifth word: shorter answers carry none.
-    if (words.size() < 5)
+    // Shorter answers carry no CONF_DONE.
+    if (words.size() < CONFIG_STATUS_WORDS)
     {
         fidq_common_msg_debug("The firmware is not loaded");
         return false;
@@ -172,10 +174,17 @@ bool FIDQ_ENGINE::check_confdone(const std::vector<uint32_t>& words)
 
 bool FIDQ_ENGINE::sdm_read_config_status(uint32_t device)
 {
+    bool answered = false;
+    return sdm_read_config_status(device, answered);
+}
+
+bool FIDQ_ENGINE::sdm_read_config_status(uint32_t device, bool& answered)
+{
     std::vector<uint32_t> response;
     const bool sent = send_sdm_command_packet(device, 1, {}, 0, 0, 0, CONFIG_STATUS);
     const bool received = sent && receive_sdm_response_packet(device, response);
-    return sent && received && check_confdone(response);
+    answered = received && response.size() >= CONFIG_STATUS_WORDS;
+    return received && check_confdone(response);
 }
 
 bool FIDQ_ENGINE::extract_seu_error(const std::vector<uint32_t>& words, uint32_t& sector, uint32_t& frame,

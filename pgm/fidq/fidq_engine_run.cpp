@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -70,11 +71,21 @@ uint32_t FIDQ_ENGINE::run()
     return m_engine_status;
 }
 
-// A negative setting is no pause (taken unsigned it was the 30 s cap); one
-// above the longest pause is limited to it, and the run says so.
+// A setting that is no number of milliseconds (a negative one, taken
+// unsigned, was the 30 s cap) is no pause, and one above the longest pause
+// is limited to it; the run says either.
 uint32_t FIDQ_ENGINE::injection_interval_setting()
 {
-    const int setting = std::max(cfg_get_user_ini_int_value(INJECTION_INTERVAL_SETTING, 0), 0);
+    const std::string text = cfg_get_user_ini_value(INJECTION_INTERVAL_SETTING);
+    const int unread = std::numeric_limits<int>::min();
+    const int setting = cfg_get_user_ini_int_value(INJECTION_INTERVAL_SETTING, unread);
+    if (setting == unread && text.find_first_not_of(" \t") == std::string::npos)
+        return 0;
+    if (setting < 0)
+    {
+        fidq_post(MSG_FIDQ_COMMON::W::INTERVAL_SETTING_UNREAD(text));
+        return 0;
+    }
     if (uint32_t(setting) <= FIDQ_MAX_INJECTION_INTERVAL_MS)
         return uint32_t(setting);
     fidq_post(MSG_FIDQ_COMMON::W::INTERVAL_SETTING_LIMITED(setting, int(FIDQ_MAX_INJECTION_INTERVAL_MS)));
@@ -332,9 +343,16 @@ bool FIDQ_ENGINE::corv_check_usermode()
     {
         if (m_sld_info[i].found_ip || m_manager->get_device_fid_algo(i) != SECTOR_FAMILY)
             continue;
-        const bool ok = flush_sdm_response_fifo(i) && check_sdm_sync(i) && sdm_read_config_status(i);
-        if (!ok)
+        bool answered = false;
+        const bool ok = flush_sdm_response_fifo(i) && check_sdm_sync(i) && sdm_read_config_status(i, answered);
+        // A mailbox that does not answer says nothing of the device's mode.
+        if (!ok && answered)
             fidq_post(MSG_FIDQ_COMMON::E::DEVICE_NOT_IN_USERMODE(int(i + 1)));
+        else if (!ok)
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+                "Device " + std::to_string(i + 1) +
+                " does not answer over the mailbox of its secure device manager as its firmware does: whether it is "
+                "in user mode cannot be read"));
         result = result && ok;
     }
     return result;

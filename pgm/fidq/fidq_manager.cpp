@@ -16,6 +16,8 @@
 #include <ctime>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 const unsigned CHAIN_LOCK_WAIT_MS = 10000;
@@ -38,18 +40,35 @@ std::string unknown_device_name(uint32_t idcode)
 FIDQ_MANAGER::FIDQ_MANAGER()
 {
     m_regtest = PGM_COMMON_INI::get_boolean(PGM_COMMON_INI_BOOLEAN_FID_REGTEST, false);
-    const std::string file = m_regtest ? PGM_COMMON_INI::get_string(PGM_COMMON_INI_STRING_FID_REGTEST_FILE) : "";
-    if (!file.empty())
-    {
-        // Opened before anything is owned: a failed open unwinds nothing.
-        m_regtest_output_file = FIO_FILE_SYSTEM::fopen(file, "w");
-        FIDQ_MANAGER_ASSERT(m_regtest_output_file != NULL);
-    }
+    const std::string file = m_regtest ? open_regtest_output_file() : "";
     m_programmer = new PGME_PROGRAMMER();
     if (file.empty())
         return;
     // The file's first line names the file itself.
     post_debug_message(true, true, "FID Regtest output file: %s", file.c_str());
+}
+
+// The file is written over, so only the user's own settings name it (a
+// working folder's zentrel.ini, which an unpacked project may bring, is
+// passed over, and the settings layer says so); a file that cannot be
+// written is said, and the run keeps no output. The name, or "" for none.
+std::string FIDQ_MANAGER::open_regtest_output_file()
+{
+    const std::string file = cfg_get_trusted_value("FID_REGTEST_OUTPUT_FILE");
+    if (file.empty())
+        return file;
+    struct stat status {};
+    if (FIO_FILE_SYSTEM::status(file, &status) && !S_ISREG(status.st_mode))
+    {
+        // Opening a FIFO to write waits for a reader.
+        fidq_post(MSG_FIDQ_COMMON::W::REGTEST_FILE_NOT_WRITTEN(file, "it is no regular file"));
+        return "";
+    }
+    m_regtest_output_file = FIO_FILE_SYSTEM::fopen(file, "w");
+    if (m_regtest_output_file != nullptr)
+        return file;
+    fidq_post(MSG_FIDQ_COMMON::W::REGTEST_FILE_NOT_WRITTEN(file, "it cannot be opened to write"));
+    return "";
 }
 
 FIDQ_MANAGER::~FIDQ_MANAGER()

@@ -373,6 +373,7 @@ public:
     FILE* m_regtest_output_file = nullptr;
 
 private:
+    std::string open_regtest_output_file();
     bool write_debug_data(const std::string& sof, uint32_t number, uint32_t edcrc_frame, uint32_t edcrc_bit);
     // The name a device of the scan is entered under, added to the index as
     // a user device when it knows neither the scanned name nor "UNKNOWN_...".

@@ -145,6 +145,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Whether the device at this position (from 1) takes user faults: an
+    // injectable device with its design attached.
+    bool takes_user_faults(uint32_t device) const;
     void create_actions();
     QAction* create_action(const char* text, void (FIDQ_FRAME_WND::*slot)());
     void create_menus();

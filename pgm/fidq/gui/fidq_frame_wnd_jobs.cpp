@@ -235,11 +235,21 @@ void FIDQ_FRAME_WND::set_wait_cursor(bool on)
 
 // ---------------------------------------------------------------- user faults
 
+bool FIDQ_FRAME_WND::takes_user_faults(uint32_t device) const
+{
+    const std::vector<PGM_CHAIN_ELEMENT*>& chain = m_manager->m_device_chain;
+    if (device == 0 || device > chain.size())
+        return false;
+    const PGM_CHAIN_ELEMENT* element = chain[device - 1];
+    return element->get_device() != nullptr && FIDQ_MANAGER::fidq_is_device_supported(element->get_device()) &&
+           !element->get_filename().empty() && element->get_bitfield() != nullptr;
+}
+
 bool FIDQ_FRAME_WND::set_user_specific_fault(const std::string& fault_string, std::string* error, bool* ran)
 {
     if (ran)
         *ran = false;
-    const auto fail = [error](const char* text) {
+    const auto fail = [error](const std::string& text) {
         if (error)
             *error = text;
         return false;
@@ -262,13 +272,22 @@ bool FIDQ_FRAME_WND::set_user_specific_fault(const std::string& fault_string, st
         for (const FIDQ_FAULT& fault : info.faults)
             if (fault.frame == FIDQ_NEG_DWORD || fault.type == FIDQ_ERROR_TYPE_NO_ERROR)
                 return fail("a device of the list is given no complete fault");
+    std::vector<PGM_CHAIN_ELEMENT*>& chain = m_manager->m_device_chain;
+    // The faults of a device that takes none would be dropped while the
+    // others went in.
+    for (const FIDQ_USER_FAULT_INFO& info : records)
+    {
+        FIDQ_GUI_ASSERT_TEXT(k_source, info.device != 0, "(*info).index != 0");
+        if (!takes_user_faults(info.device))
+            return fail("device " + std::to_string(info.device) +
+                        " of the list takes no fault injection (no design with the fault-injection IP attached)");
+    }
     fidq_frame_wnd.store(this);
     const uint32_t saved_operation = m_engine.get_engine_operation();
     m_engine.set_engine_operation(false, 0xFFFFFFFF);
     m_engine.set_engine_operation(true, FIDQ_ENGINE_INJECT_FAULT);
     const uint32_t saved_iteration = m_engine.m_iteration;
     m_engine.m_iteration = 1;
-    std::vector<PGM_CHAIN_ELEMENT*>& chain = m_manager->m_device_chain;
     std::vector<uint32_t> saved_masks;
     for (PGM_CHAIN_ELEMENT* element : chain)
     {
@@ -282,13 +301,7 @@ bool FIDQ_FRAME_WND::set_user_specific_fault(const std::string& fault_string, st
     {
         if (failed)
             break;
-        FIDQ_GUI_ASSERT_TEXT(k_source, info.device != 0, "(*info).index != 0");
-        if (info.device > chain.size())
-            continue;
         PGM_CHAIN_ELEMENT* element = chain[info.device - 1];
-        if (element->get_device() == nullptr || !FIDQ_MANAGER::fidq_is_device_supported(element->get_device()) ||
-            element->get_filename().empty() || element->get_bitfield() == nullptr)
-            continue;
         // Each record's faults reach its own device only.
         if (previous)
             previous->set_operation_mask(0);

@@ -347,18 +347,42 @@ TEST_F(FidqCli, PromptsRunTheTypedCommandsAndEndAtTheEndOfInput)
     EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 1 1") << "the one F";
 
     // A fault line that does not read is refused, not replaced by a fault of
-    // the engine's choosing.
-    for (const char* line : {"Fxyz", "F140"})
+    // the engine's choosing; nor is text after another letter dropped (Stop
+    // scrubbed the errors).
+    const std::pair<const char*, const char*> unread_lines[] = {
+        {"Fxyz", "nothing is injected"},
+        {"F140", "nothing is injected"},
+        {"Stop", "only F takes text after its letter"},
+        {"E 140", "only F takes text after its letter"},
+    };
+    for (const auto& [line, why] : unread_lines)
     {
         SCOPED_TRACE(line);
         const RUN unread = fid(main_road("", "0"), std::string(line) + "\nQ\n");
         EXPECT_EQ(unread.status, 3) << unread.out << unread.err;
-        EXPECT_NE(unread.err.find("The line \"" + std::string(line) + "\" is refused: nothing is injected"),
-                  std::string::npos)
+        EXPECT_NE(unread.err.find("The line \"" + std::string(line) + "\" is refused: " + why), std::string::npos)
             << unread.err;
         EXPECT_EQ(unread.out.find("Injects"), std::string::npos) << unread.out;
+        EXPECT_EQ(unread.out.find("External scrubbing"), std::string::npos) << unread.out;
         EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 1 1") << "still the one F";
     }
+
+    // Without its map the prompts read and scrub, and refuse F naming the
+    // missing map (it failed "for the specified region", which was none).
+    const std::vector<std::string> no_map = {"-c", CABLE, "-i", "@1=" + m_sof, "-n", "0"};
+    const RUN unmapped = fid(no_map, "E\nF\nQ\n");
+    EXPECT_EQ(unmapped.status, 3) << unmapped.out << unmapped.err;
+    EXPECT_NE(unmapped.out.find("Reading EMR array"), std::string::npos) << unmapped.out;
+    EXPECT_NE(unmapped.err.find("The line \"F\" is refused: Device 1 is injected (I) without its sensitivity map"),
+              std::string::npos)
+        << unmapped.err;
+    std::vector<std::string> engine_no_map = no_map;
+    engine_no_map.back() = "-2";
+    const RUN engine_unmapped = fid(engine_no_map, "f q");
+    EXPECT_NE(engine_unmapped.err.find("Device 1 is injected (I) without its sensitivity map"), std::string::npos)
+        << engine_unmapped.err;
+    EXPECT_EQ(count_of(unmapped.out + engine_unmapped.out, "Injects"), 0u);
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 1 1") << "still the one F";
 
     const RUN invalid = fid(main_road("", "0"), "E\nX\nF\n");
     EXPECT_EQ(invalid.status, 3);
@@ -651,11 +675,13 @@ TEST_F(FidqCli, InjectionsGoToTheTargetedRegionOfTheMap)
 
 // A setting the run would not apply is refused naming its option before the
 // board is touched: user faults without a count (the run injected faults of
-// its own choosing), weights that are no three percentages adding up to 100
+// its own choosing, as it did for the injections a short list left), weights
+// that are no three percentages adding up to 100
 // (the per-user weights were taken), faults of a device only programmed,
 // an interval longer than the engine pauses (it was cut to 30 s), an
 // interval that is no number (named
-// alone, not as a wrong device list).
+// alone, not as a wrong device list), an interval for the prompts, which
+// take none, and a second count, interval or weights (the last one won).
 TEST_F(FidqCli, OptionsTheRunWouldNotApplyAreRefusedBeforeTheBoardIsTouched)
 {
     make_design();
@@ -686,9 +712,18 @@ TEST_F(FidqCli, OptionsTheRunWouldNotApplyAreRefusedBeforeTheBoardIsTouched)
         {"", {"-n", "2", "-t", "60000"}, "", "Injection interval \"60000\" is more than 30000 milliseconds"},
         {"", {"-u", "@1=140", "-n", "1"}, "", "1 user fault(s) of device 1 are not injected: a fault without its bit"},
         {"", {"-u", "@1=140 101 141 7", "-n", "1"}, "", "are not injected: more faults than the injection count"},
+        {"", {"-u", "@1=140 101", "-n", "3"}, "",
+         "Option -u: device 1 is given 1 fault(s) for -n 3: the other injections would be faults of the engine's "
+         "choosing"},
         {"#p", {"-n", "1"}, "", "Option -n: no device of -i is injected (its operation letters hold no I)"},
         {"#p", {"-t", "100"}, "", "Option -t: no device of -i is injected"},
         {"#p", {"-w", "100.0.0"}, "", "Option -w: no device of -i is injected"},
+        {"", {"-n", "0", "-t", "500"}, "F\nQ\n", "Option -t: -n 0 injects at each F typed at its prompt"},
+        {"", {"-t", "500"}, "F\nQ\n", "Option -t: -n 0 injects at each F typed"},
+        {"", {"-n", "-2", "-t", "500"}, "f q", "Option -t: -n -2 injects at each F typed"},
+        {"", {"-n", "1", "-n", "2"}, "", "Error (14545): More than one injection number option specified"},
+        {"", {"-n", "2", "-t", "0", "-t", "500"}, "", "More than one injection time option specified"},
+        {"", {"-n", "1", "-w", "100.0.0", "-w", "0.0.100"}, "", "More than one weight option specified"},
     };
     for (const CASE& c : cases)
     {
@@ -905,17 +940,26 @@ TEST_F(FidqCli, TwentyNanometreInjectionsLeaveOneFrameInErrorBesideOtherRuns)
 }
 
 // The setting 89 above the longest pause is limited to it, and the run says
-// so (it was cut to 30 s without a word).
+// so (it was cut to 30 s without a word); one that is no number of
+// milliseconds is no pause, said alike (it was taken as 0 unsaid).
 TEST_F(FidqCliFamilies, AnIntervalSettingAboveTheLongestPauseIsNamed)
 {
-    user_settings("89=45000\n");
-    const RUN run = fid({"-c", CABLE, "-i", "@1=" + (m_dir / "ZT1A.sof").string() + "#pi", "-s",
-                         "@1=" + (m_dir / "ZT1A.smh").string() + "#1", "-n", "2"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.err.find("Warning (208559): The injection interval of per-user setting 89 is 45000 ms: the run "
-                           "pauses 30000 ms between injections, the longest pause."),
-              std::string::npos)
-        << run.err;
+    const std::pair<const char*, const char*> cases[] = {
+        {"89=45000\n", "Warning (208559): The injection interval of per-user setting 89 is 45000 ms: the run pauses "
+                       "30000 ms between injections, the longest pause."},
+        {"89=-5\n", "Warning (208561): The injection interval of per-user setting 89, \"-5\", is no number of "
+                    "milliseconds: the run pauses 0 ms between injections."},
+        {"89=5 s\n", "setting 89, \"5 s\", is no number of milliseconds"},
+    };
+    for (const auto& [setting, warning] : cases)
+    {
+        SCOPED_TRACE(setting);
+        user_settings(setting);
+        const RUN run = fid({"-c", CABLE, "-i", "@1=" + (m_dir / "ZT1A.sof").string() + "#pi", "-s",
+                             "@1=" + (m_dir / "ZT1A.smh").string() + "#1", "-n", "2"});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+    }
 }
 
 // A refusal by the sector family's mailbox ends the run with its cause,
@@ -976,6 +1020,32 @@ TEST_F(FidqCli, TheSignatureBypassComesOnlyFromTheUsersOwnSettings)
         << named.err;
 }
 
+// The regression-test output file is written over: a working folder's
+// zentrel.ini does not name it (it emptied any file of the user's), and
+// the run says it passed the setting over.
+TEST_F(FidqCli, TheRegressionOutputFileComesOnlyFromTheUsersOwnSettings)
+{
+    make_design();
+    const fs::path precious = m_dir / "precious.txt";
+    std::ofstream(precious) << "precious\n";
+    settings("FID_REGTEST_OUTPUT = on\nFID_REGTEST_OUTPUT_FILE = " + precious.string() + "\n");
+    ::setenv("ZENTREL_INI", "", 1);
+    const RUN working = fid(main_road("#p", ""));
+    ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
+    EXPECT_EQ(working.status, 0) << working.out << working.err;
+    EXPECT_NE(working.err.find("The setting FID_REGTEST_OUTPUT_FILE of "), std::string::npos) << working.err;
+    std::ifstream kept(precious);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "precious\n");
+
+    const RUN named = fid(main_road("#p", ""));
+    EXPECT_EQ(named.status, 0) << named.out << named.err;
+    std::ifstream written(precious);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>())
+                  .rfind("FID Regtest output file: " + precious.string() + "\n", 0),
+              0u)
+        << "the file ZENTREL_INI names chooses it";
+}
+
 // The hidden aids need no cable.
 TEST_F(FidqCli, SofDebugWritesTheFrameDataBesideTheDesign)
 {
@@ -1017,6 +1087,17 @@ TEST_F(FidqCli, SmhTestsPrintRegionsAndStopAtAMismatch)
               std::string::npos)
         << mismatch.out;
     EXPECT_NE(mismatch.err.find("Internal Error: Mismatch"), std::string::npos) << mismatch.err;
+
+    // A file of expected regions that is a FIFO or a device is refused by
+    // name (it was waited on, or read for ever).
+    ASSERT_EQ(::mkfifo((m_dir / "expected.fifo").c_str(), 0600), 0);
+    for (const std::string& file : {(m_dir / "expected.fifo").string(), std::string("/dev/zero")})
+    {
+        SCOPED_TRACE(file);
+        const RUN refused = fid({"-s", m_smh, "--smh_test=" + file, "--smh_region=2"});
+        EXPECT_EQ(refused.status, 3) << refused.out << refused.err;
+        EXPECT_NE(refused.err.find("Expected regions: " + file + " is a"), std::string::npos) << refused.err;
+    }
 }
 
 // The map against the device database, on the sector-family FPGA: a

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <memory>
 #include <unistd.h>
 
@@ -275,9 +276,10 @@ TEST_F(FidqCmdArguments, CountAndIntervalAsTyped)
         uint32_t engine;  // what the engine is given: -t, or the setting's mark
     } const cases[] = {
         {" -1 ", "", -1, 250, FIDQ_INTERVAL_FROM_SETTING},
-        {"-2", "40", -2, 40, 40},
+        {"-1", "40", -1, 40, 40},
         {"17", " 5 ", 17, 5, 5},
-        {"0", "0", 0, 0, 0},
+        {"3", "0", 3, 0, 0},
+        {"-2", "", -2, 250, FIDQ_INTERVAL_FROM_SETTING},
     };
     for (const CASE& c : cases)
     {
@@ -290,12 +292,14 @@ TEST_F(FidqCmdArguments, CountAndIntervalAsTyped)
         EXPECT_EQ(m_framework->m_injection_time, c.interval);
         EXPECT_EQ(m_framework->engine_interval(), c.engine);
     }
-    // A count that is no count is refused, not read as the prompt's 0.
-    for (const char* number : {"1x", "-3"})
+    // A count that is no count is refused, not read as the prompt's 0; the
+    // prompts take no interval.
+    for (const auto& [number, time] : {std::pair<const char*, const char*>{"1x", ""}, {"-3", ""}, {"0", "40"}, {"-2", "0"}})
     {
         SCOPED_TRACE(number);
         fresh();
         m_framework->m_number_string = number;
+        m_framework->m_time = time;
         EXPECT_FALSE(check("@1=" + file("a.sof")));
     }
     // An interval that is no number of milliseconds is refused, not dropped.

@@ -118,6 +118,8 @@ std::vector<ROW_RESULT> every_row()
         ROW(W, USER_FAULTS_DROPPED, 208557, (101, 102, "s3"), "101 user fault(s) of device 102 are not injected: s3."),
         ROW(W, SIGNATURE_CHECK_BYPASSED, 208558, ("s1"), "The design signatures of the devices are not checked: s1 is on."),
         ROW(W, INTERVAL_SETTING_LIMITED, 208559, (101, 102), "The injection interval of per-user setting 89 is 101 ms: the run pauses 102 ms between injections, the longest pause."),
+        ROW(W, REGTEST_FILE_NOT_WRITTEN, 208562, ("s1", "s2"), "The regression-test output file s1 of the setting FID_REGTEST_OUTPUT_FILE is not written: s2."),
+        ROW(W, INTERVAL_SETTING_UNREAD, 208561, ("s1"), "The injection interval of per-user setting 89, \"s1\", is no number of milliseconds: the run pauses 0 ms between injections."),
         ROW(W, CORV_UNSUPPORTED_EXTRNAL_SCRUBBING, 19954, (101), "Device 101 does not support for external scrubbing"),
     };
     std::vector<ROW_RESULT> rows;
@@ -132,7 +134,7 @@ const std::map<char, MSG_KIND> KINDS = {
 TEST(FidqCommonMessages, EveryRowBuildsItsKindIdAndExactText)
 {
     std::vector<ROW_RESULT> rows = every_row();
-    ASSERT_EQ(rows.size(), 93u);
+    ASSERT_EQ(rows.size(), 95u);
     std::set<unsigned> ids;
     for (const ROW_RESULT& row : rows)
     {
@@ -143,7 +145,7 @@ TEST(FidqCommonMessages, EveryRowBuildsItsKindIdAndExactText)
         EXPECT_EQ(row.message->get_text(), row.text);
         EXPECT_EQ(row.message->get_key(), std::string(1, row.kind) + "FIDQ_COMMON_" + row.name);
     }
-    EXPECT_EQ(ids.size(), 93u);
+    EXPECT_EQ(ids.size(), 95u);
 }
 
 TEST(FidqCommonMessages, PlaceholdersFollowTheirNumbersNotTheirPlaceInTheText)
@@ -157,7 +159,7 @@ TEST(FidqCommonMessages, RegistersThePostedIdsWithTheirTypesAndNotTheShownOnes)
 {
     std::vector<ROW_RESULT> rows = every_row();
     std::set<unsigned> listed(fidq_common_msg_ids, fidq_common_msg_ids + FIDQ_COMMON_MSG_ID_COUNT);
-    EXPECT_EQ(listed.size(), 82u);
+    EXPECT_EQ(listed.size(), 84u);
     const std::map<char, MSG_POST_TYPE> types = {
         {'E', MSG_POST_TYPE_ERROR}, {'I', MSG_POST_TYPE_INFO}, {'W', MSG_POST_TYPE_WARNING}};
     unsigned shown = 0;

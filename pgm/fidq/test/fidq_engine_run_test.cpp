@@ -98,7 +98,8 @@ TEST_F(FidqEngineRun, SignedDesignsAreReadBackEndToEnd)
     EXPECT_EQ(m_engine.get_engine_operation(), 0u) << "a simple operation clears its bits";
 }
 
-// Each refusal of the set-up with its status and message; nothing runs.
+// Each refusal of the set-up with its status and message; nothing runs. A
+// mailbox that does not answer is named as such (it was "not in usermode").
 TEST_F(FidqEngineRun, TheSetUpRefusesWhatTheModelsShow)
 {
     program_and_sign();
@@ -112,7 +113,12 @@ TEST_F(FidqEngineRun, TheSetUpRefusesWhatTheModelsShow)
     } const cases[] = {
         {"ZT1A", "array_gap 1", {ZT1A}, FIDQ_ENGINE_EMR_ARRAY_FAILED, "Failed to read EMR cache of device 1."},
         {"ZC10A", "not_configured 1", {ZT1A, ZC10A}, FIDQ_ENGINE_NOT_IN_USER_MODE, "Device 4 is not in usermode. "},
-        {"ZC10A", "silent_mailbox 1", {ZC10A}, FIDQ_ENGINE_NOT_IN_USER_MODE, "Device 4 is not in usermode. "},
+        {"ZC10A", "silent_mailbox 1", {ZC10A}, FIDQ_ENGINE_NOT_IN_USER_MODE,
+         "Device 4 does not answer over the mailbox of its secure device manager as its firmware does: whether it "
+         "is in user mode cannot be read"},
+        {"ZC10A", "short_responses 1", {ZC10A}, FIDQ_ENGINE_NOT_IN_USER_MODE,
+         "Device 4 does not answer over the mailbox of its secure device manager as its firmware does: whether it "
+         "is in user mode cannot be read"},
         {"cable", "bad_chain 1", {ZT1A}, FIDQ_ENGINE_SETUP_FAILED,
          "Unexpected error in JTAG server -- error code 7"},  // the hub's error
     };

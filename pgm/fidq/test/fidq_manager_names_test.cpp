@@ -13,6 +13,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 TEST(FidqManagerNames, FirstNameOfAMultipleName)
@@ -121,13 +123,31 @@ TEST_F(FidqDebugLines, RegressionFileNamesItselfAndKeepsLinesUpTo4095Characters)
     EXPECT_EQ(texts[2], "100% of bits");
 }
 
-TEST_F(FidqDebugLines, AnUnwritableRegressionFileIsABrokenInvariant)
+// A regression file that cannot be written, or that is no regular file
+// (opening a FIFO waits for a reader), is said naming it, and the manager
+// keeps no output (a path of the user's settings was an internal error).
+TEST_F(FidqDebugLines, AnUnwritableRegressionFileIsSaidAndNotKept)
 {
-    m_settings.set("FID_REGTEST_OUTPUT", "on");
-    m_settings.set("FID_REGTEST_OUTPUT_FILE", "/nonexistent-folder/out.txt");
-    MSG_CAPTURE capture;
-    EXPECT_FALSE(msg_run_guarded([] { FIDQ_MANAGER manager; }));
-    EXPECT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR).size(), 1u);
+    const std::string fifo = m_file + ".fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {"/nonexistent-folder/out.txt", "it cannot be opened to write"},
+        {fifo, "it is no regular file"},
+    };
+    for (const auto& [file, why] : cases)
+    {
+        SCOPED_TRACE(file);
+        m_settings.set("FID_REGTEST_OUTPUT", "on");
+        m_settings.set("FID_REGTEST_OUTPUT_FILE", file);
+        MSG_CAPTURE capture;
+        EXPECT_TRUE(msg_run_guarded([] { FIDQ_MANAGER manager; }));
+        EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+        ASSERT_EQ(capture.of_kind(MSG_KIND_WARNING).size(), 1u);
+        EXPECT_EQ(capture.of_kind(MSG_KIND_WARNING)[0].text, "The regression-test output file " + file +
+                                                                 " of the setting FID_REGTEST_OUTPUT_FILE is not "
+                                                                 "written: " + why + ".");
+    }
+    ::unlink(fifo.c_str());
 }
 
 }  // namespace

@@ -233,8 +233,8 @@ int GDBSERVER_RUN::run()
         return int(MEMAREA_FILE_OPEN_FAILED);
     if (m_settings.tcpport >= 0 && (m_listen = gdbserver_prepare(m_settings.tcpport)) < 0)
         return STATUS_JTAG;
-    if (m_settings.gmon_file != nullptr)
-        profile_prepare(m_settings.gmon_file);
+    if (m_settings.gmon_file != nullptr && !profile_prepare(m_settings.gmon_file))
+        return int(MEMAREA_FILE_OPEN_FAILED);
     if (const int failed = open_processor())
         return failed;
     bool go_on = false;
@@ -555,6 +555,7 @@ void GDBSERVER_RUN::finish_without_serving(CYCLE& cycle)
         {
             if (exit_code)
                 take_exit_code(cycle, stop);
+            take_profile_outcome(cycle);
             say("Leaving target processor paused\n");
         }
     }
@@ -562,6 +563,16 @@ void GDBSERVER_RUN::finish_without_serving(CYCLE& cycle)
         say("Leaving target processor paused\n");
     if (cycle.locked)
         m_debug->unlock();
+}
+
+// A profile asked for and not written fails the run: the file could not
+// be made (as a process-id file that cannot be), or the upload failed.
+void GDBSERVER_RUN::take_profile_outcome(CYCLE& cycle) const
+{
+    const PROFILE_OUTCOME outcome = profile_outcome();
+    if (m_settings.gmon_file == nullptr || outcome == PROFILE_OUTCOME::WRITTEN || cycle.result != 0)
+        return;
+    cycle.result = outcome == PROFILE_OUTCOME::FILE_FAILED ? int(MEMAREA_FILE_OPEN_FAILED) : STATUS_TARGET_FAILED;
 }
 
 // Only the program's exit gives its return code; a program stopped on the

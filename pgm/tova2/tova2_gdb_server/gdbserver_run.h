@@ -49,6 +49,7 @@ private:
     void set_start_registers();
     void finish_without_serving(CYCLE& cycle);
     void take_exit_code(CYCLE& cycle, int stop);
+    void take_profile_outcome(CYCLE& cycle) const;
     uint32_t target_word(const unsigned char* bytes) const;
 
     GDBSERVER_SETTINGS& m_settings;

@@ -1,5 +1,6 @@
 #include "tova2_profile.h"
 
+#include "filepaths.h"
 #include "genutil.h"
 #include "tova2_handshake.h"
 #include "tova2debug.h"
@@ -16,6 +17,7 @@
 namespace {
 
 std::string prepared_file;
+PROFILE_OUTCOME last_outcome = PROFILE_OUTCOME::WRITTEN;
 
 constexpr uint32_t DESCRIPTOR_WORDS = 9;
 constexpr uint32_t BLOCK_BINS = 2048;
@@ -193,29 +195,23 @@ OUTCOME write_profile(TARGET& target, const DESCRIPTOR& d, GMON_FILE& out)
     return outcome == OUTCOME::DONE && !out.ok() ? OUTCOME::FAILED : outcome;
 }
 
-}  // namespace
-
-void profile_prepare(const char* file_name)
-{
-    prepared_file = file_name != nullptr ? file_name : "";
-}
-
-int profile_write(TOVA2DEBUG* debug, uint32_t descriptor_address)
+// The prepared file written with the profile of the descriptor.
+PROFILE_OUTCOME write_prepared_file(TOVA2DEBUG* debug, uint32_t descriptor_address)
 {
     if (prepared_file.empty())
-        return 0;
+        return PROFILE_OUTCOME::WRITTEN;
     if (debug == nullptr)
-        return -1;
+        return PROFILE_OUTCOME::UPLOAD_FAILED;
     TARGET target(*debug);
     DESCRIPTOR descriptor;
     if (!read_descriptor(target, descriptor_address, descriptor))
-        return -1;
+        return PROFILE_OUTCOME::UPLOAD_FAILED;
     std::FILE* file = std::fopen(prepared_file.c_str(), "wb");
     if (file == nullptr)
     {
         // Else the run ends as if the profile had been written.
         std::fprintf(stderr, "Error: unable to open %s file for writing\n", prepared_file.c_str());
-        return -1;
+        return PROFILE_OUTCOME::FILE_FAILED;
     }
     std::printf("Uploading GMON data:    ");
     std::fflush(stdout);
@@ -232,10 +228,39 @@ int profile_write(TOVA2DEBUG* debug, uint32_t descriptor_address)
         struct stat status {};
         if (::lstat(prepared_file.c_str(), &status) == 0 && S_ISREG(status.st_mode))
             ::unlink(prepared_file.c_str());
-        return -1;
+        return out.ok() ? PROFILE_OUTCOME::UPLOAD_FAILED : PROFILE_OUTCOME::FILE_FAILED;
     }
     const unsigned long tenths = (gen_get_tick_count() - start) / 100;
     std::printf("\rUploaded GMON data: %ldK in %ld.%lds\n", long((out.written() + 1023) / 1024), long(tenths / 10),
                 long(tenths % 10));
-    return 0;
+    return PROFILE_OUTCOME::WRITTEN;
+}
+
+}  // namespace
+
+bool profile_prepare(const char* file_name)
+{
+    prepared_file = file_name != nullptr ? file_name : "";
+    last_outcome = PROFILE_OUTCOME::WRITTEN;
+    struct stat status {};
+    if (prepared_file.empty() || ::stat(prepared_file.c_str(), &status) != 0 || S_ISREG(status.st_mode) ||
+        S_ISCHR(status.st_mode))
+        return true;
+    uint64_t size = 0;
+    FIO_READ_ERROR error;
+    fio_check_input_file(prepared_file, size, error);
+    std::fprintf(stderr, "Error: Unable to write the profile to \"%s\": %s\n", prepared_file.c_str(),
+                 error.reason.c_str());
+    return false;
+}
+
+PROFILE_OUTCOME profile_outcome()
+{
+    return last_outcome;
+}
+
+int profile_write(TOVA2DEBUG* debug, uint32_t descriptor_address)
+{
+    last_outcome = write_prepared_file(debug, descriptor_address);
+    return last_outcome == PROFILE_OUTCOME::WRITTEN ? 0 : -1;
 }

@@ -21,8 +21,19 @@
 class TOVA2DEBUG;
 
 // The file to write at the next profile_write (--write-gmon); null or ""
-// for none.
-void profile_prepare(const char* file_name);
+// for none. False, said on standard error, for a FIFO or a folder: the
+// upload would wait for a reader or could not be written (a device such as
+// /dev/null is taken).
+bool profile_prepare(const char* file_name);
+
+// What the last profile_write of a prepared file came to.
+enum class PROFILE_OUTCOME
+{
+    WRITTEN,        // written, or nothing was due
+    FILE_FAILED,    // the file could not be created or written
+    UPLOAD_FAILED,  // the descriptor was not valid, the upload failed or was cancelled
+};
+PROFILE_OUTCOME profile_outcome();
 
 // 0 written (or no file prepared); -1 when the descriptor is not valid (a
 // wrong magic, too few words, 0 bytes per bin, a high PC below the low one),

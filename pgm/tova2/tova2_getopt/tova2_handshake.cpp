@@ -116,8 +116,12 @@ bool write_pid_file(const char* path)
         return false;
     }
     FIO_REPLACING_FILE file(path);
+    // The other process would wait for a file that never comes.
     if (!file.write(std::to_string(static_cast<long>(::getpid())) + "\n") || !file.commit())
-        return true;
+    {
+        std::fprintf(stderr, "Error: Unable to write the process ID to \"%s\"\n", path);
+        return false;
+    }
     const bool registered = !g_pid_file.empty();
     g_pid_file = path;
     if (!registered)

@@ -608,11 +608,11 @@ TEST_F(FidqFrameTcl, InjectionPutsTheUserFaultsIntoDeviceOneOnly)
     const uint32_t operation = frame->get_engine().get_engine_operation();
     QString result;
     CFG_TEST_OVERRIDE settings;
-    // Every abbreviation of -user; device 2 has no fault injection and is passed over.
+    // Every abbreviation of -user.
     int number = 0;
     for (const char* name : {"-u", "-us", "-use", "-user"})
     {
-        const char* faults[] = {"@1=301 339", "@1=835 95 @2=1 1", "@2=1 1 @1=835 95", "@1=301 339"};
+        const char* faults[] = {"@1=301 339", "@1=835 95", "@1=835 95", "@1=301 339"};
         MSG_CAPTURE capture(MSG_CAPTURE::ALSO_PRINT);
         EXPECT_EQ(eval(QString("injection %1 {%2}").arg(name, faults[number++]), &result), TCL_OK)
             << name << " " << result.toStdString();
@@ -663,7 +663,12 @@ TEST_F(FidqFrameTcl, InjectionTellsWhyItInjectedNothing)
         {"@1=#2 301 339", "injection: a device of the list is given no complete fault"},
         {"@1=4294967295 4294967295", "injection: a device of the list is given no complete fault"},
         {"@1=0x12 0x34", "failed"},
-        {"@2=1 1 @4=1 1", "injection: no device of the list takes fault injection"},
+        // Device 2 has no fault injection: its faults are not dropped while
+        // device 1's go in.
+        {"@2=1 1 @4=1 1", "injection: device 2 of the list takes no fault injection (no design with the "
+                          "fault-injection IP attached)"},
+        {"@1=835 95 @2=1 1", "injection: device 2 of the list takes no fault injection (no design with the "
+                             "fault-injection IP attached)"},
     };
     for (const auto& row : rows)
     {

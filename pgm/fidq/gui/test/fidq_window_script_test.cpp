@@ -100,6 +100,32 @@ TEST_F(FidqWindowScript, AStepThatCannotRunFailsTheScript)
     EXPECT_NE(board_show("fidq_window", "ZT1A").find("configuration  unconfigured"), std::string::npos);
 }
 
+// A list that gives faults to a device taking none (the SRAM FPGA without
+// fault injection, a design not attached) fails the script naming it, and
+// nothing is injected (its faults were dropped and the others went in).
+TEST_F(FidqWindowScript, FaultsForADeviceThatTakesNoneFailTheScript)
+{
+    make_design();
+    store_cable(71);
+    const std::string programmed = "package require ::zentrel::fidq\n"
+                                   "fidq_frame_trigger_auto_detect\n"
+                                   "fidq_frame_trigger_change_file -position 0 -path {" + path("fi.sof") +
+                                   "} -smh {" + path("fi.smh") + "}\n"
+                                   "puts \"program: [fidq_frame_trigger_start_program]\"\n";
+    for (const char* faults : {"@1=301 339 @2=5 5", "@2=5 5 @1=301 339"})
+    {
+        SCOPED_TRACE(faults);
+        const ZENTREL_PROGRAM_RUN run =
+            script("", programmed + "puts \"inject: [injection -user {" + faults + "}]\"\n", "fid_gui");
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find("injection: device 2 of the list takes no fault injection"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("inject: "), std::string::npos) << run.out;
+        expect_no_crash(run);
+        EXPECT_EQ(errors_line().find("301:339"), std::string::npos) << errors_line();
+    }
+}
+
 // With user-specified faults turned off, the injection fails the script
 // and the board holds no error: the design was programmed, nothing more.
 TEST_F(FidqWindowScript, AnInjectionTheSettingForbidsFailsTheScript)

@@ -328,6 +328,11 @@ TEST_F(GdbServerCli, PidFilesThatAreNoRegularFilesAreRefusedByName)
             << signalled.err;
         EXPECT_FALSE(has(signalled.out, "Starting processor")) << signalled.out;
     }
+    // A file that cannot be made is refused alike (the run went on without it).
+    const ZENTREL_PROGRAM_RUN nowhere = server({"--write-pid", "no_folder/pid", "--go", program});
+    EXPECT_EQ(nowhere.status, 32) << nowhere.out << nowhere.err;
+    EXPECT_TRUE(has(nowhere.err, "Error: Unable to write the process ID to \"no_folder/pid\"\n")) << nowhere.err;
+    EXPECT_FALSE(has(nowhere.out, "Using cable")) << nowhere.out;
 }
 
 TEST_F(GdbServerCli, OpenFailureRows)
@@ -533,6 +538,25 @@ TEST_F(GdbServerCli, ProfileIsWrittenAtTheExit)
     // it had been written).
     const ZENTREL_PROGRAM_RUN nowhere = server({"--write-gmon=no_folder/gmon.out", profiled});
     EXPECT_TRUE(has(nowhere.err, "Error: unable to open no_folder/gmon.out file for writing\n")) << nowhere.err;
+    EXPECT_EQ(nowhere.status, 32) << nowhere.out << nowhere.err;
+    // A FIFO (the upload waited for a reader for ever) or a folder is
+    // refused before the program runs; a device takes the profile.
+    const std::string fifo = (m_dir / "gmon.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(m_dir / "gmon.d");
+    const std::pair<std::string, const char*> refused_files[] = {{fifo, "a FIFO"}, {"gmon.d", "a folder"}};
+    for (const auto& [file, kind] : refused_files)
+    {
+        SCOPED_TRACE(file);
+        const ZENTREL_PROGRAM_RUN refused = server({"--write-gmon=" + file, profiled});
+        EXPECT_EQ(refused.status, 32) << refused.out << refused.err;
+        EXPECT_TRUE(has(refused.err, "Error: Unable to write the profile to \"" + file + "\": it is " + kind +
+                                         ", not a regular file\n"))
+            << refused.err;
+        EXPECT_FALSE(has(refused.out, "Running target program")) << refused.out;
+    }
+    const ZENTREL_PROGRAM_RUN device = server({"--write-gmon=/dev/null", profiled});
+    EXPECT_EQ(device.status, 0) << device.out << device.err;
 
     // gprof reads it against a program whose function covers the histogram
     // (a 32-bit ELF of binutils with its text at 0x2000): three samples.

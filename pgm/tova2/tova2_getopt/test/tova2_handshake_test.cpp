@@ -178,14 +178,15 @@ TEST_F(Tova2Handshake, TargetsThatNameNoProcessSendNothing)
     EXPECT_NE(r.err.find("No process to signal"), std::string::npos) << r.err;
 }
 
-TEST_F(Tova2Handshake, AnUnwritablePidFileIsPassedOverInSilence)
+// A process-id file that cannot be written is refused by name before the
+// wait: the other process would wait for it in vain (it was passed over in
+// silence).
+TEST_F(Tova2Handshake, AnUnwritablePidFileIsRefusedByName)
 {
     const RUN r = run_probe({"--write-pid", path("no/such/folder/x.pid"), "--wait=2"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    // On the virtual clock the count runs to its end.
-    EXPECT_NE(r.out.find(" 2s\b\b\b 2s"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" 1s\b\b\bdone\nready\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "Error: Unable to write the process ID to \"" + path("no/such/folder/x.pid") + "\"\n");
+    EXPECT_EQ(r.out, "");
 }
 
 // A process-id file that is a FIFO, a folder or a device is refused by

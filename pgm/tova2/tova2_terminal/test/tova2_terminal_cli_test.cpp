@@ -478,6 +478,12 @@ TEST_F(Tova2TerminalCli, PidFilesThatAreNoRegularFilesAreRefusedByName)
             << signalled.seen;
         EXPECT_FALSE(has(signalled.seen, "up")) << signalled.seen;
     }
+    // A file that cannot be made is refused alike (the run went on without it).
+    const PTY_RUN nowhere = terminal({"--write-pid", path("no_folder/pid"), "--quit-after=2"});
+    EXPECT_EQ(nowhere.status, 1) << nowhere.seen;
+    EXPECT_TRUE(has(nowhere.seen, "Error: Unable to write the process ID to \"" + path("no_folder/pid") + "\""))
+        << nowhere.seen;
+    EXPECT_FALSE(has(nowhere.seen, "up")) << nowhere.seen;
 }
 
 // Bad command lines end with 1 after their messages; help and version
