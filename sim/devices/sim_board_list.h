@@ -46,4 +46,9 @@ public:
     // file `wanted` names; with an empty name, the list's first board.
     static std::unique_ptr<SIM_BOARD> find(const std::string& wanted, const std::string& list_text,
                                            std::string& error);
+    // False, with error naming both entries, when two entries of the list
+    // give boards of one name: they would share one state, so programming
+    // one would change what the other holds. Entries that give no board are
+    // passed over here.
+    static bool one_of_each(const std::string& list_text, std::string& error);
 };

@@ -157,4 +157,19 @@ TEST_F(FioOutputPrograms, WithoutAnyStateVariableTheStateGoesToTheUsersHomeNotTm
     fs::remove_all(own);
 }
 
+// A relative XDG_STATE_HOME names a folder of wherever the program runs, no
+// place of the user's: it is passed over for the home.
+TEST_F(FioOutputPrograms, ARelativeStateHomeIsPassedOverForTheHome)
+{
+    PROGRAM_CHILD_SETUP setup;
+    setup.no_input = true;
+    setup.environment = {{"XDG_STATE_HOME", "relative"}, {"HOME", (m_dir / "home").string()}};
+    setup.unset = {"ZENTREL_SIM_STATE"};
+    const RESULT result = run({"simboard", "show", "sample"}, setup);
+    SCOPED_TRACE(result.said);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(fs::exists(m_dir / "relative"));
+    EXPECT_TRUE(fs::is_directory(m_dir / "home/.local/state/zentrel/sim/sample"));
+}
+
 }  // namespace
