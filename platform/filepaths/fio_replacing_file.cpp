@@ -85,7 +85,15 @@ FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target, ACCESS access)
     // A device or a pipe (/dev/stdout, say) is written as it stands: there
     // is no file to keep, and a rename would replace the device node.
     struct stat stat_info;
-    if (FIO_FILE_SYSTEM::status(m_target, &stat_info) && !S_ISREG(stat_info.st_mode) && !S_ISDIR(stat_info.st_mode))
+    const bool there = FIO_FILE_SYSTEM::status(m_target, &stat_info);
+    // A folder ("." among them) is refused as what it is, before anything
+    // is written beside it.
+    if (there && S_ISDIR(stat_info.st_mode))
+    {
+        m_error = EISDIR;
+        return;
+    }
+    if (there && !S_ISREG(stat_info.st_mode))
     {
         m_in_place = true;
         open_in_place();

@@ -37,14 +37,25 @@ std::optional<std::string> read_whole_file(const std::string& path)
     return read_whole_file(path, error);
 }
 
-// Says a line on standard error once a process for each key.
+// The keys of the warnings this process, or the one that started it, said:
+// one a line, so that a program started by another (zentrel_pgm's chainprobe,
+// say) does not repeat its warnings.
+constexpr const char* SAID_MARK = "ZENTREL_SETTINGS_SAID";
+
+// Says a line on standard error once a run for each key.
 void say_once(const std::string& key, const std::string& line)
 {
     static std::mutex mutex;
     static std::set<std::string> said;
     std::lock_guard<std::mutex> lock(mutex);
-    if (said.insert(key).second)
-        std::fprintf(stderr, "%s\n", line.c_str());
+    if (!said.insert(key).second)
+        return;
+    const char* inherited = std::getenv(SAID_MARK);
+    std::string keys = inherited ? inherited : "";
+    if (("\n" + keys).find("\n" + key + "\n") != std::string::npos)
+        return;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    ::setenv(SAID_MARK, (keys + key + "\n").c_str(), 1);
 }
 
 // A value that does not read as its kind gives the call's default, said.

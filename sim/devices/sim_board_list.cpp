@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <unistd.h>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -89,7 +90,11 @@ std::string SIM_BOARD_LIST::state_root(std::string& error)
     std::string root = environment("ZENTREL_SIM_STATE");
     if (!root.empty())
         return root;
+    // A relative XDG_STATE_HOME is no place of the user's, only of the
+    // working folder: it is passed over, as the base-directory rules ask.
     std::string state_home = environment("XDG_STATE_HOME");
+    if (!state_home.empty() && state_home[0] != '/')
+        state_home.clear();
     if (state_home.empty())
     {
         // A run from cron or a service may have no HOME: the user's home is
@@ -128,6 +133,8 @@ std::unique_ptr<SIM_BOARD> SIM_BOARD_LIST::load(const std::string& entry, std::s
 std::unique_ptr<SIM_BOARD> SIM_BOARD_LIST::find(const std::string& wanted, const std::string& list_text,
                                                 std::string& error)
 {
+    if (!one_of_each(list_text, error))
+        return nullptr;
     std::string unread;  // the entries that gave no board, with the reason
     for (const std::string& entry : entries(list_text))
     {
@@ -144,4 +151,23 @@ std::unique_ptr<SIM_BOARD> SIM_BOARD_LIST::find(const std::string& wanted, const
         return nullptr;
     }
     return load(wanted, error);
+}
+
+bool SIM_BOARD_LIST::one_of_each(const std::string& list_text, std::string& error)
+{
+    std::map<std::string, std::string> entry_of_board;
+    for (const std::string& entry : entries(list_text))
+    {
+        std::string ignored;
+        const std::unique_ptr<SIM_BOARD> board = load(entry, ignored);
+        if (!board)
+            continue;
+        const auto [earlier, first] = entry_of_board.emplace(board->name(), entry);
+        if (first)
+            continue;
+        error = "the hardware list holds two boards named " + board->name() + ", \"" + earlier->second +
+                "\" and \"" + entry + "\", which would share one state: rename the board and its cable in one";
+        return false;
+    }
+    return true;
 }

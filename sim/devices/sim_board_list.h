@@ -6,9 +6,9 @@
 // ':' , each the name of a built-in board (the board files of sim/boards,
 // compiled in) or the path of a board file.
 //
-// State root: ZENTREL_SIM_STATE, else $XDG_STATE_HOME/zentrel/sim, else
-// ~/.local/state/zentrel/sim; each board keeps its state in a folder of
-// its name below it.
+// State root: ZENTREL_SIM_STATE, else $XDG_STATE_HOME/zentrel/sim (when
+// absolute), else ~/.local/state/zentrel/sim; each board keeps its state in
+// a folder of its name below it.
 #pragma once
 
 #include <memory>
@@ -33,9 +33,10 @@ public:
     static bool source(const std::string& entry, SIM_BOARD_SOURCE& source, std::string& error);
     static std::vector<std::string> builtin_names();
     // The folder of every board's state: ZENTREL_SIM_STATE, else
-    // $XDG_STATE_HOME/zentrel/sim, else .local/state/zentrel/sim in HOME or,
-    // without HOME, in the user's home from the password database. Empty,
-    // with error naming the three variables, when the user has no home.
+    // $XDG_STATE_HOME/zentrel/sim (an absolute XDG_STATE_HOME only), else
+    // .local/state/zentrel/sim in HOME or, without HOME, in the user's home
+    // from the password database. Empty, with error naming the three
+    // variables, when the user has no home.
     static std::string state_root(std::string& error);
     // The board of a board file's text, with its state in the state root.
     static std::unique_ptr<SIM_BOARD> load_source(const std::string& text, const std::string& default_name,
@@ -46,4 +47,9 @@ public:
     // file `wanted` names; with an empty name, the list's first board.
     static std::unique_ptr<SIM_BOARD> find(const std::string& wanted, const std::string& list_text,
                                            std::string& error);
+    // False, with error naming both entries, when two entries of the list
+    // give boards of one name: they would share one state, so programming
+    // one would change what the other holds. Entries that give no board are
+    // passed over here.
+    static bool one_of_each(const std::string& list_text, std::string& error);
 };

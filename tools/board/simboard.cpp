@@ -101,7 +101,10 @@ void print_board(SIM_BOARD& board)
 // listing, so a script does not take a list it cannot use for a good one.
 int list()
 {
-    bool all_boards = true;
+    std::string clash;
+    bool all_boards = SIM_BOARD_LIST::one_of_each(list_text(), clash);
+    if (!all_boards)
+        std::fprintf(stderr, "simboard: %s\n", clash.c_str());
     for (const std::string& entry : SIM_BOARD_LIST::entries(list_text()))
     {
         std::string error;

@@ -157,4 +157,46 @@ TEST_F(FioOutputPrograms, WithoutAnyStateVariableTheStateGoesToTheUsersHomeNotTm
     fs::remove_all(own);
 }
 
+// A relative XDG_STATE_HOME names a folder of wherever the program runs, no
+// place of the user's: it is passed over for the home.
+TEST_F(FioOutputPrograms, ARelativeStateHomeIsPassedOverForTheHome)
+{
+    PROGRAM_CHILD_SETUP setup;
+    setup.no_input = true;
+    setup.environment = {{"XDG_STATE_HOME", "relative"}, {"HOME", (m_dir / "home").string()}};
+    setup.unset = {"ZENTREL_SIM_STATE"};
+    const RESULT result = run({"simboard", "show", "sample"}, setup);
+    SCOPED_TRACE(result.said);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(fs::exists(m_dir / "relative"));
+    EXPECT_TRUE(fs::is_directory(m_dir / "home/.local/state/zentrel/sim/sample"));
+}
+
+// A folder named as the output, the working folder among them, is refused
+// as a folder by every writer, and nothing is left beside it.
+TEST_F(FioOutputPrograms, AFolderAsTheOutputIsRefusedAsAFolder)
+{
+    ASSERT_EQ(run({"simboard", "show", "sample"}, {}).status, 0);
+    fs::create_directory(m_dir / "out");
+    const std::vector<std::string> writers[] = {
+        {"simboard", "dump", "sample", "."},
+        {"simboard", "dump", "sample", "out"},
+        {"pgmfile", "make", "--device", "ZE7H50", "--seed", "1", "-o", "."},
+    };
+    for (const std::vector<std::string>& writer : writers)
+    {
+        PROGRAM_CHILD_SETUP setup;
+        setup.no_input = true;
+        const RESULT result = run(writer, setup);
+        SCOPED_TRACE(writer.front() + " " + writer.back() + ":\n" + result.said);
+        EXPECT_NE(result.status, 0);
+        if (writer.front() == "simboard")
+        {
+            EXPECT_NE(result.said.find(writer.back() + ": Is a directory"), std::string::npos);
+        }
+        EXPECT_TRUE(files_named(".").empty()) << "a temporary file was left";
+        EXPECT_TRUE(fs::is_empty(m_dir / "out"));
+    }
+}
+
 }  // namespace

@@ -90,4 +90,31 @@ TEST_F(SettingsPrograms, AWorkingFolderFileNeverOpensTheGdbServerBeyondLoopback)
     }
 }
 
+// A settings file that ZENTREL_INI names and that cannot be read is said
+// once a run, also where the program starts another of the tree's programs
+// that reads the settings too (zentrel_pgm -l starts chainprobe).
+class SettingsSaidOnce : public ZENTREL_BOARD_TEST
+{
+protected:
+    SettingsSaidOnce() : ZENTREL_BOARD_TEST("settings_said_once_", "sample") {}
+};
+
+TEST_F(SettingsSaidOnce, AnUnreadableNamedFileIsSaidOnceByAProgramAndTheProgramsItStarts)
+{
+    std::filesystem::create_directory(m_dir / "folder.ini");
+    const std::string files[] = {(m_dir / "missing.ini").string(), (m_dir / "folder.ini").string()};
+    for (const std::string& file : files)
+    {
+        SCOPED_TRACE(file);
+        ::setenv("ZENTREL_INI", file.c_str(), 1);
+        const ZENTREL_PROGRAM_RUN listed = tool("zentrel_pgm", {"-l"});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_NE(listed.out.find("1) ByteLancer II"), std::string::npos) << listed.out;
+        const std::string warning = "Warning: The settings file " + file + " that ZENTREL_INI names cannot be read";
+        const size_t first = listed.err.find(warning);
+        ASSERT_NE(first, std::string::npos) << listed.err;
+        EXPECT_EQ(listed.err.find(warning, first + 1), std::string::npos) << "said once: " << listed.err;
+    }
+}
+
 }  // namespace

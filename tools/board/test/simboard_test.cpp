@@ -203,6 +203,36 @@ TEST_F(SimboardTool, AListWithAnEntryThatIsNoBoardFails)
     EXPECT_EQ(run("list", output), 0) << output;
 }
 
+// A board file copied from a built-in board keeps its name: both would keep
+// one state, so programming one cable would change what the other holds.
+// The list and every command refuse the pair naming both entries; a copy
+// renamed, board and cable, lists beside the original.
+TEST_F(SimboardTool, TwoBoardsOfOneNameAreRefusedNamingBoth)
+{
+    std::ifstream original(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/sample.json");
+    std::string text((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    const std::string copy = (m_dir / "own.json").string();
+    std::ofstream(copy) << text;
+    const std::string both = "two boards named sample, \"sample\" and \"" + copy + "\", which would share one state";
+    use_boards("sample:" + copy);
+    for (const char* command : {"list", "show sample", "fault sample ZT1A tdo_stuck", "reset sample"})
+    {
+        std::string output;
+        EXPECT_EQ(run(command, output), 3) << command;
+        EXPECT_NE(output.find(both), std::string::npos) << command << ": " << output;
+    }
+    use_boards("sample:sample");
+    std::string output;
+    EXPECT_EQ(run("list", output), 3) << output;
+
+    text.replace(text.find("\"sample\""), 8, "\"own\"");
+    text.replace(text.find("USB-0"), 5, "USB-9");
+    std::ofstream(copy) << text;
+    use_boards("sample:" + copy);
+    EXPECT_EQ(run("list", output), 0) << output;
+    EXPECT_NE(output.find("own: ByteLancer II [USB-9]"), std::string::npos) << output;
+}
+
 TEST_F(SimboardTool, RefusesWhatItCannotDo)
 {
     const struct
