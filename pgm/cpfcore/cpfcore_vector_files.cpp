@@ -72,6 +72,11 @@ std::string cpfcore_vector_file_refusal(const PGM_CHAIN_ELEMENT* element, PGMIO_
     const bool sorvik = stapl && device != nullptr && PGMIO_SORVIK_INFO::is_sorvik(*device);
     if (kind == PGMIO_FILE_EKP)
         return std::string();  // the writers refuse the keys they can't program, naming the device
+    const PGMIO_BITFIELD* data = element->get_bitfield();
+    if (data != nullptr && data->is_encryption_enabled())
+        return "the design " + element->get_filename() +
+               " asks for bitstream encryption, which SVF and STAPL files do not carry (they would configure it "
+               "in the clear); convert it to an encrypted .rbf with -k <key_file>:<key_id>";
     if (kind == PGMIO_FILE_POF && !cpld && !sorvik)
         return "of programmer object files, only a Brelk II or V flash CPLD's, a Rendal CPLD's and a Tallow "
                "configuration device's are written as SVF or STAPL files; program the .pof of " +

@@ -490,6 +490,8 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
     write_text(m_dir / "program.cdf", chain("0x00000001"));
     write_text(m_dir / "verify.cdf", chain("0x00000002"));
     write_text(m_dir / "both.cdf", chain("0x00000003"));
+    write_text(m_dir / "encrypted.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File \"encrypted.sof\";\n"
+                                        "    Operation 0x00000001;\n}\n");
     write_text(m_dir / "nofile.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    Operation 0x00000001;\n}\n");
     write_text(m_dir / "self.cof", setup + "output_file self.cof\n");
     write_text(m_dir / "key.cof", setup + "output_file k.txt\n" + key_lines);
@@ -551,6 +553,10 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
         // A design made to be encrypted is not written in the clear.
         {"command line", {"encrypted.sof", "a.rbf"}, "asks for bitstream encryption; give its key with -k"},
         {"setup file", {"encrypted.cof"}, "asks for bitstream encryption; give its key with key_file_1 and key_id_1"},
+        {"command line", {"encrypted.sof", "out.svf", "-n", "p"}, "asks for bitstream encryption, which SVF and STAPL"},
+        {"chain description", {"encrypted.cdf", "out.svf", "-n", "p"},
+         "device 1 ZT1A (encrypted.sof): the design encrypted.sof asks for bitstream encryption"},
+        {"chain description", {"encrypted.cdf", "out.jam"}, "asks for bitstream encryption, which SVF and STAPL"},
     };
     const auto folder = [this] {
         std::map<std::string, std::string> files;
