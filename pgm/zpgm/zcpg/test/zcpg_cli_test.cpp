@@ -495,6 +495,7 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
     write_text(m_dir / "nofile.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    Operation 0x00000001;\n}\n");
     write_text(m_dir / "self.cof", setup + "output_file self.cof\n");
     write_text(m_dir / "key.cof", setup + "output_file k.txt\n" + key_lines);
+    write_text(m_dir / "kpf.cof", setup + "output_file a.rbf\nkey_programming_file a.rbf\n" + key_lines);
     write_text(m_dir / "twice.cof", setup + "output_file a.rbf\noutput_file b.rbf\n");
     write_text(m_dir / "scheme.cof", setup + "output_file a.rbf\nconfiguration_scheme 0\nconfiguration_scheme 6\n");
     write_text(m_dir / "option.cof", setup + "output_file nv.txt\n");
@@ -538,6 +539,7 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
         {"command line", {"-o", "nv.txt", "in.sof", "nv.rbf"}, "would be written over " + (m_dir / "nv.txt").string()},
         {"setup file", {"self.cof"}, "self.cof is the setup file itself"},
         {"setup file", {"key.cof"}, "k.txt is a key file of the setup"},
+        {"setup file", {"kpf.cof"}, "the key-programming file " + (m_dir / "a.rbf").string() + " is the output file"},
         {"setup file", {"twice.cof"}, "a second output_file " + (m_dir / "b.rbf").string()},
         {"setup file", {"scheme.cof"}, "line 6: configuration_scheme given again (first on line 5)"},
         {"setup file", {"-o", "nv.txt", "option.cof"}, "would be written over " + (m_dir / "nv.txt").string()},
