@@ -254,20 +254,10 @@ private:
         return take_setting(keyword, words);
     }
 
-    // A setting of the whole setup holds one value: a second line would
-    // replace the first without a word.
-    bool first_setting_line(const std::string& keyword)
-    {
-        const auto [first, fresh] = m_setting_lines.emplace(keyword, m_line);
-        return fresh || fault(keyword + " given again (first on line " + std::to_string(first->second) + ")");
-    }
-
     bool take_setting(const std::string& keyword, std::istringstream& words)
     {
         PGMIO_FILE_OPTIONS& options = *m_setup.get_file_options();
         unsigned value = 0;
-        if (!first_setting_line(keyword))
-            return false;
         if (keyword == "format_level")
         {
             if (!number(words, value, 0, 1000, "format level"))
@@ -768,8 +758,6 @@ private:
     PLACE m_last;
     // The line of each key word given for the last device (0: none).
     std::array<unsigned, 6> m_key_lines = {};
-    // The line of each setting of the whole setup given so far.
-    std::map<std::string, unsigned> m_setting_lines;
     // Every file the setup reads, with what it is to the setup (the setup
     // file itself is added last), and the key-programming file it writes.
     std::vector<std::pair<std::string, std::string>> m_inputs;

@@ -497,7 +497,6 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
     write_text(m_dir / "key.cof", setup + "output_file k.txt\n" + key_lines);
     write_text(m_dir / "kpf.cof", setup + "output_file a.rbf\nkey_programming_file a.rbf\n" + key_lines);
     write_text(m_dir / "twice.cof", setup + "output_file a.rbf\noutput_file b.rbf\n");
-    write_text(m_dir / "scheme.cof", setup + "output_file a.rbf\nconfiguration_scheme 0\nconfiguration_scheme 6\n");
     write_text(m_dir / "option.cof", setup + "output_file nv.txt\n");
     write_text(m_dir / "start.cof", setup + "output_file a.rbf\nhexout_start_address 16\n");
     write_text(m_dir / "boot.cof", setup + "output_file a.rbf\nboot_info 1 nosuch.hex\n");
@@ -541,7 +540,6 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
         {"setup file", {"key.cof"}, "k.txt is a key file of the setup"},
         {"setup file", {"kpf.cof"}, "the key-programming file " + (m_dir / "a.rbf").string() + " is the output file"},
         {"setup file", {"twice.cof"}, "a second output_file " + (m_dir / "b.rbf").string()},
-        {"setup file", {"scheme.cof"}, "line 6: configuration_scheme given again (first on line 5)"},
         {"setup file", {"-o", "nv.txt", "option.cof"}, "would be written over " + (m_dir / "nv.txt").string()},
         // Settings of outputs that are not asked for.
         {"command line", {"in.sof", "a.rbf", "--start_address=0x10"}, "'--start_address' and '.sof to .rbf'"},
