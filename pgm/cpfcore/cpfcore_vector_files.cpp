@@ -35,6 +35,20 @@ uint32_t asked_of(const PGM_CHAIN_ELEMENT* element)
     return mask;
 }
 
+// The files the element's flash children name.
+std::vector<std::string> child_files(const PGM_CHAIN_ELEMENT* element)
+{
+    std::vector<std::string> files;
+    for (unsigned i = 0; i < element->get_n_children(PGM_POF_BLOCK_FLASH); ++i)
+    {
+        std::string child;
+        element->get_child_filename(i, child);
+        if (!child.empty())
+            files.push_back(child);
+    }
+    return files;
+}
+
 }  // namespace
 
 PGMIO_FILE_KIND cpfcore_file_kind(const PGM_CHAIN_ELEMENT* element)
@@ -58,6 +72,11 @@ std::string cpfcore_vector_file_refusal(const PGM_CHAIN_ELEMENT* element, PGMIO_
     const bool sorvik = stapl && device != nullptr && PGMIO_SORVIK_INFO::is_sorvik(*device);
     if (kind == PGMIO_FILE_EKP)
         return std::string();  // the writers refuse the keys they can't program, naming the device
+    const PGMIO_BITFIELD* data = element->get_bitfield();
+    if (data != nullptr && data->is_encryption_enabled())
+        return "the design " + element->get_filename() +
+               " asks for bitstream encryption, which SVF and STAPL files do not carry (they would configure it "
+               "in the clear); convert it to an encrypted .rbf with -k <key_file>:<key_id>";
     if (kind == PGMIO_FILE_POF && !cpld && !sorvik)
         return "of programmer object files, only a Brelk II or V flash CPLD's, a Rendal CPLD's and a Tallow "
                "configuration device's are written as SVF or STAPL files; program the .pof of " +
@@ -81,9 +100,13 @@ std::string cpfcore_chain_refusal(const std::vector<PGM_CHAIN_ELEMENT*>& chain, 
         if (asked == 0)
             continue;
         asked_any = true;
-        // A row without a file (a loader device whose flash has the data)
-        // holds nothing its file alone would refuse.
+        // A row without a file holds nothing its file alone would refuse,
+        // but only a loader device whose flash has the data has something
+        // to play: another would be configured with no data at all.
         const PGMIO_FILE_KIND kind = cpfcore_file_kind(element);
+        if (kind == PGMIO_FILE_UNKNOWN && child_files(element).empty())
+            return element_named(element, i) + ": its Operation " + hex32(element->get_operation_mask()) +
+                   " asks for " + file.asked_for + ", but it names no file to play";
         if (kind == PGMIO_FILE_UNKNOWN)
             continue;
         const std::string refusal =
@@ -95,6 +118,22 @@ std::string cpfcore_chain_refusal(const std::vector<PGM_CHAIN_ELEMENT*>& chain, 
         return std::string();
     return "no device of " + chain_name + " has an Operation holding " + file.asked_for +
            ", so the file would check the ID codes only" + operations;
+}
+
+std::vector<std::string> cpfcore_chain_files(const std::vector<PGM_CHAIN_ELEMENT*>& chain)
+{
+    std::vector<std::string> files;
+    for (const PGM_CHAIN_ELEMENT* element : chain)
+    {
+        for (const std::string& file : {element->get_filename(), element->get_key_filename(),
+                                        element->get_pr_filename(), element->get_ips_filename(),
+                                        element->get_ekp_filename()})
+            if (!file.empty())
+                files.push_back(file);
+        for (const std::string& child : child_files(element))
+            files.push_back(child);
+    }
+    return files;
 }
 
 bool cpfcore_refuse(const std::string& output, const std::string& refusal)

@@ -35,5 +35,10 @@ std::string cpfcore_chain_refusal(const std::vector<PGM_CHAIN_ELEMENT*>& chain, 
 // element without one.
 PGMIO_FILE_KIND cpfcore_file_kind(const PGM_CHAIN_ELEMENT* element);
 
+// Every file the chain's elements read: their programming, key, partial-
+// reconfiguration, I/O-setting and key-programming files and their flash
+// children's, so no output of the chain is written over one of them.
+std::vector<std::string> cpfcore_chain_files(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
+
 // Error 19444 naming the output and the refusal; false.
 bool cpfcore_refuse(const std::string& output, const std::string& refusal);

@@ -223,17 +223,27 @@ bool PFG_CMD_FRAMEWORK::save_file_is_project() const
 }
 
 // The project may be saved over the file it was loaded from, never over a
-// file the run reads.
+// file the run reads or writes.
 bool PFG_CMD_FRAMEWORK::save_file_reads_nothing() const
 {
     if (std::string(m_save_file).empty())
         return true;
     const std::string save = m_save_file.fullpath();
     const std::string input = fio_input_overwritten_by(save, PFG_UTIL::get_read_files(m_pfg));
-    if (input.empty())
-        return true;
-    pfg_cmd_post(MSG_PFG::E::SETTINGS_CHECK_ERROR(PFG_UTIL::overwrite_refusal(save, input)));
-    return false;
+    if (!input.empty())
+    {
+        pfg_cmd_post(MSG_PFG::E::SETTINGS_CHECK_ERROR(PFG_UTIL::overwrite_refusal(save, input)));
+        return false;
+    }
+    // Nor over a file the generation writes: one of the two would be lost.
+    for (const std::string& output : PFG_UTIL::get_written_files(m_pfg))
+        if (PFG_UTIL::same_written_file(save, output))
+        {
+            pfg_cmd_post(MSG_PFG::E::SETTINGS_CHECK_ERROR("The project file " + save + " is the output file " +
+                                                          output + "; nothing was written."));
+            return false;
+        }
+    return true;
 }
 
 bool PFG_CMD_FRAMEWORK::build_project()

@@ -116,6 +116,9 @@ public:
     static bool check_no_input_overwritten(PGM_COMMON_XML_PFG_PFG* object, const std::string& project_file,
                                            std::string& error);
     static std::string overwrite_refusal(const std::string& output, const std::string& input);
+    // Whether writing the two names would write one file: links followed,
+    // also to a file not made yet, and hard links.
+    static bool same_written_file(const std::string& first, const std::string& second);
 
     // ------------------------------------------------------------ inputs
     static bool check_file_exist(const FIO_PATH& path, std::string& error);

@@ -9,6 +9,9 @@
 #include "pfg_file_assistant_rows.h"
 #include "pfg_util_rules.h"
 
+#include <algorithm>
+#include <filesystem>
+
 namespace {
 
 void add_named(std::vector<std::string>& files, const std::string& name)
@@ -23,7 +26,29 @@ std::string extension_of(DWORD xml_type)
         PFG_DB::get_fio_ext_enum(PFG_DB_UTIL::get_pfg_file_type_enum(PGM_COMMON_XML_ENUM(xml_type))));
 }
 
+// The file a name would write: links followed, also one whose target does
+// not exist yet, which the first output would create for the second.
+std::filesystem::path written_target(const std::string& name)
+{
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(name, error);
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, error); ++hops)
+    {
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error)
+            break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    return error ? path.lexically_normal() : canonical;
+}
+
 }  // namespace
+
+bool PFG_UTIL::same_written_file(const std::string& first, const std::string& second)
+{
+    return written_target(first) == written_target(second) || fio_same_file(first, second);
+}
 
 std::vector<std::string> PFG_UTIL::get_read_files(PGM_COMMON_XML_PFG_PFG* object)
 {
@@ -57,8 +82,12 @@ std::vector<std::string> PFG_UTIL::get_written_files(PGM_COMMON_XML_PFG_PFG* obj
                                          secondary->attribute.name + extension_of(secondary->attribute.type))
                                     .fullpath());
     }
+    // A key-programming file named by its design is often the .ekp output
+    // itself: one file, written once.
     for (PGM_COMMON_XML_PFG_PATH* path : PFG_FILE_ASSISTANT::get_path_elements(object))
-        add_named(files, path->attribute.ekp_file);
+        if (!path->attribute.ekp_file.empty() &&
+            std::find(files.begin(), files.end(), FIO_PATH(path->attribute.ekp_file).fullpath()) == files.end())
+            add_named(files, path->attribute.ekp_file);
     return files;
 }
 
@@ -67,11 +96,17 @@ bool PFG_UTIL::check_no_input_overwritten(PGM_COMMON_XML_PFG_PFG* object, const 
 {
     std::vector<std::string> inputs = get_read_files(object);
     add_named(inputs, project_file);
-    for (const std::string& output : get_written_files(object))
+    const std::vector<std::string> outputs = get_written_files(object);
+    for (size_t i = 0; i < outputs.size(); ++i)
     {
-        const std::string input = fio_input_overwritten_by(output, inputs);
+        const std::string input = fio_input_overwritten_by(outputs[i], inputs);
         if (!input.empty())
-            return pfg_fail(error, overwrite_refusal(output, input));
+            return pfg_fail(error, overwrite_refusal(outputs[i], input));
+        // A later output written over an earlier one would leave one of them.
+        for (size_t later = i + 1; later < outputs.size(); ++later)
+            if (same_written_file(outputs[i], outputs[later]))
+                return pfg_fail(error, "The output files " + outputs[i] + " and " + outputs[later] +
+                                           " are one file; nothing was written.");
     }
     return true;
 }

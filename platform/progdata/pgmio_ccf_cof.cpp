@@ -705,6 +705,11 @@ private:
             return fault("the output file " + output + " is " + same->first +
                          (input == output ? std::string() : " (" + input + ")"));
         }
+        // The key-programming file written over the output would leave one.
+        const std::string output = m_setup.get_output_path().fullpath();
+        if (!m_key_programming_output.empty() &&
+            (output == m_key_programming_output || fio_same_file(output, m_key_programming_output)))
+            return fault("the key-programming file " + m_key_programming_output + " is the output file " + output);
         unsigned width = 1;
         for (unsigned value : m_widths)
             width = std::max(width, value);

@@ -614,6 +614,37 @@ TEST_F(PfgCmdCli, AnOutputThatIsAnInputIsRefusedAndTheInputsKept)
     EXPECT_FALSE(exists("in.rbf"));
 }
 
+// Two files of one run that are one file (a link, also to a file not made
+// yet) are refused: the second write would leave only one of them.
+TEST_F(PfgCmdCli, TwoOutputsThatAreOneFileAreRefused)
+{
+    make("c10.sof", "ZC10A");
+    write("p.pfg", "older project");
+    fs::create_symlink("out.jic", m_dir / "out.map");
+    fs::create_symlink("p.pfg", m_dir / "saved.jic");
+    const std::vector<std::string> flash = {"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128",
+                                            "c10.sof"};
+    const struct
+    {
+        std::vector<std::string> files;
+        std::string refusal;
+    } rows[] = {
+        {{"out.jic", "out.map"}, "The output files " + at("out.jic") + " and " + at("out.map") + " are one file"},
+        {{"saved.jic", "--save=p.pfg"}, "The project file " + at("p.pfg") + " is the output file " + at("saved.jic")},
+    };
+    for (const auto& row : rows)
+    {
+        std::vector<std::string> arguments = flash;
+        arguments.insert(arguments.end(), row.files.begin(), row.files.end());
+        SCOPED_TRACE(row.refusal);
+        const ZENTREL_PROGRAM_RUN run = pfg(arguments);
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_TRUE(has(run.err, row.refusal + "; nothing was written.")) << run.err;
+        EXPECT_FALSE(exists("out.jic"));
+        EXPECT_EQ(read("p.pfg"), "older project");
+    }
+}
+
 // A second project name would replace the first: both are named.
 TEST_F(PfgCmdCli, ASecondSaveNameIsRefusedNamingBoth)
 {

@@ -120,6 +120,9 @@ bool zcpg_get_addr_dir(ACF_VARIABLE_TYPE_ENUM, const char* value)
     if (!none_present({P_OPERATION, P_WRITE, P_GEN_EKP, P_FREQUENCY, P_VOLTAGE, P_DEVICE, P_SFL_DEVICE}, "count_dir"))
         return false;
     const std::string text = text_of(value);
+    if (!refuse_second_value("--count_dir", fw().m_count_dir_given, text))
+        return false;
+    fw().m_count_dir_given = text;
     if (gen_stricmp(text.c_str(), "up") == 0)
         fw().m_count_up = true;
     else if (gen_stricmp(text.c_str(), "down") == 0)
@@ -197,7 +200,10 @@ bool zcpg_set_voltage(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
     if (!none_present({P_WRITE, P_GEN_EKP, P_DEVICE, P_SFL_DEVICE}, "voltage"))
         return false;
-    const double volts = gen_local_atof(text_of(value).c_str());
+    if (!refuse_second_value("--voltage", fw().m_voltage_given, text_of(value)))
+        return false;
+    fw().m_voltage_given = text_of(value);
+    const double volts = gen_local_atof(fw().m_voltage_given.c_str());
     fw().m_voltage = volts;
     if (volts == 1.5 || volts == 1.8 || volts == 2.5 || volts == 3.3 || volts == 5.0)
         return true;
@@ -263,6 +269,9 @@ bool zcpg_get_start_addr(ACF_VARIABLE_TYPE_ENUM, const char* value)
                       "start_address"))
         return false;
     const std::string text = text_of(value);
+    if (!refuse_second_value("--start_address", fw().m_start_address_given, text))
+        return false;
+    fw().m_start_address_given = text;
     uint32_t address = 0;
     if (!zcpg_hex_number(text, address))
     {

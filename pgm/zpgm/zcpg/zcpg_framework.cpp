@@ -128,9 +128,9 @@ bool ZCPG_FRAMEWORK::execute()
 
 // The output is compared with every file the command line names for the
 // run to read, by identity: a link to an input is that input.
-bool ZCPG_FRAMEWORK::refuse_output_over_inputs() const
+bool ZCPG_FRAMEWORK::refuse_output_over_inputs(const std::vector<std::string>& chain_files) const
 {
-    std::vector<std::string> inputs;
+    std::vector<std::string> inputs = chain_files;
     for (const FIO_PATH* path : {&m_input_file, &m_option_file, &m_key_file_1, &m_key_file_2, &m_msf_file,
                                  &m_pr_sof_file, &m_psm_file, &m_zlk_input, &m_ekp_input})
         inputs.push_back(path->fullpath());

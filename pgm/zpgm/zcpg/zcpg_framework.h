@@ -82,12 +82,15 @@ struct ZCPG_STATE
     std::string m_configuration_mode_given;  // the -m value, as given
     bool m_custom_db_dir_given = false;
     bool m_count_up = true;
+    std::string m_count_dir_given;      // the -u value, as given
     uint32_t m_start_address = 0;
+    std::string m_start_address_given;  // the --start_address value, as given
     bool m_svf_program = false;
     bool m_svf_verify = false;
     bool m_svf_blank_check = false;
     std::string m_frequency;
     double m_voltage = 0.0;
+    std::string m_voltage_given;  // the -g value, as given
     bool m_convert = false;
     bool m_key_programming = false;
     FIO_PATH m_key_file_1;
@@ -304,7 +307,8 @@ private:
     void apply_key_storage(PGM_CHAIN_ELEMENT* element);
     // E GENERIC_ERROR naming the input, and false, when the output is one
     // of the run's inputs.
-    bool refuse_output_over_inputs() const;
+    // chain_files: the files a chain description's elements read.
+    bool refuse_output_over_inputs(const std::vector<std::string>& chain_files = {}) const;
     bool refuse_elements_of_chain_description(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
                                               const struct CPFCORE_VECTOR_FILE& file) const;
     bool read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected);

@@ -490,8 +490,12 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
     write_text(m_dir / "program.cdf", chain("0x00000001"));
     write_text(m_dir / "verify.cdf", chain("0x00000002"));
     write_text(m_dir / "both.cdf", chain("0x00000003"));
+    write_text(m_dir / "encrypted.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File \"encrypted.sof\";\n"
+                                        "    Operation 0x00000001;\n}\n");
+    write_text(m_dir / "nofile.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    Operation 0x00000001;\n}\n");
     write_text(m_dir / "self.cof", setup + "output_file self.cof\n");
     write_text(m_dir / "key.cof", setup + "output_file k.txt\n" + key_lines);
+    write_text(m_dir / "kpf.cof", setup + "output_file a.rbf\nkey_programming_file a.rbf\n" + key_lines);
     write_text(m_dir / "twice.cof", setup + "output_file a.rbf\noutput_file b.rbf\n");
     write_text(m_dir / "option.cof", setup + "output_file nv.txt\n");
     write_text(m_dir / "start.cof", setup + "output_file a.rbf\nhexout_start_address 16\n");
@@ -505,6 +509,8 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
     write_text(m_dir / "b.rbf", "older");
     fs::create_symlink("in.sof", m_dir / "link.rbf");
     fs::create_symlink("nv.txt", m_dir / "nv.rbf");
+    fs::create_symlink("in.sof", m_dir / "link.svf");
+    fs::create_symlink("in.sof", m_dir / "link.jbc");
     const std::vector<std::string> svf = {"-g", "3.3", "-q", "1MHz"};
     const std::string not_read_back = "an SRAM FPGA's configuration is not read back";
     const std::string over_input = "would be written over " + (m_dir / "in.sof").string();
@@ -522,14 +528,24 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
         {"chain description", {"program.cdf", "out.svf", "-n", "v"}, "has an Operation holding Verify (-n v)"},
         {"chain description", {"-o", "nv.txt", "program.cdf", "out.svf", "-n", "p"},
          "non_volatile_key does not apply to a chain description"},
+        {"chain description", {"nofile.cdf", "out.svf", "-n", "p"},
+         "device 1 ZT1A: its Operation 0x00000001 asks for Program (-n p), but it names no file to play"},
+        {"chain description", {"nofile.cdf", "out.jbc"}, "but it names no file to play"},
+        // The files a chain description's elements name are inputs too.
+        {"chain description", {"program.cdf", "link.svf", "-n", "p"}, "would be written over in.sof"},
+        {"chain description", {"program.cdf", "link.jbc"}, "would be written over in.sof"},
         {"command line", {"in.sof", "link.rbf"}, over_input},
         {"command line", {"-o", "nv.txt", "in.sof", "nv.rbf"}, "would be written over " + (m_dir / "nv.txt").string()},
         {"setup file", {"self.cof"}, "self.cof is the setup file itself"},
         {"setup file", {"key.cof"}, "k.txt is a key file of the setup"},
+        {"setup file", {"kpf.cof"}, "the key-programming file " + (m_dir / "a.rbf").string() + " is the output file"},
         {"setup file", {"twice.cof"}, "a second output_file " + (m_dir / "b.rbf").string()},
         {"setup file", {"-o", "nv.txt", "option.cof"}, "would be written over " + (m_dir / "nv.txt").string()},
         // Settings of outputs that are not asked for.
         {"command line", {"in.sof", "a.rbf", "--start_address=0x10"}, "'--start_address' and '.sof to .rbf'"},
+        // Given, if at their defaults, they still shape nothing of a .rbf.
+        {"command line", {"in.sof", "a.rbf", "--start_address=0x0"}, "'--start_address' and '.sof to .rbf'"},
+        {"command line", {"in.sof", "a.rbf", "-u", "up"}, "'--count_dir' and '.sof to .rbf'"},
         {"setup file", {"start.cof"}, "hexout_start_address applies to the hexout output only"},
         {"setup file", {"boot.cof"}, "boot_info 1 nosuch.hex: this setup's output carries no boot information"},
         {"setup file", {"named.cof"}, "names a .ttf file, which outputs does not list"},
@@ -539,6 +555,10 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
         // A design made to be encrypted is not written in the clear.
         {"command line", {"encrypted.sof", "a.rbf"}, "asks for bitstream encryption; give its key with -k"},
         {"setup file", {"encrypted.cof"}, "asks for bitstream encryption; give its key with key_file_1 and key_id_1"},
+        {"command line", {"encrypted.sof", "out.svf", "-n", "p"}, "asks for bitstream encryption, which SVF and STAPL"},
+        {"chain description", {"encrypted.cdf", "out.svf", "-n", "p"},
+         "device 1 ZT1A (encrypted.sof): the design encrypted.sof asks for bitstream encryption"},
+        {"chain description", {"encrypted.cdf", "out.jam"}, "asks for bitstream encryption, which SVF and STAPL"},
     };
     const auto folder = [this] {
         std::map<std::string, std::string> files;

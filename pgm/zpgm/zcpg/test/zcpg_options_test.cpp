@@ -133,6 +133,13 @@ const HANDLER_CASE handler_cases[] = {
     {{{"frequency", "10MHz"}, {"frequency", "1MHz"}}, false,
      "More than one --frequency (10MHz, 1MHz) option specified",
      [](const FRAMEWORK& f) { EXPECT_EQ(f.m_frequency, "10MHz"); }},
+    {{{"voltage", "3.3"}, {"voltage", "2.5"}}, false, "More than one --voltage (3.3, 2.5) option specified",
+     [](const FRAMEWORK& f) { EXPECT_EQ(f.m_voltage, 3.3); }},
+    {{{"count_dir", "up"}, {"count_dir", "down"}}, false, "More than one --count_dir (up, down) option specified",
+     [](const FRAMEWORK& f) { EXPECT_TRUE(f.m_count_up); }},
+    {{{"start_address", "0x10"}, {"start_address", "0x20"}}, false,
+     "More than one --start_address (0x10, 0x20) option specified",
+     [](const FRAMEWORK& f) { EXPECT_EQ(f.m_start_address, 0x10u); }},
     {{{"device", "ZS128"}}, true, "",
      [](const FRAMEWORK& f) {
          EXPECT_EQ(f.m_configuration_mode, 7u);
