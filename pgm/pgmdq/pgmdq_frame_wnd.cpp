@@ -214,10 +214,10 @@ void PGMDQ_FRAME_WND::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+// The window has no document: File > Save stays off, as it has nothing to write.
 void PGMDQ_FRAME_WND::set_window_modified()
 {
     setWindowModified(true);
-    set_enabled(get_standard_item(1, 8), true);
 }
 
 void PGMDQ_FRAME_WND::update() {}

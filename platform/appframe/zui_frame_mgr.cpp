@@ -4,6 +4,7 @@
 #include <filepaths.h>
 #include <threads.h>
 
+#include <QAction>
 #include <QFileInfo>
 
 namespace {
@@ -49,6 +50,15 @@ const KNOWN_CLASS* without_documents(const VFC_CLSID& clsid)
         if (*known.clsid == clsid)
             return known.opens_documents ? nullptr : &known;
     return nullptr;
+}
+
+// File > Open..., Save and Save As... of a window without a document would
+// name a file that nothing read or wrote.
+void disable_document_items(ZUI_FRAME_WND* frame)
+{
+    for (const int item : {2, 8, 9})
+        if (QAction* action = frame->get_standard_item(1, item))
+            action->setEnabled(false);
 }
 
 QString clsid_text(const VFC_CLSID& clsid)
@@ -198,6 +208,8 @@ ZUI_FRAME_WND* ZUI_FRAME_MGR::create_new(const VFC_CLSID& clsid, bool as_main, b
     }
     // What the window left without a behaviour must not look alive.
     frame->disable_unserved_standard_items();
+    if (without_documents(clsid))
+        disable_document_items(frame);
     m_frames.append(frame);
     if (app && info.m_main)
         app->set_main_window(frame);
