@@ -205,7 +205,8 @@ void PGMDQ_FRAME_WND::create_toolbars()
 {
     if (!is_main_window())
         return;
-    get_menu(8)->menuAction()->setVisible(false);
+    // As the process's main window it keeps its Help menu: About names the
+    // program it runs in.
     remove_all_toolbars();
 }
 

@@ -85,9 +85,9 @@ TEST_F(PgmdqFrameWnd, MainWindowShowsTheThreePagesOnItsTrimmedMenus)
     EXPECT_EQ(frame->m_tab_widget->currentWidget(), frame->m_pellam_trelvin);
 
     const QStringList menus = visible_menus(frame);
-    for (int hidden : {4, 5, 6, 8})
+    for (int hidden : {4, 5, 6})
         EXPECT_FALSE(menus.contains(title_of(hidden))) << hidden;
-    for (int shown : {1, 2, 3, 7})
+    for (int shown : {1, 2, 3, 7, 8})
         EXPECT_TRUE(menus.contains(title_of(shown))) << shown;
     EXPECT_EQ(frame->get_toolbar("Standard"), nullptr);
     EXPECT_FALSE(frame->status_display_is_visible());
