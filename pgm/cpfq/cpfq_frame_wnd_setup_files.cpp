@@ -54,6 +54,12 @@ void CPFQ_FRAME_WND::on_click_config_save()
     FIO_PATH path;
     if (!choose_setup_file(dialog, path))
         return;
+    // The setup takes its own extension: a file of that name other than the
+    // one the user chose is asked about.
+    VFCQ_WAIT_CURSOR::end();
+    if (!zui_may_replace_other_file(this, dialog.selectedFiles().front(), QString::fromLocal8Bit(path.fullpath().c_str())))
+        return;
+    VFCQ_WAIT_CURSOR::begin();
     if (save_ccf(path))
     {
         m_setup_file = path;

@@ -4,6 +4,7 @@
 // The answers chain: the device dialog's answer arms the file dialog's, and
 // the file dialog's arms an accept for a message that may follow it.
 #include "cseq_tcl.h"
+#include "cseq_widget.h"
 
 #include "appframe.h"
 #include "cseq_test.h"
@@ -149,8 +150,13 @@ CSEQ_TCL_COMMAND(frame_trigger_open_file)
         text(args, CSEQ_AUTO_ARG_FAMILY), text(args, CSEQ_AUTO_ARG_DEVICE), text(args, CSEQ_AUTO_ARG_PATH));
     const ZUI_FINAL_MESSAGE final_word;
     const CSEQ_TEST_FRAME_WND::CLICK outcome = CSEQ_TEST_FRAME_WND::test_frame_trigger_open_file(CSEQ_FRAME(), answer);
+    std::string not_done = "no pin state file was opened";
     const std::string said = final_word.said();
-    const std::string not_done = "no pin state file was opened" + (said.empty() ? std::string() : ": " + said);
+    if (!said.empty())
+        not_done += ": " + said;
+    const CSEQ_WIDGET* widget = CSEQ_FRAME().findChild<CSEQ_WIDGET*>();
+    if (widget != nullptr && !widget->m_open_refusal.empty())
+        not_done += ": " + widget->m_open_refusal;
     return click_result(interp, outcome, "Open IPS File...", not_done.c_str());
 }
 

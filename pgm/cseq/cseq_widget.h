@@ -20,6 +20,8 @@
 // error ends that action with its box and the widget stays.
 #pragma once
 
+#include <string>
+
 #include <QString>
 #include <QWidget>
 
@@ -76,6 +78,8 @@ public:
     // script tells by them whether its click did what it asked.
     unsigned m_devices_chosen = 0;
     unsigned m_files_done = 0;
+    // Why the last Open IPS File... read nothing (empty after a read).
+    std::string m_open_refusal;
     QString m_device_name;
     QString m_file_name;
 

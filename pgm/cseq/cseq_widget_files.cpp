@@ -85,13 +85,21 @@ QString CSEQ_WIDGET::run_file_dialog(bool for_saving)
 
 void CSEQ_WIDGET::open_ips_file()
 {
+    m_open_refusal.clear();
     const QString chosen = run_file_dialog(false);
     if (chosen.isNull())
         return;
     const std::string path = completed_path(chosen);
     // Only a regular file is read: a pipe would never end.
     std::error_code status;
-    if (m_element == nullptr || !std::filesystem::is_regular_file(path, status) || !m_element->read_ips_file(path))
+    bool read = false;
+    if (m_element == nullptr)
+        m_open_refusal = "no device is chosen";
+    else if (!std::filesystem::is_regular_file(path, status))
+        m_open_refusal = "it is no regular file";
+    else
+        read = m_element->read_ips_file(path, &m_open_refusal);
+    if (!read)
     {
         cseq_show_and_delete(MSG_CSEQ::O::INCOMPATIBLE_IPS_FILE(path));
         return;

@@ -133,11 +133,16 @@ bool PFG_FRAME_WND::save_as(const FIO_PATH&)
     return result;
 }
 
+// The project takes its own extension: a file of that name other than the
+// one the user chose is asked about.
 bool PFG_FRAME_WND::save_as(const QString& name)
 {
     FIO_PATH path(name.toLocal8Bit().toStdString());
     path.extension(fio_get_default_extension_string(FIO_FILE_TYPE_PFG), std::string());
-    return save_file(QString::fromLocal8Bit(path.fullpath().c_str()));
+    const QString target = QString::fromLocal8Bit(path.fullpath().c_str());
+    if (!zui_may_replace_other_file(this, name, target))
+        return false;
+    return save_file(target);
 }
 
 bool PFG_FRAME_WND::save_file(const QString& name)

@@ -205,7 +205,8 @@ void PGMDQ_FRAME_WND::create_toolbars()
 {
     if (!is_main_window())
         return;
-    get_menu(8)->menuAction()->setVisible(false);
+    // As the process's main window it keeps its Help menu: About names the
+    // program it runs in.
     remove_all_toolbars();
 }
 
@@ -214,10 +215,10 @@ void PGMDQ_FRAME_WND::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+// The window has no document: File > Save stays off, as it has nothing to write.
 void PGMDQ_FRAME_WND::set_window_modified()
 {
     setWindowModified(true);
-    set_enabled(get_standard_item(1, 8), true);
 }
 
 void PGMDQ_FRAME_WND::update() {}

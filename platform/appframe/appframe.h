@@ -482,6 +482,12 @@ bool zui_run_worker_guarded(const std::function<void()>& body);
 // Conditions of the boxes shown so far, for tests (oldest first).
 std::vector<std::string> zui_get_internal_error_boxes();
 
+// A document saved under its own extension may land on another file than
+// the one the user chose (and the file dialog asked about): true when it is
+// the chosen file, does not exist, or the user answered Yes to replacing it
+// (an unanswered question keeps it).
+bool zui_may_replace_other_file(QWidget* parent, const QString& chosen, const QString& written);
+
 // ---------------------------------------------------------------- test mode
 
 bool zui_is_test_mode();

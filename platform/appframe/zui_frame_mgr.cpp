@@ -4,6 +4,7 @@
 #include <filepaths.h>
 #include <threads.h>
 
+#include <QAction>
 #include <QFileInfo>
 
 namespace {
@@ -16,17 +17,18 @@ struct KNOWN_CLASS
     const char* module;
     const char* extensions;
     const char* window;  // the name a user gives --window
+    bool opens_documents;  // false: the window has no document to open a file into
 };
 
 // The suite's windows by document class.
 const KNOWN_CLASS k_known_classes[] = {
-    {&VFC_CLSID_PGMW_CDF_DOC, "prog_gui", "cdf", "programmer"},
-    {&VFC_CLSID_PFG_DEFAULT_DOC, "pfgen_gui", "pfg", "generator"},
-    {&VFC_CLSID_PGMW_COF_DOC, "fileconvert_gui", "cof", "converter"},
-    {&VFC_CLSID_PGMTQ_DEFAULT_DOC, "chaintest_gui", "", "chaintest"},
-    {&VFC_CLSID_CSEQ_DEFAULT_DOC, "pinstate_gui", "ips", "pinstate"},
-    {&VFC_CLSID_FIDQ_DEFAULT_DOC, "fid_gui", "", "faultinjection"},
-    {&VFC_CLSID_PGMDQ_DEFAULT_DOC, "diag_gui", "", "diagnostics"},
+    {&VFC_CLSID_PGMW_CDF_DOC, "prog_gui", "cdf", "programmer", true},
+    {&VFC_CLSID_PFG_DEFAULT_DOC, "pfgen_gui", "pfg", "generator", true},
+    {&VFC_CLSID_PGMW_COF_DOC, "fileconvert_gui", "cof", "converter", true},
+    {&VFC_CLSID_PGMTQ_DEFAULT_DOC, "chaintest_gui", "", "chaintest", false},
+    {&VFC_CLSID_CSEQ_DEFAULT_DOC, "pinstate_gui", "ips", "pinstate", false},
+    {&VFC_CLSID_FIDQ_DEFAULT_DOC, "fid_gui", "", "faultinjection", false},
+    {&VFC_CLSID_PGMDQ_DEFAULT_DOC, "diag_gui", "", "diagnostics", false},
 };
 
 // The cause a file gives by itself (missing, a FIFO, a folder); else the
@@ -38,6 +40,25 @@ std::string why_not_opened(const QString& document)
     if (!fio_check_input_file(document.toLocal8Bit().toStdString(), size, refused))
         return refused.reason;
     return "the window holds no document";
+}
+
+// The suite's window of the class that has no document to open a file
+// into, else null (the window opens documents, or it is not the suite's).
+const KNOWN_CLASS* without_documents(const VFC_CLSID& clsid)
+{
+    for (const KNOWN_CLASS& known : k_known_classes)
+        if (*known.clsid == clsid)
+            return known.opens_documents ? nullptr : &known;
+    return nullptr;
+}
+
+// File > Open..., Save and Save As... of a window without a document would
+// name a file that nothing read or wrote.
+void disable_document_items(ZUI_FRAME_WND* frame)
+{
+    for (const int item : {2, 8, 9})
+        if (QAction* action = frame->get_standard_item(1, item))
+            action->setEnabled(false);
 }
 
 QString clsid_text(const VFC_CLSID& clsid)
@@ -149,9 +170,15 @@ ZUI_FRAME_FACTORY ZUI_FRAME_MGR::find_factory(const DOCUMENT_CLASS& document_cla
 bool ZUI_FRAME_MGR::open_document(ZUI_FRAME_WND* frame, const QString& document)
 {
     bool opened = false;
-    zui_run_guarded([&] { opened = frame->open_file(document); });
-    if (!opened)
-        zui_post(MSG_ZUI::E::DOCUMENT_NOT_OPENED(document.toStdString(), why_not_opened(document)));
+    if (const KNOWN_CLASS* known = without_documents(frame->get_clsid()))
+        zui_post(MSG_ZUI::E::DOCUMENT_NOT_OPENED(document.toStdString(),
+                                                 std::string("the ") + known->window + " window opens no document"));
+    else
+    {
+        zui_run_guarded([&] { opened = frame->open_file(document); });
+        if (!opened)
+            zui_post(MSG_ZUI::E::DOCUMENT_NOT_OPENED(document.toStdString(), why_not_opened(document)));
+    }
     m_last_document_refused = !opened;
     return opened;
 }
@@ -181,6 +208,8 @@ ZUI_FRAME_WND* ZUI_FRAME_MGR::create_new(const VFC_CLSID& clsid, bool as_main, b
     }
     // What the window left without a behaviour must not look alive.
     frame->disable_unserved_standard_items();
+    if (without_documents(clsid))
+        disable_document_items(frame);
     m_frames.append(frame);
     if (app && info.m_main)
         app->set_main_window(frame);

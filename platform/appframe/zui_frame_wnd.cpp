@@ -83,6 +83,15 @@ bool close_tool_windows(ZUI_FRAME_WND* frame)
 
 }  // namespace
 
+bool zui_may_replace_other_file(QWidget* parent, const QString& chosen, const QString& written)
+{
+    if (QFileInfo(written) == QFileInfo(chosen) || !QFileInfo::exists(written))
+        return true;
+    return QMessageBox::question(parent, QStringLiteral("Save As"),
+                                 QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(written),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 int ZUI_STANDARD_ACTION::own_receivers() const
 {
     int holders = 0;

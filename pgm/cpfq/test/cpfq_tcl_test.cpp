@@ -638,6 +638,25 @@ TEST_F(CpfqTcl, AScriptRunTwiceInOneFolderWritesTheNamedFilesBothTimes)
         EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{});
     }
     std::string result;
+    // A name of another extension is saved under the setup's own name: the
+    // setup of that name, which the file dialog did not ask about, is asked
+    // about and kept while unanswered; the script's own save answers yes.
+    std::ofstream(setup) << "# another setup\n";
+    const std::string kept = file_text(setup);
+    const std::string typed = (m_dir / "out.txt").string();
+    zui_clear_modal_answers();
+    zui_prepare_for_modal_dlg_if_in_test(QString::fromStdString("cpfq_dlg_trigger_file_dialog -path " + vtcl_quote(typed)),
+                                         1000);
+    m_frame->m_config_save_button->click();
+    EXPECT_EQ(zui_get_unanswered_dialogs().size(), 1);
+    EXPECT_EQ(file_text(setup), kept);
+    EXPECT_FALSE(m_frame->m_setup_taken);
+    EXPECT_FALSE(std::filesystem::exists(typed));
+    zui_clear_modal_answers();
+    ok("cpfq_frame_trigger_save_cof_file -path " + vtcl_quote(typed));
+    EXPECT_NE(file_text(setup), kept);
+    EXPECT_FALSE(std::filesystem::exists(typed));
+    zui_clear_modal_answers();
     // A setup that was not saved or opened is a failed command.
     EXPECT_EQ(eval("cpfq_frame_trigger_save_cof_file -path " + vtcl_quote((m_dir / "no/such/x.cof").string()),
                    &result),

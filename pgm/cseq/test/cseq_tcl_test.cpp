@@ -206,7 +206,8 @@ TEST_F(CseqTcl, AScriptDrivesTheWindowFromDeviceToSavedFile)
                    &result),
               TCL_ERROR);
     EXPECT_EQ(result, "failed: no pin state file was opened: (207001) I/O Pin State File " + other +
-                          " is incompatible with selected device");
+                          " is incompatible with selected device: " + other +
+                          ": line 2: the file is for device ZBV100, not ZB2C100");
     EXPECT_EQ(ok("llength $::seen"), "3");
     EXPECT_EQ(ok("lindex $::seen 0 0"), ok("list cseq_dlg_trigger_select_device -select_device -family Sollen "
                                            "-device ZB2C100 -path {" + other + "}"));

@@ -118,6 +118,31 @@ TEST_F(PfgFrameFile, WithoutASuiteProjectTheFileKeepsTheAbsolutePaths)
     EXPECT_FALSE(has(read("s.pfg"), "zky_file=\"/")) << read("s.pfg");
 }
 
+// Save As takes the project's extension: the project file of the typed
+// name, which the dialog did not ask about, is asked about; unanswered or
+// No keeps it byte for byte, Yes writes it and the window names it.
+TEST_F(PfgFrameFile, SaveAsUnderAnotherExtensionAsksBeforeReplacingTheProjectOfThatName)
+{
+    PFG_FRAME_WND* frame = open_project();
+    ASSERT_NE(frame, nullptr);
+    std::ofstream(at("plan.pfg")) << "# another project\n";
+    const QString typed = QString::fromStdString(at("plan.txt"));
+
+    zui_clear_modal_answers();
+    EXPECT_FALSE(frame->save_as(typed)) << "replaced unasked";
+    EXPECT_EQ(zui_get_unanswered_dialogs().size(), 1);
+    zui_clear_modal_answers();
+    const QString question = answer_box([&] { EXPECT_FALSE(frame->save_as(typed)); }, QMessageBox::No);
+    EXPECT_TRUE(question.contains(QString::fromStdString(at("plan.pfg")))) << question.toStdString();
+    EXPECT_EQ(read("plan.pfg"), "# another project\n");
+    EXPECT_FALSE(fs::exists(m_dir / "plan.txt"));
+
+    answer_box([&] { EXPECT_TRUE(frame->save_as(typed)); }, QMessageBox::Yes);
+    EXPECT_TRUE(has(read("plan.pfg"), ">in.sof</path>")) << read("plan.pfg");
+    EXPECT_EQ(frame->get_document().toStdString(), at("plan.pfg"));
+    EXPECT_FALSE(fs::exists(m_dir / "plan.txt"));
+}
+
 TEST_F(PfgFrameFile, AProjectTheCheckRefusesIsNotSavedUnlessAlwaysAllowed)
 {
     PFG_FRAME_WND* empty = open_window();

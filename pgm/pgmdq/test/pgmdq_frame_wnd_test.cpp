@@ -85,9 +85,9 @@ TEST_F(PgmdqFrameWnd, MainWindowShowsTheThreePagesOnItsTrimmedMenus)
     EXPECT_EQ(frame->m_tab_widget->currentWidget(), frame->m_pellam_trelvin);
 
     const QStringList menus = visible_menus(frame);
-    for (int hidden : {4, 5, 6, 8})
+    for (int hidden : {4, 5, 6})
         EXPECT_FALSE(menus.contains(title_of(hidden))) << hidden;
-    for (int shown : {1, 2, 3, 7})
+    for (int shown : {1, 2, 3, 7, 8})
         EXPECT_TRUE(menus.contains(title_of(shown))) << shown;
     EXPECT_EQ(frame->get_toolbar("Standard"), nullptr);
     EXPECT_FALSE(frame->status_display_is_visible());
@@ -159,16 +159,18 @@ TEST_F(PgmdqFrameWnd, ToolsMenuKeepsFiveActionsAndOneSeparatorAfterForty)
     EXPECT_EQ(internal_error_of([] { PGMDQ_FRAME_WND::prune_tools_menu(nullptr); }), "tools_menu != NULL @PGMDQ");
 }
 
-TEST_F(PgmdqFrameWnd, ModifiedMarkEnablesSaveAndCloseDeletesPagesInOrder)
+// The window has no document: Open, Save and Save As stay off, also once
+// it is marked modified, since they would name a file nothing read or wrote.
+TEST_F(PgmdqFrameWnd, ModifiedMarkLeavesTheDocumentItemsOffAndCloseDeletesPagesInOrder)
 {
     PGMDQ_FRAME_WND* frame = open_window();
     ASSERT_NE(frame, nullptr);
-    frame->get_standard_item(1, 8)->setEnabled(false);
     frame->update();
     EXPECT_FALSE(frame->isWindowModified());
     frame->set_window_modified();
     EXPECT_TRUE(frame->isWindowModified());
-    EXPECT_TRUE(frame->get_standard_item(1, 8)->isEnabled());
+    for (const int item : {2, 8, 9})
+        EXPECT_FALSE(frame->get_standard_item(1, item)->isEnabled()) << item;
 
     EXPECT_TRUE(frame->close());
     delete frame;

@@ -86,6 +86,22 @@ TEST_F(PgmdqWindowScript, AGoodRigAnswersOk)
     EXPECT_EQ(configurations(0), "2") << "page 0 and page 1 of the card";
 }
 
+// Opened as the process's main window it keeps its Help menu: About opens
+// (unanswered here); the document items it has nothing for are off.
+TEST_F(PgmdqWindowScript, TheMainWindowHasHelpAboutAndNoDocumentItems)
+{
+    const ZENTREL_PROGRAM_RUN run =
+        script("foreach i {{Help About} {File {Save As...}}} { puts \"$i: [catch {zui_trigger_menu_item {*}$i} e] $e\" }\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Help About: 1 the dialog \"About Programmer\" of the item \"About\" went unanswered"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("File {Save As...}: 1 the item \"Save As...\" of the menu \"File\" is disabled"),
+              std::string::npos)
+        << run.out;
+    expect_no_crash(run);
+}
+
 TEST_F(PgmdqWindowScript, ADutFaultFailsTheScriptNamingTheCheck)
 {
     ASSERT_EQ(run_program("simboard", {"fault", "pltv_rig", "1", "conf_done", "never"}), 0);

@@ -117,6 +117,34 @@ TEST_F(PgmwqLauncher, ADocumentWithoutANameIsNotSaved)
     EXPECT_FALSE(std::filesystem::exists(m_dir / ".cdf"));
 }
 
+// A document given to a window that has none to open it into is refused
+// naming the window, and the script does not run over it; a missing one is
+// named as missing.
+TEST_F(PgmwqLauncher, ADocumentAWindowCannotOpenIsRefusedNamingWhy)
+{
+    std::ofstream(m_dir / "pins.ips") << "DEVICE ZB2C100\n";
+    save_chain();
+    const struct
+    {
+        std::vector<std::string> words;
+        std::string error;
+    } cases[] = {
+        {{(m_dir / "pins.ips").string()}, "pins.ips: the pinstate window opens no document"},
+        {{"--window=pinstate", (m_dir / "missing.ips").string()}, "missing.ips: the pinstate window opens no document"},
+        {{"--window=diagnostics", (m_dir / "chain.cdf").string()}, "chain.cdf: the diagnostics window opens no document"},
+        {{"--window=chaintest", (m_dir / "chain.cdf").string()}, "chain.cdf: the chaintest window opens no document"},
+        {{(m_dir / "missing.cdf").string()}, "missing.cdf: No such file or directory"},
+    };
+    for (const auto& c : cases)
+    {
+        const ZENTREL_PROGRAM_RUN run = window("puts ran\n", c.words);
+        EXPECT_EQ(run.status, 1) << c.error << run.err;
+        EXPECT_NE(run.err.find("Error (291008): Cannot open "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("ran"), std::string::npos) << c.error << run.out;
+    }
+}
+
 // A script that ends, or exits, while a run goes on: the run stops at the
 // engine's next stop check and is joined before the window goes; a run
 // that did not finish is no clean end.

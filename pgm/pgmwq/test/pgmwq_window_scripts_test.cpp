@@ -224,6 +224,39 @@ TEST_F(PgmwqWindowScripts, ThePinStateEditorSavesTheEditedStates)
     EXPECT_EQ(text_of("in.ips"), "ZENTREL_IPS 1\nDEVICE ZB2C100\nPIN IO1 0 clk\n");
 }
 
+// A pin state file the editor refuses fails the script naming the cause:
+// another device, a pin the device does not have, a state letter it does
+// not know.
+TEST_F(PgmwqWindowScripts, ThePinStateEditorsRefusalsNameTheirCause)
+{
+    const struct
+    {
+        const char* text;
+        const char* cause;
+    } cases[] = {
+        {"ZENTREL_IPS 1\nDEVICE ZBV100\n", "line 2: the file is for device ZBV100, not ZB2C100"},
+        {"ZENTREL_IPS 1\nDEVICE ZB2C100\nPIN NOPE 0 clk\n", "line 3: device ZB2C100 has no pin NOPE"},
+        {"ZENTREL_IPS 1\nDEVICE ZB2C100\nPIN IO1 Q clk\n", "line 3: state Q of pin IO1 is not 0, 1, Z or S"},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(m_dir / "in.ips") << c.text;
+        const ZENTREL_PROGRAM_RUN run =
+            script("", "package require ::zentrel::cseq\n"
+                       "cseq_frame_trigger_select_device -family Sollen -device ZB2C100\n"
+                       "cseq_frame_trigger_open_file -path {" + path("in.ips") + "}\n",
+                   "pinstate_gui");
+        EXPECT_EQ(run.status, 1) << c.text << run.err;
+        const std::string refused = "failed: no pin state file was opened: (207001) I/O Pin State File " +
+                                    path("in.ips") + " is incompatible with selected device: ";
+        const size_t at = run.err.find(refused);
+        ASSERT_NE(at, std::string::npos) << run.err;
+        const std::string cause = run.err.substr(at + refused.size(), run.err.find('\n', at) - at - refused.size());
+        EXPECT_NE(cause.find(c.cause), std::string::npos) << cause;
+        expect_no_crash(run);
+    }
+}
+
 // A save the pin state editor could not write fails the script, and no
 // file is made elsewhere under its name.
 TEST_F(PgmwqWindowScripts, ThePinStateEditorsFailedSaveFailsTheScript)
