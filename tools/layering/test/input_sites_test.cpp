@@ -41,7 +41,6 @@ const INPUT_SITE input_sites[] = {
     {"pgm/common/pgm_hex_reader.cpp", 1, CHECKED},
     {"pgm/cpfq/cpfq_key_file.cpp", 1, CHECKED},
     {"pgm/cpfq/cpfq_key_list.cpp", 1, CHECKED},
-    {"pgm/fidq/fidq_cmd_smh_test.cpp", 1, NOT_YET},
     {"pgm/pgmdq/pgmd_pltv_generator_perl.cpp", 1, NOT_YET},
     {"pgm/pgmdq/pgmd_pltv_generator_templates.cpp", 1, CHECKED},
     {"pgm/pgmdq/pgmd_pltv_manager_flows.cpp", 2, CHECKED},

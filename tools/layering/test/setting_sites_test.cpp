@@ -42,6 +42,7 @@ const std::set<std::string> trusted_settings = {
     "PGMDQ_POF_FIRST_SITE_SHARE_DIR",   // the share folders whose converters the checker runs
     "PGMDQ_POF_SECOND_SITE_SHARE_DIR",
     "PGMDQ_POF_TEST_SHORT_DIR",
+    "FID_REGTEST_OUTPUT_FILE",          // the file fault injection's regression output empties and writes
 };
 
 // How a run goes, never what runs or where it connects: any settings file.

@@ -582,10 +582,10 @@ TEST_F(XmlWriter, FailedWritesAreReportedAndLeaveTheOldFile)
     EXPECT_TRUE(error == "fputs(xml.c_str(), out) >= 0" || error == "the whole file replaced file_path") << error;
     EXPECT_EQ(read(target), "old contents\n");
 
-    // A folder in the file's place cannot be replaced.
+    // A folder in the file's place cannot be replaced: refused before a
+    // temporary file is written.
     std::filesystem::create_directories(path("folder/inside"));
-    EXPECT_EQ(internal_error_of([&] { PGM_COMMON_XML::write_xml(&files, path("folder")); }),
-              "the whole file replaced file_path");
+    EXPECT_EQ(internal_error_of([&] { PGM_COMMON_XML::write_xml(&files, path("folder")); }), "out != NULL");
     EXPECT_TRUE(std::filesystem::is_directory(path("folder/inside")));
 
     size_t entries = 0;
