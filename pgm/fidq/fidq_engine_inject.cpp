@@ -228,10 +228,19 @@ bool FIDQ_ENGINE::single_fault_injection(uint32_t device, uint32_t sector, uint3
         {
             // A 28nm design may hold HLC4 frames; their stream differs only in
             // its marker and lowest bit, so they take an injection as well.
-            std::vector<uint32_t> flips(bits, bits + count);
-            flips.insert(flips.end(), held.begin(), held.end());
+            // The upsets a frame holds ride behind its new bits; without any
+            // the bits go as they are (a 20nm pair's third entry holds the
+            // frame of its second bit).
+            std::vector<uint32_t> flips;
+            const uint32_t* written = bits;
+            if (!held.empty())
+            {
+                flips.assign(bits, bits + count);
+                flips.insert(flips.end(), held.begin(), held.end());
+                written = flips.data();
+            }
             std::vector<uint32_t> data = m_manager->get_element_frame_prdata(
-                device, frame, hlc4, uint32_t(flips.size()), flips.data(), false, false);
+                device, frame, hlc4, uint32_t(count + held.size()), written, false, false);
             ok = pr_device(device, data, IP_START_PR_REQ, factor, debug);
         }
     }
