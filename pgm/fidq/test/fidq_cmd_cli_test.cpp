@@ -712,6 +712,8 @@ TEST_F(FidqCli, OptionsTheRunWouldNotApplyAreRefusedBeforeTheBoardIsTouched)
         {"", {"-n", "2", "-t", "60000"}, "", "Injection interval \"60000\" is more than 30000 milliseconds"},
         {"", {"-u", "@1=140", "-n", "1"}, "", "1 user fault(s) of device 1 are not injected: a fault without its bit"},
         {"", {"-u", "@1=140 101 141 7", "-n", "1"}, "", "are not injected: more faults than the injection count"},
+        {"", {"-u", "@1=140 101 140 101", "-n", "2"}, "",
+         "Option -u: device 1 is given frame 140 bit 101 twice: the second injection would flip the first back"},
         {"", {"-u", "@1=140 101", "-n", "3"}, "",
          "Option -u: device 1 is given 1 fault(s) for -n 3: the other injections would be faults of the engine's "
          "choosing"},
