@@ -4,6 +4,7 @@
 // a programming run goes on.
 #include "zentrel_program_test.h"
 #include "zentrel_window_test.h"
+#include "zentrel_window_script_test.h"
 
 #include <fstream>
 #include <iterator>
@@ -150,6 +151,9 @@ TEST_F(PgmwqLauncher, ADocumentAWindowCannotOpenIsRefusedNamingWhy)
 // that did not finish is no clean end.
 TEST_F(PgmwqLauncher, AScriptThatEndsDuringARunStopsItAndFails)
 {
+    // A run stopped at the program's end leaves the worker's threads to the
+    // exit, where LeakSanitizer's tracer itself crashes now and then.
+    const WITHOUT_LEAK_CHECK tracer_crashes_at_exit;
     ::setenv("ZENTREL_SIM_BOARDS", "sample", 1);
     const std::string chain = program_chain();
     for (const char* end : {"", "exit 0\n"})
