@@ -901,10 +901,11 @@ TEST_F(FidqCliFamilies, TheIntervalGivenPassesBetweenInjections)
 }
 
 // On the 20nm device each injection's scrub sees the error injected before
-// it, by the board's clock: programming, then three injections leave one
-// frame in error. The sequence runs alone: beside other runs on a loaded
-// host (the sanitizer build) the scrub still misses the last error now and
-// then, which is an open fault of the engine's waits, not of this test.
+// it, by the board's clock: programming, then three injections leave the
+// frames of the last injection in error and no other, however loaded the
+// host, so four sequences run side by side after one alone. (A random
+// injection is one frame's bits or a pair of bits in two neighbouring
+// frames; the run's log names them.)
 TEST_F(FidqCli, TwentyNanometreInjectionsLeaveOneFrameInError)
 {
     const std::string sof =
@@ -915,13 +916,17 @@ TEST_F(FidqCli, TwentyNanometreInjectionsLeaveOneFrameInError)
         zentrel_program("zentrel_fid") + " -c '" + CABLE + "' -i '@3=" + sof + "' -s '@3=" + smh + "#1' -n 3";
     const std::string show = std::string(ZENTREL_BINARY_DIR) + "/bin/simboard show fiip ZD10SX";
     std::string script;
-    const int sequences = 0;
+    const int sequences = 4;
     for (int i = 0; i <= sequences; ++i)
     {
         const fs::path state = m_dir / ("sequence" + std::to_string(i));
         fs::create_directories(state);
         const std::string in_state = "ZENTREL_SIM_STATE=" + state.string() + " ";
-        script += "(" + in_state + program + " >/dev/null 2>&1 && " + in_state + inject + " >/dev/null 2>&1; echo $? >" +
+        std::ofstream(state / "zentrel.ini") << "FID_REGTEST_OUTPUT = on\nFID_REGTEST_OUTPUT_FILE = "
+                                             << (state / "injected.txt").string() << "\n";
+        const std::string logged = "ZENTREL_INI=" + (state / "zentrel.ini").string() + " ";
+        script += "(" + in_state + program + " >/dev/null 2>&1 && " + in_state + logged + inject +
+                  " >/dev/null 2>&1; echo $? >" +
                   (state / "status").string() + "; " + in_state + show + " >" + (state / "board").string() + ")";
         // The first runs alone, the others side by side.
         script += i == 0 ? "; " : " & ";
@@ -932,12 +937,30 @@ TEST_F(FidqCli, TwentyNanometreInjectionsLeaveOneFrameInError)
     {
         SCOPED_TRACE(i);
         const fs::path state = m_dir / ("sequence" + std::to_string(i));
-        std::ifstream status(state / "status"), board(state / "board");
+        std::ifstream status(state / "status"), board(state / "board"), log(state / "injected.txt");
         const std::string shown_board((std::istreambuf_iterator<char>(board)), std::istreambuf_iterator<char>());
+        const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
         int code = -1;
         status >> code;
         EXPECT_EQ(code, 0);
-        EXPECT_NE(shown_board.find("node 2 differences (frame:bit) 1\n"), std::string::npos) << shown_board;
+        EXPECT_EQ(count_of(logged, "Inject fault at"), 3u) << logged;
+        const size_t last = logged.rfind("Inject fault at");
+        ASSERT_NE(last, std::string::npos) << logged;
+        const std::string last_injection = logged.substr(last, logged.find('\n', last) - last);
+        std::set<unsigned long> injected, in_error;
+        const std::regex injected_frame("Frame 0x([0-9A-F]{4})");
+        for (auto it = std::sregex_iterator(last_injection.begin(), last_injection.end(), injected_frame);
+             it != std::sregex_iterator(); ++it)
+            injected.insert(std::stoul((*it)[1].str(), nullptr, 16));
+        std::smatch errors;
+        ASSERT_TRUE(std::regex_search(shown_board, errors, std::regex("node 2 errors \\(frame:bit/type\\) ([^\n]*)")))
+            << shown_board;
+        const std::string listed = errors[1].str();
+        const std::regex error_frame("([0-9]+):");
+        for (auto it = std::sregex_iterator(listed.begin(), listed.end(), error_frame); it != std::sregex_iterator(); ++it)
+            in_error.insert(std::stoul((*it)[1].str()));
+        EXPECT_FALSE(injected.empty()) << last_injection;
+        EXPECT_EQ(in_error, injected) << last_injection << "\n" << shown_board;
         EXPECT_NE(shown_board.find("node 3 differences (frame:bit) 0\n"), std::string::npos) << shown_board;
     }
 }
