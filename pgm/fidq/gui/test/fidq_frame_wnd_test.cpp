@@ -425,21 +425,23 @@ TEST_F(FidqFrame, EveryOperationSetsItsEngineBit)
         unsigned bit;
         bool keep_stop;
         bool busy;
+        unsigned message;  // the first thing the engine says of it; 0: runs until stopped
     } rows[] = {
-        {"Start", false, FIDQ_ENGINE_INJECT_FAULT, false, true},
-        {"Read EMR", false, FIDQ_ENGINE_READ_EMR_ARRAY, false, false},
-        {"Scrub", false, FIDQ_ENGINE_SCRUB, false, false},
-        {"Check logic", true, FIDQ_ENGINE_CHECK_LOGIC, false, false},
-        {"Check EMR", true, FIDQ_ENGINE_CHECK_EMR, false, false},
-        {"Clear EMR Array", true, FIDQ_ENGINE_CLEAR_EMR_ARRAY, false, false},
-        {"Frame test", true, FIDQ_ENGINE_FRAME_TEST, true, false},
-        {"Read System Error", true, FIDQ_ENGINE_READ_SYSTEM_ERROR, false, false},
-        {"System Reset", true, FIDQ_ENGINE_SYSTEM_RESET, false, false},
+        {"Start", false, FIDQ_ENGINE_INJECT_FAULT, false, true, 208521},
+        {"Read EMR", false, FIDQ_ENGINE_READ_EMR_ARRAY, false, false, 208540},
+        {"Scrub", false, FIDQ_ENGINE_SCRUB, false, false, 208525},
+        {"Check logic", true, FIDQ_ENGINE_CHECK_LOGIC, false, false, 208523},
+        {"Check EMR", true, FIDQ_ENGINE_CHECK_EMR, false, false, 208524},
+        {"Clear EMR Array", true, FIDQ_ENGINE_CLEAR_EMR_ARRAY, false, false, 208539},
+        {"Frame test", true, FIDQ_ENGINE_FRAME_TEST, true, false, 0},
+        {"Read System Error", true, FIDQ_ENGINE_READ_SYSTEM_ERROR, false, false, 12770},
+        {"System Reset", true, FIDQ_ENGINE_SYSTEM_RESET, false, false, 12771},
     };
     QMenu operations;
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.control);
+        MSG_CAPTURE capture(MSG_CAPTURE::ALSO_PRINT);
         // The engine's run holds the bits; Stop right away ends those that look at it.
         if (row.action)
         {
@@ -453,13 +455,17 @@ TEST_F(FidqFrame, EveryOperationSetsItsEngineBit)
         else
             button(frame, row.control, row.bit == FIDQ_ENGINE_INJECT_FAULT ? 1 : 0)->click();
         EXPECT_TRUE(frame->is_job_running());
-        EXPECT_EQ(frame->get_engine().get_engine_operation() & ~FIDQ_ENGINE_STOP, row.bit);
+        // An operation that ends on its own drops its bit as it ends, which
+        // may come before this look; what it said shows which one ran.
+        const uint32_t bits = frame->get_engine().get_engine_operation() & ~FIDQ_ENGINE_STOP;
+        EXPECT_TRUE(bits == row.bit || (row.message != 0 && bits == 0)) << bits;
         EXPECT_EQ(button(frame, "Stop")->isEnabled(), row.keep_stop);
         EXPECT_EQ(frame->get_busy_dlg() != nullptr, row.busy);
         EXPECT_FALSE(button(frame, "Hardware Setup...")->isEnabled());
         if (row.keep_stop)
             button(frame, "Stop")->click();
         finish(frame);
+        EXPECT_TRUE(row.message == 0 || capture.contains(MSG_KIND_INFO, row.message)) << row.message;
         EXPECT_EQ(frame->get_busy_dlg(), nullptr);
         EXPECT_TRUE(button(frame, "Read EMR")->isEnabled());
         EXPECT_FALSE(button(frame, "Stop")->isEnabled());
