@@ -684,10 +684,10 @@ int pgmwq_frame_trigger_show_device_chain(ClientData, Tcl_Interp* interp, int ar
 
 // Waits for the window's run, serving the window meanwhile (the script runs
 // on its thread, so a wait that only slept would hold the run up until the
-// script ended): "ok" or "failed" and the id of the run's final message, as
-// the run ended, also when it ended before the wait began; a run still going
-// after the seconds fails the command. Without a run the wait lasts its
-// seconds.
+// script ended): "ok" and the id of the run's final message, or "failed"
+// and the id of its cause, as the run ended, also when it ended before the
+// wait began; a run still going after the seconds fails the command.
+// Without a run the wait lasts its seconds.
 int pgmwq_frame_wait_until_finished_timeout(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_WAIT_UNTIL_FINISHED_TIMEOUT, argc, argv);

@@ -206,6 +206,8 @@ ZUI_FRAME_WND* ZUI_FRAME_MGR::create_new(const VFC_CLSID& clsid, bool as_main, b
         zui_post(MSG_ZUI::E::NO_WINDOW(document_class->module));
         return nullptr;
     }
+    if (info.m_main)
+        frame->show_help_menu();
     // What the window left without a behaviour must not look alive.
     frame->disable_unserved_standard_items();
     if (without_documents(clsid))

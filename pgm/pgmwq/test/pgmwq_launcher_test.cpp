@@ -146,6 +146,32 @@ TEST_F(PgmwqLauncher, ADocumentAWindowCannotOpenIsRefusedNamingWhy)
     }
 }
 
+// A value option of the framework given twice is refused naming the second
+// one: no window opens and the script does not run.
+TEST_F(PgmwqLauncher, AValueOptionGivenTwiceIsRefusedNamingIt)
+{
+    const std::string folder = m_dir.string();
+    const struct
+    {
+        std::vector<std::string> words;
+        std::string error;
+    } cases[] = {
+        {{"--window=pinstate", "--window=chaintest"},
+         "Error (291013): Option --window can be given only once: --window=chaintest is a second one"},
+        {{"--window", "chaintest", "--window", "chaintest"},
+         "Error (291013): Option --window can be given only once: --window=chaintest is a second one"},
+        {{"--project", folder, "--project=/"},
+         "Error (291013): Option --project can be given only once: --project=/ is a second one"},
+    };
+    for (const auto& c : cases)
+    {
+        const ZENTREL_PROGRAM_RUN run = window("puts ran\n", c.words);
+        EXPECT_EQ(run.status, 1) << c.error << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("ran"), std::string::npos) << c.error << run.out;
+    }
+}
+
 // A script that ends, or exits, while a run goes on: the run stops at the
 // engine's next stop check and is joined before the window goes; a run
 // that did not finish is no clean end.
