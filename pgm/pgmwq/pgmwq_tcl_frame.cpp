@@ -158,20 +158,27 @@ int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_over
     QString refusal;
     if (path.contains(QLatin1Char('"')))
         refusal = QStringLiteral("a programming file path cannot hold a quote: %1").arg(path);
+    else if (QFileInfo(path).isAbsolute() && !QFileInfo::exists(path))
+        refusal = QStringLiteral("no such programming file: %1").arg(path);
     else if (QFileInfo(path).isAbsolute() && !QFileInfo(path).isFile())
-        refusal = QStringLiteral("no such programming file: %1").arg(path) + kind_of(path);
+        refusal = QStringLiteral("not a programming file: %1").arg(path) + kind_of(path);
     if (!refusal.isEmpty())
         return vtcl_fail(interp, refusal.toStdString());
     queue_answer(file_dialog_answer(call, with_overwriting));
     PGMWQ_TEST_FRAME_WND frame = find_test_frame();
     const ROW_FILES before = row_files(frame.window());
+    const ZUI_FINAL_MESSAGE final_word;
     if (!frame.trigger_when_idle(action))
         return not_available(frame.frame_action(action), interp);
     // The dialog may have refused the name (no such file where it looks),
-    // or the window the file: the rows say whether it was taken. A dialog
-    // the script asked to cancel takes nothing, as asked.
+    // or the window the file: the rows say whether it was taken, and the
+    // window's first error why. A dialog the script asked to cancel takes
+    // nothing, as asked.
     if (is_not_false(call, PGMWQ_AUTO_ARG_ACCEPT_ENUM) && row_files(frame.window()) == before)
-        return vtcl_fail(interp, "failed: the file was not taken: " + path.toStdString());
+    {
+        const std::string why = final_word.cause_said();
+        return vtcl_fail(interp, "failed: the file was not taken: " + path.toStdString() + (why.empty() ? "" : ": " + why));
+    }
     return call.status;
 }
 

@@ -477,14 +477,16 @@ public:
     std::string said() const;
     // What a failure answers: the id of the first error posted or box
     // shown while it lives (the cause, not the end message that follows
-    // it), else id().
+    // it), else id(); cause_said() is its "(id) text", else said().
     unsigned int cause_id() const;
+    std::string cause_said() const;
     // The report's call for every error posted and box shown.
-    static void note_cause(unsigned int id);
+    static void note_cause(const MSG_BASE& message);
 
 private:
     unsigned long m_before;
     unsigned int m_cause = 0;
+    std::string m_cause_text;
 };
 
 // ---------------------------------------------------------------- guard

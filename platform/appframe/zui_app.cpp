@@ -495,12 +495,15 @@ ZUI_FINAL_MESSAGE::~ZUI_FINAL_MESSAGE()
     g_final_words.erase(std::find(g_final_words.begin(), g_final_words.end(), this));
 }
 
-void ZUI_FINAL_MESSAGE::note_cause(unsigned int id)
+void ZUI_FINAL_MESSAGE::note_cause(const MSG_BASE& message)
 {
     const std::lock_guard<std::mutex> lock(g_final_words_mutex);
     for (ZUI_FINAL_MESSAGE* word : g_final_words)
         if (word->m_cause == 0)
-            word->m_cause = id;
+        {
+            word->m_cause = message.get_id();
+            word->m_cause_text = message.get_text();
+        }
 }
 
 unsigned int ZUI_FINAL_MESSAGE::cause_id() const
@@ -511,6 +514,16 @@ unsigned int ZUI_FINAL_MESSAGE::cause_id() const
             return m_cause;
     }
     return id();
+}
+
+std::string ZUI_FINAL_MESSAGE::cause_said() const
+{
+    {
+        const std::lock_guard<std::mutex> lock(g_final_words_mutex);
+        if (m_cause != 0)
+            return "(" + std::to_string(m_cause) + ") " + m_cause_text;
+    }
+    return said();
 }
 
 unsigned int ZUI_FINAL_MESSAGE::id() const

@@ -17,13 +17,13 @@ void ZUI_MSG_REPORT::post(const MSG_BASE& message)
         m_report = {error->get_condition(), error->get_module(), error->get_file(), error->get_line()};
     }
     if (message.get_kind() == MSG_KIND_ERROR)
-        ZUI_FINAL_MESSAGE::note_cause(message.get_id());
+        ZUI_FINAL_MESSAGE::note_cause(message);
     VFCQ_MSG_REPORT::post(message);
 }
 
 int ZUI_MSG_REPORT::show(const MSG_BASE& message, void* parent)
 {
-    ZUI_FINAL_MESSAGE::note_cause(message.get_id());
+    ZUI_FINAL_MESSAGE::note_cause(message);
     return VFCQ_MSG_REPORT::show(message, parent);
 }
 

@@ -248,10 +248,14 @@ TEST_F(PgmwqLauncher, FileCommandsThatDidNothingFail)
     const struct
     {
         std::string script;
-        const char* err;
+        std::string err;
     } cases[] = {
         {"pgmwq_frame_trigger_add_file -path " + (m_dir / "missing.sof").string(), "no such programming file"},
-        {"pgmwq_frame_trigger_add_file -path " + (m_dir / "fifo.sof").string(), "(it is a FIFO, not a regular file)"},
+        {"pgmwq_frame_trigger_add_file -path " + (m_dir / "fifo.sof").string(),
+         "not a programming file: " + (m_dir / "fifo.sof").string() + " (it is a FIFO, not a regular file)"},
+        // A name the dialog resolves: the window's refusal is the answer's.
+        {"pgmwq_frame_trigger_add_file -path fifo.sof",
+         "failed: the file was not taken: fifo.sof: (210001) Can't read programming file " + (m_dir / "fifo.sof").string()},
         {"pgmwq_frame_trigger_change_file -path {" + (m_dir / "a\"b.sof").string() + "}", "cannot hold a quote"},
         {"pgmwq_frame_trigger_save_cdf -path " + (m_dir / "no_folder" / "chain.cdf").string(),
          "Cannot save file "},
