@@ -8,6 +8,7 @@
 #include "pgmwq.h"
 #include "pgmwq_device_tree.h"
 #include "pgmwq_device_tree_model.h"
+#include "pgmwq_manager.h"
 #include "pgmwq_tcl_internal.h"
 #include "pgmwq_test.h"
 
@@ -500,6 +501,14 @@ int pgmwq_frame_trigger_save_cdf(ClientData, Tcl_Interp* interp, int argc, const
         saved = window->save_document();
     else
     {
+        // The answer armed is the script's for the file it named: a chain
+        // description of another name that the extension makes, and that
+        // is there already, was not named.
+        const FIO_PATH named(path.toLocal8Bit().toStdString());
+        const FIO_PATH target = PGMWQ_MANAGER::cdf_file_of(named);
+        if (target.fullpath() != named.fullpath() && FIO_FILE_SYSTEM::exists(target.fullpath()))
+            return vtcl_fail(interp, target.fullpath() + " already exists and was not overwritten: the script named " +
+                                         named.fullpath());
         queue_answer(PGMWQ_TCL_MODAL_DIALOG_ACCEPT);
         saved = window->save_file(path);
     }

@@ -120,10 +120,11 @@ TEST_F(PgmwqLauncher, ADocumentWithoutANameIsNotSaved)
 
 // A document given to a window that has none to open it into is refused
 // naming the window, and the script does not run over it; a missing one is
-// named as missing.
+// named as missing, one the window refused by the window's reason.
 TEST_F(PgmwqLauncher, ADocumentAWindowCannotOpenIsRefusedNamingWhy)
 {
     std::ofstream(m_dir / "pins.ips") << "DEVICE ZB2C100\n";
+    std::ofstream(m_dir / "broken.cdf") << "not a chain\n";
     save_chain();
     const struct
     {
@@ -135,6 +136,9 @@ TEST_F(PgmwqLauncher, ADocumentAWindowCannotOpenIsRefusedNamingWhy)
         {{"--window=diagnostics", (m_dir / "chain.cdf").string()}, "chain.cdf: the diagnostics window opens no document"},
         {{"--window=chaintest", (m_dir / "chain.cdf").string()}, "chain.cdf: the chaintest window opens no document"},
         {{(m_dir / "missing.cdf").string()}, "missing.cdf: No such file or directory"},
+        // A file the window read and refused: its first word on it.
+        {{(m_dir / "broken.cdf").string()},
+         "broken.cdf: the window refused it: (210010) Chain description file "},
     };
     for (const auto& c : cases)
     {
