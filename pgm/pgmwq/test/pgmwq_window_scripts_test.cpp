@@ -137,7 +137,8 @@ TEST_F(PgmwqWindowScripts, ARunRefusedByABoxAnswersTheBoxsId)
 TEST_F(PgmwqWindowScripts, EveryMainWindowHasHelpAbout)
 {
     const WITHOUT_LEAK_CHECK tracer_crashes_at_exit;
-    for (const char* module : {"fileconvert_gui", "chaintest_gui", "pinstate_gui", "prog_gui"})
+    for (const char* module :
+         {"fileconvert_gui", "chaintest_gui", "pinstate_gui", "prog_gui", "fid_gui", "pfgen_gui", "diag_gui"})
     {
         SCOPED_TRACE(module);
         const ZENTREL_PROGRAM_RUN run =
