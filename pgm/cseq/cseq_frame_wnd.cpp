@@ -27,7 +27,8 @@ CSEQ_FRAME_WND::CSEQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QW
 CSEQ_FRAME_WND::~CSEQ_FRAME_WND() = default;
 
 // Only the widget shows: the framework's menus, toolbars, status display
-// and docks (its Messages dock among them) are hidden.
+// and docks (its Messages dock among them) are hidden. As the process's
+// main window it keeps the Help menu, which the frame manager shows.
 void CSEQ_FRAME_WND::create_frame()
 {
     hide_all_toolbars();

@@ -117,10 +117,12 @@ VTCL_AUTO_COMMAND(pfg, frame_trigger_generate)
         QString verdict;
         bool generated = false;
         zui_run_guarded([&] { generated = frame.generate_and_wait(&verdict); });
-        Tcl_Obj* words[] = {Tcl_NewStringObj(generated ? "ok" : "failed", -1),
-                            Tcl_NewWideIntObj(Tcl_WideInt(final_word.id())),
-                            Tcl_NewStringObj(verdict.toUtf8().constData(), -1)};
-        Tcl_SetObjResult(interp, Tcl_NewListObj(3, words));
+        Tcl_Obj* const text = Tcl_NewStringObj(verdict.toUtf8().constData(), -1);
+        // Success is the window's box, which has no message id.
+        Tcl_Obj* const succeeded[] = {Tcl_NewStringObj("ok", -1), text};
+        Tcl_Obj* const failed[] = {Tcl_NewStringObj("failed", -1), Tcl_NewWideIntObj(Tcl_WideInt(final_word.cause_id())),
+                                   text};
+        Tcl_SetObjResult(interp, generated ? Tcl_NewListObj(2, succeeded) : Tcl_NewListObj(3, failed));
         return generated ? TCL_OK : TCL_ERROR;
     });
 }

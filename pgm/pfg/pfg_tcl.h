@@ -7,12 +7,14 @@
 //                                                closes the window; a modified
 //                                                project's question takes the
 //                                                answer (none given: Cancel)
-// The generation answers "ok" or "failed", the id of the last message the
-// generation posted (0 when it posted none) and the text the window's box
-// would show (the check's reason for a project it refuses); TCL_ERROR when
-// nothing was generated. An open that fails, or no open generator window,
-// is TCL_ERROR with the reason, and so is a close the window refused. The static package "Pfg" is registered when
-// the module is loaded; the window's factory requires it.
+// The generation answers as the window's box does: "ok" and the box's text
+// ("Successfully generated output file(s)."; the box has no message id);
+// when nothing was generated TCL_ERROR with "failed", the id of the cause
+// (the first error the generation posted, 0 when it posted none) and the
+// text (the check's reason for a project it refuses). An open that fails,
+// or no open generator window, is TCL_ERROR with the reason, and so is a
+// close the window refused. The static package "Pfg" is registered when the
+// module is loaded; the window's factory requires it.
 #pragma once
 
 #include "vtcl_auto.h"

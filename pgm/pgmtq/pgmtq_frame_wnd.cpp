@@ -272,11 +272,10 @@ void PGMTQ_FRAME_WND::create_actions()
 void PGMTQ_FRAME_WND::create_menus()
 {
     status_display_set_visible(false);
+    // As the process's main window it keeps its Help menu (the frame
+    // manager shows it): About names the program it runs in.
     if (is_main_window())
-    {
-        get_menu(7 + k_menu_offset)->menuAction()->setVisible(false);
         remove_all_toolbars();
-    }
     ZUI_QMENU* edit = get_menu(k_edit_menu);
     edit->menuAction()->setVisible(true);
     if (!is_main_window())

@@ -67,8 +67,8 @@ public:
     // joined; false when one had to be stopped so.
     bool stop_workers() override;
     void set_programming(bool on) { m_programming = on; }
-    // How a run of this window ended (the id of its final message, 0 when it
-    // posted none), kept until a script's wait takes it: a run that ended
+    // How a run of this window ended (the id of its final message, of its
+    // cause when it failed; 0 when it posted none), kept until a script's wait takes it: a run that ended
     // before the wait began is still answered.
     struct RUN_OUTCOME
     {

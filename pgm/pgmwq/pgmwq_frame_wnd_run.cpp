@@ -306,7 +306,10 @@ void PGMWQ_FRAME_WND::on_programming_done(bool result)
         m_device_tree->check_sfl_helper_file_update();
         run_reload_pass();
     }
-    m_finished_run = RUN_OUTCOME{result, m_run_final_word ? m_run_final_word->id() : 0u};
+    // A failed run answers with its cause (a refusal's box, the first
+    // error), not with the end message that follows it.
+    const unsigned int final_id = !m_run_final_word ? 0u : result ? m_run_final_word->id() : m_run_final_word->cause_id();
+    m_finished_run = RUN_OUTCOME{result, final_id};
     m_run_final_word.reset();
     emit programming_done(result);
 }

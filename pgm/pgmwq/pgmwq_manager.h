@@ -93,6 +93,9 @@ public:
     // regular file, a file of the extension's name the user would not
     // replace, a failed write. The name written goes to written.
     bool save_cdf_file(FIO_PATH path, bool temporary, std::string* written = nullptr);
+    // The file a save under the name writes: the name with the chain
+    // description extension.
+    static FIO_PATH cdf_file_of(FIO_PATH path);
     // The text of the box that refused the chain of the last save_cdf_file
     // (empty when its checks passed); cleared by taking it.
     std::string take_save_refusal() { return std::exchange(m_save_refusal, std::string()); }

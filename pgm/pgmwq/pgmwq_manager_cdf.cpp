@@ -40,12 +40,6 @@ bool is_chain_description(const std::string& path)
     return type == k_cdf || type == k_cdf_text || type == k_cdf_other_text;
 }
 
-FIO_PATH with_cdf_extension(FIO_PATH path)
-{
-    path.extension(k_cdf);
-    return path;
-}
-
 // The reader names a flash row's own file but lays none of its data: the
 // CFI flashes behind a loader become the loader's flashes, each taking its
 // row's file as a row's new file does (a file that cannot be read leaves its
@@ -146,7 +140,7 @@ bool PGMWQ_MANAGER::save_cdf_file(FIO_PATH path, bool temporary, std::string* wr
     struct stat named;
     if (FIO_FILE_SYSTEM::status(path.fullpath(), &named) && !S_ISREG(named.st_mode))
         return refuse_save(MSG_PGMWQ::O::CANT_SAVE_FILE(path.fullpath()));
-    const FIO_PATH target = with_cdf_extension(path);
+    const FIO_PATH target = cdf_file_of(path);
     if (!temporary && !may_replace(path, target))
         return false;
     if (!m_programmer->write_cdf(target, m_mode, m_device_chain))
@@ -156,6 +150,12 @@ bool PGMWQ_MANAGER::save_cdf_file(FIO_PATH path, bool temporary, std::string* wr
     if (written)
         *written = target.fullpath();
     return true;
+}
+
+FIO_PATH PGMWQ_MANAGER::cdf_file_of(FIO_PATH path)
+{
+    path.extension(k_cdf);
+    return path;
 }
 
 // The extension the file takes may name another file than the one the user

@@ -8,6 +8,7 @@
 #include "pgmwq.h"
 #include "pgmwq_device_tree.h"
 #include "pgmwq_device_tree_model.h"
+#include "pgmwq_manager.h"
 #include "pgmwq_tcl_internal.h"
 #include "pgmwq_test.h"
 
@@ -158,20 +159,27 @@ int file_command(PGMWQ_AUTO_SLOT slot, PGMWQ_FRAME_ACTION action, bool with_over
     QString refusal;
     if (path.contains(QLatin1Char('"')))
         refusal = QStringLiteral("a programming file path cannot hold a quote: %1").arg(path);
+    else if (QFileInfo(path).isAbsolute() && !QFileInfo::exists(path))
+        refusal = QStringLiteral("no such programming file: %1").arg(path);
     else if (QFileInfo(path).isAbsolute() && !QFileInfo(path).isFile())
-        refusal = QStringLiteral("no such programming file: %1").arg(path) + kind_of(path);
+        refusal = QStringLiteral("not a programming file: %1").arg(path) + kind_of(path);
     if (!refusal.isEmpty())
         return vtcl_fail(interp, refusal.toStdString());
     queue_answer(file_dialog_answer(call, with_overwriting));
     PGMWQ_TEST_FRAME_WND frame = find_test_frame();
     const ROW_FILES before = row_files(frame.window());
+    const ZUI_FINAL_MESSAGE final_word;
     if (!frame.trigger_when_idle(action))
         return not_available(frame.frame_action(action), interp);
     // The dialog may have refused the name (no such file where it looks),
-    // or the window the file: the rows say whether it was taken. A dialog
-    // the script asked to cancel takes nothing, as asked.
+    // or the window the file: the rows say whether it was taken, and the
+    // window's first error why. A dialog the script asked to cancel takes
+    // nothing, as asked.
     if (is_not_false(call, PGMWQ_AUTO_ARG_ACCEPT_ENUM) && row_files(frame.window()) == before)
-        return vtcl_fail(interp, "failed: the file was not taken: " + path.toStdString());
+    {
+        const std::string why = final_word.cause_said();
+        return vtcl_fail(interp, "failed: the file was not taken: " + path.toStdString() + (why.empty() ? "" : ": " + why));
+    }
     return call.status;
 }
 
@@ -493,6 +501,14 @@ int pgmwq_frame_trigger_save_cdf(ClientData, Tcl_Interp* interp, int argc, const
         saved = window->save_document();
     else
     {
+        // The answer armed is the script's for the file it named: a chain
+        // description of another name that the extension makes, and that
+        // is there already, was not named.
+        const FIO_PATH named(path.toLocal8Bit().toStdString());
+        const FIO_PATH target = PGMWQ_MANAGER::cdf_file_of(named);
+        if (target.fullpath() != named.fullpath() && FIO_FILE_SYSTEM::exists(target.fullpath()))
+            return vtcl_fail(interp, target.fullpath() + " already exists and was not overwritten: the script named " +
+                                         named.fullpath());
         queue_answer(PGMWQ_TCL_MODAL_DIALOG_ACCEPT);
         saved = window->save_file(path);
     }
@@ -684,10 +700,10 @@ int pgmwq_frame_trigger_show_device_chain(ClientData, Tcl_Interp* interp, int ar
 
 // Waits for the window's run, serving the window meanwhile (the script runs
 // on its thread, so a wait that only slept would hold the run up until the
-// script ended): "ok" or "failed" and the id of the run's final message, as
-// the run ended, also when it ended before the wait began; a run still going
-// after the seconds fails the command. Without a run the wait lasts its
-// seconds.
+// script ended): "ok" and the id of the run's final message, or "failed"
+// and the id of its cause, as the run ended, also when it ended before the
+// wait began; a run still going after the seconds fails the command.
+// Without a run the wait lasts its seconds.
 int pgmwq_frame_wait_until_finished_timeout(ClientData, Tcl_Interp* interp, int argc, const char** argv)
 {
     FRAME_CALL call(PGMWQ_AUTO_SLOT_FRAME_WAIT_UNTIL_FINISHED_TIMEOUT, argc, argv);

@@ -210,6 +210,10 @@ public:
     // menu is a top-level window), so it lays itself out as one.
     bool stands_alone() const;
     bool main_wnd_has_mdi_area() const;
+    // Shows the Help menu, whatever the frame made of the menu bar: the
+    // frame manager keeps it on the process's main window, whose About
+    // names the program.
+    void show_help_menu();
     static bool is_zentrel_window();
     ZUI_PRJ_UI_MGR* get_prj_ui_mgr() const;
 
@@ -410,6 +414,7 @@ public:
         m_window_clsid = clsid;
         m_window_chosen = true;
     }
+    bool window_chosen() const { return m_window_chosen; }
     // Runs a Tcl file in the application's interpreter, as --script does
     // (its exit ends the program): false, with the cause posted, when it failed.
     bool run_script_file(const QByteArray& file);
@@ -464,12 +469,24 @@ class ZUI_FINAL_MESSAGE
 {
 public:
     ZUI_FINAL_MESSAGE();
+    ~ZUI_FINAL_MESSAGE();
+    ZUI_FINAL_MESSAGE(const ZUI_FINAL_MESSAGE&) = delete;
+    ZUI_FINAL_MESSAGE& operator=(const ZUI_FINAL_MESSAGE&) = delete;
     unsigned int id() const;
     // "(id) text" of that message, empty when none.
     std::string said() const;
+    // What a failure answers: the id of the first error posted or box
+    // shown while it lives (the cause, not the end message that follows
+    // it), else id(); cause_said() is its "(id) text", else said().
+    unsigned int cause_id() const;
+    std::string cause_said() const;
+    // The report's call for every error posted and box shown.
+    static void note_cause(const MSG_BASE& message);
 
 private:
     unsigned long m_before;
+    unsigned int m_cause = 0;
+    std::string m_cause_text;
 };
 
 // ---------------------------------------------------------------- guard

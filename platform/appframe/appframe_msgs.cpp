@@ -3,13 +3,13 @@
 namespace {
 
 const unsigned int zui_msg_ids[] = {291000, 291001, 291002, 291003, 291004, 291005, 291006,
-                                    291007, 291008, 291009, 291010, 291011, 291012};
+                                    291007, 291008, 291009, 291010, 291011, 291012, 291013};
 const MSG_POST_TYPE zui_msg_id_types[] = {MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
                                           MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
                                           MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
                                           MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_INFO,
-                                          MSG_POST_TYPE_ERROR};
-MSG_ID_REGISTRAR zui_msg_id_registrar(zui_msg_ids, zui_msg_id_types, 13);
+                                          MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR};
+MSG_ID_REGISTRAR zui_msg_id_registrar(zui_msg_ids, zui_msg_id_types, 14);
 
 }  // namespace
 
@@ -90,4 +90,10 @@ MSG_E* MSG_ZUI::E::UNKNOWN_WINDOW(const std::string& window, const std::string& 
 {
     return msg_new<MSG_E>(291012, "No window is called %1!s!: the windows are %2!s!/EZUI_UNKNOWN_WINDOW",
                           window.c_str(), windows.c_str());
+}
+
+MSG_E* MSG_ZUI::E::SECOND_OPTION(const std::string& option, const std::string& word)
+{
+    return msg_new<MSG_E>(291013, "Option %1!s! can be given only once: %2!s! is a second one/EZUI_SECOND_OPTION",
+                          option.c_str(), word.c_str());
 }

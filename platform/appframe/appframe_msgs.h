@@ -1,5 +1,5 @@
 // Message catalog of the application framework (module tag "ZUI"); its ids
-// form the block 291000 to 291012.
+// form the block 291000 to 291013.
 #pragma once
 
 #include <messaging.h>
@@ -24,6 +24,7 @@ public:
         static MSG_E* RUN_STOPPED_AT_END();
         static MSG_E* NO_DOCUMENT_NAME();
         static MSG_E* UNKNOWN_WINDOW(const std::string& window, const std::string& windows);
+        static MSG_E* SECOND_OPTION(const std::string& option, const std::string& word);
     };
     class I
     {

@@ -14,6 +14,10 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 namespace {
 
 ZUI_APP* g_initialising = nullptr;
@@ -70,9 +74,18 @@ bool on_suite(ACF_VARIABLE_TYPE_ENUM, const char* value)
     return true;
 }
 
+// A value option given twice would take the last one without a word.
+bool is_first(const char* option, bool given_before, const char* value)
+{
+    if (!given_before)
+        return true;
+    zui_post(MSG_ZUI::E::SECOND_OPTION(option, std::string(option) + "=" + value));
+    return false;
+}
+
 bool on_project(ACF_VARIABLE_TYPE_ENUM, const char* folder)
 {
-    if (!has_value("--project", folder))
+    if (!has_value("--project", folder) || !is_first("--project", !g_project.isEmpty(), folder))
         return false;
     if (!QDir(QString::fromLocal8Bit(folder)).exists())
     {
@@ -85,7 +98,7 @@ bool on_project(ACF_VARIABLE_TYPE_ENUM, const char* folder)
 
 bool on_window(ACF_VARIABLE_TYPE_ENUM, const char* window)
 {
-    if (!has_value("--window", window))
+    if (!has_value("--window", window) || !is_first("--window", ZUI_APP::initialising()->window_chosen(), window))
         return false;
     VFC_CLSID clsid;
     if (!zui_find_window_class(QString::fromLocal8Bit(window), &clsid))
@@ -464,9 +477,54 @@ unsigned long reported_count()
     return app && app->get_msg_report() ? app->get_msg_report()->reported_count() : 0;
 }
 
+// The final words alive, which the report tells of each cause.
+std::mutex g_final_words_mutex;
+std::vector<ZUI_FINAL_MESSAGE*> g_final_words;
+
 }  // namespace
 
-ZUI_FINAL_MESSAGE::ZUI_FINAL_MESSAGE() : m_before(reported_count()) {}
+ZUI_FINAL_MESSAGE::ZUI_FINAL_MESSAGE() : m_before(reported_count())
+{
+    const std::lock_guard<std::mutex> lock(g_final_words_mutex);
+    g_final_words.push_back(this);
+}
+
+ZUI_FINAL_MESSAGE::~ZUI_FINAL_MESSAGE()
+{
+    const std::lock_guard<std::mutex> lock(g_final_words_mutex);
+    g_final_words.erase(std::find(g_final_words.begin(), g_final_words.end(), this));
+}
+
+void ZUI_FINAL_MESSAGE::note_cause(const MSG_BASE& message)
+{
+    const std::lock_guard<std::mutex> lock(g_final_words_mutex);
+    for (ZUI_FINAL_MESSAGE* word : g_final_words)
+        if (word->m_cause == 0)
+        {
+            word->m_cause = message.get_id();
+            word->m_cause_text = message.get_text();
+        }
+}
+
+unsigned int ZUI_FINAL_MESSAGE::cause_id() const
+{
+    {
+        const std::lock_guard<std::mutex> lock(g_final_words_mutex);
+        if (m_cause != 0)
+            return m_cause;
+    }
+    return id();
+}
+
+std::string ZUI_FINAL_MESSAGE::cause_said() const
+{
+    {
+        const std::lock_guard<std::mutex> lock(g_final_words_mutex);
+        if (m_cause != 0)
+            return "(" + std::to_string(m_cause) + ") " + m_cause_text;
+    }
+    return said();
+}
 
 unsigned int ZUI_FINAL_MESSAGE::id() const
 {

@@ -32,14 +32,15 @@ const KNOWN_CLASS k_known_classes[] = {
 };
 
 // The cause a file gives by itself (missing, a FIFO, a folder); else the
-// window read it and took nothing.
-std::string why_not_opened(const QString& document)
+// window's first word on it while it read it ("(id) text").
+std::string why_not_opened(const QString& document, const ZUI_FINAL_MESSAGE& window_word)
 {
     uint64_t size = 0;
     FIO_READ_ERROR refused;
     if (!fio_check_input_file(document.toLocal8Bit().toStdString(), size, refused))
         return refused.reason;
-    return "the window holds no document";
+    const std::string said = window_word.cause_said();
+    return said.empty() ? std::string("the window took nothing from it") : "the window refused it: " + said;
 }
 
 // The suite's window of the class that has no document to open a file
@@ -175,9 +176,10 @@ bool ZUI_FRAME_MGR::open_document(ZUI_FRAME_WND* frame, const QString& document)
                                                  std::string("the ") + known->window + " window opens no document"));
     else
     {
+        const ZUI_FINAL_MESSAGE window_word;
         zui_run_guarded([&] { opened = frame->open_file(document); });
         if (!opened)
-            zui_post(MSG_ZUI::E::DOCUMENT_NOT_OPENED(document.toStdString(), why_not_opened(document)));
+            zui_post(MSG_ZUI::E::DOCUMENT_NOT_OPENED(document.toStdString(), why_not_opened(document, window_word)));
     }
     m_last_document_refused = !opened;
     return opened;
@@ -206,6 +208,8 @@ ZUI_FRAME_WND* ZUI_FRAME_MGR::create_new(const VFC_CLSID& clsid, bool as_main, b
         zui_post(MSG_ZUI::E::NO_WINDOW(document_class->module));
         return nullptr;
     }
+    if (info.m_main)
+        frame->show_help_menu();
     // What the window left without a behaviour must not look alive.
     frame->disable_unserved_standard_items();
     if (without_documents(clsid))

@@ -21,7 +21,9 @@ class ZUI_MSG_REPORT : public VFCQ_MSG_REPORT
 {
     Q_OBJECT
 public:
+    // Errors and boxes are also told to the final words alive as causes.
     void post(const MSG_BASE& message) override;
+    int show(const MSG_BASE& message, void* parent) override;
     // The last internal error not yet taken; false when none.
     bool take_report(ZUI_INTERNAL_ERROR_REPORT* report);
 

@@ -89,6 +89,22 @@ void ZUI_FRAME_WND::connect_standard_behaviours()
     });
 }
 
+void ZUI_FRAME_WND::show_help_menu()
+{
+    ZUI_QMENU* help = get_menu(ZUI_MENU_LAST);
+    help->setEnabled(true);
+    help->menuAction()->setVisible(true);
+    help->menuAction()->setEnabled(true);
+    // Only the items that act are offered (About always does).
+    for (int number = 1; number <= help->get_standard_item_count(); ++number)
+    {
+        QAction* item = help->get_standard_item(number);
+        const bool acts = static_cast<ZUI_STANDARD_ACTION*>(item)->is_connected();
+        item->setVisible(acts);
+        item->setEnabled(acts);
+    }
+}
+
 void ZUI_FRAME_WND::disable_unserved_standard_items()
 {
     m_built = true;

@@ -64,9 +64,8 @@ SIM_TAP_DEVICE::SIM_TAP_DEVICE(std::string name, unsigned ir_length)
 
 SIM_TAP_DEVICE::~SIM_TAP_DEVICE() = default;
 
-uint64_t SIM_TAP_DEVICE::captured_idcode()
+uint64_t SIM_TAP_DEVICE::counted_idcode_capture(uint64_t value)
 {
-    uint64_t value = m_wrong_idcode ? *m_wrong_idcode : m_idcode.value_or(0);
     ++m_idcode_captures;
     if (m_idcode_flip_from && *m_idcode_flip_from > 0 && m_idcode_captures >= *m_idcode_flip_from)
         value ^= 0x80000000u;

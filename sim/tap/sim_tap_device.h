@@ -187,6 +187,10 @@ protected:
         return m_faults.empty() ? std::nullopt : find_fault_number(name);
     }
     void store_usercode(uint32_t usercode);
+    // An IDCODE capture of the value: counted, and with bit 31 turned once
+    // "idcode_flip" says so. A model with an IDCODE register of its own
+    // captures through it, so that the board fault reaches that register too.
+    uint64_t counted_idcode_capture(uint64_t value);
     // The pins as they are now: the latches while EXTEST or CLAMP drive
     // them, all high in HIGHZ, else what the core drives.
     void pin_values(SIM_BIT_BUFFER& pins) const;
@@ -219,7 +223,7 @@ private:
     }
     const INSTRUCTION* lookup(uint64_t code) const;
     // What an IDCODE capture loads (fault switches applied); counts the capture.
-    uint64_t captured_idcode();
+    uint64_t captured_idcode() { return counted_idcode_capture(m_wrong_idcode ? *m_wrong_idcode : m_idcode.value_or(0)); }
     uint8_t* boundary_latch() const;
 
     std::string m_name;

@@ -106,13 +106,9 @@ TEST_F(CpfqFrameWnd, OpensWithItsWidgetsAndResetsSetting94)
     EXPECT_EQ(frame->get_toolbar("File"), nullptr);
     EXPECT_EQ(frame->get_toolbar("Standard"), nullptr);
     EXPECT_FALSE(frame->status_display_is_visible());
+    // View, and Help as the main window's.
     for (QAction* menu : frame->menuBar()->actions())
-    {
-        if (menu->text() != "&View")
-        {
-            EXPECT_FALSE(menu->isVisible()) << menu->text().toStdString();
-        }
-    }
+        EXPECT_EQ(menu->isVisible(), menu->text() == "&View" || menu->text() == "&Help") << menu->text().toStdString();
     // Written to the file, not only kept in the process.
     cfg_read_user_ini_file();
     EXPECT_EQ(cfg_get_user_ini_int_value(94, -1), 0);

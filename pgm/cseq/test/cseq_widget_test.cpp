@@ -56,8 +56,9 @@ TEST_F(CseqWindow, ANewWindowShowsOnlyAnEmptyTableAndClosesByItsButton)
     CSEQ_FRAME_WND* frame = open_window();
     ASSERT_NE(frame, nullptr);
     frame->show();
+    // Only the main window's Help menu.
     for (QAction* action : frame->menuBar()->actions())
-        EXPECT_FALSE(action->isVisible()) << action->text().toStdString();
+        EXPECT_EQ(action->isVisible(), action->text() == "&Help") << action->text().toStdString();
     for (QToolBar* toolbar : frame->findChildren<QToolBar*>())
         EXPECT_FALSE(toolbar->isVisible()) << toolbar->windowTitle().toStdString();
     EXPECT_FALSE(frame->status_display_is_visible());

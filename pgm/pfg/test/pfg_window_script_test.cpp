@@ -44,8 +44,8 @@ TEST_F(PfgWindowScript, TheGeneratedJicProgramsAndVerifiesTheFlash)
         script("pfgw", "package require ::zentrel::pfg\npfg_frame_trigger_open_project -path {" + path("p.pfg") + "}\n" +
                            "puts \"generate: [pfg_frame_trigger_generate]\"\n");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("generate: ok "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("{Successfully generated output file(s).}"), std::string::npos) << run.out;
+    // The window's box, which has no message id, is the answer.
+    EXPECT_NE(run.out.find("generate: ok {Successfully generated output file(s).}\n"), std::string::npos) << run.out;
     expect_no_crash(run);
     ASSERT_TRUE(std::filesystem::exists(m_dir / "boot.jic"));
 

@@ -142,9 +142,10 @@ TEST_F(PgmtqFrameWnd, OpensWithItsTabsGroupsActionsAndMenus)
     EXPECT_TRUE(frame->get_tap_state_group()->isEnabled());
     EXPECT_TRUE(frame->get_session_log()->is_execute_allowed());
 
-    // The view menu is there for regression tests only.
-    EXPECT_EQ(visible_menus(frame), tst_is_regtest_mode() ? QStringList({"&Edit", "&View", "&Options", "&Tools"})
-                                                          : QStringList({"&Edit", "&Options", "&Tools"}));
+    // The view menu is there for regression tests only; Help is the main window's.
+    EXPECT_EQ(visible_menus(frame), tst_is_regtest_mode()
+                                        ? QStringList({"&Edit", "&View", "&Options", "&Tools", "&Help"})
+                                        : QStringList({"&Edit", "&Options", "&Tools", "&Help"}));
     EXPECT_EQ(visible_actions(frame->get_menu(ZUI_MENU_EDIT)), QStringList({"Release JTAG Chain", "Hardware Setup"}));
     EXPECT_EQ(visible_actions(frame->get_options_menu()),
               QStringList({"Assign unspecified high-order TDI vector bits with MSB",
@@ -353,7 +354,7 @@ TEST_F(PgmtqFrameWnd, EveryEnabledItemDoesSomethingAUserCanSee)
     ASSERT_NE(frame, nullptr);
     const ZUI_MENU_WALK walk = zui_test_walk_menus(frame);
     EXPECT_TRUE(walk.silent.isEmpty()) << "did nothing a user could see: " << walk.silent.join(", ").toStdString();
-    // As the main window its Tools menu keeps the family's two tools, and it has no Help menu.
-    for (const char* expected : {"Tools > Programmer", "Edit > Hardware Setup"})
+    // As the main window its Tools menu keeps the family's two tools, and Help > About names the program.
+    for (const char* expected : {"Tools > Programmer", "Edit > Hardware Setup", "Help > About"})
         EXPECT_TRUE(walk.walked.contains(expected)) << expected << ": " << walk.walked.join(", ").toStdString();
 }

@@ -71,6 +71,31 @@ TEST_F(PgmtqWindowScript, AnIterationRunAnswersWhetherTheChainStayedGood)
     expect_no_crash(broken);
 }
 
+// The FPGA's IDCODE reads with bit 31 turned from a capture on: from the
+// first one the chain reads the same in every round (a steady chain, if of
+// an unknown device); from a later one a round differs from the first and
+// the analysis finds a chain that passes data both ways: "Uncertain JTAG
+// chain" (211005), the chain check's word for it.
+TEST_F(PgmtqWindowScript, AnIdcodeThatTurnsDuringTheRoundsMakesTheChainUncertain)
+{
+    const std::string lines = "pgmtq_frame_trigger_integrity_iteration_test -limited -iter 50\n"
+                              "puts \"run: [catch {pgmtq_frame_trigger_integrity_run_start} e] $e\"\n";
+    const struct
+    {
+        const char* from;
+        const char* answer;
+    } cases[] = {{"1", "run: 0 ok 211004\n"}, {"8", "run: 1 failed 211005\n"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.from);
+        ASSERT_EQ(tool("simboard", {"fault", "sample", "ZT1A", "idcode_flip", c.from}).status, 0);
+        const ZENTREL_PROGRAM_RUN run = chain_test(lines);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(c.answer), std::string::npos) << run.out << run.err;
+        expect_no_crash(run);
+    }
+}
+
 // A hardware the dialog does not list is not taken silently, and a
 // debugging run answers "ok" only once its scan reached the board.
 TEST_F(PgmtqWindowScript, SetupAndDebuggingRunsAnswerWhatTheWindowTook)

@@ -120,10 +120,11 @@ TEST_F(PgmwqLauncher, ADocumentWithoutANameIsNotSaved)
 
 // A document given to a window that has none to open it into is refused
 // naming the window, and the script does not run over it; a missing one is
-// named as missing.
+// named as missing, one the window refused by the window's reason.
 TEST_F(PgmwqLauncher, ADocumentAWindowCannotOpenIsRefusedNamingWhy)
 {
     std::ofstream(m_dir / "pins.ips") << "DEVICE ZB2C100\n";
+    std::ofstream(m_dir / "broken.cdf") << "not a chain\n";
     save_chain();
     const struct
     {
@@ -135,12 +136,41 @@ TEST_F(PgmwqLauncher, ADocumentAWindowCannotOpenIsRefusedNamingWhy)
         {{"--window=diagnostics", (m_dir / "chain.cdf").string()}, "chain.cdf: the diagnostics window opens no document"},
         {{"--window=chaintest", (m_dir / "chain.cdf").string()}, "chain.cdf: the chaintest window opens no document"},
         {{(m_dir / "missing.cdf").string()}, "missing.cdf: No such file or directory"},
+        // A file the window read and refused: its first word on it.
+        {{(m_dir / "broken.cdf").string()},
+         "broken.cdf: the window refused it: (210010) Chain description file "},
     };
     for (const auto& c : cases)
     {
         const ZENTREL_PROGRAM_RUN run = window("puts ran\n", c.words);
         EXPECT_EQ(run.status, 1) << c.error << run.err;
         EXPECT_NE(run.err.find("Error (291008): Cannot open "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("ran"), std::string::npos) << c.error << run.out;
+    }
+}
+
+// A value option of the framework given twice is refused naming the second
+// one: no window opens and the script does not run.
+TEST_F(PgmwqLauncher, AValueOptionGivenTwiceIsRefusedNamingIt)
+{
+    const std::string folder = m_dir.string();
+    const struct
+    {
+        std::vector<std::string> words;
+        std::string error;
+    } cases[] = {
+        {{"--window=pinstate", "--window=chaintest"},
+         "Error (291013): Option --window can be given only once: --window=chaintest is a second one"},
+        {{"--window", "chaintest", "--window", "chaintest"},
+         "Error (291013): Option --window can be given only once: --window=chaintest is a second one"},
+        {{"--project", folder, "--project=/"},
+         "Error (291013): Option --project can be given only once: --project=/ is a second one"},
+    };
+    for (const auto& c : cases)
+    {
+        const ZENTREL_PROGRAM_RUN run = window("puts ran\n", c.words);
+        EXPECT_EQ(run.status, 1) << c.error << run.err;
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("ran"), std::string::npos) << c.error << run.out;
     }
@@ -222,10 +252,14 @@ TEST_F(PgmwqLauncher, FileCommandsThatDidNothingFail)
     const struct
     {
         std::string script;
-        const char* err;
+        std::string err;
     } cases[] = {
         {"pgmwq_frame_trigger_add_file -path " + (m_dir / "missing.sof").string(), "no such programming file"},
-        {"pgmwq_frame_trigger_add_file -path " + (m_dir / "fifo.sof").string(), "(it is a FIFO, not a regular file)"},
+        {"pgmwq_frame_trigger_add_file -path " + (m_dir / "fifo.sof").string(),
+         "not a programming file: " + (m_dir / "fifo.sof").string() + " (it is a FIFO, not a regular file)"},
+        // A name the dialog resolves: the window's refusal is the answer's.
+        {"pgmwq_frame_trigger_add_file -path fifo.sof",
+         "failed: the file was not taken: fifo.sof: (210001) Can't read programming file " + (m_dir / "fifo.sof").string()},
         {"pgmwq_frame_trigger_change_file -path {" + (m_dir / "a\"b.sof").string() + "}", "cannot hold a quote"},
         {"pgmwq_frame_trigger_save_cdf -path " + (m_dir / "no_folder" / "chain.cdf").string(),
          "Cannot save file "},

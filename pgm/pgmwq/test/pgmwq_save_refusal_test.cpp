@@ -6,6 +6,7 @@
 #include "zentrel_window_test.h"
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -51,4 +52,25 @@ TEST_F(PgmwqSaveRefusal, SaveAsWhoseDialogGoesUnansweredFailsTheCommand)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("<1the dialog \"Save As\" of the item \"Save As...\" went unanswered>"), std::string::npos)
         << run.out << run.err;
+}
+
+// A save under another extension would write the chain description of the
+// extension's name: one that is there, which the script did not name, is
+// kept byte for byte and the command fails naming both.
+TEST_F(PgmwqSaveRefusal, ASaveUnderAnotherExtensionKeepsTheFileItWouldReplace)
+{
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--seed", "3", "-o", (m_dir / "design.sof").string()}).status,
+              0);
+    const std::string plan = (m_dir / "plan.cdf").string();
+    const std::string typed = (m_dir / "plan.txt").string();
+    std::ofstream(plan) << "# another chain\n";
+    const ZENTREL_PROGRAM_RUN run = window("pgmwq_frame_trigger_add_file -path " + (m_dir / "design.sof").string() +
+                                           "\nputs <[catch {pgmwq_frame_trigger_save_cdf -path " + typed + "} why]$why>\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("<1" + plan + " already exists and was not overwritten: the script named " + typed + ">"),
+              std::string::npos)
+        << run.out << run.err;
+    std::ifstream in(plan, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "# another chain\n");
+    EXPECT_FALSE(std::filesystem::exists(typed));
 }

@@ -123,7 +123,8 @@ TEST_F(PgmwqTclFrame, FileDialogsReceiveThePathAsItIsAndTheAnswersOfTheArguments
 
 // A save under another extension writes the chain description's name: a
 // file of that name the user did not choose is asked about, and without an
-// answer it is kept; the script's own save answers yes. A name that is no
+// answer it is kept; the script's save answers only for the file it named,
+// so it is refused there and writes the file named so. A name that is no
 // regular file is refused, nothing is written beside it.
 TEST_F(PgmwqTclFrame, ASaveUnderAnotherExtensionAsksBeforeReplacingTheFileOfTheChainsName)
 {
@@ -146,7 +147,10 @@ TEST_F(PgmwqTclFrame, ASaveUnderAnotherExtensionAsksBeforeReplacingTheFileOfTheC
     zui_clear_modal_answers();
     EXPECT_NE(m_frame->get_document().toStdString(), typed);
 
-    run("pgmwq_frame_trigger_save_cdf -path " + vtcl_quote(typed));
+    refused("pgmwq_frame_trigger_save_cdf -path " + vtcl_quote(typed),
+            plan + " already exists and was not overwritten: the script named " + typed);
+    EXPECT_EQ(read(plan), "# another chain\n");
+    run("pgmwq_frame_trigger_save_cdf -path " + vtcl_quote(plan));
     EXPECT_NE(read(plan).find("ZT1A"), std::string::npos) << read(plan);
     EXPECT_EQ(m_frame->get_document().toStdString(), plan);
     EXPECT_FALSE(std::filesystem::exists(typed));

@@ -110,6 +110,51 @@ TEST_F(PgmwqWindowScripts, TickingABoxTicksItAndABoxTheRowDoesNotOfferFails)
     expect_no_crash(nothing);
 }
 
+// A run that a refusal ends answers the refusal's id, not the end message
+// that follows it: the serial flash loader refuses the sample chain, which
+// holds a device the database does not know, with a box.
+TEST_F(PgmwqWindowScripts, ARunRefusedByABoxAnswersTheBoxsId)
+{
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--flash", "ZS16", "--seed", "1", "-o", path("x.jic")})
+                  .status,
+              0);
+    const ZENTREL_PROGRAM_RUN run = script(
+        "zentrel_pgmw", k_select_cable +
+                            "pgmwq_frame_trigger_auto_detect\n"
+                            "pgmwq_frame_trigger_item_selection -position 0\n"
+                            "pgmwq_frame_trigger_change_file -path " + path("x.jic") + "\n"
+                            "pgmwq_frame_trigger_operation_checkbox -operation {program} -position 1\n"
+                            "pgmwq_frame_trigger_start\n"
+                            "puts \"run: [catch {pgmwq_frame_wait_until_finished_timeout -timeout 120} e] $e\"\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("run: 1 failed 209076\n"), std::string::npos) << run.out << run.err;
+    expect_no_crash(run);
+}
+
+// Each window opened as the program's main window has its Help menu: About
+// names the program (its box unanswered here), and Help offers no item that
+// does nothing.
+TEST_F(PgmwqWindowScripts, EveryMainWindowHasHelpAbout)
+{
+    const WITHOUT_LEAK_CHECK tracer_crashes_at_exit;
+    for (const char* module :
+         {"fileconvert_gui", "chaintest_gui", "pinstate_gui", "prog_gui", "fid_gui", "pfgen_gui", "diag_gui"})
+    {
+        SCOPED_TRACE(module);
+        const ZENTREL_PROGRAM_RUN run =
+            script("", "foreach i {About {Help Topics}} { puts \"$i: [catch {zui_trigger_menu_item Help $i} e] $e\" }\n",
+                   module);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("About: 1 the dialog \"About Programmer\" of the item \"About\" went unanswered"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("Help Topics: 1 the window shows no item \"Help Topics\" in its menu \"Help\""),
+                  std::string::npos)
+            << run.out;
+        expect_no_crash(run);
+    }
+}
+
 // Chain test, opened from the programmer's Tools menu on the cable: the
 // integrity test and an SVF file that reads the chain's IDCODEs. No cable
 // set up, a chain whose last TDO is stuck, or an FPGA that answers another

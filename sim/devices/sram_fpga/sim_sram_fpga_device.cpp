@@ -491,7 +491,7 @@ void SIM_SRAM_FPGA_DEVICE::capture_status(SIM_BIT_BUFFER& bits) const
     bits.set(size_t(m_conf_done_cell), conf_done_high());
 }
 
-void SIM_SRAM_FPGA_DEVICE::capture_idcode(SIM_BIT_BUFFER& bits) const
+void SIM_SRAM_FPGA_DEVICE::capture_idcode(SIM_BIT_BUFFER& bits)
 {
     std::optional<uint64_t> value = fault_number("wrong_idcode");
     if (in_user_mode())
@@ -499,7 +499,7 @@ void SIM_SRAM_FPGA_DEVICE::capture_idcode(SIM_BIT_BUFFER& bits) const
             value = started;
     if (m_key && m_key->idcode_hidden())
         value = 0;
-    sim_bits::from_value(bits.data(), 0, value.value_or(idcode().value_or(0)), 32);
+    sim_bits::from_value(bits.data(), 0, counted_idcode_capture(value.value_or(idcode().value_or(0))), 32);
 }
 
 bool SIM_SRAM_FPGA_DEVICE::conf_done_high() const

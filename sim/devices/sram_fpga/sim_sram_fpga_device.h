@@ -69,7 +69,8 @@
 // (the IDCODE a started device answers with), "stream_cut" (the device
 // takes only that many bits of its stream, as if the cable cut it short)
 // and "pof_id_invalid" (the programming-file id reads without its valid
-// bit).
+// bit). The generic IDCODE switches ("wrong_idcode", "idcode_flip") reach
+// its own IDCODE register too.
 #pragma once
 
 #include "sim_debug_hub.h"
@@ -123,7 +124,7 @@ private:
     uint32_t hub_nodes_in_design() const;
     void define_sram_instruction(unsigned number, uint64_t code);
     void capture_status(SIM_BIT_BUFFER& bits) const;
-    void capture_idcode(SIM_BIT_BUFFER& bits) const;
+    void capture_idcode(SIM_BIT_BUFFER& bits);
     void configuration_ended();
     uint64_t bits_wanted() const;
     void store_data(const uint8_t* in, size_t from, size_t n, uint64_t at);

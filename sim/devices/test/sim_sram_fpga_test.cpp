@@ -133,6 +133,26 @@ TEST_F(SimSramFpga, TheIdcodeAfterStartUpIsReadAfterAReset)
     EXPECT_EQ(sim_bits::to_value(out, 0, 32), 0x0BADC0DEu);
 }
 
+// The board fault "idcode_flip" reaches the model's own IDCODE register, as
+// read after a reset and through the instruction: from the k-th capture on
+// bit 31 is turned, the codes before it stay the device's.
+TEST_F(SimSramFpga, TheIdcodeFlipTurnsBit31FromTheKthCaptureOn)
+{
+    std::string error;
+    ASSERT_TRUE(m_board->set_fault(0, "idcode_flip", "3", error)) << error;
+    SIM_CHAIN& chain = m_board->chain();
+    std::vector<uint64_t> read;
+    for (int capture = 1; capture <= 4; ++capture)
+    {
+        if (capture % 2 == 0)
+            instruction(0x006);
+        else
+            chain.go_to(SIM_TAP_RESET);
+        read.push_back(data_scan(32, 0));
+    }
+    EXPECT_EQ(read, (std::vector<uint64_t>{IDCODE, IDCODE, IDCODE ^ 0x80000000u, IDCODE ^ 0x80000000u}));
+}
+
 // The debug hub is the design's: none on an unconfigured FPGA or one whose
 // image leaves it out; its nodes once an image that includes it has started.
 // The board with a hub of the given nodes behind USER1 (0x00E) and USER0 (0x00C).
