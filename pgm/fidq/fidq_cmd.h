@@ -159,7 +159,9 @@ private:
     bool interval_applies() const;
     // -u gives each injected device one fault for each injection.
     bool every_injection_has_its_fault(const FIDQ_USER_FAULT_INFO& group) const;
-    bool no_fault_given_twice(const FIDQ_USER_FAULT_INFO& group) const;
+    // A device that -i injects and -u leaves out would get faults of the
+    // engine's choosing.
+    bool every_injected_device_is_named() const;
     bool parse_random_sequence_arguments();
     bool parse_random_sequence_segment(const std::string& segment, std::vector<uint32_t>& used);
     FIDQ_ACTIVE_DEVICE_INFO* find_device_info(uint32_t pos) const;

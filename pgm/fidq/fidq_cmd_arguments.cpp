@@ -512,7 +512,7 @@ bool FIDQ_FRAMEWORK::parse_user_faults()
         fidq_cmd_post(MSG_FIDQ_CMD::E::DUPLICATED_OPTION_INDEX(USER_LABEL));
         ok = false;
     }
-    else if (status == 2)
+    else if (status == 2 || status == 3)
         ok = false;
     else if (status != 0)
         return true;
@@ -541,7 +541,7 @@ bool FIDQ_FRAMEWORK::parse_user_faults()
         }
         FIDQ_CMD_ASSERT_TEXT(uint32_t(groups[g].faults.size()) == uint32_t(m_number),
                              "DWORD(errors.size()) == m_number");
-        if (!every_injection_has_its_fault(groups[g]) || !no_fault_given_twice(groups[g]))
+        if (!every_injection_has_its_fault(groups[g]))
             return false;
         for (const FIDQ_FAULT& fault : groups[g].faults)
         {
@@ -551,9 +551,26 @@ bool FIDQ_FRAMEWORK::parse_user_faults()
             info->types.push_back(fault.type);
         }
     }
+    if (ok && !every_injected_device_is_named())
+        return false;
     if (!ok)
         fidq_cmd_post(MSG_FIDQ_CMD::E::INVALID_ARG_OPERATION(USER_LABEL));
     return ok;
+}
+
+bool FIDQ_FRAMEWORK::every_injected_device_is_named() const
+{
+    for (uint32_t i = 0; i < m_active_device_count; ++i)
+    {
+        const FIDQ_ACTIVE_DEVICE_INFO& info = m_active_device_info[i];
+        if ((info.operation & FIDQ_CMD_OP_INJECT) == 0 || !info.frames.empty())
+            continue;
+        fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+            "Option -u: device " + std::to_string(info.pos) + " is injected (its operation letters hold I) but the "
+            "list gives it no fault: its injections would be faults of the engine's choosing"));
+        return false;
+    }
+    return true;
 }
 
 // The list is padded to the count with placeholders, which the engine
@@ -570,27 +587,6 @@ bool FIDQ_FRAMEWORK::every_injection_has_its_fault(const FIDQ_USER_FAULT_INFO& g
         " fault(s) for -n " + std::to_string(m_number) + ": the other injections would be faults of the engine's "
         "choosing"));
     return false;
-}
-
-// One bit flipped twice is flipped back: the run would count two
-// injections while the device holds at most one.
-bool FIDQ_FRAMEWORK::no_fault_given_twice(const FIDQ_USER_FAULT_INFO& group) const
-{
-    for (size_t i = 0; i < group.faults.size(); ++i)
-        for (size_t k = i + 1; k < group.faults.size(); ++k)
-        {
-            const FIDQ_FAULT& first = group.faults[i];
-            const FIDQ_FAULT& again = group.faults[k];
-            if (first.frame == FIDQ_NEG_DWORD || first.frame != again.frame || first.bit != again.bit ||
-                first.sector != again.sector)
-                continue;
-            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
-                "Option -u: device " + std::to_string(group.device) + " is given frame " +
-                std::to_string(first.frame) + " bit " + std::to_string(first.bit) +
-                " twice: the second injection would flip the first back"));
-            return false;
-        }
-    return true;
 }
 
 bool FIDQ_FRAMEWORK::parse_random_sequence_arguments()

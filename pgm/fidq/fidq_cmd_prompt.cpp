@@ -106,8 +106,9 @@ FIDQ_PROMPT_RESULT FIDQ_FRAMEWORK::prompt_mode()
         count = m_manager->parse_user_specific_fault_string(m_active_device_info[0].pos, line.substr(1), frames, bits,
                                                             sectors, types, &dropped);
         // A fault that does not read would be replaced by one of the
-        // engine's choosing: the line is refused, nothing is injected.
-        if (dropped)
+        // engine's choosing, and a bit given twice flipped back: the line
+        // is refused, nothing is injected.
+        if (dropped || count == 0)
             return refuse_line(line, "nothing is injected");
     }
     FIDQ_CMD_ASSERT_TEXT(count > 0 && count == uint32_t(frames.size()) && count == uint32_t(bits.size()) &&

@@ -171,15 +171,8 @@ bool FIDQ_FRAMEWORK::inject_user_faults()
                              "m_active_device_info[i].frames.size() == m_active_device_info[i].bits.size() && "
                              "m_active_device_info[i].frames.size() == m_active_device_info[i].types.size()");
         m_engine.set_engine_operation(true, FIDQ_ENGINE_INJECT_FAULT);
-        if (info.frames.empty())
-        {
-            m_engine.set_user_fault(FIDQ_NEG_DWORD, FIDQ_NEG_DWORD, FIDQ_NEG_DWORD, 0);
-            m_engine.m_injection_interval = engine_interval();
-            m_engine.m_iteration = uint32_t(m_number);
-            if (!engine_run_succeeded())
-                return false;
-            continue;
-        }
+        // Every injected device has its faults (parse_user_faults refuses a
+        // list that leaves one out).
         FIDQ_CMD_ASSERT_TEXT(uint32_t(info.frames.size()) == uint32_t(m_number),
                              "DWORD(m_active_device_info[i].frames.size()) == m_number");
         m_engine.m_injection_interval = 0;

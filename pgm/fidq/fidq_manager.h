@@ -283,17 +283,23 @@ public:
     static bool write_debug_rbf(const std::string& path, const std::vector<uint32_t>& data);
 
     // (fidq_manager_faults.cpp) User faults: "@device=faults" groups with
-    // status 0 (parsed), 1 (a device twice) or 2 (syntax, a device past the
-    // chain, a count past FIDQ_MAX_USER_FAULTS); count 0xFFFFFFFF: none.
+    // status 0 (parsed), 1 (a device twice), 2 (syntax, a device past the
+    // chain, a count past FIDQ_MAX_USER_FAULTS) or 3 (a device given one
+    // bit twice, the error posted names it); count 0xFFFFFFFF: none.
     // dropped (when given): whether the warning of faults not injected was
     // posted, for a front end that refuses such a list.
     std::vector<FIDQ_USER_FAULT_INFO> parse_user_specific_fault_string(const std::string& text, uint8_t& status,
                                                                        uint32_t count, bool* dropped = nullptr);
     // One device's faults (device counted from 1); the number of faults,
-    // placeholders included.
+    // placeholders included, or 0 when the list gives one bit twice (the
+    // error posted names it: nothing of such a list is to be injected).
     uint32_t parse_user_specific_fault_string(uint32_t device, const std::string& text, std::vector<uint32_t>& frames,
                                               std::vector<uint32_t>& bits, std::vector<uint32_t>& sectors,
                                               std::vector<uint8_t>& types, bool* dropped = nullptr);
+    // False, after the error naming it, when one bit is given twice.
+    static bool no_fault_given_twice(uint32_t device, const std::vector<uint32_t>& frames,
+                                     const std::vector<uint32_t>& bits, const std::vector<uint32_t>& sectors,
+                                     bool sector_form);
     // The warning of faults that will not be injected (none: nothing
     // posted); whether it was posted.
     static bool report_dropped_faults(uint32_t device, uint32_t open, uint32_t beyond, const std::string& rest,

@@ -162,7 +162,29 @@ uint32_t FIDQ_MANAGER::parse_user_specific_fault_string(uint32_t device, const s
     if (dropped != nullptr)
         *dropped = *dropped || reported;
     lists.resize(target);
-    return target;
+    return no_fault_given_twice(device, frames, bits, sectors, sector_form) ? target : 0;
+}
+
+// One bit flipped twice is flipped back: the run would count two
+// injections while the device holds at most one. Every front end reaches
+// this, so each refuses such a list before anything is injected.
+bool FIDQ_MANAGER::no_fault_given_twice(uint32_t device, const std::vector<uint32_t>& frames,
+                                        const std::vector<uint32_t>& bits, const std::vector<uint32_t>& sectors,
+                                        bool sector_form)
+{
+    for (size_t i = 0; i < frames.size(); ++i)
+        for (size_t k = i + 1; k < frames.size(); ++k)
+        {
+            if (frames[i] == FIDQ_NEG_DWORD || frames[i] != frames[k] || bits[i] != bits[k] ||
+                sectors[i] != sectors[k])
+                continue;
+            const std::string sector = sector_form ? "sector " + std::to_string(sectors[i]) + " " : "";
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+                "Device " + std::to_string(device) + " is given " + sector + "frame " + std::to_string(frames[i]) +
+                " bit " + std::to_string(bits[i]) + " twice: the second injection would flip the first back"));
+            return false;
+        }
+    return true;
 }
 
 // What the list held that will not be injected: a fault without its bit,
@@ -229,7 +251,8 @@ std::vector<FIDQ_USER_FAULT_INFO> FIDQ_MANAGER::parse_user_specific_fault_string
         std::vector<uint8_t> types;
         const uint32_t n =
             parse_user_specific_fault_string(device, device_faults, frames, bits, sectors, types, dropped);
-        FIDQ_MANAGER_ASSERT_TEXT(n > 0, "error_count > 0");
+        if (n == 0)
+            return status = 3, std::vector<FIDQ_USER_FAULT_INFO>();
         if (count == 0)
             FIDQ_MANAGER_ASSERT_TEXT(n == 1, "error_count == 1");
         else if (count != FIDQ_NEG_DWORD)

@@ -161,8 +161,17 @@ public:
         SHARED,
         PRIVATE,
     };
+    // Whether the target may be other than a regular file. A file that
+    // another program reads back through the reader of regular files (a
+    // process-id file) is refused as that reader would refuse it (a FIFO, a
+    // device), before a byte is written.
+    enum TARGET_KIND
+    {
+        ANY_KIND,
+        REGULAR_ONLY,
+    };
     // Opens the new file; out() is null when that fails.
-    explicit FIO_REPLACING_FILE(const std::string& target, ACCESS access = SHARED);
+    explicit FIO_REPLACING_FILE(const std::string& target, ACCESS access = SHARED, TARGET_KIND kind = ANY_KIND);
     // Removes the new file unless it was committed.
     ~FIO_REPLACING_FILE();
     FIO_REPLACING_FILE(const FIO_REPLACING_FILE&) = delete;
@@ -180,8 +189,13 @@ public:
     // failed (the target is then untouched).
     bool commit();
     // After a failure: "<target>: <cause>" ("out.rbf: File too large",
-    // "...: No space left on device"); empty while nothing failed.
+    // "...: No space left on device", "...: it is a FIFO that nobody
+    // reads", "...: it is a device, not a regular file"); empty while
+    // nothing failed.
     std::string failure() const;
+    // The cause alone ("File too large"), for a message that names the file
+    // its own way.
+    std::string cause() const;
 
 private:
     bool failed_with(int error);
@@ -196,6 +210,8 @@ private:
     bool m_committed = false;
     bool m_private = false;
     int m_error = 0;
+    // A cause the system's error text would not name (the target's kind).
+    std::string m_refusal;
 };
 
 // Writes past the file-size limit fail with EFBIG instead of the signal

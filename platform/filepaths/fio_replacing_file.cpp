@@ -76,16 +76,24 @@ void fio_ignore_file_size_signal()
     (void)ignored;
 }
 
-FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target, ACCESS access)
+FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target, ACCESS access, TARGET_KIND kind)
     : m_target(final_target(target)), m_private(access == PRIVATE)
 {
     fio_ignore_file_size_signal();
     if (m_target.empty())
         return;
-    // A device or a pipe (/dev/stdout, say) is written as it stands: there
-    // is no file to keep, and a rename would replace the device node.
     struct stat stat_info;
     const bool there = FIO_FILE_SYSTEM::status(m_target, &stat_info);
+    // Refused in the words of the reader of regular files.
+    if (there && !S_ISREG(stat_info.st_mode) && kind == REGULAR_ONLY)
+    {
+        uint64_t size = 0;
+        FIO_READ_ERROR refusal;
+        fio_check_input_file(m_target, size, refusal);
+        m_refusal = refusal.reason;
+        m_error = EINVAL;
+        return;
+    }
     // A folder ("." among them) is refused as what it is, before anything
     // is written beside it.
     if (there && S_ISDIR(stat_info.st_mode))
@@ -93,6 +101,8 @@ FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target, ACCESS access)
         m_error = EISDIR;
         return;
     }
+    // A device or a pipe (/dev/stdout, say) is written as it stands: there
+    // is no file to keep, and a rename would replace the device node.
     if (there && !S_ISREG(stat_info.st_mode))
     {
         m_in_place = true;
@@ -132,8 +142,13 @@ FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target, ACCESS access)
 void FIO_REPLACING_FILE::open_in_place()
 {
     m_out = fio_open_output_in_place(m_target);
-    if (!m_out)
-        m_error = errno;
+    if (m_out)
+        return;
+    m_error = errno;
+    // The system's text for a FIFO that nobody reads names no FIFO.
+    struct stat record;
+    if (m_error == ENXIO && FIO_FILE_SYSTEM::status(m_target, &record) && S_ISFIFO(record.st_mode))
+        m_refusal = "it is a FIFO that nobody reads";
 }
 
 FILE* fio_open_output_in_place(const std::string& path)
@@ -178,7 +193,14 @@ bool FIO_REPLACING_FILE::failed_with(int error)
 
 std::string FIO_REPLACING_FILE::failure() const
 {
-    return m_error == 0 ? std::string() : m_target + ": " + std::strerror(m_error);
+    return m_error == 0 ? std::string() : m_target + ": " + cause();
+}
+
+std::string FIO_REPLACING_FILE::cause() const
+{
+    if (m_error == 0)
+        return std::string();
+    return m_refusal.empty() ? std::strerror(m_error) : m_refusal;
 }
 
 std::string FIO_REPLACING_FILE::hand_over()

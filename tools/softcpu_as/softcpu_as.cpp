@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -47,6 +46,26 @@ bool names_one_file_twice(int argc, char** argv)
     return false;
 }
 
+// The list of symbols, written beside its file and renamed over it once
+// whole; a FIFO nobody reads is refused rather than waited on.
+bool write_symbols(const SOFTCPU_ASSEMBLER& assembler, const char* path)
+{
+    std::string lines;
+    for (const auto& [name, value] : assembler.symbols())
+    {
+        char line[32];
+        std::snprintf(line, sizeof(line), " 0x%08X\n", value);
+        lines += name + line;
+    }
+    FIO_REPLACING_FILE out(path);
+    const bool written = out.write(lines);
+    // The commit names the cause also when nothing could be opened.
+    if (out.commit() && written)
+        return true;
+    std::fprintf(stderr, "softcpu-as: cannot write %s: %s\n", path, out.cause().c_str());
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -77,22 +96,5 @@ int main(int argc, char** argv)
     // The image's writer reports what failed.
     if (assembler.image().write_file(argv[2]) != MEMAREA_OK)
         return 1;
-    if (argc == 4)
-    {
-        std::ofstream symbols(argv[3]);
-        for (const auto& [name, value] : assembler.symbols())
-        {
-            char line[32];
-            std::snprintf(line, sizeof(line), " 0x%08X\n", value);
-            symbols << name << line;
-        }
-        // The list reaches its file only when the stream is flushed.
-        symbols.close();
-        if (!symbols)
-        {
-            std::fprintf(stderr, "softcpu-as: cannot write %s\n", argv[3]);
-            return 1;
-        }
-    }
-    return 0;
+    return argc == 4 && !write_symbols(assembler, argv[3]) ? 1 : 0;
 }

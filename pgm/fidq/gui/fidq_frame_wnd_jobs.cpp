@@ -260,8 +260,11 @@ bool FIDQ_FRAME_WND::set_user_specific_fault(const std::string& fault_string, st
     VFCQ_WAIT_CURSOR wait;
     FIDQ_JOBS_ASSERT(!fault_string.empty());
     uint8_t status = 0;
+    bool dropped = false;
     const std::vector<FIDQ_USER_FAULT_INFO> records =
-        m_manager->parse_user_specific_fault_string(fault_string, status, 0xFFFFFFFF);
+        m_manager->parse_user_specific_fault_string(fault_string, status, 0xFFFFFFFF, &dropped);
+    if (status == 3)
+        return fail("a device is given one bit twice (the second injection would flip the first back)");
     if (status != 0)
         return fail(status == 1 ? "a device is given twice"
                                 : "the fault list does not read, or names a device past the chain");
@@ -272,6 +275,9 @@ bool FIDQ_FRAME_WND::set_user_specific_fault(const std::string& fault_string, st
         for (const FIDQ_FAULT& fault : info.faults)
             if (fault.frame == FIDQ_NEG_DWORD || fault.type == FIDQ_ERROR_TYPE_NO_ERROR)
                 return fail("a device of the list is given no complete fault");
+    // The faults that read would go in while the rest of the list was lost.
+    if (dropped)
+        return fail("part of the fault list would not be injected (the warning names it)");
     std::vector<PGM_CHAIN_ELEMENT*>& chain = m_manager->m_device_chain;
     // The faults of a device that takes none would be dropped while the
     // others went in.

@@ -80,7 +80,7 @@ bool read_numbers(const std::string& setting, std::vector<uint32_t>& numbers)
 
 bool read_text(const char* name, size_t length, std::string& text)
 {
-    text = cfg_get_value(name);
+    text = cfg_get_trusted_value(name);
     return text.size() == length && is_printable(text);
 }
 
@@ -108,10 +108,11 @@ bool FIDQ_LOGIN_LOCK::decode_words(const std::string& setting, size_t length, st
 bool FIDQ_LOGIN_LOCK::read_from_settings()
 {
     std::vector<uint32_t> polynomials;
-    if (!decode_words(cfg_get_value("FID_LOGIN_SETTING_NAME_WORDS"), SETTING_NAME_LENGTH, setting_name) ||
-        !decode_words(cfg_get_value("FID_LOGIN_ACCESS_VALUE_WORDS"), ACCESS_VALUE_LENGTH, access_value) ||
-        !decode_words(cfg_get_value("FID_LOGIN_SUPERUSER_WORDS"), SUPERUSER_LENGTH, superuser_name) ||
-        !read_numbers(cfg_get_value("FID_LOGIN_CRC16_LIST"), polynomials) || polynomials.size() != crc16_list.size() ||
+    if (!decode_words(cfg_get_trusted_value("FID_LOGIN_SETTING_NAME_WORDS"), SETTING_NAME_LENGTH, setting_name) ||
+        !decode_words(cfg_get_trusted_value("FID_LOGIN_ACCESS_VALUE_WORDS"), ACCESS_VALUE_LENGTH, access_value) ||
+        !decode_words(cfg_get_trusted_value("FID_LOGIN_SUPERUSER_WORDS"), SUPERUSER_LENGTH, superuser_name) ||
+        !read_numbers(cfg_get_trusted_value("FID_LOGIN_CRC16_LIST"), polynomials) ||
+        polynomials.size() != crc16_list.size() ||
         !read_text("FID_LOGIN_INTEGRATION", INTEGRATION_LENGTH, integration) ||
         !read_text("FID_LOGIN_REVERSED_INTEGRATION", INTEGRATION_LENGTH, reversed_integration))
         return false;
@@ -121,8 +122,8 @@ bool FIDQ_LOGIN_LOCK::read_from_settings()
             return false;
         crc16_list[i] = uint16_t(polynomials[i]);
     }
-    mail_sender = cfg_get_value("FID_LOGIN_MAIL_SENDER");
-    mail_domain = cfg_get_value("FID_LOGIN_MAIL_DOMAIN");
+    mail_sender = cfg_get_trusted_value("FID_LOGIN_MAIL_SENDER");
+    mail_domain = cfg_get_trusted_value("FID_LOGIN_MAIL_DOMAIN");
     return true;
 }
 
@@ -130,7 +131,7 @@ FIDQ_ACCESS FIDQ_LOGIN_LOCK::access() const
 {
     if (setting_name.size() != SETTING_NAME_LENGTH || access_value.size() != ACCESS_VALUE_LENGTH)
         return FIDQ_ACCESS::NONE;
-    const std::string value = cfg_get_value(setting_name);
+    const std::string value = cfg_get_trusted_value(setting_name);
     if (value.compare(0, ACCESS_VALUE_LENGTH, access_value) == 0 && value.size() >= ACCESS_VALUE_LENGTH)
         return FIDQ_ACCESS::SUPERUSER;
     if (value.size() == EXTENDED_LENGTH && access_value.compare(0, EXTENDED_LENGTH, value) == 0)

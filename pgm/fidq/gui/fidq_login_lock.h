@@ -14,7 +14,11 @@
 //   FID_LOGIN_MAIL_SENDER           the local part of the mail's sender
 //   FID_LOGIN_MAIL_DOMAIN           the site's mail domain
 // A setting that is missing or malformed (another length, a character
-// outside the printable ASCII range) means no login at all.
+// outside the printable ASCII range) means no login at all. These settings,
+// and the access setting they name, decide who logs in: they come from the
+// file ZENTREL_INI names, the environment or the command line, never from a
+// zentrel.ini that is merely in the working folder (the settings layer says
+// which it passed over).
 #pragma once
 
 #include <array>

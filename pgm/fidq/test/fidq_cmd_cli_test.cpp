@@ -13,6 +13,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -349,19 +350,23 @@ TEST_F(FidqCli, PromptsRunTheTypedCommandsAndEndAtTheEndOfInput)
     // A fault line that does not read is refused, not replaced by a fault of
     // the engine's choosing; nor is text after another letter dropped (Stop
     // scrubbed the errors).
-    const std::pair<const char*, const char*> unread_lines[] = {
-        {"Fxyz", "nothing is injected"},
-        {"F140", "nothing is injected"},
-        {"Stop", "only F takes text after its letter"},
-        {"E 140", "only F takes text after its letter"},
+    // One bit given twice would be flipped back by the second injection.
+    const std::tuple<const char*, const char*, const char*> unread_lines[] = {
+        {"Fxyz", "nothing is injected", "are not injected: the list ends at \"xyz\""},
+        {"F140", "nothing is injected", "are not injected: a fault without its bit location"},
+        {"F140 101 140 101", "nothing is injected",
+         "Device 1 is given frame 140 bit 101 twice: the second injection would flip the first back"},
+        {"Stop", "only F takes text after its letter", ""},
+        {"E 140", "only F takes text after its letter", ""},
     };
-    for (const auto& [line, why] : unread_lines)
+    for (const auto& [line, why, cause] : unread_lines)
     {
         SCOPED_TRACE(line);
         const RUN unread = fid(main_road("", "0"), std::string(line) + "\nQ\n");
         EXPECT_EQ(unread.status, 3) << unread.out << unread.err;
         EXPECT_NE(unread.err.find("The line \"" + std::string(line) + "\" is refused: " + why), std::string::npos)
             << unread.err;
+        EXPECT_NE(unread.err.find(cause), std::string::npos) << unread.err;
         EXPECT_EQ(unread.out.find("Injects"), std::string::npos) << unread.out;
         EXPECT_EQ(unread.out.find("External scrubbing"), std::string::npos) << unread.out;
         EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 1 1") << "still the one F";
@@ -713,7 +718,7 @@ TEST_F(FidqCli, OptionsTheRunWouldNotApplyAreRefusedBeforeTheBoardIsTouched)
         {"", {"-u", "@1=140", "-n", "1"}, "", "1 user fault(s) of device 1 are not injected: a fault without its bit"},
         {"", {"-u", "@1=140 101 141 7", "-n", "1"}, "", "are not injected: more faults than the injection count"},
         {"", {"-u", "@1=140 101 140 101", "-n", "2"}, "",
-         "Option -u: device 1 is given frame 140 bit 101 twice: the second injection would flip the first back"},
+         "Device 1 is given frame 140 bit 101 twice: the second injection would flip the first back"},
         {"", {"-u", "@1=140 101", "-n", "3"}, "",
          "Option -u: device 1 is given 1 fault(s) for -n 3: the other injections would be faults of the engine's "
          "choosing"},
@@ -874,6 +879,29 @@ TEST_F(FidqCliFamilies, EveryInjectedErrorIsNamedByTheNextProgramsRead)
             << read.out;
     }
     EXPECT_EQ(shown("ZC10A", "upset queue"), "upset queue    0 found, 0 waiting for detection") << "all were read";
+}
+
+// A -u list gives every injected device its faults: one it leaves out
+// would be injected with faults of the engine's choosing. Refused naming
+// the device before the board is touched.
+TEST_F(FidqCliFamilies, AUserFaultListThatLeavesOutAnInjectedDeviceIsRefused)
+{
+    const std::string before = shown("ZT1A", "  configuration") + shown("ZD10SX", "  configuration");
+    ASSERT_EQ(before, "  configuration  unconfigured  configuration  unconfigured");
+    const auto both = [this](const char* extension, const char* after) {
+        return "@1=" + (m_dir / "ZT1A").string() + extension + after + " @3=" + (m_dir / "ZD10SX").string() +
+               extension + after;
+    };
+    const std::vector<std::string> arguments = {"-c", CABLE, "-i", both(".sof", "#pi"), "-s", both(".smh", "#1"),
+                                                "-n", "1", "-u", "@1=140 101"};
+    const RUN run = fid(arguments);
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_NE(run.err.find("Option -u: device 3 is injected (its operation letters hold I) but the list gives it no "
+                           "fault: its injections would be faults of the engine's choosing"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("Injects"), std::string::npos) << run.out;
+    EXPECT_EQ(shown("ZT1A", "  configuration") + shown("ZD10SX", "  configuration"), before) << "nothing programmed";
 }
 
 // -t gives the pause between injections, over the per-user setting: a run

@@ -226,7 +226,7 @@ bool TOVA2_PROGRAMMER_ENGINE::decode_int_option(int& value, const char* text, in
     return true;
 }
 
-bool TOVA2_PROGRAMMER_ENGINE::decode_range(unsigned& start, unsigned& size, const char* text) const
+bool TOVA2_PROGRAMMER_ENGINE::decode_range(unsigned& start, unsigned& size, const char* text, std::string* why) const
 {
     int first = 0;
     int second = 0;
@@ -242,6 +242,12 @@ bool TOVA2_PROGRAMMER_ENGINE::decode_range(unsigned& start, unsigned& size, cons
         if (second < first)
             return false;
         second -= first;
+    }
+    if (second == 0)
+    {
+        if (why != nullptr)
+            *why = "\"" + std::string(text) + "\" holds no byte";
+        return false;
     }
     start = static_cast<unsigned>(first);
     size = static_cast<unsigned>(second);

@@ -50,7 +50,11 @@ public:
     void process_override_file();
     bool decode_int_option(int& value, const char* text, int lowest, int highest,
                            const char** end = nullptr) const;
-    bool decode_range(unsigned& start, unsigned& size, const char* text) const;
+    // A byte range (start+size, start,size or start-end) of one byte or
+    // more. A size of 0 stands for no range given (the whole flash read,
+    // nothing erased), so a range that holds no byte is refused, and why
+    // (when asked for) says so.
+    bool decode_range(unsigned& start, unsigned& size, const char* text, std::string* why = nullptr) const;
     void set_progress_func(PROGRESS_FUNC func);
     PROGRESS_FUNC get_progress_func() const;
     void set_percent_complete(unsigned percent);

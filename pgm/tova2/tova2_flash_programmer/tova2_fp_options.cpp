@@ -132,6 +132,19 @@ void read_width(TOVA2_FP_OPTIONS& options, const TOVA2_PROGRAMMER_ENGINE& engine
         refuse(options, "Error: Valid widths are 8, 16 and 32\n\n");
 }
 
+// A byte range of at least one byte (the engine refuses an empty one).
+bool read_range(TOVA2_FP_OPTIONS& options, const TOVA2_PROGRAMMER_ENGINE& engine, const char* name, unsigned& start,
+                unsigned& size)
+{
+    std::string why;
+    if (engine.decode_range(start, size, tova2::optarg, &why))
+        return true;
+    std::fprintf(stderr, "Error: You must pass a valid byte range to --%s%s\n\n", name,
+                 why.empty() ? "" : (": " + why).c_str());
+    options.error = true;
+    return false;
+}
+
 // Takes one option the parser returned.
 void take_option(int value, TOVA2_FP_OPTIONS& options, const TOVA2_PROGRAMMER_ENGINE& engine)
 {
@@ -156,10 +169,7 @@ void take_option(int value, TOVA2_FP_OPTIONS& options, const TOVA2_PROGRAMMER_EN
     case 'e': options.kelso = true; break;
     case 'M': options.mmu = true; break;
     case OPT_ERASE_ALL: options.erase_all = true; break;
-    case 'E':
-        if (!engine.decode_range(options.erase_start, options.erase_size, argument))
-            refuse(options, "Error: You must pass a valid byte range to --erase\n\n");
-        break;
+    case 'E': read_range(options, engine, "erase", options.erase_start, options.erase_size); break;
     case 'P': options.program = true; break;
     case OPT_NO_KEEP_NEARBY: options.keep_nearby = false; break;
     case 'Y': options.verify = true; break;
@@ -171,10 +181,7 @@ void take_option(int value, TOVA2_FP_OPTIONS& options, const TOVA2_PROGRAMMER_EN
         options.read_file = argument;
         break;
     case 'B':
-        if (!engine.decode_range(options.read_start, options.read_size, argument))
-            refuse(options, "Error: You must pass a valid byte range to --read-bytes\n\n");
-        else
-            options.read_given_range = true;
+        options.read_given_range = read_range(options, engine, "read-bytes", options.read_start, options.read_size);
         break;
     case OPT_OVERRIDE: options.override_file = argument; break;
     case OPT_WIDTH: read_width(options, engine); break;

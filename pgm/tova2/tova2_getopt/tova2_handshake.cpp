@@ -77,6 +77,19 @@ bool read_process_id_file(const char* target, long& id, SIGNAL_OUTCOME& failure)
     return true;
 }
 
+// Writes the process id; why it could not, or empty. The other tool reads
+// the id back with the reader of regular files, so a target that is no
+// regular file is refused as that reader refuses it, before anything is
+// written. A file that cannot be written is refused alike: the other tool
+// would wait for it in vain.
+std::string pid_file_refusal(const char* path)
+{
+    FIO_REPLACING_FILE file(path, FIO_REPLACING_FILE::SHARED, FIO_REPLACING_FILE::REGULAR_ONLY);
+    const bool written = file.write(std::to_string(static_cast<long>(::getpid())) + "\n");
+    // The commit names the cause also when nothing could be opened.
+    return file.commit() && written ? std::string() : file.cause();
+}
+
 }  // namespace
 
 void sigint_handler(int)
@@ -106,20 +119,10 @@ bool write_pid_file(const char* path)
 {
     if (path == nullptr)
         return true;
-    // Looked at before the writer opens it: opening a FIFO to write waits
-    // for a reader that may never come.
-    uint64_t size = 0;
-    FIO_READ_ERROR error;
-    if (!fio_check_input_file(path, size, error) && error.fault == FIO_READ_FAULT::KIND)
+    const std::string cause = pid_file_refusal(path);
+    if (!cause.empty())
     {
-        std::fprintf(stderr, "Error: Unable to write the process ID to \"%s\": %s\n", path, error.reason.c_str());
-        return false;
-    }
-    FIO_REPLACING_FILE file(path);
-    // The other process would wait for a file that never comes.
-    if (!file.write(std::to_string(static_cast<long>(::getpid())) + "\n") || !file.commit())
-    {
-        std::fprintf(stderr, "Error: Unable to write the process ID to \"%s\"\n", path);
+        std::fprintf(stderr, "Error: Unable to write the process ID to \"%s\": %s\n", path, cause.c_str());
         return false;
     }
     const bool registered = !g_pid_file.empty();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +56,40 @@ TEST_F(FioReplacingFile, AKilledWritersFileIsRemovedByTheNextWriterAndOthersStay
     std::string text;
     in >> text;
     EXPECT_EQ(text, "new");
+}
+
+// A target that is no regular file fails at once, named with what it is:
+// a FIFO that nobody reads is never waited on, and a file that must be a
+// regular one (a process-id file) is refused as the reader would refuse it.
+TEST_F(FioReplacingFile, ATargetOfAnotherKindIsRefusedNamingIt)
+{
+    const std::string fifo = path("out.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct CASE
+    {
+        std::string target;
+        FIO_REPLACING_FILE::TARGET_KIND kind;
+        std::string cause;
+    } const cases[] = {
+        {fifo, FIO_REPLACING_FILE::ANY_KIND, "it is a FIFO that nobody reads"},
+        {fifo, FIO_REPLACING_FILE::REGULAR_ONLY, "it is a FIFO, not a regular file"},
+        {"/dev/null", FIO_REPLACING_FILE::REGULAR_ONLY, "it is a device, not a regular file"},
+        {m_folder.string(), FIO_REPLACING_FILE::REGULAR_ONLY, "it is a folder, not a regular file"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.cause);
+        FIO_REPLACING_FILE file(c.target, FIO_REPLACING_FILE::SHARED, c.kind);
+        EXPECT_FALSE(file.write("data"));
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.failure(), c.target + ": " + c.cause);
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1) << "nothing written beside";
+    // A regular file, or none yet, is written as ever.
+    FIO_REPLACING_FILE file(path("out.pid"), FIO_REPLACING_FILE::SHARED, FIO_REPLACING_FILE::REGULAR_ONLY);
+    EXPECT_TRUE(file.write("42\n") && file.commit()) << file.failure();
+    EXPECT_TRUE(fs::is_regular_file(path("out.pid")));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace softcpu_isa;
@@ -135,6 +137,7 @@ TEST(SoftcpuAs, ProgramWritesRecordsAndSymbols)
     std::ofstream(dir / "p.s") << ".org 0x2000\n_start: li r3, data\nexit\ndata: .word 0xCAFEF00D\n";
     std::ofstream(dir / "bad.s") << "frob\n";
     std::ofstream(dir / "wrap.s") << ".org 0xFFFFFFFC\nnop\nnop\n";
+    ASSERT_EQ(::mkfifo((dir / "out.fifo").c_str(), 0600), 0);
     const std::string as = zentrel_program("softcpu-as");
     const ZENTREL_PROGRAM_RUN run = zentrel_run_in(dir, {as, "p.s", "p.srec", "p.sym"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -157,8 +160,12 @@ TEST(SoftcpuAs, ProgramWritesRecordsAndSymbols)
         {{"bad.s", "x.srec"}, 1, "bad.s: line 1: unknown instruction \"frob\"\n"},
         {{"wrap.s", "x.srec"}, 1, "wrap.s: line 3: the program runs past the end of the address space\n"},
         {{"p.s"}, 2, "Usage: softcpu-as SOURCE OUTPUT.srec [SYMBOLS]\n"},
-        {{"p.s", "no/such/folder/x.srec"}, 1, "Error: Unable to write file \"no/such/folder/x.srec\"\n"},
-        {{"p.s", "full.srec", "/dev/full"}, 1, "softcpu-as: cannot write /dev/full\n"},
+        {{"p.s", "no/such/folder/x.srec"}, 1,
+         "Error: Unable to write file \"no/such/folder/x.srec\": No such file or directory\n"},
+        {{"p.s", "full.srec", "/dev/full"}, 1, "softcpu-as: cannot write /dev/full: No space left on device\n"},
+        // A FIFO that nobody reads is refused, not waited on.
+        {{"p.s", "out.fifo"}, 1, "Error: Unable to write file \"out.fifo\": it is a FIFO that nobody reads\n"},
+        {{"p.s", "fifo.srec", "out.fifo"}, 1, "softcpu-as: cannot write out.fifo: it is a FIFO that nobody reads\n"},
         // One file named twice: nothing is written over the source or the records.
         {{"p.s", "p.s"}, 1, "softcpu-as: p.s and p.s name the same file\n"},
         {{"p.s", "x.srec", "./p.s"}, 1, "softcpu-as: p.s and ./p.s name the same file\n"},

@@ -668,6 +668,11 @@ TEST_F(FidqFrameTcl, InjectionTellsWhyItInjectedNothing)
         {"@1=three hundred", "injection: a device of the list is given no complete fault"},
         {"@1=#2 301 339", "injection: a device of the list is given no complete fault"},
         {"@1=4294967295 4294967295", "injection: a device of the list is given no complete fault"},
+        // The second would flip the first back; the rest of a list that
+        // breaks off would be lost while its first faults went in.
+        {"@1=301 339 301 339", "injection: a device is given one bit twice (the second injection would flip the first "
+                               "back)"},
+        {"@1=835 95 xyz", "injection: part of the fault list would not be injected (the warning names it)"},
         {"@1=0x12 0x34", "failed"},
         // Device 2 has no fault injection: its faults are not dropped while
         // device 1's go in.

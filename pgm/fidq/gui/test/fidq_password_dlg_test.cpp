@@ -10,7 +10,15 @@
 #include <QTimer>
 #include <QTest>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <unistd.h>
+
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(FidqLoginCrc, MatchesCrcmodsCrc16AndKermit)
 {
@@ -93,6 +101,54 @@ TEST_F(FidqLogin, AMissingOrMalformedLockMeansNoLogin)
         EXPECT_FALSE(extended);
         cfg_set_value(row.setting, kept);
     }
+}
+
+// The lock and the access setting decide who logs in: a zentrel.ini that is
+// merely in the working folder (an unpacked project) is passed over, naming
+// the setting; the file ZENTREL_INI names is taken. (No process values: the
+// fixture's would stand above either file.)
+TEST(FidqLoginSettings, TheLockComesOnlyFromTheUsersOwnSettings)
+{
+    const fs::path here = fs::current_path();
+    const fs::path folder = fs::temp_directory_path() / ("fidq_login_settings_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    {
+        std::ofstream ini(folder / "zentrel.ini");
+        ini << "FID_LOGIN_SETTING_NAME_WORDS = " << fidq_words_of(TEST_SETTING_NAME) << "\n"
+            << "FID_LOGIN_ACCESS_VALUE_WORDS = " << fidq_words_of(TEST_ACCESS_VALUE) << "\n"
+            << "FID_LOGIN_SUPERUSER_WORDS = " << fidq_words_of(TEST_SUPERUSER) << "\n"
+            << "FID_LOGIN_CRC16_LIST = " << TEST_CRC16_LIST << "\n"
+            << "FID_LOGIN_INTEGRATION = " << TEST_INTEGRATION << "\n"
+            << "FID_LOGIN_REVERSED_INTEGRATION = " << TEST_REVERSED_INTEGRATION << "\n"
+            << TEST_SETTING_NAME << " = " << TEST_ACCESS_VALUE << "\n";
+    }
+    const char* named = std::getenv("ZENTREL_INI");
+    const std::string kept = named != nullptr ? named : "";
+    ::unsetenv("ZENTREL_INI");
+    ::unsetenv("ZENTREL_INI_SAID");
+    fs::current_path(folder);
+    testing::internal::CaptureStderr();
+    cfg_read_ini_file();
+    FIDQ_LOGIN_LOCK from_folder;
+    const bool folder_read = from_folder.read_from_settings();
+    const std::string said = testing::internal::GetCapturedStderr();
+    fs::current_path(here);
+    EXPECT_FALSE(folder_read);
+    EXPECT_TRUE(std::regex_search(said, std::regex("The setting FID_LOGIN_SETTING_NAME_WORDS of \\S*zentrel\\.ini is "
+                                                   "not applied")))
+        << said;
+
+    ::setenv("ZENTREL_INI", (folder / "zentrel.ini").c_str(), 1);
+    cfg_read_ini_file();
+    FIDQ_LOGIN_LOCK from_own;
+    EXPECT_TRUE(from_own.read_from_settings());
+    EXPECT_EQ(from_own.access(), FIDQ_ACCESS::SUPERUSER);
+    if (named != nullptr)
+        ::setenv("ZENTREL_INI", kept.c_str(), 1);
+    else
+        ::unsetenv("ZENTREL_INI");
+    cfg_read_ini_file();
+    fs::remove_all(folder);
 }
 
 // Passwords typed into the dialog at Ok, for several user names.

@@ -325,6 +325,22 @@ TEST_F(Tova2FpCli, InputsThatGiveAByteTwoValuesAreRefusedAsSrecCatRefusesThem)
     EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
 }
 
+// A read into a FIFO that nobody reads is refused naming it, not waited on
+// for ever; both programs that read the flash write it alike.
+TEST_F(Tova2FpCli, AReadIntoAFifoThatNobodyReadsIsRefusedByName)
+{
+    ASSERT_EQ(::mkfifo((m_dir / "read.fifo").c_str(), 0600), 0);
+    const std::string why = "Unable to write file \"read.fifo\": it is a FIFO that nobody reads";
+    const RUN refused = run({"--base=0x200000", "--read=read.fifo", "--read-bytes=0+0x100"});
+    EXPECT_EQ(refused.status, 4) << refused.out << refused.err;
+    EXPECT_NE(refused.err.find(why), std::string::npos) << refused.err;
+    const RUN pgm = run_program(zentrel_program("zentrel_pgm"),
+                                {"-u", "--cable=1", "--base=0x200000", "--read=read.fifo", "--read-bytes=0+0x100"});
+    EXPECT_EQ(pgm.status, 3) << pgm.out << pgm.err;
+    EXPECT_NE(pgm.err.find(why), std::string::npos) << pgm.err;
+    EXPECT_TRUE(fs::is_fifo(m_dir / "read.fifo"));
+}
+
 // An override file that is a FIFO, a folder or a device is refused by name
 // before the flash is touched, without waiting on it or reading without end.
 TEST_F(Tova2FpCli, AnOverrideFileThatIsNoRegularFileIsRefusedByName)

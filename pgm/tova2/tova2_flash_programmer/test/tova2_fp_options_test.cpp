@@ -135,6 +135,11 @@ TEST(Tova2FpOptions, RefusalsPrintTheirMessageAndMarkTheCommandLine)
         {{"--width=4294967304"}, "Error: Valid widths are 8, 16 and 32\n\n"},
         {{"--erase", "4194304K+1"}, "Error: You must pass a valid byte range to --erase\n\n"},
         {{"-B", "x"}, "Error: You must pass a valid byte range to --read-bytes\n\n"},
+        // A size of 0 stands for none given: the whole flash was read.
+        {{"--read=back.srec", "--read-bytes=0+0"},
+         "Error: You must pass a valid byte range to --read-bytes: \"0+0\" holds no byte\n\n"},
+        {{"--erase", "0x100-0x100"},
+         "Error: You must pass a valid byte range to --erase: \"0x100-0x100\" holds no byte\n\n"},
         {{"--sof=x.sof"}, updated},
         {{"--input", "a"}, updated},
         {{"--relocate"}, updated},

@@ -331,7 +331,7 @@ TEST_F(GdbServerCli, PidFilesThatAreNoRegularFilesAreRefusedByName)
     // A file that cannot be made is refused alike (the run went on without it).
     const ZENTREL_PROGRAM_RUN nowhere = server({"--write-pid", "no_folder/pid", "--go", program});
     EXPECT_EQ(nowhere.status, 32) << nowhere.out << nowhere.err;
-    EXPECT_TRUE(has(nowhere.err, "Error: Unable to write the process ID to \"no_folder/pid\"\n")) << nowhere.err;
+    EXPECT_TRUE(has(nowhere.err, "Error: Unable to write the process ID to \"no_folder/pid\": No such file or directory\n")) << nowhere.err;
     EXPECT_FALSE(has(nowhere.out, "Using cable")) << nowhere.out;
 }
 

@@ -185,7 +185,8 @@ TEST_F(Tova2Handshake, AnUnwritablePidFileIsRefusedByName)
 {
     const RUN r = run_probe({"--write-pid", path("no/such/folder/x.pid"), "--wait=2"});
     EXPECT_EQ(r.status, 4);
-    EXPECT_EQ(r.err, "Error: Unable to write the process ID to \"" + path("no/such/folder/x.pid") + "\"\n");
+    EXPECT_EQ(r.err, "Error: Unable to write the process ID to \"" + path("no/such/folder/x.pid") +
+                         "\": No such file or directory\n");
     EXPECT_EQ(r.out, "");
 }
 
