@@ -74,7 +74,7 @@ enum : unsigned
     VJI_OUT_OF_MEMORY = 83,
     VJI_INVALID_ARGUMENT = 84,         // a null pointer, a length or position out of range, a wrong chain type
     VJI_PORT_IN_USE = 85,
-    VJI_HARDWARE_NOT_CONNECTED = 86,
+    VJI_HARDWARE_NOT_CONNECTED = 86,   // the board cannot be reached: its state folder cannot be used (said on stderr)
     VJI_BAD_JTAG_CHAIN = 87,           // the chain does not read as a valid device list, or an IR length is unknown
     VJI_CHAIN_LOCK_TIMEOUT = 88,       // vji_lock: another process's chain lock held past the time-out
     VJI_BAD_HANDLE = 89,               // not a chain or handle of this client (or one already closed)

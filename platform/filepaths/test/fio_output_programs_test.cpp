@@ -90,11 +90,19 @@ TEST_F(FioOutputPrograms, StateFilesThatCannotBeReservedAreRefusedNamingTheState
     setup.no_input = true;
     setup.file_size_bytes = SMALL_LIMIT;
     setup.environment = {{"ZENTREL_SIM_STATE", state}};
-    const RESULT result = run({"simboard", "show", "sample"}, setup);
-    SCOPED_TRACE(result.said);
-    EXPECT_FALSE(result.signalled);
-    EXPECT_NE(result.status, 0);
-    EXPECT_NE(result.said.find("the state folder " + state + "/sample cannot hold"), std::string::npos);
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"simboard", "show", "sample"},
+                                                     std::vector<std::string>{"zentrel_pgm", "-c", "1", "-a"}})
+    {
+        const RESULT result = run(command, setup);
+        SCOPED_TRACE(command.front() + ":\n" + result.said);
+        EXPECT_FALSE(result.signalled);
+        EXPECT_NE(result.status, 0);
+        EXPECT_NE(result.said.find("the state folder " + state + "/sample cannot hold"), std::string::npos);
+        // The file that could not be reserved, and why.
+        EXPECT_NE(result.said.find("(the state file " + state + "/sample/"), std::string::npos);
+        EXPECT_NE(result.said.find(": File too large)"), std::string::npos);
+        EXPECT_EQ(result.said.find("in use"), std::string::npos);
+    }
 }
 
 // A state folder that cannot hold state is named with its cause: it is no
@@ -114,17 +122,22 @@ TEST_F(FioOutputPrograms, AnUnusableStateFolderIsNamedWithItsCauseNotAsInUse)
         {"/dev/null", "the state folder /dev/null/sample cannot be made: Not a directory"},
         {(m_dir / "linked").string(), "the state folder " + (m_dir / "linked/sample").string() + " is a link"},
     };
+    ASSERT_EQ(run({"pgmfile", "make", "--device", "ZT1A", "--seed", "1", "-o", "design.sof"}, {}).status, 0);
+    const std::vector<std::string> commands[] = {{"simboard", "show", "sample"},
+                                                 {"zentrel_pgm", "-c", "1", "-m", "JTAG", "-o", "p;design.sof"},
+                                                 {"zentrel_pgm", "-c", "1", "-a"}};
     for (const auto& row : rows)
-    {
-        PROGRAM_CHILD_SETUP setup;
-        setup.no_input = true;
-        setup.environment = {{"ZENTREL_SIM_STATE", row.state}};
-        const RESULT result = run({"simboard", "show", "sample"}, setup);
-        SCOPED_TRACE(row.state + ":\n" + result.said);
-        EXPECT_EQ(result.status, 3);
-        EXPECT_NE(result.said.find(row.said), std::string::npos);
-        EXPECT_EQ(result.said.find("in use"), std::string::npos);
-    }
+        for (const std::vector<std::string>& command : commands)
+        {
+            PROGRAM_CHILD_SETUP setup;
+            setup.no_input = true;
+            setup.environment = {{"ZENTREL_SIM_STATE", row.state}};
+            const RESULT result = run(command, setup);
+            SCOPED_TRACE(command.back() + " in " + row.state + ":\n" + result.said);
+            EXPECT_EQ(result.status, 3);
+            EXPECT_NE(result.said.find(row.said), std::string::npos);
+            EXPECT_EQ(result.said.find("in use"), std::string::npos);
+        }
     EXPECT_TRUE(fs::is_empty(m_dir / "elsewhere")) << "nothing is written through the link";
 }
 
