@@ -75,6 +75,7 @@ TEST_F(FioOutputPrograms, AFileSizeLimitFailsTheWriteNamingTheFileAndKeepsTheOld
         EXPECT_FALSE(result.signalled);
         EXPECT_NE(result.status, 0);
         EXPECT_NE(result.said.find(writer.output), std::string::npos);
+        EXPECT_NE(result.said.find("File too large"), std::string::npos) << "the cause";
         EXPECT_EQ(files_named(writer.output), std::vector<std::string>{writer.output}) << "a temporary file was left";
         std::ifstream kept(m_dir / writer.output);
         std::string text;
