@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -242,12 +241,15 @@ void MEMAREA::take_header(const std::string& text)
 
 unsigned MEMAREA::write_file(const char* path) const
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    // Whole or not at all: a full disk or a file-size limit keeps the file
+    // that was there, and is named with its cause.
+    FIO_REPLACING_FILE file(path);
+    if (!file.out())
     {
-        post_error(std::string("Unable to write file \"") + path + "\"");
+        post_error(std::string("Unable to write file \"") + path + "\": " + file.cause());
         return MEMAREA_FILE_OPEN_FAILED;
     }
+    std::string out;
     uint32_t highest = 0;
     uint32_t start = 0;
     uint32_t length = 0;
@@ -259,21 +261,20 @@ unsigned MEMAREA::write_file(const char* path) const
     const std::string header = m_endianness == ENDIAN_BIG      ? "tova2 big-endian"
                                : m_endianness == ENDIAN_LITTLE ? "tova2 little-endian"
                                                                : "tova2";
-    out << format_record('0', 0, 2, reinterpret_cast<const unsigned char*>(header.data()),
+    out += format_record('0', 0, 2, reinterpret_cast<const unsigned char*>(header.data()),
                          unsigned(header.size()));
     for (uint64_t from = 0; next_range(from, start, length, data); from = uint64_t(start) + length)
         for (uint32_t done = 0; done < length; done += 32)
         {
             const unsigned count = length - done < 32 ? length - done : 32;
-            out << format_record(data_type, start + done, width, data + done, count);
+            out += format_record(data_type, start + done, width, data + done, count);
         }
     const uint32_t entry = m_entry != NO_ENTRY ? m_entry : 0;
     const unsigned end_width = entry > 0xFFFFFF ? 4 : entry > 0xFFFF ? std::max(width, 3u) : width;
-    out << format_record(char('9' - (end_width - 2)), entry, end_width, nullptr, 0);
-    out.close();
-    if (!out)
+    out += format_record(char('9' - (end_width - 2)), entry, end_width, nullptr, 0);
+    if (!file.write(out) || !file.commit())
     {
-        post_error(std::string("Unable to write file \"") + path + "\"");
+        post_error(std::string("Unable to write file \"") + path + "\": " + file.cause());
         return MEMAREA_FILE_OPEN_FAILED;
     }
     return MEMAREA_OK;

@@ -79,18 +79,18 @@ int main(int argc, char** argv)
         return 1;
     if (argc == 4)
     {
-        std::ofstream symbols(argv[3]);
+        std::string list;
         for (const auto& [name, value] : assembler.symbols())
         {
             char line[32];
             std::snprintf(line, sizeof(line), " 0x%08X\n", value);
-            symbols << name << line;
+            list += name + line;
         }
-        // The list reaches its file only when the stream is flushed.
-        symbols.close();
-        if (!symbols)
+        // Whole or not at all, as the records.
+        FIO_REPLACING_FILE symbols(argv[3]);
+        if (!symbols.out() || !symbols.write(list) || !symbols.commit())
         {
-            std::fprintf(stderr, "softcpu-as: cannot write %s\n", argv[3]);
+            std::fprintf(stderr, "softcpu-as: cannot write %s: %s\n", argv[3], symbols.cause().c_str());
             return 1;
         }
     }

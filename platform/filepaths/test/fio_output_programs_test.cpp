@@ -52,17 +52,24 @@ protected:
 
 TEST_F(FioOutputPrograms, AFileSizeLimitFailsTheWriteNamingTheFileAndKeepsTheOlderFile)
 {
-    // The board's state is made first, unlimited: it holds the flash the examine reads.
+    // The boards' state is made first, unlimited: it holds the flashes the reads read.
     ASSERT_EQ(run({"simboard", "show", "sample"}, {}).status, 0);
+    PROGRAM_CHILD_SETUP soft_cpu;
+    soft_cpu.environment = {{"ZENTREL_SIM_BOARDS", "softcpu_flashes"}};
+    ASSERT_EQ(run({"simboard", "show", "softcpu_flashes"}, soft_cpu).status, 0);
     struct WRITER
     {
         std::string output;
         std::vector<std::string> command;
+        std::string boards = "sample";
     };
     const WRITER writers[] = {
         {"cut.pof", {"zentrel_pgm", "-c", "1", "-m", "AS", "-o", "e;cut.pof;ZS16"}},
         {"cut.bin", {"simboard", "dump", "sample", "cut.bin"}},
         {"cut.sof", {"pgmfile", "make", "--device", "ZE7H50", "--seed", "1", "-o", "cut.sof"}},
+        // S-records of the soft CPU's flash, written by the soft-CPU flash run.
+        {"cut.srec", {"zentrel_pgm", "-u", "-c", "1", "--base=200000", "--read_bytes=0+64K", "--read=cut.srec"},
+         "softcpu_flashes"},
     };
     for (const WRITER& writer : writers)
     {
@@ -70,6 +77,7 @@ TEST_F(FioOutputPrograms, AFileSizeLimitFailsTheWriteNamingTheFileAndKeepsTheOld
         PROGRAM_CHILD_SETUP setup;
         setup.no_input = true;
         setup.file_size_bytes = SMALL_LIMIT;
+        setup.environment = {{"ZENTREL_SIM_BOARDS", writer.boards}};
         const RESULT result = run(writer.command, setup);
         SCOPED_TRACE(writer.command.front() + ":\n" + result.said);
         EXPECT_FALSE(result.signalled);

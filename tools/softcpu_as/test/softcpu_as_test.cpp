@@ -157,8 +157,8 @@ TEST(SoftcpuAs, ProgramWritesRecordsAndSymbols)
         {{"bad.s", "x.srec"}, 1, "bad.s: line 1: unknown instruction \"frob\"\n"},
         {{"wrap.s", "x.srec"}, 1, "wrap.s: line 3: the program runs past the end of the address space\n"},
         {{"p.s"}, 2, "Usage: softcpu-as SOURCE OUTPUT.srec [SYMBOLS]\n"},
-        {{"p.s", "no/such/folder/x.srec"}, 1, "Error: Unable to write file \"no/such/folder/x.srec\"\n"},
-        {{"p.s", "full.srec", "/dev/full"}, 1, "softcpu-as: cannot write /dev/full\n"},
+        {{"p.s", "no/such/folder/x.srec"}, 1, "Error: Unable to write file \"no/such/folder/x.srec\": No such file or directory\n"},
+        {{"p.s", "full.srec", "/dev/full"}, 1, "softcpu-as: cannot write /dev/full: No space left on device\n"},
         // One file named twice: nothing is written over the source or the records.
         {{"p.s", "p.s"}, 1, "softcpu-as: p.s and p.s name the same file\n"},
         {{"p.s", "x.srec", "./p.s"}, 1, "softcpu-as: p.s and ./p.s name the same file\n"},
