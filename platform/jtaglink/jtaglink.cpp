@@ -559,6 +559,15 @@ VJI_ERROR vji_print_hardware_name(VJI_CHAIN* chain, char* buffer, unsigned size)
     return VJI_NO_ERROR;
 }
 
+VJI_ERROR vji_get_board_name(VJI_CHAIN* chain, char* buffer, unsigned size)
+{
+    JTAGLINK_CABLE_GUARD(chain);
+    if (!buffer || size == 0)
+        return VJI_INVALID_ARGUMENT;
+    std::snprintf(buffer, size, "%s", chain->board().name().c_str());
+    return VJI_NO_ERROR;
+}
+
 // ---------------------------------------------------------------- chains
 
 VJI_ERROR vji_lock_chain(VJI_CHAIN* chain, unsigned timeout_ms)

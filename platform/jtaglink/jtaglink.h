@@ -193,6 +193,10 @@ VJI_ERROR vji_find_hardware(const char* name, VJI_HARDWARE* hardware, unsigned t
 // "Name [port]", or "Name on server [port]" for a network cable, cut to the
 // buffer (128 bytes is always enough).
 VJI_ERROR vji_print_hardware_name(VJI_CHAIN* chain, char* buffer, unsigned size);
+// The simulated board the cable belongs to, by its name in its board file
+// ("sfl"), cut to the buffer: every board's cable may bear one name, so a
+// message about what a cable cannot do names the board as well.
+VJI_ERROR vji_get_board_name(VJI_CHAIN* chain, char* buffer, unsigned size);
 
 // ---------------------------------------------------------------- hardware setup
 //

@@ -471,7 +471,8 @@ TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
          "Error (213004): Device ZN1F40 doesn't match device ZD5A20 detected in the hardware"},
         {{"-c", "1", "-m", "JTAG", "-o", "p;" + sof + ";ZQ99"}, "Error (213001): Device name ZQ99 is illegal"},
         {{"-c", "1", "-m", "AS", "-o", "p;" + sof},
-         "Error (213047): Programming cable does not support AS (Active Serial) programming mode"},
+         "Error (213047): Programming cable does not support AS (Active Serial) programming mode: the cable "
+         "ByteLancer II [USB-2] of the board fpga has no active-serial port"},
         {{"-c", "1", "-m", "PS", "-o", "f;fuses.txt"}, "Error (213000): Programming mode PS is illegal."},
         {{"-c", "1", "-o", "p;" + sof}, "option \"mode\" is illegal or missing"},
         {{"-c", "1", "-m", "JTAG", "-o", "p;" + sof, "chain.txt"}, "Error (213012): Specify a Chain Description File"},
