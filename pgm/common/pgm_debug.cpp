@@ -28,7 +28,6 @@ static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 DWORD PGM_DEBUG::PGM_DEBUG_LEVEL = 0xFFFFFFFF;
@@ -46,6 +45,8 @@ constexpr int COMPRESSION_LEVEL = 1;
 constexpr DWORD RECORD_HEADER_SIZE = 8;
 constexpr DWORD TRAILER_SIZE = 2;
 constexpr QWORD INTACT_MIN_SIZE = 11;
+// Far more than years of recording; a larger file is kept aside, unread.
+constexpr uint64_t MOST_FILE_BYTES = uint64_t(256) << 20;
 constexpr unsigned short CRC_SEED = 0xFFFF;
 constexpr unsigned short CRC_POLYNOMIAL = 0xA001;
 const char* const FILE_NAME = "/programmer.dbg";  // + 1: the bare name
@@ -293,17 +294,15 @@ void PGM_DEBUG::read_msg()
 bool PGM_DEBUG::check_file(std::string path, DWORD& data_size, BYTE*& data, unsigned short& crc)
 {
     PGM_COMMON_CHECK(data_size == 0 && data == nullptr, "data_size == 0 && *data == NULL");
-    std::ifstream input(path, std::ios::binary | std::ios::ate);
-    if (!input.is_open())
+    // Anything but a regular file of a sane size is no intact recorder file
+    // (and is kept aside, not read without end).
+    std::string text;
+    FIO_READ_ERROR refused;
+    if (!fio_read_file(path, MOST_FILE_BYTES, text, refused) || text.size() < INTACT_MIN_SIZE)
         return false;
-    const std::streamoff size = input.tellg();
-    if (size < std::streamoff(INTACT_MIN_SIZE) || size >= std::streamoff(DWORD(-1)))
-        return false;
-    input.seekg(0);
-    PGM_COMMON_CHECK(input.good(), "input.good()");
-    std::unique_ptr<BYTE[]> bytes(new BYTE[size_t(size)]);
-    if (!input.read(reinterpret_cast<char*>(bytes.get()), size))
-        return false;
+    const size_t size = text.size();
+    std::unique_ptr<BYTE[]> bytes(new BYTE[size]);
+    std::memcpy(bytes.get(), text.data(), size);
 
     const DWORD records_size = DWORD(size) - TRAILER_SIZE;
     crc = crc_of(bytes.get(), records_size, CRC_SEED);

@@ -13,10 +13,12 @@
 #include "pgmd_pltv_generator_check.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
+
+// A compile log far beyond any compile's.
+constexpr uint64_t MOST_LOG_BYTES = uint64_t(256) << 20;
 
 std::string perl_literal(const std::string& text)
 {
@@ -70,13 +72,16 @@ bool PGMD_PLTV_GENERATOR::construct_perl(PGMD_PERL_TYPE type, bool new_file, FIO
 
 bool PGMD_PLTV_GENERATOR::check_error(FIO_PATH log)
 {
-    std::ifstream input(log.fullpath());
-    if (!input)
-        return true;
     // Lines of any length: the shell's output may hold long ones before the
-    // compile-error line.
-    for (std::string line; std::getline(input, line);)
-        if (line == PGMD_COMPILING_ERROR)
-            return true;
-    return false;
+    // compile-error line. A log that cannot be read (none, or no regular
+    // file) tells no success.
+    bool failed = false;
+    const auto take = [&failed](const std::string& line, unsigned) {
+        failed = line == PGMD_COMPILING_ERROR;
+        return !failed;
+    };
+    FIO_READ_ERROR refused;
+    const bool read =
+        fio_read_lines(log.fullpath(), {.max_bytes = MOST_LOG_BYTES, .max_line = MOST_LOG_BYTES}, take, refused);
+    return failed || !read;
 }

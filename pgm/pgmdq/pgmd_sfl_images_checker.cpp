@@ -15,14 +15,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <limits>
-#include <system_error>
 
 namespace {
 
 const uint32_t EXCLUDED_FLAG = 2;
+// The parts list of every device there is stays far below this.
+constexpr uint64_t MOST_PARTS_LIST_BYTES = uint64_t(64) << 20;
 
 // One record of the parts list, with the fields the check reads.
 struct PART_RECORD
@@ -165,10 +165,11 @@ bool PGMD_SFL_IMAGES_CHECKER::check_sfl_images()
     std::printf("Checking the input file and SFL destination folder ...\n   Input file: %s\n   SFL folder: %s\n\n"
                 "Analyzing pgm_parts.txt ...\n\n",
                 parts_list.c_str(), folder.c_str());
-    // A folder opens here but reads as an empty list: it is no list either.
-    std::error_code ignored;
-    std::ifstream infile(parts_list);
-    PGMD_SFL_CHECK(infile.good() && !std::filesystem::is_directory(parts_list, ignored), "infile.good()");
+    // A folder, a FIFO or a list of no sane size is no list either.
+    std::string text;
+    FIO_READ_ERROR refused;
+    PGMD_SFL_CHECK(fio_read_file(parts_list, MOST_PARTS_LIST_BYTES, text, refused), "infile.good()");
+    std::istringstream infile(text);
 
     std::string old_flow;
     MISSING_NEW_FLOW new_flow;
@@ -193,7 +194,6 @@ bool PGMD_SFL_IMAGES_CHECKER::check_sfl_images()
         if (!image_present(folder + "/" + sfl, record))
             new_flow.add(sfl, record);
     }
-    infile.close();
     std::fputs("\n\nFinished checking the pgm_parts.txt\n\n", stdout);
 
     std::string report;

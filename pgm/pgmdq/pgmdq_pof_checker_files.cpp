@@ -80,11 +80,11 @@ std::vector<std::string> files_with_endings(const std::string& folder, const std
 // A gzip stream with the deflate method, and more than its three magic bytes.
 bool is_compressed(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    unsigned char head[4] = {};
-    if (!file.read(reinterpret_cast<char*>(head), sizeof head))
+    std::string head;
+    FIO_READ_ERROR refused;
+    if (!fio_read_part(path, 0, 4, head, refused) || head.size() < 4)
         return false;
-    return head[0] == 0x1F && head[1] == 0x8B && head[2] == 0x08;
+    return head.compare(0, 3, "\x1F\x8B\x08") == 0;
 }
 
 // One line: the decompressed data of path go into path.tmp through

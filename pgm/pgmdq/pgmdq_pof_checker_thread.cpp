@@ -4,6 +4,7 @@
 // run child processes only; the GUI thread starts, polls and deletes them.
 #include "pgmdq_pof_checker.h"
 
+#include "filepaths.h"
 #include "genutil.h"
 #include "pgmdq_internal_error.h"
 #include "threads.h"
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr const char* k_source = "pgm/pgmdq/pgmdq_pof_checker";
+// A script the checker wrote itself; far beyond any of them.
+constexpr uint64_t k_most_script_bytes = uint64_t(256) << 20;
 constexpr unsigned long k_poll_ms = 500;
 // The wait for a DAT file of the batch emulator job.
 constexpr unsigned long k_dat_poll_ms = 2000;
@@ -198,10 +201,8 @@ void PGMDQ_POF_CHECKER::run_thread_pl(const std::string& script, const std::stri
         PGMDQ_CHECK(outputs.back().is_open(), "output_array[i] != NULL", k_source);
     }
     // Lines of any length are copied whole.
-    std::ifstream input(script);
     uint32_t next = 0;
-    for (std::string line; std::getline(input, line);)
-    {
+    const auto deal = [&](const std::string& line, unsigned) {
         if (line.find(keyword) != std::string::npos)
         {
             outputs[next] << line << '\n';
@@ -210,7 +211,10 @@ void PGMDQ_POF_CHECKER::run_thread_pl(const std::string& script, const std::stri
         else
             for (std::ofstream& output : outputs)
                 output << line << '\n';
-    }
+        return true;
+    };
+    FIO_READ_ERROR refused;
+    fio_read_lines(script, {.max_bytes = k_most_script_bytes, .max_line = k_most_script_bytes}, deal, refused);
     outputs.clear();
     if (run)
     {

@@ -17,7 +17,6 @@
 #include <QSemaphore>
 
 #include <algorithm>
-#include <fstream>
 
 namespace {
 
@@ -30,23 +29,17 @@ constexpr quint8 k_debugging_tab = 1;
 unsigned int PGMTQ_FRAME_WND::file_total_line(const FIO_PATH& path, unsigned int& size)
 {
     size = 0;
-    std::ifstream in(path.fullpath(), std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() <= 0)
+    uint64_t bytes = 0;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(path.fullpath(), bytes, refused) || bytes == 0)
         return 0;
-    const auto bytes = uint64_t(in.tellg());
-    in.seekg(0);
     unsigned int lines = 0;
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (line.size() > k_max_line)
-            return 0;
-        ++lines;
-    }
+    const auto count = [&lines](const std::string&, unsigned) { return ++lines, true; };
+    if (!fio_read_lines(path.fullpath(), {.max_bytes = PGMTQ_MAX_SESSION_LOG_BYTES, .max_line = k_max_line}, count,
+                        refused))
+        return 0;
     // A last line feed is followed by one more (empty) read.
-    in.clear();
-    in.seekg(-1, std::ios::end);
-    if (in.get() == '\n')
+    if (pgmtq_ends_in_line_feed(path.fullpath()))
         ++lines;
     size = unsigned(std::min<uint64_t>(bytes, UINT32_MAX));
     return lines;

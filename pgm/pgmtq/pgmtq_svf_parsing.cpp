@@ -10,7 +10,6 @@
 #include <QSemaphore>
 
 #include <algorithm>
-#include <fstream>
 
 namespace {
 
@@ -130,6 +129,15 @@ std::vector<unsigned char> pack_digits(const std::string& digits, uint32_t lengt
 
 }  // namespace
 
+bool pgmtq_ends_in_line_feed(const std::string& path)
+{
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    std::string last;
+    return fio_check_input_file(path, size, refused) &&
+           (size == 0 || (fio_read_part(path, size - 1, 1, last, refused) && last == "\n"));
+}
+
 PGMTQ_SVF_PARSING::PGMTQ_SVF_PARSING() : m_svf_command(PGMTQ_SVF_MAX) {}
 
 PGMTQ_SVF_PARSING::~PGMTQ_SVF_PARSING() = default;
@@ -204,7 +212,6 @@ void PGMTQ_SVF_PARSING::report(const QString& text, int type)
 
 bool PGMTQ_SVF_PARSING::parse_session_log()
 {
-    std::ifstream in(m_file.fullpath(), std::ios::binary);
     reset_checkers();
     m_piomap_defined = false;
     m_piomap_count = 0;
@@ -213,10 +220,7 @@ bool PGMTQ_SVF_PARSING::parse_session_log()
     bool ok = true;
     uint32_t line_number = 0;
     uint32_t last_percent = 0;
-    std::string line;
-    while (in && in.good() && ok && !m_stopped)
-    {
-        std::getline(in, line);
+    const auto take = [&](const std::string& line, unsigned) {
         ++line_number;
         if (m_total_lines)
         {
@@ -227,7 +231,20 @@ bool PGMTQ_SVF_PARSING::parse_session_log()
         }
         ok = line.size() <= k_max_line && parse_line(line, line_number);
         stopping();
+        return ok && !m_stopped;
+    };
+    // A log that cannot be read (none, a FIFO, a folder) is no empty log.
+    const std::string path = m_file.fullpath();
+    FIO_READ_ERROR refused;
+    const FIO_LINE_LIMITS limits = {.max_bytes = PGMTQ_MAX_SESSION_LOG_BYTES, .max_line = PGMTQ_MAX_SESSION_LOG_BYTES};
+    if (!fio_read_lines(path, limits, take, refused))
+    {
+        if (refused.fault != FIO_READ_FAULT::STOPPED)
+            report(QString::fromStdString(refused.message), k_error);
+        return false;
     }
+    if (pgmtq_ends_in_line_feed(path))
+        take(std::string(), 0);
     if (!ok || m_stopped)
         return false;
     // A file cut off inside a command did not say what it meant; playing

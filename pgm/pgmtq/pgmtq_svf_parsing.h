@@ -23,6 +23,13 @@
 
 class QSemaphore;
 
+// A session log is read line by line as a stream reads it: after a last
+// line feed, and in an empty file, one more (empty) line comes. True when
+// the file gives that line.
+bool pgmtq_ends_in_line_feed(const std::string& path);
+// The most bytes of a session log read (its sizes are counted in 32 bits).
+constexpr uint64_t PGMTQ_MAX_SESSION_LOG_BYTES = UINT32_MAX;
+
 class PGMTQ_SVF_PARSING : public QThread
 {
     Q_OBJECT

@@ -30,6 +30,19 @@ bool is_chain_description_file(const std::string& path)
     return false;
 }
 
+// What the cable lacks, named with its board: every board's cable may bear
+// one name, and a hardware list set for an earlier run picks another board
+// than the user may think.
+std::string cable_lacks(const VJI_HARDWARE& hardware, const char* what)
+{
+    char cable[128] = {};
+    char board[128] = {};
+    if (vji_print_hardware_name(hardware.chain_id, cable, sizeof cable) != VJI_NO_ERROR ||
+        vji_get_board_name(hardware.chain_id, board, sizeof board) != VJI_NO_ERROR)
+        return std::string();
+    return std::string("the cable ") + cable + " of the board " + board + " has " + what;
+}
+
 }  // namespace
 
 bool ZPGM_FRAMEWORK::set_hardware()
@@ -55,12 +68,13 @@ bool ZPGM_FRAMEWORK::set_hardware()
     if (m_mode == PGM_ACTIVE_SERIAL && (hardware.features & VJI_FEATURE_ACTIVE_SERIAL) == 0)
     {
         m_hardware_set = false;
-        zpgm_post(MSG_ZPGM::E::DO_NOT_SUP_ASC("AS (Active Serial)"));
+        zpgm_post(MSG_ZPGM::E::DO_NOT_SUP_ASC("AS (Active Serial)"),
+                  cable_lacks(hardware, "no active-serial port"));
     }
     else if (m_mode == PGM_IN_SOCKET && (hardware.features & VJI_FEATURE_SOCKET_UNIT) == 0)
     {
         m_hardware_set = false;
-        zpgm_post(MSG_ZPGM::E::DO_NOT_SUP_ASC("SD (In-Socket)"));
+        zpgm_post(MSG_ZPGM::E::DO_NOT_SUP_ASC("SD (In-Socket)"), cable_lacks(hardware, "no in-socket programming unit"));
     }
     return m_hardware_set;
 }

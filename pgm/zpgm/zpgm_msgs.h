@@ -48,3 +48,13 @@ void zpgm_post(MESSAGE* message)
     message->post();
     delete message;
 }
+
+// The same with what the catalog's text cannot say after it ("...: it is a
+// FIFO, not a regular file"); an empty cause adds nothing.
+template <class MESSAGE>
+void zpgm_post(MESSAGE* message, const std::string& cause)
+{
+    if (!cause.empty())
+        message->set_text(message->get_text() + ": " + cause);
+    zpgm_post(message);
+}

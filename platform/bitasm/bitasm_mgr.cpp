@@ -5,6 +5,7 @@
 
 #include "filepaths.h"
 #include "gen_crc.h"
+#include "progdata_util.h"
 
 #include <zlib.h>
 
@@ -32,18 +33,14 @@ uint32_t get32(const uint8_t* bytes)
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
-bool read_file(const std::string& path, std::vector<uint8_t>& bytes)
+// "Can't open file <path>", with why when it is no regular file of a sane
+// size; empty when the bytes were read.
+std::string read_file(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    FILE* file = FIO_FILE_SYSTEM::fopen(path, "rb");
-    if (file == nullptr)
-        return false;
-    bytes.clear();
-    uint8_t chunk[1 << 16];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool good = std::ferror(file) == 0;
-    std::fclose(file);
-    return good;
+    FIO_READ_ERROR refused;
+    if (fio_read_file(path, PROGDATA_MAX_FILE_BYTES, bytes, refused))
+        return "";
+    return "Can't open file " + path + (refused.fault == FIO_READ_FAULT::OPEN ? "" : ": " + refused.reason);
 }
 
 // The packets of an SRAM object file, without its CRC packet and without
@@ -51,8 +48,8 @@ bool read_file(const std::string& path, std::vector<uint8_t>& bytes)
 std::string sof_packets(const std::string& path, std::initializer_list<uint16_t> replaced, PACKETS& out)
 {
     std::vector<uint8_t> image;
-    if (!read_file(path, image))
-        return "Can't open file " + path;
+    if (std::string refused = read_file(path, image); !refused.empty())
+        return refused;
     if (image.size() < 4 || std::memcmp(image.data(), "SOF", 4) != 0)
         return "File " + path + " is not an SRAM Object File";
     if (const std::string error = BITASM_MGR::check_bitstream_integrity(image.data(), image.size()); !error.empty())
@@ -240,8 +237,8 @@ std::string BITASM_MGR::check_bitstream_integrity(const uint8_t* data, size_t si
 std::string BITASM_MGR::check_bitstream_integrity(const std::string& sof, BITASM_EMBEDDED* out)
 {
     std::vector<uint8_t> image;
-    if (!read_file(sof, image))
-        return "Can't open file " + sof;
+    if (std::string refused = read_file(sof, image); !refused.empty())
+        return refused;
     return check_bitstream_integrity(image.data(), image.size(), out);
 }
 

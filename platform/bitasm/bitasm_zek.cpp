@@ -8,8 +8,6 @@
 #include <openssl/sha.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -66,11 +64,9 @@ bool crypt(bool encrypt, const SECRET& key_and_iv, const uint8_t* in, size_t siz
 uint8_t* BITASM_MGR::get_zek_fuse_info(const std::string& path, const std::string& pass_phrase, size_t& size)
 {
     size = 0;
-    std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> file;
-    if (in)
-        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (file.size() <= MAGIC_BYTES + SALT_BYTES || file.size() > LARGEST_FILE ||
+    FIO_READ_ERROR refused;
+    if (!fio_read_file(path, LARGEST_FILE, file, refused) || file.size() <= MAGIC_BYTES + SALT_BYTES ||
         std::memcmp(file.data(), MAGIC, MAGIC_BYTES) != 0)
         return nullptr;
     SECRET key_and_iv(48), plain(0);
@@ -113,8 +109,13 @@ std::string BITASM_MGR::write_zek_file(const std::string& path, const uint8_t* k
 
 bool BITASM_MGR::read_pass_phrase(const std::string& path, std::string& pass_phrase)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !std::getline(in, pass_phrase))
+    // The first line, of a file of a few lines.
+    constexpr uint64_t MOST_BYTES = 65536;
+    pass_phrase.clear();
+    const auto first = [&pass_phrase](const std::string& line, unsigned) { return pass_phrase = line, false; };
+    FIO_READ_ERROR refused;
+    if (fio_read_lines(path, {.max_bytes = MOST_BYTES, .max_line = MOST_BYTES}, first, refused) ||
+        refused.fault != FIO_READ_FAULT::STOPPED)
         return false;
     if (!pass_phrase.empty() && pass_phrase.back() == '\r')
         pass_phrase.pop_back();

@@ -1,12 +1,13 @@
 #include "bitasm.h"
 
+#include "filepaths.h"
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/sha.h>
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <memory>
 
@@ -61,16 +62,9 @@ uint8_t* BITASM_MGR::get_zky_fuse_info_from_text(const std::string& text, size_t
 uint8_t* BITASM_MGR::get_zky_fuse_info(const std::string& path, size_t& size)
 {
     size = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
     std::string text;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-    {
-        text.append(buffer, size_t(in.gcount()));
-        if (text.size() > LARGEST_FILE)
-            return nullptr;
-    }
+    FIO_READ_ERROR refused;
+    if (!fio_read_file(path, LARGEST_FILE, text, refused))
+        return nullptr;
     return get_zky_fuse_info_from_text(text, size);
 }

@@ -216,7 +216,8 @@ private:
 
 // Writes past the file-size limit fail with EFBIG instead of the signal
 // SIGXFSZ ending the program unseen: every writer of files calls this
-// before it writes (a handler the program set itself is kept).
+// before it writes (a handler the program set itself is kept), and every
+// program that links this layer has it called as it starts.
 void fio_ignore_file_size_signal();
 
 // The extension catalogue: the ending (with its '.') of each extension type.
@@ -343,6 +344,11 @@ bool fio_read_lines(const std::string& path, const FIO_LINE_LIMITS& limits, cons
 // The lines of the file into a list.
 bool fio_read_lines(const std::string& path, const FIO_LINE_LIMITS& limits, std::vector<std::string>& lines,
                     FIO_READ_ERROR& error);
+// At most max_bytes of the file from offset on (fewer, or none, past its
+// end): for a reader that takes a growing file a piece at a time, or only
+// its tail. Its size is no bound; the piece is.
+bool fio_read_part(const std::string& path, uint64_t offset, size_t max_bytes, std::string& bytes,
+                   FIO_READ_ERROR& error);
 
 // Whether two names reach one file, links followed (the same device and
 // inode). A name that does not exist reaches no file, so an output not yet

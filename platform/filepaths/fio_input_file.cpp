@@ -93,6 +93,17 @@ public:
         }
     }
 
+    // The same from an offset, which the descriptor's own position keeps.
+    ssize_t read_at(char* into, size_t size, uint64_t offset)
+    {
+        for (;;)
+        {
+            const ssize_t n = ::pread(m_fd, into, size, off_t(offset));
+            if (n >= 0 || errno != EINTR)
+                return n;
+        }
+    }
+
     uint64_t size() const { return m_size; }
 
 private:
@@ -210,4 +221,26 @@ bool fio_read_lines(const std::string& path, const FIO_LINE_LIMITS& limits, std:
             return true;
         },
         error);
+}
+
+bool fio_read_part(const std::string& path, uint64_t offset, size_t max_bytes, std::string& bytes,
+                   FIO_READ_ERROR& error)
+{
+    bytes.clear();
+    INPUT in;
+    if (!in.open(path, error))
+        return false;
+    bytes.resize(max_bytes);
+    size_t got = 0;
+    while (got < max_bytes)
+    {
+        const ssize_t n = in.read_at(bytes.data() + got, max_bytes - got, offset + got);
+        if (n < 0)
+            return bytes.clear(), refuse_system(error, FIO_READ_FAULT::READ, path);
+        if (n == 0)
+            break;
+        got += size_t(n);
+    }
+    bytes.resize(got);
+    return true;
 }

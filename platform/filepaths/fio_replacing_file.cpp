@@ -76,6 +76,15 @@ void fio_ignore_file_size_signal()
     (void)ignored;
 }
 
+namespace {
+
+// Every program that links the file-system layer starts so, before its
+// main: a writer outside this layer (a report written line by line, a
+// profile) then fails with EFBIG too rather than ending the program unseen.
+[[maybe_unused]] const bool g_file_size_signal_ignored = (fio_ignore_file_size_signal(), true);
+
+}  // namespace
+
 FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target, ACCESS access, TARGET_KIND kind)
     : m_target(final_target(target)), m_private(access == PRIVATE)
 {
@@ -151,20 +160,36 @@ void FIO_REPLACING_FILE::open_in_place()
         m_refusal = "it is a FIFO that nobody reads";
 }
 
-FILE* fio_open_output_in_place(const std::string& path)
+namespace {
+
+// O_NONBLOCK makes the open of a FIFO that nobody reads fail (ENXIO) rather
+// than wait; the writes after it block as usual.
+FILE* open_output(const std::string& path, int flags, const char* mode)
 {
     fio_ignore_file_size_signal();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | flags, 0666);
     if (fd < 0)
         return nullptr;
     FILE* file = nullptr;
-    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || (file = ::fdopen(fd, "wb")) == nullptr)
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || (file = ::fdopen(fd, mode)) == nullptr)
     {
         const int error = errno;
         ::close(fd);
         errno = error;
     }
     return file;
+}
+
+}  // namespace
+
+FILE* fio_open_output_in_place(const std::string& path)
+{
+    return open_output(path, O_TRUNC, "wb");
+}
+
+FILE* fio_open_output_appending(const std::string& path)
+{
+    return open_output(path, O_APPEND, "ab");
 }
 
 FIO_REPLACING_FILE::~FIO_REPLACING_FILE()

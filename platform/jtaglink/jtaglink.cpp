@@ -193,6 +193,18 @@ std::string holder_application(const std::string& holder)
     return holder.substr(space + 8);
 }
 
+// A board whose state folder cannot be used is not held by anyone: the
+// cable cannot be reached, and the folder and the cause are said, since no
+// code of the server's tells them. Empty-handed otherwise.
+VJI_ERROR unusable_board(VJI_CHAIN* chain)
+{
+    const std::string& why = chain->board().state_error();
+    if (why.empty())
+        return VJI_NO_ERROR;
+    jtaglink_say_once("the cable " + chain->print_name() + " (board " + chain->board().name() + ") cannot be used: " + why);
+    return VJI_HARDWARE_NOT_CONNECTED;
+}
+
 // The chain lock: refused by a cable fault, else waited for.
 VJI_ERROR lock_chain(VJI_CHAIN* chain, unsigned timeout_ms)
 {
@@ -200,7 +212,10 @@ VJI_ERROR lock_chain(VJI_CHAIN* chain, unsigned timeout_ms)
         return fault;
     std::string holder;
     if (!chain->take(timeout_ms, "chain " + program_name(), holder))
-        return VJI_CHAIN_IN_USE;
+    {
+        const VJI_ERROR unusable = unusable_board(chain);
+        return unusable ? unusable : VJI_CHAIN_IN_USE;
+    }
     chain->add_hold(false);
     return VJI_NO_ERROR;
 }
@@ -541,6 +556,15 @@ VJI_ERROR vji_print_hardware_name(VJI_CHAIN* chain, char* buffer, unsigned size)
     if (!buffer || size == 0)
         return VJI_INVALID_ARGUMENT;
     std::snprintf(buffer, size, "%s", chain->print_name().c_str());
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR vji_get_board_name(VJI_CHAIN* chain, char* buffer, unsigned size)
+{
+    JTAGLINK_CABLE_GUARD(chain);
+    if (!buffer || size == 0)
+        return VJI_INVALID_ARGUMENT;
+    std::snprintf(buffer, size, "%s", chain->board().name().c_str());
     return VJI_NO_ERROR;
 }
 
@@ -887,6 +911,8 @@ VJI_ERROR vji_lock(VJI_OPEN* open, unsigned timeout_ms, VJI_PACK_STYLE pack_styl
     std::string holder;
     if (!chain->take(timeout_ms, "device " + open->application, holder))
     {
+        if (VJI_ERROR unusable = unusable_board(chain))
+            return unusable;
         std::string application = holder_application(holder);
         if (application.empty())
             return VJI_CHAIN_LOCK_TIMEOUT;

@@ -74,7 +74,7 @@ enum : unsigned
     VJI_OUT_OF_MEMORY = 83,
     VJI_INVALID_ARGUMENT = 84,         // a null pointer, a length or position out of range, a wrong chain type
     VJI_PORT_IN_USE = 85,
-    VJI_HARDWARE_NOT_CONNECTED = 86,
+    VJI_HARDWARE_NOT_CONNECTED = 86,   // the board cannot be reached: its state folder cannot be used (said on stderr)
     VJI_BAD_JTAG_CHAIN = 87,           // the chain does not read as a valid device list, or an IR length is unknown
     VJI_CHAIN_LOCK_TIMEOUT = 88,       // vji_lock: another process's chain lock held past the time-out
     VJI_BAD_HANDLE = 89,               // not a chain or handle of this client (or one already closed)
@@ -193,6 +193,10 @@ VJI_ERROR vji_find_hardware(const char* name, VJI_HARDWARE* hardware, unsigned t
 // "Name [port]", or "Name on server [port]" for a network cable, cut to the
 // buffer (128 bytes is always enough).
 VJI_ERROR vji_print_hardware_name(VJI_CHAIN* chain, char* buffer, unsigned size);
+// The simulated board the cable belongs to, by its name in its board file
+// ("sfl"), cut to the buffer: every board's cable may bear one name, so a
+// message about what a cable cannot do names the board as well.
+VJI_ERROR vji_get_board_name(VJI_CHAIN* chain, char* buffer, unsigned size);
 
 // ---------------------------------------------------------------- hardware setup
 //

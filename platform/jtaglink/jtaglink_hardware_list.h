@@ -32,7 +32,8 @@ public:
     // VJI_NO_ERROR with the cable, VJI_MULTIPLE_HARDWARE or VJI_UNKNOWN_HARDWARE.
     VJI_ERROR by_name(const std::string& name, VJI_CHAIN*& found) const;
     bool contains(const VJI_CHAIN* chain) const;
-    // Entries of the list that gave no board, with the reason. Each is said
+    // Entries of the list that gave no board, with the reason (among them
+    // a board or cable of a name an earlier entry's has). Each is said
     // on standard error when first met, once for this program and the
     // programs it starts.
     const std::vector<std::string>& problems() const { return m_problems; }
@@ -89,6 +90,12 @@ private:
     // The unchanged chain of an entry, taken out of m_chains; null when the
     // list had none.
     std::unique_ptr<VJI_CHAIN> take_unchanged(const ENTRY& entry);
+    void retire(std::unique_ptr<VJI_CHAIN> gone);
+    // Why the chain of `entry` is refused beside the chains listed before
+    // it; empty when it is not.
+    static std::string clash_with_earlier(const VJI_CHAIN& chain, const std::string& entry,
+                                          const std::vector<ENTRY>& entries,
+                                          const std::vector<std::unique_ptr<VJI_CHAIN>>& chains);
 
     std::vector<ENTRY> m_entries;
     std::vector<std::unique_ptr<VJI_CHAIN>> m_chains;

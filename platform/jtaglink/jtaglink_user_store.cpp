@@ -13,8 +13,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -32,22 +30,28 @@ void for_each_object(const nlohmann::json& root, const char* key, EACH each)
                 each(item);
 }
 
-// False without a file.
-bool read_file(const std::string& path, std::string& text)
+// A store lists a user's few cables, servers and devices.
+constexpr uint64_t MAX_STORE_BYTES = uint64_t(4) << 20;
+
+// False without a file, or with one that cannot be read.
+bool read_file(const std::string& path, std::string& text, FIO_READ_ERROR& refused)
 {
-    std::ifstream file(path);
-    std::stringstream content;
-    content << file.rdbuf();
-    text = content.str();
-    return bool(file);
+    return fio_read_file(path, MAX_STORE_BYTES, text, refused);
 }
 
 // A file that is there and says something, but no store (a hand edit gone
-// wrong): a save would lose what it holds.
+// wrong), or that is there and cannot be read (a folder, far too large): a
+// save would lose what it holds.
 bool unreadable_file(const std::string& path)
 {
     std::string text;
-    if (!read_file(path, text) || text.find_first_not_of(" \t\r\n") == std::string::npos)
+    FIO_READ_ERROR refused;
+    if (!read_file(path, text, refused))
+    {
+        std::error_code missing;
+        return std::filesystem::symlink_status(path, missing).type() != std::filesystem::file_type::not_found;
+    }
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
         return false;
     return !nlohmann::json::parse(text, nullptr, false).is_object();
 }
@@ -88,7 +92,8 @@ std::string JTAGLINK_USER_STORE::path()
 JTAGLINK_USER_STORE JTAGLINK_USER_STORE::load()
 {
     std::string text;
-    return read_file(path(), text) ? parse(text) : JTAGLINK_USER_STORE();
+    FIO_READ_ERROR refused;
+    return read_file(path(), text, refused) ? parse(text) : JTAGLINK_USER_STORE();
 }
 
 JTAGLINK_USER_STORE JTAGLINK_USER_STORE::parse(const std::string& text)

@@ -33,6 +33,7 @@ struct VJI_CHAIN
     VJI_CHAIN& operator=(const VJI_CHAIN&) = delete;
 
     SIM_BOARD& board() { return *m_board; }
+    const SIM_BOARD& board() const { return *m_board; }
     unsigned persistent_id() const { return m_persistent_id; }
     // Renumbered when the hardware list is read again (under the client's lock).
     void set_persistent_id(unsigned id) { m_persistent_id = id; }

@@ -45,7 +45,8 @@
 // suppressed posts nothing either.
 //
 // Debug channel. Off by default. The environment variable ZENTREL_DEBUG, or
-// when it is empty or unset the setting "MSG_DEBUG", switches it: "1", "on",
+// when it is empty or unset the setting "MSG_DEBUG" (a trusted one, never from
+// a zentrel.ini that merely lies in the working folder), switches it: "1", "on",
 // "yes", "true" or "stderr" write to standard error; "0", "off", "no",
 // "false" keep it off; any other value names a file that lines are appended
 // to. Lines read "Debug (<module>): text". The choice is read at the first

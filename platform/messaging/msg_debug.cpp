@@ -2,6 +2,7 @@
 // switches it on, to standard error or to a file.
 #include "msg_detail.h"
 
+#include "fio_output.h"
 #include "genutil.h"
 #include "settings.h"
 
@@ -40,8 +41,10 @@ std::string choice_text()
     const char* variable = std::getenv(DEBUG_VARIABLE);
     std::string text = variable ? variable : "";
     gen_remove_leading_and_trailing_white_spaces(text);
+    // The setting names a file that lines are appended to: a settings file
+    // that merely lies in the working folder does not choose it.
     if (text.empty())
-        text = cfg_get_value(DEBUG_SETTING);
+        text = cfg_get_trusted_value(DEBUG_SETTING);
     gen_remove_leading_and_trailing_white_spaces(text);
     return text;
 }
@@ -70,7 +73,8 @@ void configure(CHANNEL& debug)
     debug.stream = stderr;
     if (!is_one_of(text, {"1", "on", "yes", "true", "stderr"}))
     {
-        FILE* file = std::fopen(text.c_str(), "a");
+        // A FIFO that nobody reads is refused at once rather than waited on.
+        FILE* file = fio_open_output_appending(text);
         if (file)
         {
             debug.stream = file;

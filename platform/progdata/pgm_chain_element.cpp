@@ -11,7 +11,6 @@
 #include "progdata_util.h"
 
 #include <algorithm>
-#include <fstream>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -891,14 +890,13 @@ bool PGM_CHAIN_ELEMENT::check_confirm_key(PGM_AES_KEY_TYPE type) const
 
 uint16_t PGM_CHAIN_ELEMENT::get_file_crc() const
 {
-    std::ifstream file(m_filename, std::ios::binary | std::ios::ate);
-    if (!file || file.tellg() < 2)
+    uint64_t size = 0;
+    std::string last;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(m_filename, size, refused) || size < 2 ||
+        !fio_read_part(m_filename, size - 2, 2, last, refused) || last.size() != 2)
         return 0;
-    file.seekg(-2, std::ios::end);
-    unsigned char bytes[2] = {};
-    if (!file.read(reinterpret_cast<char*>(bytes), 2))
-        return 0;
-    return uint16_t(bytes[0] | bytes[1] << 8);
+    return uint16_t(uint8_t(last[0]) | uint8_t(last[1]) << 8);
 }
 
 std::string PGM_CHAIN_ELEMENT::get_file_creator() const

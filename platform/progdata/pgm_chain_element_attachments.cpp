@@ -3,10 +3,11 @@
 // put on one of the CFI flashes behind the element's parallel flash loader.
 #include "pgm_chain_element.h"
 
+#include "filepaths.h"
+#include "progdata_util.h"
+
 #include <zlib.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 bool PGM_CHAIN_ELEMENT::set_ekp_path(const std::string& path, std::string* error_text)
@@ -35,10 +36,10 @@ uint32_t PGM_CHAIN_ELEMENT::get_fuse_checksum() const
     const std::string& path = get_key_filename();
     if (path.empty())
         return 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::vector<uint8_t> bytes;
+    FIO_READ_ERROR refused;
+    if (!fio_read_file(path, PROGDATA_MAX_FILE_BYTES, bytes, refused))
         return 0;
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     return uint32_t(crc32(crc32(0L, Z_NULL, 0), bytes.data(), uInt(bytes.size())));
 }
 

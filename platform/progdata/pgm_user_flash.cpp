@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -46,12 +45,20 @@ bool parse_record(std::istringstream& words, PGM_USER_FLASH_RECORD& record)
     return true;
 }
 
-std::string file_text(const std::string& path)
+// A list of flashes of one's own holds a few lines.
+constexpr uint64_t MAX_LIST_BYTES = uint64_t(1) << 20;
+
+// The list's text, empty without one; false when a list is there but
+// cannot be read (a folder, far too large), so that no change is written
+// over it.
+bool file_text(const std::string& path, std::string& text)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    FIO_READ_ERROR refused;
+    if (fio_read_file(path, MAX_LIST_BYTES, text, refused))
+        return true;
+    text.clear();
+    std::error_code missing;
+    return std::filesystem::symlink_status(path, missing).type() == std::filesystem::file_type::not_found;
 }
 
 bool replace_file(const std::string& path, const std::string& text)
@@ -79,7 +86,9 @@ bool PGM_USER_FLASH::add_user_defined_flash(const PGM_USER_FLASH_RECORD& flash)
         flash.name.find_first_of(" \t\r\n\v\f#") != std::string::npos || flash.manufacturer > 0xFFFF ||
         flash.device > 0xFFFF)
         return false;
-    std::string text = file_text(path());
+    std::string text;
+    if (!file_text(path(), text))
+        return false;
     if (!text.empty() && text.back() != '\n')
         text += '\n';
     return replace_file(path(), text + line_of(flash));
@@ -87,7 +96,10 @@ bool PGM_USER_FLASH::add_user_defined_flash(const PGM_USER_FLASH_RECORD& flash)
 
 bool PGM_USER_FLASH::remove_user_defined_flash(uint32_t manufacturer, uint32_t device, uint32_t extended_id)
 {
-    std::istringstream lines(file_text(path()));
+    std::string text;
+    if (!file_text(path(), text))
+        return false;
+    std::istringstream lines(text);
     std::string kept, line;
     bool removed = false;
     while (std::getline(lines, line))
@@ -113,12 +125,11 @@ std::vector<PGM_USER_FLASH_RECORD> PGM_USER_FLASH::get_user_defined_flash(unsign
 {
     if (bad_line != nullptr)
         *bad_line = 0;
-    std::ifstream file(path(), std::ios::binary);
-    if (!file)
+    std::string text;
+    FIO_READ_ERROR refused;
+    if (!fio_read_file(path(), MAX_LIST_BYTES, text, refused))
         return {};
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse(text.str(), bad_line);
+    return parse(text, bad_line);
 }
 
 std::vector<PGM_USER_FLASH_RECORD> PGM_USER_FLASH::parse(const std::string& text, unsigned* bad_line)

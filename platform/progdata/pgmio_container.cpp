@@ -702,8 +702,9 @@ bool PGMIO_CONTAINER::write_file(const std::string& path, const PGMIO_BITFIELD& 
                                                               ": no programming data of a known kind");
     const std::vector<uint8_t> image = build(bitfield);
     // A key-programming file carries key material: it is the owner's alone.
+    std::string failure;
     if (!progdata_write_file_atomically(path, reinterpret_cast<const char*>(image.data()), image.size(),
-                                        bitfield.get_file_kind() == PGMIO_FILE_EKP))
-        return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write programming file " + path);
+                                        bitfield.get_file_kind() == PGMIO_FILE_EKP, &failure))
+        return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write programming file " + failure);
     return true;
 }

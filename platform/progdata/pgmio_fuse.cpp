@@ -1,12 +1,11 @@
 #include "pgmio_fuse.h"
 
+#include "filepaths.h"
 #include "pgm_common_export.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
@@ -57,22 +56,16 @@ void PGMIO_FUSE::init(const PGM_DEVICE*)
 
 bool PGMIO_FUSE::read_fuse_file(const std::string& path, std::string* error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // A fuse file is a few lines; a larger file is no fuse file.
     std::string text;
-    if (file != nullptr)
-    {
-        char buffer[4096];
-        size_t n = 0;
-        // A fuse file is a few lines; a larger file is no fuse file.
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= (1u << 20))
-            text.append(buffer, n);
-        std::fclose(file);
-    }
-    if (file == nullptr || text.size() > (1u << 20))
+    FIO_READ_ERROR refused;
+    if (!fio_read_file(path, 1u << 20, text, refused))
     {
         m_banks.clear();
         if (error)
-            *error = file == nullptr ? "Fail to read " + path : path + " is too large for a fuse file";
+            *error = refused.fault == FIO_READ_FAULT::SIZE ? path + " is too large for a fuse file"
+                     : refused.fault == FIO_READ_FAULT::OPEN ? "Fail to read " + path
+                                                              : "Fail to read " + path + ": " + refused.reason;
         return false;
     }
     return read_fuse_text(text, error);
@@ -241,11 +234,12 @@ bool PGMIO_FUSE::write_fuse_file(const std::string& path, std::string* error) co
             *error = "There are no fuse rows to write to " + path;
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!(out << text.str()) || !out.flush())
+    // Whole or not at all: a full disk leaves the file that was there.
+    FIO_REPLACING_FILE out(path);
+    if (!out.out() || !out.write(text.str()) || !out.commit())
     {
         if (error)
-            *error = "Fail to write " + path;
+            *error = "Fail to write " + (out.failure().empty() ? path : out.failure());
         return false;
     }
     return true;

@@ -44,10 +44,15 @@ uint32_t progdata_read32(const uint8_t* p)
 // A name of its own beside the target (FIO_REPLACING_FILE), so a user's
 // file that happens to bear the temporary's name, or a second writer of the
 // same target, is never truncated, written over or removed.
-bool progdata_write_file_atomically(const std::string& path, const char* bytes, size_t size, bool private_file)
+bool progdata_write_file_atomically(const std::string& path, const char* bytes, size_t size, bool private_file,
+                                    std::string* failure)
 {
     FIO_REPLACING_FILE file(path, private_file ? FIO_REPLACING_FILE::PRIVATE : FIO_REPLACING_FILE::SHARED);
-    return file.out() != nullptr && file.write(bytes, size) && file.commit();
+    if (file.out() != nullptr && file.write(bytes, size) && file.commit())
+        return true;
+    if (failure)
+        *failure = file.failure().empty() ? path : file.failure();
+    return false;
 }
 
 bool progdata_read_programming_file(const std::string& path, std::vector<uint8_t>& image,

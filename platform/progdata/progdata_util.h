@@ -13,9 +13,10 @@ std::vector<uint8_t> progdata_hex_bytes(const std::string& digits);
 // A 32-bit little-endian number.
 uint32_t progdata_read32(const uint8_t* bytes);
 // Writes the bytes beside path and renames them into place, so a failed
-// write leaves no half file under the name; false when it failed.
+// write leaves no half file under the name; false when it failed, with
+// `failure` (when given) "<path>: <cause>".
 bool progdata_write_file_atomically(const std::string& path, const char* bytes, size_t size,
-                                    bool private_file = false);
+                                    bool private_file = false, std::string* failure = nullptr);
 
 struct PGMIO_PACKET;
 class PGM_BIT_ARRAY;

@@ -479,6 +479,13 @@ bool SIM_BOARD::follow_leader()
 bool SIM_BOARD::bring_in(bool power_up)
 {
     const std::string way_out = "; \"simboard reset " + m_name + "\" makes the board as after power-up";
+    // The store says which file failed and why (a full disk, a file-size limit).
+    const auto cannot_hold = [&](const std::string& what, bool reset_helps = false) {
+        const std::string& cause = m_store.failure();
+        m_state_error = "the state folder " + m_store.folder() + " cannot hold " + what +
+                        (cause.empty() ? "" : " (" + cause + ")") + (reset_helps ? way_out : "");
+        return false;
+    };
     m_state_error.clear();
     // A following board whose make-up changed starts its new chain afresh.
     if (!m_leader.empty() && follow_leader())
@@ -487,25 +494,20 @@ bool SIM_BOARD::bring_in(bool power_up)
         if (m_slots[k].device && !m_slot_attached[k])
         {
             if (!m_slots[k].device->attach(m_store, "s" + std::to_string(k) + "-" + m_slots[k].info.name))
-                return m_state_error = "the state folder " + m_store.folder() + " cannot hold slot " +
-                                       std::to_string(k) + way_out,
-                       false;
+                return cannot_hold("slot " + std::to_string(k), true);
             m_slot_attached[k] = true;
         }
     if (!m_attached)
     {
         for (size_t i = 0; i < m_owned.size(); ++i)
             if (!m_devices[i]->attach(m_store, "d" + std::to_string(i) + "-" + m_infos[i].name))
-                return m_state_error = "the state folder " + m_store.folder() + " cannot hold device " +
-                                       m_infos[i].name + way_out,
-                       false;
+                return cannot_hold("device " + m_infos[i].name, true);
         if (m_spi && !m_spi->attach(m_store, "as"))
-            return m_state_error = "the state folder " + m_store.folder() + " cannot hold the active-serial flash",
-                   false;
+            return cannot_hold("the active-serial flash");
         size_t words = 2 + std::max(m_devices.size(), m_slots.size());
         m_tap_region = reinterpret_cast<uint64_t*>(m_store.region("tap", words * 8, {}));
         if (!m_tap_region)
-            return m_state_error = "the state folder " + m_store.folder() + " cannot hold the chain's state", false;
+            return cannot_hold("the chain's state");
         m_attached = true;
     }
     if (power_up)

@@ -165,9 +165,15 @@ bool SIM_BOARD_LIST::one_of_each(const std::string& list_text, std::string& erro
         const auto [earlier, first] = entry_of_board.emplace(board->name(), entry);
         if (first)
             continue;
-        error = "the hardware list holds two boards named " + board->name() + ", \"" + earlier->second +
-                "\" and \"" + entry + "\", which would share one state: rename the board and its cable in one";
+        error = two_boards_text(board->name(), earlier->second, entry);
         return false;
     }
     return true;
+}
+
+std::string SIM_BOARD_LIST::two_boards_text(const std::string& board, const std::string& earlier,
+                                            const std::string& later)
+{
+    return "the hardware list holds two boards named " + board + ", \"" + earlier + "\" and \"" + later +
+           "\", which would share one state: rename the board and its cable in one";
 }

@@ -52,4 +52,7 @@ public:
     // one would change what the other holds. Entries that give no board are
     // passed over here.
     static bool one_of_each(const std::string& list_text, std::string& error);
+    // The refusal of two entries giving boards of one name, naming both.
+    static std::string two_boards_text(const std::string& board, const std::string& earlier,
+                                       const std::string& later);
 };

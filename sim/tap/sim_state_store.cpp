@@ -86,6 +86,12 @@ bool SIM_STATE_STORE::refuse(const std::string& why)
     return false;
 }
 
+bool SIM_STATE_STORE::refuse_file(const std::string& file, const std::string& what, int error)
+{
+    m_failure = "the state file " + file + " " + what + ": " + std::strerror(error);
+    return false;
+}
+
 bool SIM_STATE_STORE::plain_name(const std::string& name)
 {
     if (name.empty() || name.size() > 200 || name[0] == '.')
@@ -128,9 +134,10 @@ uint8_t* SIM_STATE_STORE::region(const std::string& name, size_t size, INIT init
     fio_ignore_file_size_signal();
 
     // The user's own: never through a link planted in the folder.
-    int fd = open(path(name + ".bin").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const std::string file = path(name + ".bin");
+    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return nullptr;
+        return refuse_file(file, "cannot be opened", errno), nullptr;
     size_t total = header_size + size;
     struct stat info;
     HEADER kept{};
@@ -141,6 +148,7 @@ uint8_t* SIM_STATE_STORE::region(const std::string& name, size_t size, INIT init
     // of it touched: init then makes resident only what it writes.
     if (fresh && (ftruncate(fd, 0) != 0 || ftruncate(fd, off_t(total)) != 0))
     {
+        refuse_file(file, "cannot be made " + std::to_string(total) + " bytes long", errno);
         close(fd);
         return nullptr;
     }
@@ -148,15 +156,17 @@ uint8_t* SIM_STATE_STORE::region(const std::string& name, size_t size, INIT init
     // disk or a file-size limit cannot hold would end the process with
     // SIGBUS at its first write, unseen. Kept state is only reserved, never
     // changed, when that fails.
-    if (posix_fallocate(fd, 0, off_t(total)) != 0)
+    if (const int reserved = posix_fallocate(fd, 0, off_t(total)); reserved != 0)
     {
+        refuse_file(file, "cannot be given its " + std::to_string(total) + " bytes", reserved);
         close(fd);
         return nullptr;
     }
     void* base = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    const int mapped = errno;
     close(fd);  // the mapping keeps the file
     if (base == MAP_FAILED)
-        return nullptr;
+        return refuse_file(file, "cannot be mapped", mapped), nullptr;
     mapping->base = static_cast<uint8_t*>(base);
     mapping->total = total;
     mapping->mapped_file = true;

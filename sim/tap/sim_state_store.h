@@ -46,8 +46,9 @@ public:
     bool prepare();
     const std::string& failure() const { return m_failure; }
 
-    // The region's data, mapped once; null when the file cannot be made or
-    // mapped. A second call with the same name returns the same mapping.
+    // The region's data, mapped once; null when the file cannot be made,
+    // reserved on the disk or mapped, with failure() naming the file and
+    // the cause. A second call with the same name returns the same mapping.
     uint8_t* region(const std::string& name, size_t size, INIT init);
     // Up to length bytes of a region from offset, read without mapping or
     // making it (another board's state, read while that board's holder may
@@ -74,6 +75,7 @@ public:
 
 private:
     bool refuse(const std::string& why);
+    bool refuse_file(const std::string& file, const std::string& what, int error);
 
     struct MAPPING;
     std::string m_folder;

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 namespace {
@@ -200,10 +199,9 @@ bool pgmfile_read_input(const std::string& path, std::vector<uint8_t>& bytes)
 
 bool pgmfile_write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (out)
+    FIO_REPLACING_FILE out(path);
+    if (out.out() && out.write(bytes.data(), bytes.size()) && out.commit())
         return true;
-    std::fprintf(stderr, "pgmfile: can't write %s\n", path.c_str());
+    std::fprintf(stderr, "pgmfile: can't write %s: %s\n", path.c_str(), out.cause().c_str());
     return false;
 }

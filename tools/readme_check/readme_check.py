@@ -18,7 +18,9 @@ CHECK is one of:
   ctest     every ctest line of every README selects at least one test of the
             build (as -N would list it)
   programs  every command line naming a program of build/bin uses only
-            options that the program's --help lists
+            options that the program's --help lists, and an inline code
+            span that gives a whole command is one a ```sh block of its
+            README runs, or shows a form (<placeholders>)
   folders   every library and program folder (one with a CMakeLists.txt) has
             a README, except test/ and fuzz/ folders and the subfolders of
             sim/devices and bench, which their parent's README covers
@@ -591,11 +593,67 @@ def option_name(word):
     return word.split("=", 1)[0]
 
 
+# What shows a command's form rather than a command: a <placeholder>, an
+# ellipsis, an optional part or a choice; or an operand in capitals, as the
+# programs' usage lines write them (BOARD, IN.sof; a device name has digits).
+FORM_MARK = re.compile(r"<[^>]+>|\.\.\.|\[|\|")
+PLACEHOLDER = re.compile(r"^[A-Z][A-Z_]*(\.\w+)?$")
+
+
+def subcommands(program, help_text):
+    """The words that follow the program's name in the usage lines of its
+    help ("show" of "simboard show BOARD [DEVICE]")."""
+    found = set()
+    for line in help_text.split("\n"):
+        words = line.split()
+        if words[:1] == ["Usage:"]:
+            words = words[1:]
+        if len(words) > 1 and words[0] == program and re.match(r"^[a-z][\w-]*$", words[1]):
+            found.add(words[1])
+    return found
+
+
+def free_operands(arguments, subcommand_words):
+    """The words of a command that are neither its subcommand, an option
+    nor the value of the option before them: the files, boards and the like
+    it runs on."""
+    rest = arguments[1:] if arguments and arguments[0] in subcommand_words else arguments
+    free = []
+    for i, word in enumerate(rest):
+        follows_option = i > 0 and rest[i - 1].startswith("-") and "=" not in rest[i - 1]
+        if not word.startswith("-") and not follows_option:
+            free.append(word)
+    return free
+
+
+def check_inline_commands(readme, text, programs, helps, faults):
+    """An inline code span that gives a whole command (a program of the
+    build with what it runs on) is a command a ```sh block of the README
+    runs, or shows a form; a program's name, its options and a subcommand
+    alone are mentions."""
+    ran = [" ".join(line.split()) for language, _, lines in fenced_blocks(text) if language == "sh"
+           for line in lines]
+    prose = text_outside_fences(text)
+    for match in re.finditer(r"`([^`]+)`", prose):
+        span = " ".join(match.group(1).split())
+        if FORM_MARK.search(span) or any(span in line for line in ran):
+            continue
+        for words in segments(span) or []:
+            found = program_of(words, programs)
+            free = free_operands(found[1], subcommands(found[0], helps[found[0]])) if found else []
+            if free and not any(PLACEHOLDER.match(word) for word in free):
+                line = prose.count("\n", 0, match.start()) + 1
+                faults.add(f"{readme}:{line}", f"`{span}`: a command that no ```sh block of the README runs "
+                           f"(run it in one, or show its form with <placeholders>)")
+                break
+
+
 def check_program_lines(source, build, faults, files=None):
     programs = build_programs(build)
     helps = help_texts(build, programs)
     for readme in files or readmes(source):
         text = open(os.path.join(source, readme), encoding="utf-8").read()
+        check_inline_commands(readme, text, programs, helps, faults)
         for line, command in command_lines(text):
             for words in segments(command) or []:
                 found = program_of(words, programs)
@@ -659,6 +717,7 @@ def check_fixture(fixture, source, build, faults):
         "selects no test": "a ctest line whose \\| escape selects nothing",
         "--help lists no option --no-such-option": "an option the program does not have",
         "build/bin has no program build/bin/zentrel_prog": "a program build/bin does not hold",
+        "`simboard show sample`: a command that no ```sh block": "an inline command that no block runs",
         "a module folder without README.md": "a module folder without README",
     }
     report = "\n".join(found.lines)

@@ -5,10 +5,9 @@
 #include "pgme_msgs.h"
 #include "pgmio_cert.h"
 #include "pgmio_files.h"
+#include "progdata_util.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace {
@@ -87,9 +86,9 @@ bool PGME_UNIFIED_ALGORITHM::prepare_persona(PGM_CHAIN_ELEMENT* element, PGMALGO
     else
     {
         // Any other file is the persona's stream as it stands.
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!bytes.empty())
+        std::vector<uint8_t> bytes;
+        FIO_READ_ERROR refused;
+        if (fio_read_file(path, PROGDATA_MAX_FILE_BYTES, bytes, refused) && !bytes.empty())
         {
             bits = new PGMIO_BIT_VECTOR();
             bits->append(bytes.data(), uint64_t(bytes.size()) * 8);
@@ -224,11 +223,9 @@ bool PGME_UNIFIED_ALGORITHM::read_back(PGMALGO_ENGINE_TYPE type, PGM_CHAIN_ELEME
 bool PGME_UNIFIED_ALGORITHM::prepare_certificate(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element)
 {
     const std::string& path = element->get_key_filename();
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes;
-    if (in)
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (bytes.empty())
+    std::vector<uint8_t> bytes;
+    FIO_READ_ERROR refused;
+    if (!fio_read_file(path, PROGDATA_MAX_FILE_BYTES, bytes, refused) || bytes.empty())
     {
         PGME_INTERNAL_ERROR("bv");
         return false;

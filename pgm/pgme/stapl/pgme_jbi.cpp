@@ -146,6 +146,15 @@ std::string missing_action(const PGM_CHAIN_ELEMENT& element, const char* action)
     return text;
 }
 
+// The board a cable is on: every board's cable may bear one name, and the
+// hardware list of an earlier run may pick another board than the user
+// thinks. Empty when the cable tells none.
+std::string board_of(VJI_CHAIN* chain)
+{
+    char board[128] = {};
+    return chain != nullptr && vji_get_board_name(chain, board, sizeof board) == VJI_NO_ERROR ? board : "";
+}
+
 }  // namespace
 
 PGME_JBI::PGME_JBI(PGME_JBI_ALGORITHM* player, PGME_PROGRAMMER* engine) : m_player(player), m_engine(engine) {}
@@ -304,11 +313,24 @@ bool PGME_JBI::run_action(int action, PGM_CHAIN_ELEMENT* element, PGM_CHAIN_ELEM
         pgme_post(MSG_PGME::E::PROCESSING_ERROR(status_text(status) + missing_action(*element, ACTIONS[action].name)));
     else if (status != JBI_SUCCESS)
         pgme_post(MSG_PGME::E::PROCESSING_ERROR(status_text(status) + error_place(*element, error_address)));
+    else if (exit_code == 2)
+        refuse_chain_idcodes();
     else
         report_jam_error(status, exit_code, error_address);
-    if (status == JBI_SUCCESS && exit_code == 2)
-        name_other_devices();
     return false;
+}
+
+// The program found other ID codes in the chain than it was made for: the
+// board in use is said after the message, and each position that holds
+// another device than the chain describes is named.
+void PGME_JBI::refuse_chain_idcodes()
+{
+    MSG_E* refused = MSG_PGME::E::JAM_DEVICE_IDCODE_ERROR();
+    const std::string board = board_of(m_engine->get_chain_id());
+    if (!board.empty())
+        refused->set_text(refused->get_text() + " The cable is on the board " + board + ".");
+    pgme_post(refused);
+    name_other_devices();
 }
 
 void PGME_JBI::name_other_devices()
@@ -318,6 +340,8 @@ void PGME_JBI::name_other_devices()
         m_player->read_reset_idcodes(unsigned(m_described->size()), found) != JBI_SUCCESS ||
         found.size() != m_described->size())
         return;
+    const std::string board = board_of(m_engine->get_chain_id());
+    const std::string chain = board.empty() ? "the chain" : "the chain of the board " + board;
     for (size_t p = 0; p < found.size(); ++p)
     {
         const PGM_DEVICE* device = (*m_described)[p]->get_device();
@@ -328,7 +352,7 @@ void PGME_JBI::name_other_devices()
         const std::string holds = held != nullptr ? held->get_name() : found[p] != 0 ? "an unknown device" : "a device";
         pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(
             int(p + 1), "the file is for " + device->get_name() + " (JTAG ID code 0x" +
-                            pgme_idcode_text(jtag->idcode(0)) + "), but the chain holds " + holds +
+                            pgme_idcode_text(jtag->idcode(0)) + "), but " + chain + " holds " + holds +
                             " (JTAG ID code 0x" + pgme_idcode_text(found[p]) + ") there"));
     }
 }

@@ -68,6 +68,7 @@ public:
 
 private:
     bool run_action(int action, PGM_CHAIN_ELEMENT* element, PGM_CHAIN_ELEMENT* receiver);
+    void refuse_chain_idcodes();
     void name_other_devices();
 
     PGME_JBI_ALGORITHM* m_player;

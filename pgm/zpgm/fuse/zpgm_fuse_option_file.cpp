@@ -7,12 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <memory>
 
 namespace {
 
 const char* const KEY_NAME = "kak_key";
+// An option file holds a few lines.
+constexpr uint64_t MAX_FILE_BYTES = uint64_t(1) << 20;
 
 std::string lower(std::string text)
 {
@@ -145,25 +146,29 @@ bool ZPGM_FUSE_OPTION_FILE::fuse_option_file(const std::string& path, std::strin
     info.boot_fuse = 0;
     if (!path.empty())
     {
-        std::ifstream in(path);
-        if (!FIO_FILE_SYSTEM::exists(path) || !in)
+        // A long line is the handler's to refuse, with the line shown.
+        const auto take = [&](const std::string& line, unsigned) {
+            if (line.empty())
+                return true;
+            if (line.size() < MAX_LINE && parse_option_string(line, device_name, info))
+                return true;
+            info.release_key();
+            info.key_size = 0;
+            zpgm_post(MSG_ZPGM::E::INVALID_OPTION(shown_line(line)));
+            return false;
+        };
+        FIO_READ_ERROR refused;
+        if (!fio_read_lines(path, {.max_bytes = MAX_FILE_BYTES, .max_line = MAX_FILE_BYTES}, take, refused))
         {
-            zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(FIO_PATH(path).fullpath()));
+            if (refused.fault == FIO_READ_FAULT::STOPPED)
+                return false;
+            info.release_key();
+            info.key_size = 0;
+            // "does not exist or can't be read" says a missing file; a FIFO or a huge file says why.
+            zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(FIO_PATH(path).fullpath()),
+                      refused.fault == FIO_READ_FAULT::OPEN ? std::string() : refused.reason);
             zpgm_post(MSG_ZPGM::E::INVALID_OPTION(std::string()));
             return false;
-        }
-        std::string line;
-        while (std::getline(in, line))
-        {
-            if (line.empty())
-                continue;
-            if (line.size() >= MAX_LINE || !parse_option_string(line, device_name, info))
-            {
-                info.release_key();
-                info.key_size = 0;
-                zpgm_post(MSG_ZPGM::E::INVALID_OPTION(shown_line(line)));
-                return false;
-            }
         }
     }
     if (info.boot_fuse != 0 || info.key_size != 0 || info.uaf_lockout != 0)

@@ -164,6 +164,32 @@ TEST_F(ZpgmCli, ListShowsTheCablesOfTheHardwareList)
               std::string::npos);
 }
 
+// A board file started as a copy of the sample board keeps its names: it
+// would share the sample's state, so programming one would change the
+// other. It is refused naming both entries until renamed.
+TEST_F(ZpgmCli, ACopiedBoardOfTheSameNameIsRefusedUntilRenamed)
+{
+    std::ifstream sample(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/sample.json");
+    std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    const std::string copy = (m_dir / "own.json").string();
+    std::ofstream(copy) << text;
+    use_boards("sample:" + copy);
+    const RUN listed = run({"-l"});
+    EXPECT_EQ(listed.out, "1) ByteLancer II [USB-0]\n") << listed.err;
+    EXPECT_NE(listed.err.find("two boards named sample, \"sample\" and \"" + copy + "\""), std::string::npos)
+        << listed.err;
+    const std::string sof = make_file("ZT1A", "design.sof");
+    const RUN second = run({"-c", "2", "-m", "JTAG", "-o", "p;" + sof});
+    EXPECT_EQ(second.status, 2) << second.err;
+
+    text.replace(text.find("\"sample\""), 8, "\"own\"");
+    text.replace(text.find("USB-0"), 5, "USB-9");
+    std::ofstream(copy) << text;
+    const RUN renamed = run({"-l"});
+    EXPECT_EQ(renamed.out, "1) ByteLancer II [USB-0]\n2) ByteLancer II [USB-9]\n") << renamed.err;
+    EXPECT_EQ(run({"-c", "2", "-m", "JTAG", "-o", "p;" + sof}).status, 0);
+}
+
 TEST_F(ZpgmCli, AutoListsTheSampleBoardsChain)
 {
     const RUN probe = run({"-a"});
@@ -445,7 +471,8 @@ TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
          "Error (213004): Device ZN1F40 doesn't match device ZD5A20 detected in the hardware"},
         {{"-c", "1", "-m", "JTAG", "-o", "p;" + sof + ";ZQ99"}, "Error (213001): Device name ZQ99 is illegal"},
         {{"-c", "1", "-m", "AS", "-o", "p;" + sof},
-         "Error (213047): Programming cable does not support AS (Active Serial) programming mode"},
+         "Error (213047): Programming cable does not support AS (Active Serial) programming mode: the cable "
+         "ByteLancer II [USB-2] of the board fpga has no active-serial port"},
         {{"-c", "1", "-m", "PS", "-o", "f;fuses.txt"}, "Error (213000): Programming mode PS is illegal."},
         {{"-c", "1", "-o", "p;" + sof}, "option \"mode\" is illegal or missing"},
         {{"-c", "1", "-m", "JTAG", "-o", "p;" + sof, "chain.txt"}, "Error (213012): Specify a Chain Description File"},

@@ -365,7 +365,7 @@ TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
          "pv;ZM1C4.pof", REFUSED("set parameter 121 (a delay)"), false},
         {"Sorvik in a chain: a file for another device", "sorvik_chain", {}, {}, "", "pv;ZK7064S.pof@2",
          "Error (209089): Can't complete the operation on device 2: the file is for ZK7064S (JTAG ID code "
-         "0x02B51EFD), but the chain holds ZK7032S (JTAG ID code 0x02B50EFD) there",
+         "0x02B51EFD), but the chain of the board sorvik_chain holds ZK7032S (JTAG ID code 0x02B50EFD) there",
          true},
     };
     for (const ROW& row : rows)

@@ -70,7 +70,27 @@ TEST_F(FioInputFile, EveryReaderRefusesWhatIsNotASmallRegularFileNamingIt)
         uint64_t size = 0;
         FIO_READ_ERROR check_error;
         EXPECT_EQ(fio_check_input_file(c.path, size, check_error), c.fault == FIO_READ_FAULT::SIZE);
+        // A piece is bounded by itself, so only a huge file gives one.
+        FIO_READ_ERROR part_error;
+        EXPECT_EQ(fio_read_part(c.path, 0, 16, bytes, part_error), c.fault == FIO_READ_FAULT::SIZE);
+        if (c.fault != FIO_READ_FAULT::SIZE)
+        {
+            EXPECT_EQ(part_error.message, c.message);
+        }
     }
+}
+
+TEST_F(FioInputFile, APieceComesFromItsOffsetAndStopsAtTheEnd)
+{
+    const std::string file = write("growing", "0123456789");
+    std::string bytes;
+    FIO_READ_ERROR error;
+    ASSERT_TRUE(fio_read_part(file, 3, 4, bytes, error)) << error.message;
+    EXPECT_EQ(bytes, "3456");
+    ASSERT_TRUE(fio_read_part(file, 8, 4, bytes, error));
+    EXPECT_EQ(bytes, "89");
+    ASSERT_TRUE(fio_read_part(file, 12, 4, bytes, error));
+    EXPECT_EQ(bytes, "");
 }
 
 TEST_F(FioInputFile, AFileWhoseStatedSizeIsWrongIsStillCappedWhileReading)

@@ -70,6 +70,7 @@ TEST_F(FioInputPrograms, EveryReaderRefusesAFifoADeviceAFolderAndAHugeFileAtOnce
         {"in.srec", {"tova2-flash-programmer", "-b", "0x100000", "{}"}, kind_or_size},
         {"in.srec", {"tova2-gdb-server", "--tcpport=auto", "{}"}, kind_or_size},
         {"in.s", {"softcpu-as", "{}", "out.srec"}, kind_or_size},
+        {"pass.txt", {"pgmfile", "make-zek", std::string(64, 'a'), "{}", "out.zek"}, {"no pass phrase in"}},
         {"in.tcl", {"zentrel_sh", "-t", "{}"}, kind_or_size},
         {"options.txt", {"zentrel_pfg", "-c", "-o", "{}", "in.sof", "out.rbf"}, {"is not a valid option or option file"}},
         {"options.txt", {"zentrel_cpf", "-c", "-o", "{}", "in.sof", "out.rbf"}, {"can't be read"}},

@@ -52,17 +52,24 @@ protected:
 
 TEST_F(FioOutputPrograms, AFileSizeLimitFailsTheWriteNamingTheFileAndKeepsTheOlderFile)
 {
-    // The board's state is made first, unlimited: it holds the flash the examine reads.
+    // The boards' state is made first, unlimited: it holds the flashes the reads read.
     ASSERT_EQ(run({"simboard", "show", "sample"}, {}).status, 0);
+    PROGRAM_CHILD_SETUP soft_cpu;
+    soft_cpu.environment = {{"ZENTREL_SIM_BOARDS", "softcpu_flashes"}};
+    ASSERT_EQ(run({"simboard", "show", "softcpu_flashes"}, soft_cpu).status, 0);
     struct WRITER
     {
         std::string output;
         std::vector<std::string> command;
+        std::string boards = "sample";
     };
     const WRITER writers[] = {
         {"cut.pof", {"zentrel_pgm", "-c", "1", "-m", "AS", "-o", "e;cut.pof;ZS16"}},
         {"cut.bin", {"simboard", "dump", "sample", "cut.bin"}},
         {"cut.sof", {"pgmfile", "make", "--device", "ZE7H50", "--seed", "1", "-o", "cut.sof"}},
+        // S-records of the soft CPU's flash, written by the soft-CPU flash run.
+        {"cut.srec", {"zentrel_pgm", "-u", "-c", "1", "--base=200000", "--read_bytes=0+64K", "--read=cut.srec"},
+         "softcpu_flashes"},
     };
     for (const WRITER& writer : writers)
     {
@@ -70,11 +77,13 @@ TEST_F(FioOutputPrograms, AFileSizeLimitFailsTheWriteNamingTheFileAndKeepsTheOld
         PROGRAM_CHILD_SETUP setup;
         setup.no_input = true;
         setup.file_size_bytes = SMALL_LIMIT;
+        setup.environment = {{"ZENTREL_SIM_BOARDS", writer.boards}};
         const RESULT result = run(writer.command, setup);
         SCOPED_TRACE(writer.command.front() + ":\n" + result.said);
         EXPECT_FALSE(result.signalled);
         EXPECT_NE(result.status, 0);
         EXPECT_NE(result.said.find(writer.output), std::string::npos);
+        EXPECT_NE(result.said.find("File too large"), std::string::npos) << "the cause";
         EXPECT_EQ(files_named(writer.output), std::vector<std::string>{writer.output}) << "a temporary file was left";
         std::ifstream kept(m_dir / writer.output);
         std::string text;
@@ -90,11 +99,19 @@ TEST_F(FioOutputPrograms, StateFilesThatCannotBeReservedAreRefusedNamingTheState
     setup.no_input = true;
     setup.file_size_bytes = SMALL_LIMIT;
     setup.environment = {{"ZENTREL_SIM_STATE", state}};
-    const RESULT result = run({"simboard", "show", "sample"}, setup);
-    SCOPED_TRACE(result.said);
-    EXPECT_FALSE(result.signalled);
-    EXPECT_NE(result.status, 0);
-    EXPECT_NE(result.said.find("the state folder " + state + "/sample cannot hold"), std::string::npos);
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"simboard", "show", "sample"},
+                                                     std::vector<std::string>{"zentrel_pgm", "-c", "1", "-a"}})
+    {
+        const RESULT result = run(command, setup);
+        SCOPED_TRACE(command.front() + ":\n" + result.said);
+        EXPECT_FALSE(result.signalled);
+        EXPECT_NE(result.status, 0);
+        EXPECT_NE(result.said.find("the state folder " + state + "/sample cannot hold"), std::string::npos);
+        // The file that could not be reserved, and why.
+        EXPECT_NE(result.said.find("(the state file " + state + "/sample/"), std::string::npos);
+        EXPECT_NE(result.said.find(": File too large)"), std::string::npos);
+        EXPECT_EQ(result.said.find("in use"), std::string::npos);
+    }
 }
 
 // A state folder that cannot hold state is named with its cause: it is no
@@ -114,17 +131,22 @@ TEST_F(FioOutputPrograms, AnUnusableStateFolderIsNamedWithItsCauseNotAsInUse)
         {"/dev/null", "the state folder /dev/null/sample cannot be made: Not a directory"},
         {(m_dir / "linked").string(), "the state folder " + (m_dir / "linked/sample").string() + " is a link"},
     };
+    ASSERT_EQ(run({"pgmfile", "make", "--device", "ZT1A", "--seed", "1", "-o", "design.sof"}, {}).status, 0);
+    const std::vector<std::string> commands[] = {{"simboard", "show", "sample"},
+                                                 {"zentrel_pgm", "-c", "1", "-m", "JTAG", "-o", "p;design.sof"},
+                                                 {"zentrel_pgm", "-c", "1", "-a"}};
     for (const auto& row : rows)
-    {
-        PROGRAM_CHILD_SETUP setup;
-        setup.no_input = true;
-        setup.environment = {{"ZENTREL_SIM_STATE", row.state}};
-        const RESULT result = run({"simboard", "show", "sample"}, setup);
-        SCOPED_TRACE(row.state + ":\n" + result.said);
-        EXPECT_EQ(result.status, 3);
-        EXPECT_NE(result.said.find(row.said), std::string::npos);
-        EXPECT_EQ(result.said.find("in use"), std::string::npos);
-    }
+        for (const std::vector<std::string>& command : commands)
+        {
+            PROGRAM_CHILD_SETUP setup;
+            setup.no_input = true;
+            setup.environment = {{"ZENTREL_SIM_STATE", row.state}};
+            const RESULT result = run(command, setup);
+            SCOPED_TRACE(command.back() + " in " + row.state + ":\n" + result.said);
+            EXPECT_EQ(result.status, 3);
+            EXPECT_NE(result.said.find(row.said), std::string::npos);
+            EXPECT_EQ(result.said.find("in use"), std::string::npos);
+        }
     EXPECT_TRUE(fs::is_empty(m_dir / "elsewhere")) << "nothing is written through the link";
 }
 

@@ -1,9 +1,13 @@
 #include "filepaths.h"
+#include "fio_output.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +94,46 @@ TEST_F(FioReplacingFile, ATargetOfAnotherKindIsRefusedNamingIt)
     FIO_REPLACING_FILE file(path("out.pid"), FIO_REPLACING_FILE::SHARED, FIO_REPLACING_FILE::REGULAR_ONLY);
     EXPECT_TRUE(file.write("42\n") && file.commit()) << file.failure();
     EXPECT_TRUE(fs::is_regular_file(path("out.pid")));
+}
+
+}  // namespace
+
+namespace {
+
+// Files written as they go: a FIFO that nobody reads is refused at once
+// (the open would wait for a reader), a file is emptied or appended to.
+TEST_F(FioReplacingFile, FilesWrittenAsTheyGoRefuseAFifoNobodyReads)
+{
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    EXPECT_EQ(fio_open_output_in_place(path("fifo")), nullptr);
+    EXPECT_EQ(errno, ENXIO);
+    EXPECT_EQ(fio_open_output_appending(path("fifo")), nullptr);
+    EXPECT_EQ(errno, ENXIO);
+
+    touch("log");
+    for (const char* line : {"one\n", "two\n"})
+    {
+        FILE* log = fio_open_output_appending(path("log"));
+        ASSERT_NE(log, nullptr);
+        std::fputs(line, log);
+        std::fclose(log);
+    }
+    FILE* trace = fio_open_output_in_place(path("trace"));
+    ASSERT_NE(trace, nullptr);
+    std::fclose(trace);
+    std::ifstream in(path("log"));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "leftone\ntwo\n");
+    EXPECT_TRUE(fs::exists(path("trace")));
+}
+
+// Every program of the layer starts with the file-size signal ignored, so
+// a write past a file-size limit fails instead of ending it unseen.
+TEST(FioFileSizeSignal, IsIgnoredFromTheStart)
+{
+    struct sigaction current{};
+    ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, SIG_IGN);
 }
 
 }  // namespace

@@ -118,7 +118,12 @@ TEST_F(JtaglinkHardwareList, BoardFilesAndTheSettingAreReadAgainWhenTheyChange)
 // server waits for it to come); a listed or ambiguous one answers at once.
 TEST_F(JtaglinkHardwareList, AMissingCableIsWaitedForUntilTheTimeOut)
 {
-    use_boards(m_three + ":socket_unit:socket_unit");
+    // A second ByteLancer II, on another port of a board of its own.
+    const std::string four = write_board(
+        "four.json", std::regex_replace(std::regex_replace(std::string(jtaglink_three_devices), std::regex("\"three\""),
+                                                           "\"four\""),
+                                        std::regex("USB-0"), "USB-4"));
+    use_boards(m_three + ":" + four + ":socket_unit");
     struct CASE
     {
         const char* name;  // null: looked up by the id
@@ -128,9 +133,9 @@ TEST_F(JtaglinkHardwareList, AMissingCableIsWaitedForUntilTheTimeOut)
         uint64_t waited_us;
     };
     const CASE cases[] = {
-        {"ByteLancer II", 0, 5000, VJI_NO_ERROR, 0},
+        {"ByteLancer II [USB-0]", 0, 5000, VJI_NO_ERROR, 0},
         {nullptr, 7, 20000, VJI_NO_ERROR, 0},
-        {"MasterLancer", 0, 5000, VJI_MULTIPLE_HARDWARE, 0},
+        {"ByteLancer II", 0, 5000, VJI_MULTIPLE_HARDWARE, 0},
         {"NoSuchCable", 0, 5000, VJI_UNKNOWN_HARDWARE, 5000000},
         {nullptr, 99, 20000, VJI_UNKNOWN_HARDWARE, 20000000},
         {nullptr, 99, 250, VJI_UNKNOWN_HARDWARE, 250000},
@@ -146,6 +151,45 @@ TEST_F(JtaglinkHardwareList, AMissingCableIsWaitedForUntilTheTimeOut)
         EXPECT_EQ(error, c.error) << (c.name ? c.name : std::to_string(c.id));
         EXPECT_EQ(gen_get_tick_count_us() - before, c.waited_us) << (c.name ? c.name : std::to_string(c.id));
     }
+}
+
+// Two boards of one name would share one state, two cables of one name
+// and port cannot be told apart: the later entry gives no cable and is
+// said naming both entries; the earlier one stays.
+TEST_F(JtaglinkHardwareList, ALaterBoardOrCableOfAnEarlierOnesNameIsRefusedNamingBoth)
+{
+    const std::string text = jtaglink_three_devices;
+    const std::string same_board = write_board("copy.json", std::regex_replace(text, std::regex("USB-0"), "USB-4"));
+    const std::string same_cable = write_board("other.json", std::regex_replace(text, std::regex("\"three\""), "\"other\""));
+    const std::string own = write_board("own.json", std::regex_replace(std::regex_replace(text, std::regex("\"three\""), "\"own\""),
+                                                                       std::regex("USB-0"), "USB-4"));
+    const struct
+    {
+        std::string earlier, later;
+        const char* said;
+    } cases[] = {
+        {m_three, same_board, "two boards named three"},
+        {m_three, same_cable, "two cables named ByteLancer II [USB-0]"},
+        {"sample", "sample", "two boards named sample"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.later);
+        unsetenv("ZENTREL_SIM_BOARDS_PROBLEMS_SAID");
+        testing::internal::CaptureStderr();
+        use_boards(c.earlier + ":" + c.later);
+        VJI_HARDWARE hardware{};
+        EXPECT_EQ(vji_find_hardware("2", &hardware, 0), VJI_UNKNOWN_HARDWARE);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_NE(said.find("\"" + c.earlier + "\" and \"" + c.later + "\""), std::string::npos) << said;
+        EXPECT_EQ(printable(found("1").chain_id), VJI_NO_ERROR);
+    }
+
+    // Renamed, board and cable, as the board file's README says: two cables.
+    use_boards(m_three + ":" + own);
+    EXPECT_EQ(printable(found("ByteLancer II [USB-4]").chain_id), VJI_NO_ERROR);
+    EXPECT_EQ(printable(found("ByteLancer II [USB-0]").chain_id), VJI_NO_ERROR);
 }
 
 }  // namespace

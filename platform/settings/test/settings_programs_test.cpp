@@ -117,4 +117,25 @@ TEST_F(SettingsSaidOnce, AnUnreadableNamedFileIsSaidOnceByAProgramAndThePrograms
     }
 }
 
+// The debug channel's setting names a file that lines are appended to: a
+// zentrel.ini that merely lies in the working folder does not choose it;
+// the file ZENTREL_INI names does.
+TEST_F(SettingsSaidOnce, AWorkingFolderFileChoosesNoDebugFile)
+{
+    const std::filesystem::path log = m_dir / "appended.log";
+    settings("MSG_DEBUG = " + log.string() + "\n");
+    const ZENTREL_PROGRAM_RUN passed_over = tool("zentrel_pgm", {"-l"});
+    EXPECT_EQ(passed_over.status, 0) << passed_over.err;
+    EXPECT_FALSE(std::filesystem::exists(log));
+    EXPECT_NE(passed_over.err.find("The setting MSG_DEBUG of " + (m_dir / "zentrel.ini").string() + " is not applied"),
+              std::string::npos)
+        << passed_over.err;
+
+    ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
+    const ZENTREL_PROGRAM_RUN named = tool("zentrel_pgm", {"-l"});
+    ::unsetenv("ZENTREL_INI");
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_TRUE(std::filesystem::exists(log)) << named.err;
+}
+
 }  // namespace

@@ -1,10 +1,11 @@
 #include "jtag_uart_node.h"
 
+#include "filepaths.h"
+#include "fio_output.h"
 #include "sim_bits.h"
 #include "sim_json.h"
 
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
@@ -138,13 +139,14 @@ void JTAG_UART_NODE::refill()
 {
     if (m_setup.sends.empty() || m_fifos.to_host_space() == 0)
         return;
-    std::ifstream file(m_setup.sends, std::ios::binary);
-    if (!file)
-        return;
+    // The file may grow while the board runs: each refill takes what came
+    // since, as much as the FIFO has room for.
     JTAG_UART_FIFOS::MARKS& marks = m_fifos.marks();
-    file.seekg(std::streamoff(marks.file_position));
-    char byte = 0;
-    while (m_fifos.to_host_space() > 0 && file.get(byte))
+    std::string bytes;
+    FIO_READ_ERROR refused;
+    if (!fio_read_part(m_setup.sends, marks.file_position, m_fifos.to_host_space(), bytes, refused))
+        return;
+    for (char byte : bytes)
     {
         m_fifos.push_to_host(static_cast<uint8_t>(byte));
         ++marks.file_position;
@@ -191,7 +193,12 @@ void JTAG_UART_NODE::keep_received()
     uint8_t byte = 0;
     while (m_fifos.pop_to_target(byte))
         bytes.push_back(char(byte));
-    std::ofstream(m_setup.received, std::ios::binary | std::ios::app) << bytes;
+    // A FIFO that nobody reads takes nothing rather than stopping the board.
+    if (FILE* file = fio_open_output_appending(m_setup.received))
+    {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
 }
 
 void JTAG_UART_NODE::describe_state(SIM_STATE_LINES& lines) const

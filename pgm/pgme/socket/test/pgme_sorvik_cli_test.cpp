@@ -323,11 +323,12 @@ TEST_F(PgmeSorvikJtagCli, AFileForAnotherPositionIsRefusedByTheIdCodes)
         // The ID codes read from the chain name the device found there.
         const std::string named = std::string(operation) == "pv;t.pof@2"
                                       ? "Error (209089): Can't complete the operation on device 2: the file is for "
-                                        "ZK7064S (JTAG ID code 0x02B51EFD), but the chain holds ZK7032S (JTAG ID "
-                                        "code 0x02B50EFD) there\n"
+                                        "ZK7064S (JTAG ID code 0x02B51EFD), but the chain of the board sorvik_chain "
+                                        "holds ZK7032S (JTAG ID code 0x02B50EFD) there\n"
                                       : "Error (209089): Can't complete the operation on device 1: the file is for "
-                                        "ZK7032S (JTAG ID code 0x02B50EFD), but the chain holds ZB3032A (JTAG ID "
-                                        "code 0x02B02EFD) there\n";
+                                        "ZK7032S (JTAG ID code 0x02B50EFD), but the chain of the board sorvik_chain "
+                                        "holds ZB3032A (JTAG ID code 0x02B02EFD) there\n";
+        EXPECT_TRUE(has(run.err, "the device chain. The cable is on the board sorvik_chain.\n")) << run.err;
         EXPECT_EQ(occurrences(run.err, named), 1u) << run.err;
         EXPECT_EQ(occurrences(run.err, "Error (209089)"), 1u) << "the other positions hold what the chain says";
         EXPECT_FALSE(has(run.out, "ID codes match")) << run.out;

@@ -266,7 +266,8 @@ TEST_F(Tova2TerminalCli, FailingUartReadsEndTheRelayOrReconnect)
 TEST_F(Tova2TerminalCli, OpenErrorsPrintTheirLinesAndExitWithOne)
 {
     const std::string uart = write_board("uart", nlohmann::json::object());
-    const std::string other = write_board("uart2", nlohmann::json::object());
+    // Two cables of one kind, on two ports.
+    const std::string other = write_board("uart2", nlohmann::json::object(), {{"port", "USB-5"}});
     const std::string versioned = write_board("versioned", {{"version", 2}});
     const std::string off = write_board("off", nlohmann::json::object(), {{"faults", {{"disconnected", 1}}}});
     const nlohmann::json none = nlohmann::json::object();

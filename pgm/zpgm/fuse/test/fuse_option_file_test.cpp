@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -175,6 +177,15 @@ TEST_F(FuseOptionFile, AFileThatSetsNothingOrIsMissingIsRefused)
               "File name \"" + missing + "\" does not exist or can't be read");
     EXPECT_EQ(capture.texts(MSG_KIND_ERROR)[1],
               "Option file contains illegal option \"\". Refer to --help for legal programming options.");
+
+    // A FIFO is refused at once, by what it is, not waited on.
+    capture.clear();
+    const std::string fifo = (m_folder / "fifo.txt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ZPGM_FUSE_OPTION_FILE::fuse_option_file(fifo, device, info));
+    ASSERT_EQ(capture.texts(MSG_KIND_ERROR).size(), 2u);
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR)[0],
+              "File name \"" + fifo + "\" does not exist or can't be read: it is a FIFO, not a regular file");
 }
 
 uint32_t vector_value(const std::vector<unsigned char>& vector)
