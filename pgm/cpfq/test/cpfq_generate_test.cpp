@@ -668,6 +668,12 @@ TEST_F(CpfqSetupOpen, RefusalsComeInOrderAndLeaveTheWindowAsItWas)
          {"Cannot add multiple HEX files to Bottom Boot Data item"}, false},
         {"version 0", {"format_level 0"}, {"Unrecognized file format"}, false},
         {"a scheme without a mode", {"configuration_scheme 23"}, {"Unrecognized file format"}, false},
+        // A second line would replace the first without a word: the reader refuses it.
+        {"a scheme given twice",
+         {"configuration_scheme 0", "configuration_scheme 23"},
+         {"Unable to load all the programming files specified in <cof>. See the System tab of the Messages window "
+          "for more details."},
+         false},
         {"a missing design",
          {"sof 0 0 missing.sof"},
          {"Unable to load all the programming files specified in <cof>. See the System tab of the Messages window "
@@ -686,8 +692,13 @@ TEST_F(CpfqSetupOpen, RefusalsComeInOrderAndLeaveTheWindowAsItWas)
         const WINDOW_VIEW before = view();
         std::ofstream file(m_dir / "setup.cof");
         file << "ZENTREL_COF 1\n";
+        // A row's own scheme takes the place of the base's.
+        const bool own_scheme = std::any_of(c.lines.begin(), c.lines.end(), [](const std::string& line) {
+            return line.rfind("configuration_scheme", 0) == 0;
+        });
         for (const std::string& line : base)
-            file << line << "\n";
+            if (!own_scheme || line.rfind("configuration_scheme", 0) != 0)
+                file << line << "\n";
         for (const std::string& line : c.lines)
             file << line << "\n";
         file << "option 2 1\nadvanced auto_usercode=after\n";

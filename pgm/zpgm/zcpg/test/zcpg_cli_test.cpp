@@ -497,6 +497,7 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
     write_text(m_dir / "key.cof", setup + "output_file k.txt\n" + key_lines);
     write_text(m_dir / "kpf.cof", setup + "output_file a.rbf\nkey_programming_file a.rbf\n" + key_lines);
     write_text(m_dir / "twice.cof", setup + "output_file a.rbf\noutput_file b.rbf\n");
+    write_text(m_dir / "scheme.cof", setup + "output_file a.rbf\nconfiguration_scheme 0\nconfiguration_scheme 6\n");
     write_text(m_dir / "option.cof", setup + "output_file nv.txt\n");
     write_text(m_dir / "start.cof", setup + "output_file a.rbf\nhexout_start_address 16\n");
     write_text(m_dir / "boot.cof", setup + "output_file a.rbf\nboot_info 1 nosuch.hex\n");
@@ -511,6 +512,11 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
     fs::create_symlink("nv.txt", m_dir / "nv.rbf");
     fs::create_symlink("in.sof", m_dir / "link.svf");
     fs::create_symlink("in.sof", m_dir / "link.jbc");
+    // Files the option file has the run write beside its output.
+    write_text(m_dir / "zlk.txt", "generate_zlk_file=lock.zlk\n");
+    write_text(m_dir / "ekp.txt", "create_ekp_file=ON\n");
+    fs::create_symlink("in.sof", m_dir / "lock.zlk");
+    fs::create_symlink("in.sof", m_dir / "a.ekp");
     const std::vector<std::string> svf = {"-g", "3.3", "-q", "1MHz"};
     const std::string not_read_back = "an SRAM FPGA's configuration is not read back";
     const std::string over_input = "would be written over " + (m_dir / "in.sof").string();
@@ -536,10 +542,15 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
         {"chain description", {"program.cdf", "link.jbc"}, "would be written over in.sof"},
         {"command line", {"in.sof", "link.rbf"}, over_input},
         {"command line", {"-o", "nv.txt", "in.sof", "nv.rbf"}, "would be written over " + (m_dir / "nv.txt").string()},
+        {"command line", {"-o", "zlk.txt", "-k", "k.txt:key1", "in.sof", "a.rbf"}, over_input},
+        {"command line", {"-o", "ekp.txt", "-k", "k.txt:key1", "in.sof", "a.rbf"}, over_input},
+        // A second option file would take the place of the first.
+        {"command line", {"-o", "nv.txt", "-o", "k.txt", "in.sof", "a.rbf"}, "More than one -o (nv.txt, k.txt) option"},
         {"setup file", {"self.cof"}, "self.cof is the setup file itself"},
         {"setup file", {"key.cof"}, "k.txt is a key file of the setup"},
         {"setup file", {"kpf.cof"}, "the key-programming file " + (m_dir / "a.rbf").string() + " is the output file"},
         {"setup file", {"twice.cof"}, "a second output_file " + (m_dir / "b.rbf").string()},
+        {"setup file", {"scheme.cof"}, "line 6: configuration_scheme given again (first on line 5)"},
         {"setup file", {"-o", "nv.txt", "option.cof"}, "would be written over " + (m_dir / "nv.txt").string()},
         // Settings of outputs that are not asked for.
         {"command line", {"in.sof", "a.rbf", "--start_address=0x10"}, "'--start_address' and '.sof to .rbf'"},
