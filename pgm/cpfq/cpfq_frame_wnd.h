@@ -554,9 +554,14 @@ private:
     // Pieces of Generate (cpfq_frame_wnd_generate.cpp).
     bool may_overwrite(const FIO_PATH& path);
     bool side_file_questions_answered(const FIO_PATH& output, bool cvp);
-    // True (the failure shown) when the setup's key-programming file would
-    // replace its output or one of its input files.
-    bool key_file_over_own_file(const PGMIO_CCF& setup, const FIO_PATH& output);
+    // The files Generate writes: the output (or its CvP files), the
+    // automatic RPD and fault-injection files asked for and the setup's
+    // key-programming file.
+    std::vector<std::string> written_files(const PGMIO_CCF& setup, const FIO_PATH& output, bool cvp) const;
+    // True (error 19444 posted naming why, the failure shown) when a file
+    // written would replace, links followed, a file read (or the setup file
+    // on disk) or another file written.
+    bool written_over_read(const std::vector<std::string>& written, std::vector<std::string> read);
     // The partial-reconfiguration outputs (cpfq_frame_wnd_pr.cpp); answer
     // is the one an overwrite question would give (6 goes on).
     void generate_pr_output();

@@ -9,6 +9,7 @@
 #include "pgmwq_frame_wnd.h"
 
 #include "cpfcore_vector_files.h"
+#include "cpfcore_written_files.h"
 #include "pgme_programmer.h"
 #include "pgmio_ccf.h"
 #include "pgmio_svf.h"
@@ -74,8 +75,8 @@ std::string output_over_input(const std::string& output, const std::vector<PGM_C
     for (const PGM_CHAIN_ELEMENT* element : chain)
         if (const std::string helper = needed_helper_image(element).fullpath(); !helper.empty())
             inputs.push_back(helper);
-    const std::string input = fio_input_overwritten_by(output, inputs);
-    return input.empty() ? input : "the output would be written over " + input + ", which the chain reads";
+    std::string refused;
+    return cpfcore_overwrite_refusal({output}, inputs, "the chain", refused);
 }
 
 // A file that would check the ID codes and claim the rest is refused, as

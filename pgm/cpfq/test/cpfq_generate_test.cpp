@@ -266,6 +266,35 @@ TEST_F(CpfqGenerate, AFailedConversionNamesTheOutput)
     EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + (m_dir / "out.rbf").string()});
 }
 
+// An output that is, through a link, the design Generate reads is refused
+// before any question, naming the design, and the design stays as it was.
+TEST_F(CpfqGenerate, AnOutputLinkedToTheDesignIsRefused)
+{
+    const std::string input = design("in.sof");
+    const std::vector<uint8_t> design_bytes = file_bytes(input);
+    std::filesystem::create_symlink(input, m_dir / "soft.rbf");
+    std::filesystem::create_hard_link(input, m_dir / "hard.rbf");
+    std::filesystem::create_symlink("in.sof", m_dir / "relative.rbf");
+    for (const char* output : {"soft.rbf", "hard.rbf", "relative.rbf"})
+    {
+        SCOPED_TRACE(output);
+        choose_type("Raw Binary File (.rbf)");
+        name_output(output);
+        if (position_of("in.sof") < 0)
+            add_file(position_of("SOF Data"), input);
+        MSG_CAPTURE capture;
+        m_frame->m_generate_button->click();
+        EXPECT_TRUE(capture.texts(MSG_KIND_YES_NO).empty());
+        const std::string refused = (m_dir / output).string();
+        EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + refused});
+        const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(refused + " - the output would be written over " + input), std::string::npos)
+            << errors[0];
+        EXPECT_EQ(file_bytes(input), design_bytes);
+    }
+}
+
 // A key-programming file that cannot be written, or that would replace the
 // output or the design itself, fails the run naming it and leaves the
 // design as it was.

@@ -445,6 +445,7 @@ TEST_F(PgmwqCreateFile, AFileOverADesignOfTheChainIsRefused)
         SCOPED_TRACE(name);
         std::filesystem::create_symlink(design, path(name));
         MSG_CAPTURE capture(MSG_CAPTURE::ALSO_PRINT);
+        capture.push_answer(6);  // the dialog's overwrite question: yes
         create(save_as(path(name), type));
         const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
         ASSERT_EQ(errors.size(), 1u);

@@ -6,6 +6,9 @@
 
 #include "zpgm_msgs.h"
 
+#include "cpfcore_vector_files.h"
+#include "cpfcore_written_files.h"
+
 #include "bitasm.h"
 #include "genutil.h"
 #include "pgmio_pr_interface.h"
@@ -139,25 +142,9 @@ bool ZCPG_FRAMEWORK::refuse_output_over_inputs() const
     for (const auto& [index, file] : m_fw_sources)
         inputs.push_back(file);
     inputs.push_back(m_bootloader_file);
-    const std::vector<std::string> written = written_files();
-    for (size_t i = 0; i < written.size(); ++i)
-    {
-        const std::string input = fio_input_overwritten_by(written[i], inputs);
-        if (!input.empty())
-        {
-            zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(written[i],
-                                                 "the output would be written over " + input + ", which the run reads"));
-            return false;
-        }
-        for (size_t j = 0; j < i; ++j)
-            if (written[i] == written[j] || fio_same_file(written[i], written[j]))
-            {
-                zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(written[i], "it is also the file " + written[j] +
-                                                                     " of this run; one would replace the other"));
-                return false;
-            }
-    }
-    return true;
+    std::string refused;
+    const std::string refusal = cpfcore_overwrite_refusal(written_files(), inputs, "the run", refused);
+    return refusal.empty() || cpfcore_refuse(refused, refusal);
 }
 
 std::vector<std::string> ZCPG_FRAMEWORK::written_files() const
