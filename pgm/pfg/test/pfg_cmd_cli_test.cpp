@@ -149,6 +149,7 @@ TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
     make("in.sof");
     const std::string hint = ". Use --list option to list the valid parameters and values for the options.";
     write("long.txt", "mode=ASX4 " + std::string(1020, 'x') + "\n");
+    write("opt1.txt", "mode=AVSTX16\n");
     fs::create_directories(m_dir / "folder");
     ASSERT_EQ(::mkfifo((m_dir / "pipe").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", m_dir / "zero");
@@ -174,7 +175,9 @@ TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
         {{"operation=PV"},
          "Option \"operation\" does not support value \"PV\": a project stores P, V or PB, and a flash CPLD's P "
          "verifies what it programs\n"},
-        {{"mode=PS", "mode=PS"}, "Found duplicated option: mode\n"},
+        // A second value would take the place of the first: both are named.
+        {{"mode=PS", "mode=AVSTX8"}, "Found duplicated option: mode (\"PS\" and \"AVSTX8\")\n"},
+        {{"opt1.txt", "mode=AVSTX8"}, "Found duplicated option: mode (\"AVSTX16\" and \"AVSTX8\")\n"},
         {{"nosuch=1"}, "Found unsupported option string: nosuch\n"},
         {{"custom_db_dir=nowhere"}, "Option \"custom_db_dir\" names no folder: \"nowhere\"\n"},
         {{"=x"}, "Found unsupported option string: \n"},
