@@ -256,7 +256,7 @@ public:
     bool rpd_load_pof(const PGM_DEVICE* device);
     bool rupof_load_pof(const PGMIO_BITFIELD* bits, const PGM_DEVICE* device, const FIO_PATH& path, bool remote);
     bool check_against_scheme(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme);
-    bool check_boot_kind(const PGM_DEVICE* device, const struct CPFCORE_FAMILY_TRAITS& traits);
+    bool check_boot_kind(const PGM_DEVICE* device);
     static QString scheme_name(PGMIO_CONFIG_SCHEME scheme);
     // The serial clock of an encrypted CvP PCIe design: "&Generate" enabled
     // or disabled, with the message that says why.

@@ -266,9 +266,10 @@ private:
     bool check_cof_requests(PGMIO_CCF& ccf);
     // The keys of every device of the setup that asks for them.
     bool read_cof_device_keys(PGMIO_CCF& ccf);
-    // E GENERIC_ERROR and false for a design whose family is not configured
-    // in the setup's scheme.
-    bool refuse_schemes_of_other_families(PGMIO_CCF& ccf) const;
+    // E GENERIC_ERROR and false for what the converter core refuses of the
+    // setup (a scheme of another family, an active-serial chain it does
+    // not take, an output device not offered).
+    bool refuse_what_the_setup_may_not_hold(PGMIO_CCF& ccf) const;
     // E FEATURE_NOT_ENABLED for a run this version does not do; false.
     static bool not_in_this_version(const std::string& run);
     // The security stages of a conversion (run: which conversion) and the

@@ -505,6 +505,18 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
     write_text(m_dir / "passive.cof", "ZENTREL_COF 1\noutput_file a.rbf\noutputs rbf\nconfiguration_scheme 0\n"
                                       "sof 0 0 q.sof\n");
     write_text(m_dir / "encrypted.cof", "ZENTREL_COF 1\noutputs rbf\nsof 0 0 encrypted.sof\noutput_file a.rbf\n");
+    // Active-serial chains the converter window does not let a setup hold:
+    // a flash FPGA (no passive serial) as a slave or as a master, pages
+    // that boot from a CMF and from boot pages; and a flash offered only by
+    // a setting.
+    make_sof("ZK10M8", "2", "cmf.sof");
+    make_sof("ZH5G40", "3", "pages.sof");
+    const std::string as_chain = "ZENTREL_COF 1\noutput_file a.pof\noutputs pof\ndevice ZS64\nconfiguration_scheme 7\n";
+    write_text(m_dir / "slave.cof", as_chain + "sof 0 0 in.sof\nsof 0 0 q.sof\n");
+    write_text(m_dir / "master.cof", as_chain + "sof 0 0 q.sof\nsof 0 0 in.sof\n");
+    write_text(m_dir / "boot_kinds.cof", as_chain + "pages 2\nsof 0 0 cmf.sof\nsof 1 0 pages.sof\n");
+    write_text(m_dir / "cfi.cof", "ZENTREL_COF 1\noutput_file a.pof\noutputs pof\ndevice CFI_4Gb\nhelper_device ZT1A\n"
+                                  "configuration_scheme 8\nsof 0 0 in.sof\n");
     write_text(m_dir / "out.svf", "older");
     write_text(m_dir / "a.rbf", "older");
     write_text(m_dir / "b.rbf", "older");
@@ -563,6 +575,13 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
         {"setup file", {"passive.cof"},
          "the design " + (m_dir / "q.sof").string() +
              " of ZQ02SA is for a family not configured in the setup's configuration_scheme 0"},
+        {"setup file", {"slave.cof"}, "q.sof of ZQ02SA would be a slave of an active-serial chain"},
+        {"setup file", {"master.cof"},
+         "q.sof of ZQ02SA would master an active-serial chain of several devices, which its family (without "
+         "passive serial) takes only with the setting pgm_allow_brelk10_as_multi_device_configuration"},
+        {"setup file", {"boot_kinds.cof"},
+         "pages.sof of ZH5G40 boots its active-serial page otherwise than the design " + (m_dir / "cmf.sof").string()},
+        {"setup file", {"cfi.cof"}, "the output device CFI_4Gb is offered only with the setting pgm_allow_cfi4g"},
         // A design made to be encrypted is not written in the clear.
         {"command line", {"encrypted.sof", "a.rbf"}, "asks for bitstream encryption; give its key with -k"},
         {"setup file", {"encrypted.cof"}, "asks for bitstream encryption; give its key with key_file_1 and key_id_1"},
