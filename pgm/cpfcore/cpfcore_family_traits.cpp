@@ -178,7 +178,8 @@ CPFCORE_SETUP_REFUSAL cpfcore_setup_refusal(const PGMIO_CCF& setup)
         if (!active_serial || index > 0)
             return true;
         for (const PGM_CHAIN_ELEMENT* other : page_firsts)
-            if (other != nullptr && other != &design && cpfcore_boot_kinds_mix(*design.get_device(), *other->get_device()))
+            if (other != nullptr && other != &design &&
+                cpfcore_boot_kinds_mix(*design.get_device(), *other->get_device()))
             {
                 refusal.rule = CPFCORE_BOOT_KINDS_MIXED;
                 refusal.other = other;
@@ -193,4 +194,15 @@ CPFCORE_SETUP_REFUSAL cpfcore_setup_refusal(const PGMIO_CCF& setup)
     if (output_device != nullptr && !cpfcore_output_device_offered(*output_device))
         refusal.rule = CPFCORE_DEVICE_NOT_OFFERED;
     return refusal;
+}
+
+const PGM_CHAIN_ELEMENT* cpfcore_design_in_the_clear(const PGMIO_CCF& setup)
+{
+    const PGM_CHAIN_ELEMENT* found = nullptr;
+    each_design(setup, [&found](unsigned, const PGM_CHAIN_ELEMENT& design, unsigned, unsigned) {
+        if (design.get_bitfield()->is_encryption_enabled() && design.get_key_bytes(PGM_AES_KEY_1).empty())
+            found = &design;
+        return found == nullptr;
+    });
+    return found;
 }

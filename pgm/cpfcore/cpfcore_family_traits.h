@@ -87,6 +87,12 @@ struct CPFCORE_SETUP_REFUSAL
 };
 CPFCORE_SETUP_REFUSAL cpfcore_setup_refusal(const PGMIO_CCF& setup);
 
+// The first design of the setup built to be encrypted (the programmer
+// refuses to configure it and asks for an encrypted file) that the
+// conversion would write in the clear: its element holds no key. Null when
+// there is none.
+const PGM_CHAIN_ELEMENT* cpfcore_design_in_the_clear(const PGMIO_CCF& setup);
+
 class CPFCORE_FAMILY_TRAITS_TABLE
 {
 public:

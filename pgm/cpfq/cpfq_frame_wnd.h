@@ -562,6 +562,9 @@ private:
     // written would replace, links followed, a file read (or the setup file
     // on disk) or another file written.
     bool written_over_read(const std::vector<std::string>& written, std::vector<std::string> read);
+    // True (error 19444 posted naming the design, the failure shown) when a
+    // design built to be encrypted would be written in the clear.
+    bool design_in_the_clear(const PGMIO_CCF& setup);
     // The partial-reconfiguration outputs (cpfq_frame_wnd_pr.cpp); answer
     // is the one an overwrite question would give (6 goes on).
     void generate_pr_output();

@@ -9,6 +9,7 @@
 #include "cpfq_frame_wnd.h"
 
 #include "cpfq_msgs.h"
+#include "cpfcore_family_traits.h"
 #include "cpfcore_vector_files.h"
 #include "cpfcore_written_files.h"
 #include "filepaths.h"
@@ -63,7 +64,8 @@ void CPFQ_FRAME_WND::on_click_generate()
         return;
     const FIO_PATH output = setup.get_output_file();
     const bool cvp = wants_cvp_files(setup.get_device_chain(0, 0));
-    if (written_over_read(written_files(setup, output, cvp), cpfcore_setup_files(setup)) ||
+    if (design_in_the_clear(setup) ||
+        written_over_read(written_files(setup, output, cvp), cpfcore_setup_files(setup)) ||
         !side_file_questions_answered(output, cvp))
         return;
     const std::string file_list = cvp ? cvp_periphery_file(output).fullpath() + " and " + cvp_core_file(output).fullpath()
@@ -125,6 +127,20 @@ bool CPFQ_FRAME_WND::written_over_read(const std::vector<std::string>& written, 
     cpfcore_refuse(refused, refusal);
     VFCQ_WAIT_CURSOR::end();
     cpfq_show(MSG_CPFQ::O::COF_FAILURE(refused), this);
+    return true;
+}
+
+bool CPFQ_FRAME_WND::design_in_the_clear(const PGMIO_CCF& setup)
+{
+    const PGM_CHAIN_ELEMENT* design = cpfcore_design_in_the_clear(setup);
+    if (design == nullptr)
+        return false;
+    const std::string output = setup.get_output_file().fullpath();
+    cpfcore_refuse(output, "the design " + design->get_filename() +
+                               " asks for bitstream encryption; turn on its encryption with a key in its "
+                               "properties, or the design would be written in the clear");
+    VFCQ_WAIT_CURSOR::end();
+    cpfq_show(MSG_CPFQ::O::COF_FAILURE(output), this);
     return true;
 }
 

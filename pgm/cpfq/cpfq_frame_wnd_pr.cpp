@@ -80,7 +80,8 @@ void CPFQ_FRAME_WND::generate_pr_rbf_file(int answer)
     if (!precheck(setup.get()))
         return;
     const FIO_PATH output = setup->get_output_file();
-    if (written_over_read(written_files(*setup, output, false), cpfcore_setup_files(*setup)) || !may_overwrite(output))
+    if (design_in_the_clear(*setup) ||
+        written_over_read(written_files(*setup, output, false), cpfcore_setup_files(*setup)) || !may_overwrite(output))
         return;
     cpfq_msg_debug("Generating PR commands and writing output file...");
     if (!PGMIO_PR_INTERFACE::process_pr_commands(setup.get()))

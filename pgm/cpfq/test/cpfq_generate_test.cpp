@@ -295,6 +295,36 @@ TEST_F(CpfqGenerate, AnOutputLinkedToTheDesignIsRefused)
     }
 }
 
+// A design built to be encrypted and given no key is refused before any
+// question, naming the design, as zentrel_cpf refuses it; the older output
+// stays.
+TEST_F(CpfqGenerate, ADesignBuiltToBeEncryptedIsNotWrittenInTheClear)
+{
+    const ZENTREL_PROGRAM_RUN made =
+        tool("pgmfile", {"make", "--device", "ZT1A", "--seed", "3", "--sof-options", "2", "-o", "secure.sof"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::ofstream(m_dir / "out.rbf") << "older";
+    choose_type("Raw Binary File (.rbf)");
+    name_output("out.rbf");
+    add_file(position_of("SOF Data"), (m_dir / "secure.sof").string());
+    MSG_CAPTURE capture;
+    m_frame->m_generate_button->click();
+    EXPECT_TRUE(capture.texts(MSG_KIND_YES_NO).empty());
+    const std::string output = (m_dir / "out.rbf").string();
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + output});
+    const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(output + " - the design " + (m_dir / "secure.sof").string() +
+                             " asks for bitstream encryption"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_EQ(file_bytes(m_dir / "out.rbf"), std::vector<uint8_t>({'o', 'l', 'd', 'e', 'r'}));
+    const ZENTREL_PROGRAM_RUN converted = tool("zentrel_cpf", {"-c", "secure.sof", "out.rbf"});
+    EXPECT_NE(converted.status, 0);
+    EXPECT_NE(converted.err.find("asks for bitstream encryption; give its key with -k"), std::string::npos)
+        << converted.err;
+}
+
 // A key-programming file that cannot be written, or that would replace the
 // output or the design itself, fails the run naming it and leaves the
 // design as it was.
