@@ -30,21 +30,68 @@ struct CPFCORE_FAMILY_TRAITS
 };
 
 // What a design compiled for `compiled` may not be converted to in the
-// scheme `scheme` (internal configuration: the family's own flash).
+// scheme `scheme` (internal configuration: the family's own flash), and
+// what a setup may not hold.
 enum CPFCORE_SCHEME_RULE
 {
     CPFCORE_SCHEME_TAKEN,
     CPFCORE_SCHEME_NOT_OF_FAMILY,       // the device's family is not configured so
     CPFCORE_INTERNAL_IMAGE_IN_AS,       // an internal image in an active-serial chain
+    CPFCORE_NO_PASSIVE_SERIAL_SLAVE,    // a family without passive serial as an active-serial slave
+    CPFCORE_NO_PASSIVE_SERIAL_MASTER,   // ... as the master of slaves
+    CPFCORE_BOOT_KINDS_MIXED,           // active-serial pages booting from a CMF and from boot pages
+    CPFCORE_DEVICE_NOT_OFFERED,         // an output device offered only by a setting
 };
 // (setting "pgm_allow_int_conf_img_in_asc" lets an internal image into one)
 CPFCORE_SCHEME_RULE cpfcore_scheme_rule(const PGM_DEVICE& device, PGMIO_CONFIG_SCHEME scheme,
                                         PGMIO_CONFIG_SCHEME compiled);
 
+// An active-serial chain's first device is its master and every other one a
+// slave, configured in passive serial: a family without passive serial is
+// no slave, and the master of slaves only where the setting
+// "pgm_allow_brelk10_as_multi_device_configuration" allows it.
+CPFCORE_SCHEME_RULE cpfcore_as_chain_rule(const PGM_DEVICE& device, bool slave);
+// Whether the device's family has no passive serial (so its chain takes no
+// slave without the setting above).
+bool cpfcore_without_passive_serial(const PGM_DEVICE& device);
+
+// Active-serial images boot either from a CMF or from boot pages: two
+// pages whose designs boot the other way may not share a setup.
+bool cpfcore_boot_kinds_mix(const PGM_DEVICE& first, const PGM_DEVICE& second);
+
+// Whether a conversion may write for the output device: the 4-Gbit CFI
+// flash only with the setting "pgm_allow_cfi4g".
+bool cpfcore_output_device_offered(const PGM_DEVICE& device);
+
+// Why a compressed partial-reconfiguration stream of the design is not
+// made (either or both): CvP, or a family whose PR streams stay
+// uncompressed unless the setting "pgm_allow_drvv_pr_compression" is on.
+struct CPFCORE_PR_COMPRESSION_REFUSAL
+{
+    bool with_cvp = false;
+    bool of_family = false;
+};
+CPFCORE_PR_COMPRESSION_REFUSAL cpfcore_pr_compression_refusal(const PGM_CHAIN_ELEMENT& element);
+
 class PGMIO_CCF;
-// The first design of the setup that its configuration scheme refuses, with
-// the rule that refuses it; null when every design is taken.
-const PGM_CHAIN_ELEMENT* cpfcore_design_refused_by_scheme(const PGMIO_CCF& setup, CPFCORE_SCHEME_RULE& rule);
+// What the setup holds that a conversion may not take: the first design
+// its configuration scheme or its active-serial chain refuses (other: the
+// design of another page whose boot kind it mixes with), or an output
+// device not offered (design null). rule is CPFCORE_SCHEME_TAKEN, and the
+// design null, when the setup may be converted.
+struct CPFCORE_SETUP_REFUSAL
+{
+    CPFCORE_SCHEME_RULE rule = CPFCORE_SCHEME_TAKEN;
+    const PGM_CHAIN_ELEMENT* design = nullptr;
+    const PGM_CHAIN_ELEMENT* other = nullptr;
+};
+CPFCORE_SETUP_REFUSAL cpfcore_setup_refusal(const PGMIO_CCF& setup);
+
+// The first design of the setup built to be encrypted (the programmer
+// refuses to configure it and asks for an encrypted file) that the
+// conversion would write in the clear: its element holds no key. Null when
+// there is none.
+const PGM_CHAIN_ELEMENT* cpfcore_design_in_the_clear(const PGMIO_CCF& setup);
 
 class CPFCORE_FAMILY_TRAITS_TABLE
 {

@@ -256,7 +256,7 @@ public:
     bool rpd_load_pof(const PGM_DEVICE* device);
     bool rupof_load_pof(const PGMIO_BITFIELD* bits, const PGM_DEVICE* device, const FIO_PATH& path, bool remote);
     bool check_against_scheme(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme);
-    bool check_boot_kind(const PGM_DEVICE* device, const struct CPFCORE_FAMILY_TRAITS& traits);
+    bool check_boot_kind(const PGM_DEVICE* device);
     static QString scheme_name(PGMIO_CONFIG_SCHEME scheme);
     // The serial clock of an encrypted CvP PCIe design: "&Generate" enabled
     // or disabled, with the message that says why.
@@ -554,9 +554,17 @@ private:
     // Pieces of Generate (cpfq_frame_wnd_generate.cpp).
     bool may_overwrite(const FIO_PATH& path);
     bool side_file_questions_answered(const FIO_PATH& output, bool cvp);
-    // True (the failure shown) when the setup's key-programming file would
-    // replace its output or one of its input files.
-    bool key_file_over_own_file(const PGMIO_CCF& setup, const FIO_PATH& output);
+    // The files Generate writes: the output (or its CvP files), the
+    // automatic RPD and fault-injection files asked for and the setup's
+    // key-programming file.
+    std::vector<std::string> written_files(const PGMIO_CCF& setup, const FIO_PATH& output, bool cvp) const;
+    // True (error 19444 posted naming why, the failure shown) when a file
+    // written would replace, links followed, a file read (or the setup file
+    // on disk) or another file written.
+    bool written_over_read(const std::vector<std::string>& written, std::vector<std::string> read);
+    // True (error 19444 posted naming the design, the failure shown) when a
+    // design built to be encrypted would be written in the clear.
+    bool design_in_the_clear(const PGMIO_CCF& setup);
     // The partial-reconfiguration outputs (cpfq_frame_wnd_pr.cpp); answer
     // is the one an overwrite question would give (6 goes on).
     void generate_pr_output();

@@ -44,11 +44,6 @@ DEV_FAMILY_ENUM family_of_name(const std::string& name)
     return device ? device->get_user_family_type() : DEV_FAMILY_INVALID;
 }
 
-bool family_has(const std::string& device_name, PGM_FAMILY_FEATURE feature)
-{
-    return pgm_family_has(family_of_name(device_name), feature);
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ after a change
@@ -261,7 +256,8 @@ CPFQ_ROW_FACTS CPFQ_FRAME_WND::selected_row_facts(const QModelIndex& index, cons
                 continue;
             if (child == 0)
                 facts.first_child_cvp = record->is_cvp_mode;
-            if (family_has(record->file_device_name, PGM_FAMILY_FEATURE::NO_PASSIVE_SERIAL))
+            const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(record->file_device_name);
+            if (device && cpfcore_without_passive_serial(*device))
                 facts.child_without_passive_serial = true;
         }
         facts.only_page_0 = item->generate_prop_string(true) == "Page_0";
@@ -270,9 +266,10 @@ CPFQ_ROW_FACTS CPFQ_FRAME_WND::selected_row_facts(const QModelIndex& index, cons
     else if (facts.type == SOF_FILE_TT)
     {
         facts.cvp = item->is_cvp_mode;
-        facts.without_passive_serial = family_has(item->file_device_name, PGM_FAMILY_FEATURE::NO_PASSIVE_SERIAL);
+        const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(item->file_device_name);
+        facts.without_passive_serial = device && cpfcore_without_passive_serial(*device);
         facts.passive_serial_chain_allowed =
-            facts.without_passive_serial && cfg_is_on("pgm_allow_brelk10_as_multi_device_configuration", false);
+            facts.without_passive_serial && cpfcore_as_chain_rule(*device, false) == CPFCORE_SCHEME_TAKEN;
         facts.requires_cmf = CPFCORE_FAMILY_TRAITS_TABLE::get(family_of_name(item->file_device_name)).requires_cmf;
         facts.no_file_options = m_is_pmsf_pft || m_pft_index == HIOF_PFT;
         const TREE_ITEM* parent = get_tree_item_from_index(index.parent());

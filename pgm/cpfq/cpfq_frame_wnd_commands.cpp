@@ -3,6 +3,8 @@
 // Remove, Up and Down, and the start addresses of hexadecimal data.
 #include "cpfq_frame_wnd.h"
 
+#include "cpfcore_family_traits.h"
+
 #include "cpfq.h"
 #include "cpfq_hex_file_prop_dlg.h"
 #include "cpfq_internal_error.h"
@@ -243,7 +245,7 @@ void CPFQ_FRAME_WND::on_click_add_file()
         std::unique_ptr<PGM_CHAIN_ELEMENT> element = identify_file(filepath, m_mode_lookup[mode].pgmio_mode);
         if (!element)
             break;
-        if (element->get_device()->has_feature(PGM_FAMILY_FEATURE::NO_PASSIVE_SERIAL) && mode == AS_MODE)
+        if (mode == AS_MODE && cpfcore_as_chain_rule(*element->get_device(), true) != CPFCORE_SCHEME_TAKEN)
         {
             std::unique_ptr<MSG_O> message(
                 MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SLAVE(element->get_device()->get_name()));

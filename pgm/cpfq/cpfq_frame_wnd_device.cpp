@@ -4,6 +4,8 @@
 // flow dialog of the JTAG indirect configuration type.
 #include "cpfq_frame_wnd.h"
 
+#include "cpfcore_family_traits.h"
+
 #include "cpfq_internal_error.h"
 #include "cpfq_msgs.h"
 #include "devicedb.h"
@@ -26,7 +28,6 @@ namespace {
 constexpr DEV_DEVICE_ENUM k_default_asc_device = DEV_DEVICE_ENUM(96);
 constexpr DEV_DEVICE_ENUM k_default_asc_x4_device = DEV_DEVICE_ENUM(121);
 constexpr DEV_DEVICE_ENUM k_default_flash_device = DEV_DEVICE_ENUM(393);
-constexpr DEV_DEVICE_ENUM k_cfi_4gb_device = DEV_DEVICE_ENUM(397);
 constexpr DEV_DEVICE_ENUM k_default_tallow_device = DEV_DEVICE_ENUM(809);
 
 // The generic NAND entries carry the numbers of the NAND flash records of
@@ -83,7 +84,7 @@ bool CPFQ_FRAME_WND::appends_database_device(const PGM_DEVICE* device, int& n_cf
         // the generic NAND entries, and quad-SPI groups are no converter target.
         if (starts_with(entry.name, "NAND") || starts_with(entry.name, "QSPI"))
             return false;
-        if (number == k_cfi_4gb_device && !cfg_is_on("pgm_allow_cfi4g", false))
+        if (!cpfcore_output_device_offered(*device))
             return false;
     }
     else if (device->get_record_type() != PGM_DEVICE_RECORD_TYPE_DEVICE)

@@ -137,10 +137,10 @@ bool CPFQ_FRAME_WND::rupof_load_pof(const PGMIO_BITFIELD* bits, const PGM_DEVICE
 // An active serial tree boots either from a CMF or from its boot pages: a
 // first SOF of a page that would mix both kinds is refused, naming a device
 // of the other kind.
-bool CPFQ_FRAME_WND::check_boot_kind(const PGM_DEVICE* device, const CPFCORE_FAMILY_TRAITS& traits)
+bool CPFQ_FRAME_WND::check_boot_kind(const PGM_DEVICE* device)
 {
     const QModelIndex page = check_index(m_file_tree->currentIndex());
-    if ((!traits.requires_cmf && traits.boot_count < 2) || m_file_tree_model->rowCount(page) > 0)
+    if (m_file_tree_model->rowCount(page) > 0)
         return true;
     for (int row = 0; row < m_file_tree_model->rowCount(); ++row)
     {
@@ -151,10 +151,7 @@ bool CPFQ_FRAME_WND::check_boot_kind(const PGM_DEVICE* device, const CPFCORE_FAM
         const PGM_DEVICE* other = first && first->tree_item_type == SOF_FILE_TT
                                       ? PGM_DEVICE_INDEX::lookup_device(first->file_device_name)
                                       : nullptr;
-        if (!other)
-            continue;
-        const CPFCORE_FAMILY_TRAITS other_traits = CPFCORE_FAMILY_TRAITS_TABLE::get(other->get_user_family_type());
-        if ((traits.requires_cmf && other_traits.boot_count >= 2) || (other_traits.requires_cmf && traits.boot_count >= 2))
+        if (other && cpfcore_boot_kinds_mix(*device, *other))
         {
             cpfq_show(MSG_CPFQ::O::INCONSISTENT_INTERNAL_CONFIGURATION_DEVICES(device->get_name(), other->get_name()), this);
             return false;
@@ -180,11 +177,10 @@ bool CPFQ_FRAME_WND::check_against_scheme(PGM_CHAIN_ELEMENT* element, PGMIO_CONF
         case CPFCORE_INTERNAL_IMAGE_IN_AS:
             cpfq_show(MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SCHEME("Internal Configuration", "Active Serial"), this);
             return false;
-        case CPFCORE_SCHEME_TAKEN:
-            break;
+        default: break;
         }
         if (scheme == PGMIO_AS || scheme == PGMIO_AS_X4)
-            return check_boot_kind(device, traits);
+            return check_boot_kind(device);
         return true;
     }
     if (!traits.internal_configuration)

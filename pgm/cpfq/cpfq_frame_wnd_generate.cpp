@@ -9,6 +9,9 @@
 #include "cpfq_frame_wnd.h"
 
 #include "cpfq_msgs.h"
+#include "cpfcore_family_traits.h"
+#include "cpfcore_vector_files.h"
+#include "cpfcore_written_files.h"
 #include "filepaths.h"
 #include "pgmio_files.h"
 #include "settings.h"
@@ -61,7 +64,9 @@ void CPFQ_FRAME_WND::on_click_generate()
         return;
     const FIO_PATH output = setup.get_output_file();
     const bool cvp = wants_cvp_files(setup.get_device_chain(0, 0));
-    if (!side_file_questions_answered(output, cvp) || key_file_over_own_file(setup, output))
+    if (design_in_the_clear(setup) ||
+        written_over_read(written_files(setup, output, cvp), cpfcore_setup_files(setup)) ||
+        !side_file_questions_answered(output, cvp))
         return;
     const std::string file_list = cvp ? cvp_periphery_file(output).fullpath() + " and " + cvp_core_file(output).fullpath()
                                       : output.fullpath();
@@ -94,26 +99,49 @@ bool CPFQ_FRAME_WND::may_overwrite(const FIO_PATH& path)
     return answer == 6;
 }
 
-bool CPFQ_FRAME_WND::key_file_over_own_file(const PGMIO_CCF& setup, const FIO_PATH& output)
+std::vector<std::string> CPFQ_FRAME_WND::written_files(const PGMIO_CCF& setup, const FIO_PATH& output, bool cvp) const
 {
-    if (!setup.get_gen_kpf())
-        return false;
+    std::vector<std::string> written;
+    if (cvp)
+        written = {cvp_periphery_file(output).fullpath(), cvp_core_file(output).fullpath()};
+    else
+        written = {output.fullpath()};
+    if (m_auto_rpd_check->isChecked())
+        written.push_back(side_file(output, "_auto.rpd").fullpath());
+    if (m_fif_check->isEnabled() && m_fif_check->isChecked())
+        written.push_back(side_file(output, ".fif").fullpath());
     // The library writes the key file to the output's name when none is given.
-    const std::string kpf = setup.get_kpf_path().fullpath().empty() ? output.fullpath() : setup.get_kpf_path().fullpath();
-    std::vector<std::string> own = {output.fullpath()};
-    for (unsigned page = 0; page < setup.get_n_pages(); ++page)
-        for (unsigned lane = 0; lane < 64; ++lane)
-            for (unsigned file = 0; file < setup.get_n_sof_files(lane, page); ++file)
-                own.push_back(setup.get_sof_path(file, lane, page));
-    std::error_code error;
-    for (const std::string& path : own)
-        if (path == kpf || std::filesystem::equivalent(path, kpf, error))
-        {
-            VFCQ_WAIT_CURSOR::end();
-            cpfq_show(MSG_CPFQ::O::COF_FAILURE(kpf), this);
-            return true;
-        }
-    return false;
+    if (setup.get_gen_kpf())
+        written.push_back(setup.get_kpf_path().fullpath().empty() ? output.fullpath() : setup.get_kpf_path().fullpath());
+    return written;
+}
+
+bool CPFQ_FRAME_WND::written_over_read(const std::vector<std::string>& written, std::vector<std::string> read)
+{
+    if (FIO_FILE_SYSTEM::exists(m_setup_file.fullpath()))
+        read.push_back(m_setup_file.fullpath());
+    std::string refused;
+    const std::string refusal = cpfcore_overwrite_refusal(written, read, "the conversion", refused);
+    if (refusal.empty())
+        return false;
+    cpfcore_refuse(refused, refusal);
+    VFCQ_WAIT_CURSOR::end();
+    cpfq_show(MSG_CPFQ::O::COF_FAILURE(refused), this);
+    return true;
+}
+
+bool CPFQ_FRAME_WND::design_in_the_clear(const PGMIO_CCF& setup)
+{
+    const PGM_CHAIN_ELEMENT* design = cpfcore_design_in_the_clear(setup);
+    if (design == nullptr)
+        return false;
+    const std::string output = setup.get_output_file().fullpath();
+    cpfcore_refuse(output, "the design " + design->get_filename() +
+                               " asks for bitstream encryption; turn on its encryption with a key in its "
+                               "properties, or the design would be written in the clear");
+    VFCQ_WAIT_CURSOR::end();
+    cpfq_show(MSG_CPFQ::O::COF_FAILURE(output), this);
+    return true;
 }
 
 bool CPFQ_FRAME_WND::side_file_questions_answered(const FIO_PATH& output, bool cvp)

@@ -11,6 +11,7 @@
 
 #include "cpfq_internal_error.h"
 #include "cpfq_msgs.h"
+#include "cpfcore_written_files.h"
 #include "filepaths.h"
 #include "pgmio_pr_interface.h"
 #include "widgets.h"
@@ -40,7 +41,8 @@ void CPFQ_FRAME_WND::show_result(bool generated, const std::string& name)
 void CPFQ_FRAME_WND::generate_pr_pmsf_file(int answer)
 {
     const std::string name = m_output_file.fullpath();
-    if (!may_overwrite(m_output_file) || answer != 6)
+    if (written_over_read({name}, {m_pmsf_msf_file, m_pmsf_sof_file}) || !may_overwrite(m_output_file) ||
+        answer != 6)
         return;
     if (!FIO_FILE_SYSTEM::exists(m_pmsf_msf_file) || !FIO_FILE_SYSTEM::exists(m_pmsf_sof_file))
     {
@@ -78,7 +80,8 @@ void CPFQ_FRAME_WND::generate_pr_rbf_file(int answer)
     if (!precheck(setup.get()))
         return;
     const FIO_PATH output = setup->get_output_file();
-    if (!may_overwrite(output) || key_file_over_own_file(*setup, output))
+    if (design_in_the_clear(*setup) ||
+        written_over_read(written_files(*setup, output, false), cpfcore_setup_files(*setup)) || !may_overwrite(output))
         return;
     cpfq_msg_debug("Generating PR commands and writing output file...");
     if (!PGMIO_PR_INTERFACE::process_pr_commands(setup.get()))
@@ -124,7 +127,10 @@ void CPFQ_FRAME_WND::merge_pr_files(int answer, FIO_EXTENSION_TYPE kind)
         }
         inputs[size_t(i)] = FIO_PATH(path);
     }
-    if (!may_overwrite(m_output_file) || answer != 6)
+    std::vector<std::string> read;
+    for (const FIO_PATH& input : inputs)
+        read.push_back(input.fullpath());
+    if (written_over_read({m_output_file.fullpath()}, read) || !may_overwrite(m_output_file) || answer != 6)
         return;
     const bool merged = PGMIO_PR_INTERFACE::merge_pr_files(inputs.data(), m_output_file, kind, n);
     show_result(merged, m_output_file.fullpath());

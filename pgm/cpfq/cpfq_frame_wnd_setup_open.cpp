@@ -58,6 +58,24 @@ struct FLAG_SCOPE
     ~FLAG_SCOPE() { flag = false; }
 };
 
+// The window's message of what the converter core refuses of a setup.
+MSG_O* setup_refusal_message(const PGMIO_CCF& setup, const CPFCORE_SETUP_REFUSAL& refusal)
+{
+    switch (refusal.rule)
+    {
+    case CPFCORE_INTERNAL_IMAGE_IN_AS:
+        return MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SCHEME("Internal Configuration", "Active Serial");
+    case CPFCORE_NO_PASSIVE_SERIAL_SLAVE:
+    case CPFCORE_NO_PASSIVE_SERIAL_MASTER:
+        return MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SLAVE(refusal.design->get_device_name());
+    case CPFCORE_BOOT_KINDS_MIXED:
+        return MSG_CPFQ::O::INCONSISTENT_INTERNAL_CONFIGURATION_DEVICES(refusal.design->get_device_name(),
+                                                                          refusal.other->get_device_name());
+    case CPFCORE_DEVICE_NOT_OFFERED: return MSG_CPFQ::O::UNKNOWN_DEVICE(setup.get_device());
+    default: return MSG_CPFQ::O::ILLEGAL_CONFIGURATION_SCHEME(refusal.design->get_device_name());
+    }
+}
+
 }  // namespace
 
 void CPFQ_FRAME_WND::on_click_config_open()
@@ -113,7 +131,6 @@ bool CPFQ_FRAME_WND::open_ccf(FIO_PATH path)
 bool CPFQ_FRAME_WND::cof_refused(const PGMIO_CCF& setup, const FIO_PATH& path)
 {
     MSG_O* refusal = nullptr;
-    CPFCORE_SCHEME_RULE rule = CPFCORE_SCHEME_TAKEN;
     if (setup.get_n_raw_files(PGMIO_RAW_TOP_BOOT) > 0)
         refusal = MSG_CPFQ::O::UNSUPPORT_TOP_BOOT_DATA();
     else if (setup.get_n_raw_files(PGMIO_RAW_MAIN_BLOCK) > 1)
@@ -123,11 +140,9 @@ bool CPFQ_FRAME_WND::cof_refused(const PGMIO_CCF& setup, const FIO_PATH& path)
     else if (setup.get_format_level() == 0 || mode_of_scheme(setup.get_passive_prog_mode()) == MODE_COUNT)
         // A scheme the window has no mode for cannot be shown either.
         refusal = MSG_CPFQ::O::UNRECOGNIZED_FILE_FORMAT();
-    // A design the setup's scheme does not take, as when it is added.
-    else if (const PGM_CHAIN_ELEMENT* design = cpfcore_design_refused_by_scheme(setup, rule))
-        refusal = rule == CPFCORE_INTERNAL_IMAGE_IN_AS
-                      ? MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SCHEME("Internal Configuration", "Active Serial")
-                      : MSG_CPFQ::O::ILLEGAL_CONFIGURATION_SCHEME(design->get_device_name());
+    // What the window refuses when a design or the device is added.
+    else if (const CPFCORE_SETUP_REFUSAL refused = cpfcore_setup_refusal(setup); refused.rule != CPFCORE_SCHEME_TAKEN)
+        refusal = setup_refusal_message(setup, refused);
     VFCQ_WAIT_CURSOR::end();
     if (refusal)
     {

@@ -5,6 +5,8 @@
 // window can make. A file's place is (SOF in its lane, lane, page).
 #include "cpfq_frame_wnd.h"
 
+#include "cpfcore_family_traits.h"
+
 #include "cpfq_internal_error.h"
 #include "cpfq_msgs.h"
 #include "filepaths.h"
@@ -18,11 +20,6 @@ namespace {
 bool takes_encryption_or_compression(DEV_FAMILY_ENUM family)
 {
     return pgm_family_has(family, PGM_FAMILY_FEATURE::BITSTREAM_SECURITY_OPTIONS);
-}
-
-bool refuses_pr_compression(DEV_FAMILY_ENUM family)
-{
-    return pgm_family_has(family, PGM_FAMILY_FEATURE::UNCOMPRESSED_PR_STREAMS);
 }
 
 DEV_FAMILY_ENUM family_of(const PGM_CHAIN_ELEMENT* element)
@@ -242,16 +239,12 @@ bool CPFQ_FRAME_WND::add_encrypted_sof_item(PGMIO_CCF* data, TREE_ITEM* item, TR
 
 void CPFQ_FRAME_WND::check_pr_compression(const PGM_CHAIN_ELEMENT* element, TREE_WALK& walk)
 {
-    if (element->is_cvp_pcie_image(true))
-    {
+    const CPFCORE_PR_COMPRESSION_REFUSAL refusal = cpfcore_pr_compression_refusal(*element);
+    if (refusal.with_cvp)
         show_tree_message(MSG_CPFQ::O::PR_COMPRESSION_NOT_SUPPORTED_WHEN_CVP_ENABLED());
-        walk.error_shown = true;
-    }
-    if (!cfg_is_on("pgm_allow_drvv_pr_compression", false) && refuses_pr_compression(family_of(element)))
-    {
+    if (refusal.of_family)
         show_tree_message(MSG_CPFQ::O::PR_COMPRESSION_NOT_SUPPORTED());
-        walk.error_shown = true;
-    }
+    walk.error_shown = walk.error_shown || refusal.with_cvp || refusal.of_family;
 }
 
 void CPFQ_FRAME_WND::walk_hex_item(PGMIO_CCF* data, TREE_ITEM* item, TREE_WALK& walk)

@@ -114,6 +114,9 @@ public:
     FIO_PATH m_save_file;
     std::vector<PFG_CMD_OPTION_ENTRY> m_options;
     std::map<PGM_COMMON_XML_PFG_CMD_PARAM_ENUM, bool> m_option_check_list;
+    // The value each entered parameter was first given, as the user wrote
+    // it, so a second one is refused naming both.
+    std::map<PGM_COMMON_XML_PFG_CMD_PARAM_ENUM, std::string> m_first_values;
     PGM_COMMON_XML_PFG_PFG* m_pfg = nullptr;
     std::string m_bitstream_id = "Bitstream_1";
     std::string m_flash_device_id = "Flash_Device_1";

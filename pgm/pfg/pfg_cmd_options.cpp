@@ -278,12 +278,15 @@ bool PFG_CMD_FRAMEWORK::collect_options(const std::string& option)
         matched = true;
         if (failed)
             continue;
+        // A second value would take the place of the first: both are named.
         if (!add_option_check_list(param))
         {
-            print_line("Found duplicated option: " + name);
+            print_line("Found duplicated option: " + name + " (\"" + m_first_values[param] + "\" and \"" + given +
+                       "\")");
             failed = true;
             continue;
         }
+        m_first_values[param] = given;
         std::string value = given;
         if (!normalise_value(param, name, value))
         {

@@ -194,9 +194,13 @@ public:
     // options as the secondary file's).
     static PFG_PARAM_LIST get_given_options(PGM_COMMON_XML_PFG_FLASH_DEVICE* flash_device);
     static PFG_PARAM_LIST get_given_options(PGM_COMMON_XML_PFG_FILE_OPTIONS* options, bool secondary);
+    // An input file's security, compression and image options.
+    static PFG_PARAM_LIST get_given_options(PGM_COMMON_XML_PFG_PATH* path);
     // The project attribute a flash device's parameter writes; empty for
     // another parameter.
     static std::string get_flash_device_attribute_name(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param);
+    // The attribute an input file's parameter writes; empty for another.
+    static std::string get_path_attribute_name(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param);
 
     // ------------------------------------------------------------ derived values
     // Per assignment: its partition id once for a matching bitstream id and

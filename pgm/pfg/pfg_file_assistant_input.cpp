@@ -202,6 +202,18 @@ bool PFG_FILE_ASSISTANT::remove_bitstream(PGM_COMMON_XML_PFG_PFG* project, PFG_P
     return true;
 }
 
+PFG_PARAM_LIST PFG_FILE_ASSISTANT::get_given_options(PGM_COMMON_XML_PFG_PATH* path)
+{
+    PGM_COMMON_XML_PFG_PATH fresh;
+    return pfg_given_values(path, &fresh, PATH_ROWS);
+}
+
+std::string PFG_FILE_ASSISTANT::get_path_attribute_name(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param)
+{
+    const PFG_ATTRIBUTE_ROW* row = pfg_find_row(PATH_ROWS, param);
+    return row != nullptr && row->name != nullptr ? row->name : "";
+}
+
 PFG_PARAM_LIST PFG_FILE_ASSISTANT::get_bitstream(PGM_COMMON_XML_PFG_PFG* project, PFG_PARAM_LIST params)
 {
     pfg_check_project(project);

@@ -22,6 +22,9 @@
 #include "pfg_util_quenby.h"
 #include "pfg_util_rules.h"
 
+#include "cpfcore_vector_files.h"
+#include "cpfcore_written_files.h"
+
 #include "bitasm.h"
 #include "genutil.h"
 #include "gen_crc.h"
@@ -267,7 +270,8 @@ bool build_chain(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE
     case PFG_EXT_CDF:
     {
         PGM_PROGRAMMING_MODE mode{};
-        const bool read = PGMIO_CDF::read(input.fullpath(), mode, owned.chain, nullptr, false);
+        // Each device's file is read: the file plays what its row holds.
+        const bool read = PGMIO_CDF::read(input.fullpath(), mode, owned.chain, nullptr, true);
         owned.own_all();
         return read;
     }
@@ -314,6 +318,33 @@ std::string dropped_security(const PGMIO_CCF& setup, const std::vector<PGM_CHAIN
     return std::string();
 }
 
+// A chain description's devices keep their own Operation, as the converter
+// keeps them: the file is refused, naming why, when no device's Operation
+// holds what it plays (it would check the ID codes only), a device asks
+// for it with a file it can't play so, or it would be written over a file
+// a device reads.
+bool refuse_chain_description(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const PGMIO_CCF& setup,
+                              PFG_FILE_TYPE type, const FIO_PATH& input, const FIO_PATH& output)
+{
+    CPFCORE_VECTOR_FILE file{PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK, "Program, Verify or Blank-Check",
+                             true};
+    if (type == PFG_SVF_FILE_TYPE)
+    {
+        const PGMIO_FILE_OPTIONS& options = *setup.get_file_options();
+        file.played = PGMIO_SVF::convert_svfe_op_to_pgm_op_mask(SVFE_OPERATION(options.m_svf_operation),
+                                                                options.m_svf_blank_check);
+        file.asked_for = (file.played & PGM_OP_VERIFY) != 0 ? "Verify (operation=V)" : "Program (operation=P)";
+        file.stapl = false;
+    }
+    std::string refusal = cpfcore_chain_refusal(chain, file, "chain description " + input.fullpath());
+    if (refusal.empty())
+    {
+        std::string refused;
+        refusal = cpfcore_overwrite_refusal({output.fullpath()}, cpfcore_chain_files(chain), "the chain", refused);
+    }
+    return refusal.empty() || generic_error(output, refusal);
+}
+
 bool write_chain_output(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE type)
 {
     const FIO_PATH output = setup.get_output_file();
@@ -326,6 +357,9 @@ bool write_chain_output(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FI
         return false;
     if (owned.chain.empty())
         return generic_error(output, "The chain of " + inputs[0].filename() + " holds no device");
+    const bool chain_description = pfg_extension_of(inputs[0]) == PFG_EXT_CDF;
+    if (chain_description && !refuse_chain_description(owned.chain, setup, type, inputs[0], output))
+        return false;
     if (const std::string asked = dropped_security(setup, owned.chain); !asked.empty())
         return generic_error(output, "The STAPL and SVF writers of this version write configuration data "
                                      "unencrypted and unsigned, and " +
@@ -345,7 +379,7 @@ bool write_chain_output(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FI
         first.set_flags(first.get_flags() | 1);
         // An element read from a programming file asks for what the file
         // is made for: configuring its device.
-        if (first.get_operation_mask() == 0)
+        if (first.get_operation_mask() == 0 && !chain_description)
             first.set_operation_mask(PGM_OP_PROGRAM);
         written = PGMIO_CMD_LN_INTERFACE::create_output_file(&owned.chain, output);
     }

@@ -205,6 +205,22 @@ bool existing(const std::string& file, std::string& error)
     return PFG_UTIL::check_file_exist(FIO_PATH(file), error);
 }
 
+// A design built to be encrypted is never written in the clear: without
+// the project's encryption and its key the generation is refused, as the
+// programmer refuses to configure such a design and asks for an encrypted
+// file.
+bool refuse_design_in_the_clear(const PGM_CHAIN_ELEMENT& element, const PGM_COMMON_XML_PFG_PATH* path,
+                                std::string& error)
+{
+    const PGMIO_BITFIELD* data = element.get_bitfield();
+    if (data == nullptr || !data->is_encryption_enabled() || path->attribute.encryption)
+        return true;
+    return pfg_fail(error, "The design " + FIO_PATH(path->value).fullpath() +
+                               " asks for bitstream encryption; give its key (the input file's encryption with "
+                               "key_file1 and key1 in the project, or an encrypted .rbf made by zentrel_cpf -k "
+                               "<key_file>:<key_id>), or it would be written in the clear");
+}
+
 // Step 5 of the properties: encryption, keys and security options.
 bool set_encryption(PGMIO_CCF& setup, PGM_CHAIN_ELEMENT& element, const PGM_COMMON_XML_PFG_PATH* path,
                     unsigned file, unsigned page, std::string& error)
@@ -387,7 +403,8 @@ bool PFG_UTIL::convert_pfg_to_ccf_bitstream_properties(PGM_COMMON_XML_PFG_PFG* o
     if (attribute.decryption_during_pr)
         setup->set_decryption_pr_bitstream(file_index, 0, page);
     std::string error;
-    bool ok = !attribute.encryption || set_encryption(*setup, element, path, file_index, page, error);
+    bool ok = refuse_design_in_the_clear(element, path, error) &&
+              (!attribute.encryption || set_encryption(*setup, element, path, file_index, page, error));
     ok = ok && set_signing(*setup, element, path, file_index, page, error);
     setup->get_file_options()->m_remote_update = attribute.rsu_upgrade;
     setup->set_password_path(FIO_PATH(attribute.password), file_index, 0, page);

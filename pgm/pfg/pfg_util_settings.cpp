@@ -60,6 +60,8 @@ public:
         std::string name = PFG_DB::get_option_name(param);
         if (name.empty())
             name = PFG_FILE_ASSISTANT::get_flash_device_attribute_name(param);
+        if (name.empty())
+            name = PFG_FILE_ASSISTANT::get_path_attribute_name(param);
         if (std::find(m_named.begin(), m_named.end(), name) != m_named.end())
             return;
         m_named.push_back(name);
@@ -96,18 +98,43 @@ PFG_FILE_TYPE type_of(DWORD xml_type)
     return PFG_DB_UTIL::get_pfg_file_type_enum(PGM_COMMON_XML_ENUM(xml_type));
 }
 
-// The family of the project's first design; none (not asked) without a
-// design that names its device, a raw data file say.
-std::optional<DEV_FAMILY_ENUM> design_family(PGM_COMMON_XML_PFG_PFG* object)
+// The family of a design; none (not asked) for a file that names no
+// device, a raw data file say.
+std::optional<DEV_FAMILY_ENUM> family_of(const FIO_PATH& design)
 {
-    const PFG_PATH_LIST paths = PFG_FILE_ASSISTANT::get_input_file_path(object);
     const PGM_DEVICE* device = nullptr;
     std::string device_text;
     std::string error;
-    if (paths.empty() || !PFG_UTIL::precheck_input_file(paths.front(), &device, device_text, error, true) ||
-        device == nullptr)
+    if (!PFG_UTIL::precheck_input_file(design, &device, device_text, error, true) || device == nullptr)
         return std::nullopt;
     return device->get_family_type();
+}
+
+// The family of the project's first design.
+std::optional<DEV_FAMILY_ENUM> design_family(PGM_COMMON_XML_PFG_PFG* object)
+{
+    const PFG_PATH_LIST paths = PFG_FILE_ASSISTANT::get_input_file_path(object);
+    return paths.empty() ? std::nullopt : family_of(paths.front());
+}
+
+// The options of each input file, decided as the command line decides them
+// for its design: by that design's family, the settings gate and the
+// options they depend on (the input file's own encryption for its keys).
+void check_input_files(PGM_COMMON_XML_PFG_PFG* object, const PFG_PARAM_LIST& all, REFUSALS& refusals)
+{
+    for (PGM_COMMON_XML_PFG_BITSTREAM* bitstream : PFG_FILE_ASSISTANT::get_bitstream_elements(object))
+        for (PGM_COMMON_XML_PFG_PATH* path : bitstream->path)
+        {
+            PFG_PARAM_LIST given = PFG_FILE_ASSISTANT::get_given_options(path);
+            if (given.empty())
+                continue;
+            const std::optional<DEV_FAMILY_ENUM> family = family_of(FIO_PATH(path->value));
+            PFG_PARAM_LIST context = all;
+            context.insert(context.end(), given.begin(), given.end());
+            for (const PFG_PARAM_PAIR& pair : given)
+                if (!PFG_UTIL::setting_applies(pair.first, family, context))
+                    refusals.refuse_setting(pair.first);
+        }
 }
 
 // File options of an output or secondary file of that type.
@@ -223,5 +250,6 @@ bool PFG_UTIL::check_settings(PGM_COMMON_XML_PFG_PFG* object, std::string& error
     }
     for (PGM_COMMON_XML_PFG_FLASH_DEVICE* device : PFG_FILE_ASSISTANT::get_flash_device_elements(object))
         check_flash_device(device, family, all, refusals);
+    check_input_files(object, all, refusals);
     return refusals.none();
 }

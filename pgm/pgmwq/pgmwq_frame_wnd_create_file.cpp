@@ -9,6 +9,7 @@
 #include "pgmwq_frame_wnd.h"
 
 #include "cpfcore_vector_files.h"
+#include "cpfcore_written_files.h"
 #include "pgme_programmer.h"
 #include "pgmio_ccf.h"
 #include "pgmio_svf.h"
@@ -65,9 +66,23 @@ FIO_PATH needed_helper_image(const PGM_CHAIN_ELEMENT* element)
     return helper;
 }
 
+// Why the file may not be written: it is (links followed) a file the
+// chain's rows read, or a loader's helper image the run lends a row; empty
+// when it is none of them.
+std::string output_over_input(const std::string& output, const std::vector<PGM_CHAIN_ELEMENT*>& chain)
+{
+    std::vector<std::string> inputs = cpfcore_chain_files(chain);
+    for (const PGM_CHAIN_ELEMENT* element : chain)
+        if (const std::string helper = needed_helper_image(element).fullpath(); !helper.empty())
+            inputs.push_back(helper);
+    std::string refused;
+    return cpfcore_overwrite_refusal({output}, inputs, "the chain", refused);
+}
+
 // A file that would check the ID codes and claim the rest is refused, as
-// zentrel_cpf refuses it: a row must have the operation ticked, and no
-// ticked row may hold a file the vector file can't play as asked. False,
+// zentrel_cpf refuses it: a row must have the operation ticked, no ticked
+// row may hold a file the vector file can't play as asked, and the file may
+// not replace one the chain reads. False,
 // with error 19444 whose text is kept, when the file would not do it.
 bool file_does_what_is_asked(const PGMWQ_CREATE_FILE_DLG& dialog, const std::vector<PGM_CHAIN_ELEMENT*>& chain,
                              std::string& kept)
@@ -81,11 +96,14 @@ bool file_does_what_is_asked(const PGMWQ_CREATE_FILE_DLG& dialog, const std::vec
     }
     else
         file = {PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK, "Program, Verify or Blank-Check", true};
-    const std::string refusal = cpfcore_chain_refusal(chain, file, "the chain");
+    const std::string output = dialog.m_file_path.fullpath();
+    std::string refusal = cpfcore_chain_refusal(chain, file, "the chain");
+    if (refusal.empty())
+        refusal = output_over_input(output, chain);
     if (refusal.empty())
         return true;
     kept = refusal;
-    return cpfcore_refuse(dialog.m_file_path.fullpath(), refusal);
+    return cpfcore_refuse(output, refusal);
 }
 
 }  // namespace

@@ -250,8 +250,16 @@ private:
             return take_file_setting(keyword, words);
         if (keyword == "device" || keyword == "helper_device" || keyword == "boot_page_name" ||
             keyword == "difference_file" || keyword == "key_programming_file")
-            return take_text(keyword, rest_of(words));
-        return take_setting(keyword, words);
+            return first_setting_line(keyword) && take_text(keyword, rest_of(words));
+        return first_setting_line(keyword) && take_setting(keyword, words);
+    }
+
+    // A setting of the whole setup holds one value: a second line would
+    // replace the first without a word.
+    bool first_setting_line(const std::string& setting)
+    {
+        const auto [first, fresh] = m_setting_lines.emplace(setting, m_line);
+        return fresh || fault(setting + " given again (first on line " + std::to_string(first->second) + ")");
     }
 
     bool take_setting(const std::string& keyword, std::istringstream& words)
@@ -349,7 +357,7 @@ private:
         for (const SETUP_FLAG& known : SETUP_FLAGS)
             if (word == known.word)
             {
-                if (!flag(words, on, known.word))
+                if (!first_setting_line("flag " + word) || !flag(words, on, known.word))
                     return false;
                 known.set(m_setup, on);
                 return no_more(words);
@@ -497,7 +505,7 @@ private:
         {
             if (m_sof_seen)
                 return fault("pages after an SRAM object file");
-            if (!number(words, value, 1, MAX_PAGES, "page count"))
+            if (!first_setting_line(keyword) || !number(words, value, 1, MAX_PAGES, "page count"))
                 return false;
             m_setup.set_n_pages(value);
             m_widths.assign(value, 1);
@@ -758,6 +766,8 @@ private:
     PLACE m_last;
     // The line of each key word given for the last device (0: none).
     std::array<unsigned, 6> m_key_lines = {};
+    // The line of each setting of the whole setup given so far.
+    std::map<std::string, unsigned> m_setting_lines;
     // Every file the setup reads, with what it is to the setup (the setup
     // file itself is added last), and the key-programming file it writes.
     std::vector<std::pair<std::string, std::string>> m_inputs;

@@ -2,6 +2,7 @@
 
 #include "pgmio_jam.h"
 #include "pgmio_jam_reader.h"
+#include "pgmio_scan_plan.h"
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
@@ -21,9 +22,10 @@ std::string lower_extension(const std::string& path)
     return extension;
 }
 
-bool write(const std::string& path, const char* data, size_t size, const char* kind)
+// private_file: the file carries key material, the owner's alone.
+bool write(const std::string& path, const char* data, size_t size, const char* kind, bool private_file)
 {
-    if (progdata_write_file_atomically(path, data, size))
+    if (progdata_write_file_atomically(path, data, size, private_file))
         return true;
     return PROGDATA_STATUS(nullptr, false).fail(PROGDATA_MSG_FILE_WRITE_ERROR,
                                                 std::string("Can't write ") + kind + " file " + path);
@@ -48,5 +50,6 @@ bool PGMIO_CMD_LN_INTERFACE::create_output_file(const std::vector<PGM_CHAIN_ELEM
     PGMIO_JAM_READER compiler;
     if (!compiler.read(text, target))
         return PROGDATA_STATUS(nullptr, false).fail(PROGDATA_MSG_UNSUPPORTED, compiler.error());
-    return write(target, reinterpret_cast<const char*>(compiler.image().data()), compiler.image().size(), "STAPL byte-code");
+    return write(target, reinterpret_cast<const char*>(compiler.image().data()), compiler.image().size(), "STAPL byte-code",
+                 PGMIO_SCAN_PLAN::holds_key_file(*chain));
 }

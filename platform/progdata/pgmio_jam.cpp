@@ -583,7 +583,7 @@ bool PGMIO_JAM::create_text_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain, c
 {
     if (chain == nullptr)
         PROGDATA_INTERNAL_ERROR("chain != NULL");
-    PROGDATA_TEXT_OUT out{std::string(path)};
+    PROGDATA_TEXT_OUT out{std::string(path), PGMIO_SCAN_PLAN::holds_key_file(*chain)};
     if (!write_text(*chain, out, quiet))
         return false;
     if (!out.commit())
@@ -635,7 +635,7 @@ bool PGMIO_JAM::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain,
     // The text goes to the file as it is made; the byte code is compiled
     // from the whole text.
     const bool byte_code = extension == "jbc";
-    PROGDATA_TEXT_OUT out = byte_code ? PROGDATA_TEXT_OUT() : PROGDATA_TEXT_OUT(target);
+    PROGDATA_TEXT_OUT out = byte_code ? PROGDATA_TEXT_OUT() : PROGDATA_TEXT_OUT(target, PGMIO_SCAN_PLAN::holds_key_file(*chain));
     if (sorvik ? !write_sorvik_text(*chain, out, quiet) : !write_text(*chain, out, quiet))
         return false;
     bool written = false;
@@ -646,7 +646,7 @@ bool PGMIO_JAM::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain,
             return PROGDATA_STATUS(nullptr, quiet).fail(PROGDATA_MSG_UNSUPPORTED, compiler.error());
         out.text().clear();
         written = progdata_write_file_atomically(target, reinterpret_cast<const char*>(compiler.image().data()),
-                                                 compiler.image().size());
+                                                 compiler.image().size(), PGMIO_SCAN_PLAN::holds_key_file(*chain));
     }
     else
         written = out.commit();

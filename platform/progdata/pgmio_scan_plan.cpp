@@ -992,6 +992,13 @@ PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::tallow_section(const std::vector<PGM_CHAIN_E
     return section;
 }
 
+bool PGMIO_SCAN_PLAN::holds_key_file(const std::vector<PGM_CHAIN_ELEMENT*>& chain)
+{
+    return std::any_of(chain.begin(), chain.end(), [](const PGM_CHAIN_ELEMENT* element) {
+        return element != nullptr && element->is_ekp(false);
+    });
+}
+
 bool PGMIO_SCAN_PLAN::build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const std::string& file_kind, bool quiet)
 {
     m_sections.clear();

@@ -246,6 +246,10 @@ public:
     static bool is_tallow(const PGM_CHAIN_ELEMENT* element);
     // The flash behind a .jic's loader design (sfl_section).
     static bool is_loader_flash(const PGM_CHAIN_ELEMENT* element);
+    // Whether a file of the chain may carry key material: an element's
+    // programming file is a key-programming file (.ekp). Such a file is
+    // written the owner's alone (0600).
+    static bool holds_key_file(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
     // IDCODE in every device that has it, compared with the device's.
     static PGMIO_SCAN_SECTION idcode_check(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
 

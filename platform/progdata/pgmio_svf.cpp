@@ -259,7 +259,7 @@ bool PGMIO_SVF::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain,
     plan.set_reload_iocsr(m_iocsr);
     if (!plan.build(*chain, "an SVF file", m_quiet))
         return false;
-    PROGDATA_TEXT_OUT out{std::string(path)};
+    PROGDATA_TEXT_OUT out{std::string(path), PGMIO_SCAN_PLAN::holds_key_file(*chain)};
     SVF_TEXT svf(out, tck_hz);
     svf.comment(m_note);
     svf.comment("Zentrel Programmer SVF file: " + std::to_string(chain->size()) + " device(s)");

@@ -10,8 +10,10 @@ constexpr size_t FILE_BLOCK = 1 << 16;
 
 PROGDATA_TEXT_OUT::PROGDATA_TEXT_OUT() = default;
 
-PROGDATA_TEXT_OUT::PROGDATA_TEXT_OUT(const std::string& path)
-    : m_file(std::make_unique<FIO_REPLACING_FILE>(path)), m_good(m_file->out() != nullptr)
+PROGDATA_TEXT_OUT::PROGDATA_TEXT_OUT(const std::string& path, bool private_file)
+    : m_file(std::make_unique<FIO_REPLACING_FILE>(path, private_file ? FIO_REPLACING_FILE::PRIVATE
+                                                                     : FIO_REPLACING_FILE::SHARED)),
+      m_good(m_file->out() != nullptr)
 {
     m_buffer.reserve(FILE_BLOCK + 4096);
 }

@@ -14,8 +14,9 @@ class PROGDATA_TEXT_OUT
 public:
     // Into a string (text()).
     PROGDATA_TEXT_OUT();
-    // Into a new file beside path.
-    explicit PROGDATA_TEXT_OUT(const std::string& path);
+    // Into a new file beside path; a private file (key material) is the
+    // owner's alone (0600) from its creation on.
+    explicit PROGDATA_TEXT_OUT(const std::string& path, bool private_file = false);
 
     void put(const char* text, size_t size);
     void put(std::string_view text) { put(text.data(), text.size()); }

@@ -266,6 +266,65 @@ TEST_F(CpfqGenerate, AFailedConversionNamesTheOutput)
     EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + (m_dir / "out.rbf").string()});
 }
 
+// An output that is, through a link, the design Generate reads is refused
+// before any question, naming the design, and the design stays as it was.
+TEST_F(CpfqGenerate, AnOutputLinkedToTheDesignIsRefused)
+{
+    const std::string input = design("in.sof");
+    const std::vector<uint8_t> design_bytes = file_bytes(input);
+    std::filesystem::create_symlink(input, m_dir / "soft.rbf");
+    std::filesystem::create_hard_link(input, m_dir / "hard.rbf");
+    std::filesystem::create_symlink("in.sof", m_dir / "relative.rbf");
+    for (const char* output : {"soft.rbf", "hard.rbf", "relative.rbf"})
+    {
+        SCOPED_TRACE(output);
+        choose_type("Raw Binary File (.rbf)");
+        name_output(output);
+        if (position_of("in.sof") < 0)
+            add_file(position_of("SOF Data"), input);
+        MSG_CAPTURE capture;
+        m_frame->m_generate_button->click();
+        EXPECT_TRUE(capture.texts(MSG_KIND_YES_NO).empty());
+        const std::string refused = (m_dir / output).string();
+        EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + refused});
+        const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(refused + " - the output would be written over " + input), std::string::npos)
+            << errors[0];
+        EXPECT_EQ(file_bytes(input), design_bytes);
+    }
+}
+
+// A design built to be encrypted and given no key is refused before any
+// question, naming the design, as zentrel_cpf refuses it; the older output
+// stays.
+TEST_F(CpfqGenerate, ADesignBuiltToBeEncryptedIsNotWrittenInTheClear)
+{
+    const ZENTREL_PROGRAM_RUN made =
+        tool("pgmfile", {"make", "--device", "ZT1A", "--seed", "3", "--sof-options", "2", "-o", "secure.sof"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::ofstream(m_dir / "out.rbf") << "older";
+    choose_type("Raw Binary File (.rbf)");
+    name_output("out.rbf");
+    add_file(position_of("SOF Data"), (m_dir / "secure.sof").string());
+    MSG_CAPTURE capture;
+    m_frame->m_generate_button->click();
+    EXPECT_TRUE(capture.texts(MSG_KIND_YES_NO).empty());
+    const std::string output = (m_dir / "out.rbf").string();
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + output});
+    const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(output + " - the design " + (m_dir / "secure.sof").string() +
+                             " asks for bitstream encryption"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_EQ(file_bytes(m_dir / "out.rbf"), std::vector<uint8_t>({'o', 'l', 'd', 'e', 'r'}));
+    const ZENTREL_PROGRAM_RUN converted = tool("zentrel_cpf", {"-c", "secure.sof", "out.rbf"});
+    EXPECT_NE(converted.status, 0);
+    EXPECT_NE(converted.err.find("asks for bitstream encryption; give its key with -k"), std::string::npos)
+        << converted.err;
+}
+
 // A key-programming file that cannot be written, or that would replace the
 // output or the design itself, fails the run naming it and leaves the
 // design as it was.
@@ -668,6 +727,12 @@ TEST_F(CpfqSetupOpen, RefusalsComeInOrderAndLeaveTheWindowAsItWas)
          {"Cannot add multiple HEX files to Bottom Boot Data item"}, false},
         {"version 0", {"format_level 0"}, {"Unrecognized file format"}, false},
         {"a scheme without a mode", {"configuration_scheme 23"}, {"Unrecognized file format"}, false},
+        // A second line would replace the first without a word: the reader refuses it.
+        {"a scheme given twice",
+         {"configuration_scheme 0", "configuration_scheme 23"},
+         {"Unable to load all the programming files specified in <cof>. See the System tab of the Messages window "
+          "for more details."},
+         false},
         {"a missing design",
          {"sof 0 0 missing.sof"},
          {"Unable to load all the programming files specified in <cof>. See the System tab of the Messages window "
@@ -686,8 +751,13 @@ TEST_F(CpfqSetupOpen, RefusalsComeInOrderAndLeaveTheWindowAsItWas)
         const WINDOW_VIEW before = view();
         std::ofstream file(m_dir / "setup.cof");
         file << "ZENTREL_COF 1\n";
+        // A row's own scheme takes the place of the base's.
+        const bool own_scheme = std::any_of(c.lines.begin(), c.lines.end(), [](const std::string& line) {
+            return line.rfind("configuration_scheme", 0) == 0;
+        });
         for (const std::string& line : base)
-            file << line << "\n";
+            if (!own_scheme || line.rfind("configuration_scheme", 0) != 0)
+                file << line << "\n";
         for (const std::string& line : c.lines)
             file << line << "\n";
         file << "option 2 1\nadvanced auto_usercode=after\n";

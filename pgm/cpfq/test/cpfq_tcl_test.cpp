@@ -682,15 +682,32 @@ TEST_F(CpfqTcl, AScriptRunTwiceInOneFolderWritesTheNamedFilesBothTimes)
 // A setup zentrel_cpf -c refuses is refused by the window's script too,
 // with the same reason, and the older output stays: a flash FPGA's design
 // in a passive-serial setup (its family is configured in active serial
-// only), and a setup whose output is the setup file itself.
+// only), a setup whose output is the setup file itself, active-serial
+// chains with a flash FPGA as slave or as master, or with pages that boot
+// from a CMF and from boot pages, and an output device only a setting
+// offers.
 TEST_F(CpfqTcl, ASetupTheConverterRefusesIsNotOpenedAndTheOlderOutputStays)
 {
     design("q.sof", "ZQ02SA");
+    design("in.sof");
+    design("cmf.sof", "ZK10M8");
+    design("pages.sof", "ZH5G40");
     const std::string passive = (m_dir / "passive.cof").string();
     const std::string self = (m_dir / "self.cof").string();
     std::ofstream(passive) << "ZENTREL_COF 1\noutput_file out.rbf\noutputs rbf\nconfiguration_scheme 0\nsof 0 0 q.sof\n";
     std::ofstream(self) << "ZENTREL_COF 1\noutput_file self.cof\noutputs rbf\nsof 0 0 q.sof\n";
+    const std::string as_chain = "ZENTREL_COF 1\noutput_file out.pof\noutputs pof\ndevice ZS64\nconfiguration_scheme 7\n";
+    const auto setup = [this](const std::string& name, const std::string& text) {
+        std::ofstream(m_dir / name) << text;
+        return (m_dir / name).string();
+    };
+    const std::string slave = setup("slave.cof", as_chain + "sof 0 0 in.sof\nsof 0 0 q.sof\n");
+    const std::string master = setup("master.cof", as_chain + "sof 0 0 q.sof\nsof 0 0 in.sof\n");
+    const std::string boot_kinds = setup("boot_kinds.cof", as_chain + "pages 2\nsof 0 0 cmf.sof\nsof 1 0 pages.sof\n");
+    const std::string cfi = setup("cfi.cof", "ZENTREL_COF 1\noutput_file out.pof\noutputs pof\ndevice CFI_4Gb\n"
+                                             "helper_device ZT1A\nconfiguration_scheme 8\nsof 0 0 in.sof\n");
     std::ofstream(m_dir / "out.rbf") << "older";
+    std::ofstream(m_dir / "out.pof") << "older";
     const struct
     {
         std::string setup;
@@ -700,6 +717,13 @@ TEST_F(CpfqTcl, ASetupTheConverterRefusesIsNotOpenedAndTheOlderOutputStays)
         {passive, "Device ZQ02SA does not support selected configuration mode",
          "of ZQ02SA is for a family not configured in the setup's configuration_scheme 0"},
         {self, "self.cof is the setup file itself", "self.cof is the setup file itself"},
+        {slave, "Device ZQ02SA does not support Passive Serial configuration and cannot be added as a configuration slave",
+         "q.sof of ZQ02SA would be a slave of an active-serial chain"},
+        {master, "Device ZQ02SA does not support Passive Serial configuration",
+         "q.sof of ZQ02SA would master an active-serial chain of several devices"},
+        {boot_kinds, "Detected device ZH5G40 which is inconsistent with the added device ZK10M8",
+         "pages.sof of ZH5G40 boots its active-serial page otherwise than the design"},
+        {cfi, "POF contains unknown device CFI_4Gb", "the output device CFI_4Gb is offered only with the setting"},
     };
     for (const auto& row : rows)
     {
@@ -719,6 +743,7 @@ TEST_F(CpfqTcl, ASetupTheConverterRefusesIsNotOpenedAndTheOlderOutputStays)
         EXPECT_NE(converted.status, 0);
         EXPECT_NE(converted.err.find(row.converter), std::string::npos) << converted.err;
         EXPECT_EQ(file_text(m_dir / "out.rbf"), "older");
+        EXPECT_EQ(file_text(m_dir / "out.pof"), "older");
         EXPECT_EQ(file_text(row.setup), before);
     }
 }

@@ -149,6 +149,7 @@ TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
     make("in.sof");
     const std::string hint = ". Use --list option to list the valid parameters and values for the options.";
     write("long.txt", "mode=ASX4 " + std::string(1020, 'x') + "\n");
+    write("opt1.txt", "mode=AVSTX16\n");
     fs::create_directories(m_dir / "folder");
     ASSERT_EQ(::mkfifo((m_dir / "pipe").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", m_dir / "zero");
@@ -174,7 +175,9 @@ TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
         {{"operation=PV"},
          "Option \"operation\" does not support value \"PV\": a project stores P, V or PB, and a flash CPLD's P "
          "verifies what it programs\n"},
-        {{"mode=PS", "mode=PS"}, "Found duplicated option: mode\n"},
+        // A second value would take the place of the first: both are named.
+        {{"mode=PS", "mode=AVSTX8"}, "Found duplicated option: mode (\"PS\" and \"AVSTX8\")\n"},
+        {{"opt1.txt", "mode=AVSTX8"}, "Found duplicated option: mode (\"AVSTX16\" and \"AVSTX8\")\n"},
         {{"nosuch=1"}, "Found unsupported option string: nosuch\n"},
         {{"custom_db_dir=nowhere"}, "Option \"custom_db_dir\" names no folder: \"nowhere\"\n"},
         {{"=x"}, "Found unsupported option string: \n"},
@@ -643,6 +646,53 @@ TEST_F(PfgCmdCli, TwoOutputsThatAreOneFileAreRefused)
         EXPECT_FALSE(exists("out.jic"));
         EXPECT_EQ(read("p.pfg"), "older project");
     }
+}
+
+// A design built to be encrypted is never written in the clear: without
+// its key the command line and a project are refused alike, the older file
+// kept; a Quenby project that gives the key writes it encrypted.
+TEST_F(PfgCmdCli, ADesignBuiltToBeEncryptedIsNotWrittenInTheClear)
+{
+    make("secure.sof", "ZE7H50", {"--sof-options", "2"});
+    make("qsecure.sof", "ZQ02SA", {"--sof-options", "2"});
+    make("q.sof", "ZQ02SA");
+    write("k.txt", "key1 00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n");
+    ASSERT_EQ(pfg({"-c", "q.sof", "plain.rbf", "--save=q.pfg"}).status, 0);
+    std::string project = read("q.pfg");
+    const std::string design = "<path>" + at("q.sof");
+    ASSERT_NE(project.find(design), std::string::npos) << project;
+    project.replace(project.find(design), design.size(), "<path>" + at("qsecure.sof"));
+    const std::string name = "name=\"plain\"";
+    project.replace(project.find(name), name.size(), "name=\"out\"");
+    write("clear.pfg", project);
+    const auto refusal = [&](const std::string& input) {
+        return "settings error: The design " + at(input) + " asks for bitstream encryption; give its key";
+    };
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string refusal;
+    } rows[] = {
+        {{"-c", "secure.sof", "out.rbf"}, refusal("secure.sof")},
+        {{"-c", "qsecure.sof", "out.rbf"}, refusal("qsecure.sof")},
+        {{"-c", "clear.pfg"}, refusal("qsecure.sof")},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::PrintToString(row.arguments));
+        write("out.rbf", "older");
+        const ZENTREL_PROGRAM_RUN run = pfg(row.arguments);
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_TRUE(has(run.err, row.refusal)) << run.err;
+        EXPECT_EQ(read("out.rbf"), "older");
+    }
+    const std::string keyed = "<path encryption=\"true\" key_file1=\"" + at("k.txt") + "\" key1=\"key1\">";
+    project.replace(project.find("<path>"), 6, keyed);
+    write("keyed.pfg", project);
+    const ZENTREL_PROGRAM_RUN run = pfg({"-c", "keyed.pfg"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(read("out.rbf"), "older");
+    EXPECT_NE(read("out.rbf"), read("plain.rbf"));
 }
 
 // A second project name would replace the first: both are named.

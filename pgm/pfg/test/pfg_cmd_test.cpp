@@ -85,7 +85,7 @@ TEST(PfgCmdOptions, ARefusedSettingKeepsNoValue)
     EXPECT_FALSE(framework.collect_options("bitswap=true"));
     EXPECT_FALSE(framework.collect_options("bitswap=on"));
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "Option \"bitswap\" does not support value \"true\"\nFound duplicated option: bitswap\n");
+    EXPECT_EQ(out, "Option \"bitswap\" does not support value \"true\"\nFound duplicated option: bitswap (\"true\" and \"on\")\n");
     EXPECT_TRUE(framework.m_options.empty());
     EXPECT_EQ(framework.m_config_mode, PGMIO_ILLEGAL_SCHEME);
 }

@@ -26,6 +26,14 @@ inline const PFG_REFUSAL_CASE PFG_REFUSAL_CASES[] = {
      "Option \"ufm_source_file\" does not belong to any output file or secondary file(s).", 19513},
     {"bitswap=on", "<file_options", " bitswap=\"1\"",
      "Option \"bitswap\" does not belong to any output file or secondary file(s).", 19513},
+    // The design's own options: its family (Corvane) compresses and encrypts
+    // nothing here, and a ZEK file needs the encryption finalized.
+    {"compression=on", "<path", " compression=\"true\"",
+     "Option \"compression\" does not belong to any output file or secondary file(s).", 19513},
+    {nullptr, "<path", " encryption=\"true\" key_file1=\"k.txt\" key1=\"key1\"",
+     "Option \"encryption\" does not belong to any output file or secondary file(s).", 19513},
+    {"zek_file=k.zek", "<path", " zek_file=\"k.zek\"",
+     "Option \"zek_file\" does not belong to any output file or secondary file(s).", 19513},
     {"custom_db_dir=/nonexistent", "<settings ", " custom_db_dir=\"/nonexistent\"",
      "Option \"custom_db_dir\" names no folder: \"/nonexistent\"", 0},
 };

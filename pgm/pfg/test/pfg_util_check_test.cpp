@@ -78,6 +78,14 @@ PROJECT rbf_of(const std::string& path, const std::string& attributes = "")
     p.outputs = RBF_OF_B1;
     return p;
 }
+// The same of a Quenby design, in the family's own scheme.
+PROJECT quenby_rbf_of(const std::string& attributes)
+{
+    PROJECT p = rbf_of("@QSOF@", attributes);
+    p.settings.clear();
+    return p;
+}
+const std::string SIGNED = R"( signing="ON" signing_pem_file="@PEM@")";
 // Two SRAM object files on P1 and P2 with these pages, and the partitions given.
 PROJECT two_images(const std::string& page1, const std::string& page2, const std::string& partitions)
 {
@@ -236,25 +244,24 @@ std::vector<FAILING> failing_projects()
          "Input file type '.rbf' is not supported by the specified output file type.", true},
         {"input_without_device", rbf_of("@TXT@"),
          "Input file '@TXT@' is not a programming file that names its device.", true},
-        // Signing and encryption options.
-        {"signing_and_sign_later", rbf_of("@SOF@", R"( signing="ON" sign_later="true" signing_pem_file="@PEM@")"),
+        // Signing and encryption options, each of a design whose family takes
+        // them (the family gate refuses them for another).
+        {"signing_and_sign_later", rbf_of("@C10@", R"( signing="ON" sign_later="true" signing_pem_file="@PEM@")"),
          "The signing and sign_later options cannot both be enabled at the same time", true},
-        {"signing_without_pem", rbf_of("@SOF@", R"( signing="ON")"), "Missing pem file", true},
+        {"signing_without_pem", rbf_of("@C10@", R"( signing="ON")"), "Missing pem file", true},
         {"key_input_signing_without_pem",
          with([&](PROJECT& p) {
              p.bitstreams = bitstreams(bitstream("b1", "@ZKY@", R"( signing="ON")"));
              p.outputs = JAM_B1;
          }),
          "Missing pem file", true},
-        {"encryption_without_key", rbf_of("@SOF@", R"( encryption="true" key_file1="k.key")"),
+        {"encryption_without_key", quenby_rbf_of(R"( encryption="true" key_file1="k.key")"),
          "Missing key_file or key is not set.", true},
         {"finalize_now_and_later",
-         rbf_of("@SOF@", R"( finalize_encryption="true" finalize_encryption_later="true")"),
+         rbf_of("@C10@", SIGNED + R"( finalize_encryption="true" finalize_encryption_later="true")"),
          "The finalize_encryption and finalize_encryption_later options cannot both be enabled at the same time", true},
-        {"finalize_without_zek", rbf_of("@SOF@", R"( finalize_encryption="true")"), "Missing ZEK file", true},
-        {"zek_without_finalize", rbf_of("@SOF@", R"( zek_file="@ZEK@")"),
-         "ZEK file is specified but finalize encryption option is not enabled", true},
-        {"finalize_later_without_sign_later", rbf_of("@SOF@", R"( finalize_encryption_later="true")"),
+        {"finalize_without_zek", rbf_of("@C10@", SIGNED + R"( finalize_encryption="true")"), "Missing ZEK file", true},
+        {"finalize_later_without_sign_later", rbf_of("@C10@", SIGNED + R"( finalize_encryption_later="true")"),
          "Cannot skip encryption finalization if signing is enabled", true},
         // Partition addresses.
         {"overlapping_partitions",
@@ -397,9 +404,9 @@ std::vector<PASSING> passing_projects()
              p.outputs = R"(<output_file name="flash" directory="out" type="POF">)"
                          R"(<flash_device_id>F1</flash_device_id></output_file>)";
          })},
-        {"signed_with_a_pem_file", rbf_of("@SOF@", R"( signing="ON" signing_pem_file="@PEM@")")},
-        {"encrypted_and_finalized",
-         rbf_of("@SOF@", R"( encryption="true" key_file1="k.key" key1="key1" finalize_encryption="true" zek_file="@ZEK@")")},
+        {"signed_with_a_pem_file", rbf_of("@C10@", SIGNED)},
+        {"signed_and_finalized", rbf_of("@C10@", SIGNED + R"( finalize_encryption="true" zek_file="@ZEK@")")},
+        {"encrypted_with_its_key", quenby_rbf_of(R"( encryption="true" key_file1="k.key" key1="key1")")},
         {"stapl_of_a_key_file_with_its_helper", with([](PROJECT& p) {
              p.bitstreams = bitstreams(bitstream("b1", "@ZKY@"));
              p.outputs = R"(<output_file name="prog" directory="out" type="JAM" device="ZE7H50">)" + bits_of("b1") +

@@ -151,6 +151,30 @@ TEST_F(PfgUtilGenerate, OneProjectWritesItsRbfJicMapSvfAndJam)
     EXPECT_EQ(text_of(m_dir / "prog.jam"), text_of(m_dir / "reference.jam"));
 }
 
+// A chain description's SVF configures the FPGA of its row from the row's
+// file, the other devices in bypass: OpenOCD plays it into the sample board.
+TEST_F(PfgUtilGenerate, TheSvfOfAChainDescriptionConfiguresItsFpgaThroughOpenOcd)
+{
+    const std::string checksum = make_sof("design.sof", "7");
+    write("chain.cdf", "ChainDescriptionFile 1;\nMode JTAG;\n"
+                       "UserDevice \"ZC2B\" IR 6 ID 0x1A2B3EFD/0xFFFFFFFF;\n"
+                       "UserDevice \"ZS3C\" IR 8 ID 0x0C0D4EFD/0xFFFFFFFF;\n"
+                       "Device \"ZT1A\" {\n    File \"" + at("design.sof") + "\";\n    Operation 0x00000001;\n}\n"
+                       "Device \"ZC2B\" {\n}\nDevice \"ZS3C\" {\n}\n");
+    const PFG_PROJECT object = project(
+        R"(<bitstreams><bitstream id="b1"><path>@D@/chain.cdf</path></bitstream></bitstreams><output_files>)" +
+        output("chain", "SVF",
+               R"(<file_options operation="P" frequency="10MHz" voltage="3_3V"/><bitstream_id>b1</bitstream_id>)") +
+        "</output_files>");
+    MSG_CAPTURE capture;
+    ASSERT_TRUE(PFG_UTIL::generate(object.get())) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+    std::string played;
+    EXPECT_TRUE(simbitbang_svf_plays("sample", at("chain.svf"), &played)) << played;
+    const std::string shown = tool("simboard", {"show", "sample", "ZT1A"}).out;
+    EXPECT_NE(shown.find("configuration  user mode"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("CRC-32 0x" + checksum), std::string::npos) << shown;
+}
+
 // Bit swap turns round the bit order of a raw programming data file: an
 // output of its own (whose default swaps the bits of zentrel_cpf's raw
 // binary file), and the secondary file of a flash image, which holds the
@@ -300,6 +324,16 @@ TEST_F(PfgUtilGenerate, OrderlyRefusals)
         const char* file;
     };
     write("empty.cdf", "ChainDescriptionFile 1;\nMode JTAG;\n");
+    // A chain description's device keeps its own Operation: a file that
+    // plays nothing of it would check the ID codes only.
+    const auto chain_of = [this](const char* operation) {
+        return "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File \"" + at("a.sof") +
+               "\";\n    Operation " + operation + ";\n}\n";
+    };
+    write("verify.cdf", chain_of("0x00000002"));
+    write("nothing.cdf", chain_of("0x00000000"));
+    const std::string id_codes_only = " has an Operation holding ";
+    const std::string svf_options = R"(<file_options operation="P" frequency="10MHz" voltage="3_3V"/>)";
     write("keys.fuse", "fuses\n");
     write("keys.txt", "k1 00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF\n");
     write("sign.pem", "read only by a writer that signs\n");
@@ -341,6 +375,22 @@ TEST_F(PfgUtilGenerate, OrderlyRefusals)
                                                output("chain", "SVF", "<bitstream_id>b1</bitstream_id>") +
                                                "</output_files>",
          20809, "Can't generate programming file @D@/chain.svf - The chain of empty.cdf holds no device.", "chain.svf"},
+        {"SVF of a chain description whose device verifies, asked to program",
+         only("verify.cdf") + "<output_files>" +
+             output("chain", "SVF", svf_options + "<bitstream_id>b1</bitstream_id>") + "</output_files>",
+         20809,
+         "Can't generate programming file @D@/chain.svf - no device of chain description @D@/verify.cdf" +
+             id_codes_only + "Program (operation=P), so the file would check the ID codes only; device 1 ZT1A (@D@/a.sof) "
+             "has Operation 0x00000002.",
+         "chain.svf"},
+        {"JAM of a chain description whose device asks for nothing",
+         only("nothing.cdf") + "<output_files>" + output("chain", "JAM", "<bitstream_id>b1</bitstream_id>") +
+             "</output_files>",
+         20809,
+         "Can't generate programming file @D@/chain.jam - no device of chain description @D@/nothing.cdf" +
+             id_codes_only + "Program, Verify or Blank-Check, so the file would check the ID codes only; device 1 "
+             "ZT1A (@D@/a.sof) has Operation 0x00000000.",
+         "chain.jam"},
         {"JBC of a fuse file without device", only("keys.fuse") + "<output_files>" +
                                                   output("fuse", "JBC", "<bitstream_id>b1</bitstream_id>") +
                                                   "</output_files>",
@@ -374,6 +424,20 @@ TEST_F(PfgUtilGenerate, OrderlyRefusals)
             << c.name << ": " << ::testing::PrintToString(errors);
         EXPECT_FALSE(fs::exists(m_dir / c.file)) << c.name;
     }
+    // Nor is the file written over one a device of the chain reads.
+    write("program.cdf", chain_of("0x00000001"));
+    fs::create_symlink("a.sof", m_dir / "link.svf");
+    const std::vector<uint8_t> design = bytes_of(m_dir / "a.sof");
+    const PFG_PROJECT object =
+        project(only("program.cdf") + "<output_files>" +
+                output("link", "SVF", svf_options + "<bitstream_id>b1</bitstream_id>") + "</output_files>");
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(PFG_UTIL::generate(object.get()));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Can't generate programming file " + at("link.svf") +
+                                       " - the output would be written over " + at("a.sof") +
+                                       ", which the chain reads."});
+    EXPECT_EQ(bytes_of(m_dir / "a.sof"), design);
 }
 
 TEST_F(PfgUtilGenerate, KeysReachNoMessageAndAnIncompleteKeyWritesNothing)

@@ -28,6 +28,8 @@ protected:
         make("SOF3", {"--device", "ZE7H50", "--seed", "3"}, "third.sof");
         make("RBF", {"--device", "ZE7H50", "--seed", "4"}, "design.rbf");
         make("D10", {"--device", "ZD10SX", "--seed", "5"}, "dravel.sof");
+        make("C10", {"--device", "ZC10A", "--seed", "6"}, "corvane.sof");
+        make("QSOF", {"--device", "ZQ02SA", "--seed", "7"}, "quenby.sof");
         convert("SOF", "CPFRBF", "converted.rbf");
         corrupt("SOF", "BAD", "corrupted.sof");
         corrupt("RBF", "BADRBF", "corrupted.rbf");

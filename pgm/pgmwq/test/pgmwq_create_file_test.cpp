@@ -432,6 +432,30 @@ TEST_F(PgmwqCreateFile, AFileThatWouldOnlyCheckTheIdCodesIsRefused)
     }
 }
 
+// A file named (through a link) as a file the chain reads is refused with
+// the converter's error, and the design stays as it was.
+TEST_F(PgmwqCreateFile, AFileOverADesignOfTheChainIsRefused)
+{
+    set_sample_chain(ticked_design());
+    const std::string design = path("design.sof");
+    const std::string before = file_text(design);
+    for (const auto& [name, type] : {std::pair{"link.svf", PGMWQ_CREATE_FILE_DLG::CONVERT_SVF},
+                                     std::pair{"link.jbc", PGMWQ_CREATE_FILE_DLG::CONVERT_JBC}})
+    {
+        SCOPED_TRACE(name);
+        std::filesystem::create_symlink(design, path(name));
+        MSG_CAPTURE capture(MSG_CAPTURE::ALSO_PRINT);
+        capture.push_answer(6);  // the dialog's overwrite question: yes
+        create(save_as(path(name), type));
+        const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("the output would be written over " + design), std::string::npos) << errors[0];
+        EXPECT_TRUE(shown_texts(capture).empty());
+        EXPECT_TRUE(std::filesystem::is_symlink(path(name)));
+        EXPECT_EQ(file_text(design), before);
+    }
+}
+
 // OpenOCD plays the window's SVF file into a fresh sample board: the FPGA
 // holds the design.
 TEST_F(PgmwqCreateFile, OpenocdConfiguresAFreshBoardFromTheSvfFile)

@@ -306,15 +306,19 @@ bool zcpg_info(ACF_VARIABLE_TYPE_ENUM, const char*)
     return true;
 }
 
+// Option strings accumulate; a second option file would take the place of
+// the first, so both are named.
 bool zcpg_get_options(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
-    if (option_file_named())
+    if (fw().m_output_type == ZCPG_OUT_OPTION_FILE)
         return refuse_together("-w", "-o");
     const std::string text = text_of(value);
     if (text.find('=') != std::string::npos)
         fw().m_option_strings.push_back(text);
-    else
+    else if (refuse_second_value("-o", option_file_named() ? std::string(fw().m_option_file) : "", text))
         fw().m_option_file = FIO_PATH(text);
+    else
+        return false;
     return true;
 }
 

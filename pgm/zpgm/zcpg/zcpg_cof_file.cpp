@@ -71,7 +71,9 @@ bool ZCPG_FRAMEWORK::create_cof_out_file()
     ccf.get_cpf_advanced_options()->commit();
     if (!check_cof_requests(ccf))
         return false;
-    if (!read_cof_device_keys(ccf))
+    // The core's rules name what the setup asks for before the library's
+    // precheck says only what this version does not write.
+    if (!read_cof_device_keys(ccf) || !refuse_what_the_setup_may_not_hold(ccf))
         return false;
     std::string auto_usercode = cfg_get_value("auto_usercode");
     gen_ascii_tolower(auto_usercode);
@@ -82,7 +84,7 @@ bool ZCPG_FRAMEWORK::create_cof_out_file()
         zpgm_post(MSG_ZPGM::E::PRECHECK_FAILED());
         return false;
     }
-    if (!refuse_design_in_the_clear(ccf, true) || !refuse_schemes_of_other_families(ccf))
+    if (!refuse_design_in_the_clear(ccf, true))
         return false;
     if (!parse_option_file(&ccf))
         return false;
@@ -129,20 +131,43 @@ bool ZCPG_FRAMEWORK::check_cof_requests(PGMIO_CCF& ccf)
     return hps;
 }
 
-// The setup's configuration scheme is one each design's family is configured
-// in, as the converter window checks it when the design is added.
-bool ZCPG_FRAMEWORK::refuse_schemes_of_other_families(PGMIO_CCF& ccf) const
+namespace {
+
+// Why the converter core refuses the setup, in the words of a refusal.
+std::string setup_refusal_text(const PGMIO_CCF& ccf, const CPFCORE_SETUP_REFUSAL& refusal)
 {
-    CPFCORE_SCHEME_RULE rule = CPFCORE_SCHEME_TAKEN;
-    const PGM_CHAIN_ELEMENT* design = cpfcore_design_refused_by_scheme(ccf, rule);
-    if (design == nullptr)
-        return true;
-    return cpfcore_refuse(m_output_file.fullpath(),
-                          "the design " + design->get_filename() + " of " + design->get_device_name() +
-                              (rule == CPFCORE_INTERNAL_IMAGE_IN_AS
-                                   ? " is an internal-configuration image, which an active-serial chain does not take"
-                                   : " is for a family not configured in the setup's configuration_scheme " +
-                                         std::to_string(unsigned(ccf.get_passive_prog_mode()))));
+    if (refusal.rule == CPFCORE_DEVICE_NOT_OFFERED)
+        return "the output device " + ccf.get_device() + " is offered only with the setting pgm_allow_cfi4g";
+    const std::string design = "the design " + refusal.design->get_filename() + " of " + refusal.design->get_device_name();
+    switch (refusal.rule)
+    {
+    case CPFCORE_INTERNAL_IMAGE_IN_AS:
+        return design + " is an internal-configuration image, which an active-serial chain does not take";
+    case CPFCORE_NO_PASSIVE_SERIAL_SLAVE:
+        return design + " would be a slave of an active-serial chain, configured in passive serial, which its "
+                        "family does not take";
+    case CPFCORE_NO_PASSIVE_SERIAL_MASTER:
+        return design + " would master an active-serial chain of several devices, which its family (without "
+                        "passive serial) takes only with the setting pgm_allow_brelk10_as_multi_device_configuration";
+    case CPFCORE_BOOT_KINDS_MIXED:
+        return design + " boots its active-serial page otherwise than the design " + refusal.other->get_filename() +
+               " of " + refusal.other->get_device_name() + " (from a CMF or from boot pages), so they share no setup";
+    default:
+        return design + " is for a family not configured in the setup's configuration_scheme " +
+               std::to_string(unsigned(ccf.get_passive_prog_mode()));
+    }
+}
+
+}  // namespace
+
+// What the setup holds is what the converter window lets a setup hold: each
+// design's family is configured in its scheme, an active-serial chain's
+// slaves take passive serial, its pages boot alike, and its output device
+// is offered.
+bool ZCPG_FRAMEWORK::refuse_what_the_setup_may_not_hold(PGMIO_CCF& ccf) const
+{
+    const CPFCORE_SETUP_REFUSAL refusal = cpfcore_setup_refusal(ccf);
+    return refusal.rule == CPFCORE_SCHEME_TAKEN || cpfcore_refuse(m_output_file.fullpath(), setup_refusal_text(ccf, refusal));
 }
 
 bool ZCPG_FRAMEWORK::read_cof_device_keys(PGMIO_CCF& ccf)

@@ -8,6 +8,8 @@
 
 #include "zpgm_msgs.h"
 
+#include "cpfcore_family_traits.h"
+
 #include "pgmio_files.h"
 #include "pgmio_pr_interface.h"
 
@@ -161,28 +163,14 @@ bool ZCPG_FRAMEWORK::run_key_stage(PGMIO_CCF& ccf, PGM_CHAIN_ELEMENT* element)
 // key the conversion is refused, naming where the key is given.
 bool ZCPG_FRAMEWORK::refuse_design_in_the_clear(PGMIO_CCF& ccf, bool setup_keys) const
 {
-    for (unsigned page = 0; page < ccf.get_n_pages(); ++page)
-        for (unsigned position = 0; position < ccf.get_width(); ++position)
-        {
-            const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(page, position);
-            for (unsigned i = 0; i < chain.size() && i < ccf.get_n_sof_files(position, page); ++i)
-            {
-                const PGMIO_BITFIELD* data = chain[i]->get_bitfield();
-                if (data == nullptr || !data->is_encryption_enabled())
-                    continue;
-                const bool keyed =
-                    setup_keys ? ccf.get_device_keys(i, position, page).asks_for_keys() : m_key_programming;
-                if (keyed)
-                    continue;
-                zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
-                    m_output_file.fullpath(),
-                    "the design " + chain[i]->get_filename() + " asks for bitstream encryption; give its key with " +
-                        (setup_keys ? "key_file_1 and key_id_1" : "-k <key_file>:<key_id>") +
-                        ", or the design would be written in the clear"));
-                return false;
-            }
-        }
-    return true;
+    const PGM_CHAIN_ELEMENT* design = cpfcore_design_in_the_clear(ccf);
+    if (design == nullptr)
+        return true;
+    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
+        m_output_file.fullpath(), "the design " + design->get_filename() + " asks for bitstream encryption; give its key with " +
+                                      (setup_keys ? "key_file_1 and key_id_1" : "-k <key_file>:<key_id>") +
+                                      ", or the design would be written in the clear"));
+    return false;
 }
 
 void ZCPG_FRAMEWORK::set_security_options(PGM_CHAIN_ELEMENT* element) const

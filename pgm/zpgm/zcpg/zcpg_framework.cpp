@@ -6,6 +6,9 @@
 
 #include "zpgm_msgs.h"
 
+#include "cpfcore_vector_files.h"
+#include "cpfcore_written_files.h"
+
 #include "bitasm.h"
 #include "genutil.h"
 #include "pgmio_pr_interface.h"
@@ -128,9 +131,9 @@ bool ZCPG_FRAMEWORK::execute()
 
 // The output is compared with every file the command line names for the
 // run to read, by identity: a link to an input is that input.
-bool ZCPG_FRAMEWORK::refuse_output_over_inputs(const std::vector<std::string>& chain_files) const
+bool ZCPG_FRAMEWORK::refuse_output_over_inputs() const
 {
-    std::vector<std::string> inputs = chain_files;
+    std::vector<std::string> inputs = m_read_by_input;
     for (const FIO_PATH* path : {&m_input_file, &m_option_file, &m_key_file_1, &m_key_file_2, &m_msf_file,
                                  &m_pr_sof_file, &m_psm_file, &m_zlk_input, &m_ekp_input})
         inputs.push_back(path->fullpath());
@@ -139,12 +142,23 @@ bool ZCPG_FRAMEWORK::refuse_output_over_inputs(const std::vector<std::string>& c
     for (const auto& [index, file] : m_fw_sources)
         inputs.push_back(file);
     inputs.push_back(m_bootloader_file);
-    const std::string input = fio_input_overwritten_by(m_output_file.fullpath(), inputs);
-    if (input.empty())
-        return true;
-    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
-                                         "the output would be written over " + input + ", which the run reads"));
-    return false;
+    std::string refused;
+    const std::string refusal = cpfcore_overwrite_refusal(written_files(), inputs, "the run", refused);
+    return refusal.empty() || cpfcore_refuse(refused, refusal);
+}
+
+std::vector<std::string> ZCPG_FRAMEWORK::written_files() const
+{
+    std::vector<std::string> written = {m_output_file.fullpath()};
+    if (m_generate_zlk && !std::string(m_zlk_output).empty())
+        written.push_back(m_zlk_output.fullpath());
+    if (m_create_ekp)
+    {
+        FIO_PATH beside = m_output_file;
+        beside.extension("ekp");
+        written.push_back(beside.fullpath());
+    }
+    return written;
 }
 
 void ZCPG_FRAMEWORK::apply_key_storage(PGM_CHAIN_ELEMENT* element)

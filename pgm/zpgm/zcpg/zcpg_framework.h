@@ -117,6 +117,8 @@ struct ZCPG_STATE
     bool m_update_file = false;
     bool m_update_emb = false;
     std::string m_bootloader_file;
+    // The files a chain description's elements read.
+    std::vector<std::string> m_read_by_input;
     std::map<uint32_t, std::string> m_fw_sources;
     FIO_PATH m_ekp_output;
     ZCPG_UPDATE_FILE m_updater;
@@ -264,9 +266,10 @@ private:
     bool check_cof_requests(PGMIO_CCF& ccf);
     // The keys of every device of the setup that asks for them.
     bool read_cof_device_keys(PGMIO_CCF& ccf);
-    // E GENERIC_ERROR and false for a design whose family is not configured
-    // in the setup's scheme.
-    bool refuse_schemes_of_other_families(PGMIO_CCF& ccf) const;
+    // E GENERIC_ERROR and false for what the converter core refuses of the
+    // setup (a scheme of another family, an active-serial chain it does
+    // not take, an output device not offered).
+    bool refuse_what_the_setup_may_not_hold(PGMIO_CCF& ccf) const;
     // E FEATURE_NOT_ENABLED for a run this version does not do; false.
     static bool not_in_this_version(const std::string& run);
     // The security stages of a conversion (run: which conversion) and the
@@ -305,10 +308,18 @@ private:
     // The key storage of the option file (volatile by default) to the
     // element.
     void apply_key_storage(PGM_CHAIN_ELEMENT* element);
-    // E GENERIC_ERROR naming the input, and false, when the output is one
-    // of the run's inputs.
-    // chain_files: the files a chain description's elements read.
-    bool refuse_output_over_inputs(const std::vector<std::string>& chain_files = {}) const;
+    // E GENERIC_ERROR naming the input, and false, when the output (or a
+    // file the option file has the run write beside it) is one of the
+    // run's inputs, or two of them are one file.
+    // The inputs are the command line's and option file's and the files
+    // the chain description reads (m_read_by_input).
+    bool refuse_output_over_inputs() const;
+    // The output and the files the option file has the run write: the
+    // lock file (generate_zlk_file) and the key-programming file beside the
+    // output (create_ekp_file).
+    std::vector<std::string> written_files() const;
+    // The option strings and the option file applied to the setup, unchecked.
+    bool apply_option_file(PGMIO_CCF* ccf);
     bool refuse_elements_of_chain_description(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
                                               const struct CPFCORE_VECTOR_FILE& file) const;
     bool read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected);

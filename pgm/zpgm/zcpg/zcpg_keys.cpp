@@ -60,7 +60,7 @@ bool ZCPG_FRAMEWORK::key_precheck()
 {
     {
         ZCPG_SETUP scratch(m_output_file);
-        parse_option_file(&scratch.ccf());
+        apply_option_file(&scratch.ccf());
     }
     gen_ascii_tolower(m_key_id_1);
     gen_ascii_tolower(m_key_id_2);

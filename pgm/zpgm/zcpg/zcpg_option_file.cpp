@@ -456,7 +456,15 @@ bool ZCPG_FRAMEWORK::parse_option_string(PGMIO_CCF* ccf, std::string& line)
     return false;
 }
 
+// The option file names inputs (use_zlk_file, use_ekp_file) and outputs
+// (generate_zlk_file, create_ekp_file) the command line's check could not
+// see: they are compared once it is read.
 bool ZCPG_FRAMEWORK::parse_option_file(PGMIO_CCF* ccf)
+{
+    return apply_option_file(ccf) && refuse_output_over_inputs();
+}
+
+bool ZCPG_FRAMEWORK::apply_option_file(PGMIO_CCF* ccf)
 {
     if (ccf == nullptr)
         ZCPG_INTERNAL_ERROR("ccf != NULL");

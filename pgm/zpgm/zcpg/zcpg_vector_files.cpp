@@ -79,8 +79,10 @@ bool ZCPG_FRAMEWORK::read_chain_of_input(std::vector<PGM_CHAIN_ELEMENT*>& chain,
     if (m_input_type == ZCPG_IN_CDF)
     {
         PGM_PROGRAMMING_MODE mode{};
-        if (!PGMIO_CDF::read(m_input_file.fullpath(), mode, chain, nullptr, true) ||
-            !refuse_output_over_inputs(cpfcore_chain_files(chain)))
+        if (!PGMIO_CDF::read(m_input_file.fullpath(), mode, chain, nullptr, true))
+            return false;
+        m_read_by_input = cpfcore_chain_files(chain);
+        if (!refuse_output_over_inputs())
             return false;
         // The key storage zentrel_pgm gives the same chain description.
         for (PGM_CHAIN_ELEMENT* each : chain)

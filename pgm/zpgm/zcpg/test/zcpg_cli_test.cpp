@@ -497,6 +497,7 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
     write_text(m_dir / "key.cof", setup + "output_file k.txt\n" + key_lines);
     write_text(m_dir / "kpf.cof", setup + "output_file a.rbf\nkey_programming_file a.rbf\n" + key_lines);
     write_text(m_dir / "twice.cof", setup + "output_file a.rbf\noutput_file b.rbf\n");
+    write_text(m_dir / "scheme.cof", setup + "output_file a.rbf\nconfiguration_scheme 0\nconfiguration_scheme 6\n");
     write_text(m_dir / "option.cof", setup + "output_file nv.txt\n");
     write_text(m_dir / "start.cof", setup + "output_file a.rbf\nhexout_start_address 16\n");
     write_text(m_dir / "boot.cof", setup + "output_file a.rbf\nboot_info 1 nosuch.hex\n");
@@ -504,6 +505,18 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
     write_text(m_dir / "passive.cof", "ZENTREL_COF 1\noutput_file a.rbf\noutputs rbf\nconfiguration_scheme 0\n"
                                       "sof 0 0 q.sof\n");
     write_text(m_dir / "encrypted.cof", "ZENTREL_COF 1\noutputs rbf\nsof 0 0 encrypted.sof\noutput_file a.rbf\n");
+    // Active-serial chains the converter window does not let a setup hold:
+    // a flash FPGA (no passive serial) as a slave or as a master, pages
+    // that boot from a CMF and from boot pages; and a flash offered only by
+    // a setting.
+    make_sof("ZK10M8", "2", "cmf.sof");
+    make_sof("ZH5G40", "3", "pages.sof");
+    const std::string as_chain = "ZENTREL_COF 1\noutput_file a.pof\noutputs pof\ndevice ZS64\nconfiguration_scheme 7\n";
+    write_text(m_dir / "slave.cof", as_chain + "sof 0 0 in.sof\nsof 0 0 q.sof\n");
+    write_text(m_dir / "master.cof", as_chain + "sof 0 0 q.sof\nsof 0 0 in.sof\n");
+    write_text(m_dir / "boot_kinds.cof", as_chain + "pages 2\nsof 0 0 cmf.sof\nsof 1 0 pages.sof\n");
+    write_text(m_dir / "cfi.cof", "ZENTREL_COF 1\noutput_file a.pof\noutputs pof\ndevice CFI_4Gb\nhelper_device ZT1A\n"
+                                  "configuration_scheme 8\nsof 0 0 in.sof\n");
     write_text(m_dir / "out.svf", "older");
     write_text(m_dir / "a.rbf", "older");
     write_text(m_dir / "b.rbf", "older");
@@ -511,6 +524,11 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
     fs::create_symlink("nv.txt", m_dir / "nv.rbf");
     fs::create_symlink("in.sof", m_dir / "link.svf");
     fs::create_symlink("in.sof", m_dir / "link.jbc");
+    // Files the option file has the run write beside its output.
+    write_text(m_dir / "zlk.txt", "generate_zlk_file=lock.zlk\n");
+    write_text(m_dir / "ekp.txt", "create_ekp_file=ON\n");
+    fs::create_symlink("in.sof", m_dir / "lock.zlk");
+    fs::create_symlink("in.sof", m_dir / "a.ekp");
     const std::vector<std::string> svf = {"-g", "3.3", "-q", "1MHz"};
     const std::string not_read_back = "an SRAM FPGA's configuration is not read back";
     const std::string over_input = "would be written over " + (m_dir / "in.sof").string();
@@ -536,10 +554,15 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
         {"chain description", {"program.cdf", "link.jbc"}, "would be written over in.sof"},
         {"command line", {"in.sof", "link.rbf"}, over_input},
         {"command line", {"-o", "nv.txt", "in.sof", "nv.rbf"}, "would be written over " + (m_dir / "nv.txt").string()},
+        {"command line", {"-o", "zlk.txt", "-k", "k.txt:key1", "in.sof", "a.rbf"}, over_input},
+        {"command line", {"-o", "ekp.txt", "-k", "k.txt:key1", "in.sof", "a.rbf"}, over_input},
+        // A second option file would take the place of the first.
+        {"command line", {"-o", "nv.txt", "-o", "k.txt", "in.sof", "a.rbf"}, "More than one -o (nv.txt, k.txt) option"},
         {"setup file", {"self.cof"}, "self.cof is the setup file itself"},
         {"setup file", {"key.cof"}, "k.txt is a key file of the setup"},
         {"setup file", {"kpf.cof"}, "the key-programming file " + (m_dir / "a.rbf").string() + " is the output file"},
         {"setup file", {"twice.cof"}, "a second output_file " + (m_dir / "b.rbf").string()},
+        {"setup file", {"scheme.cof"}, "line 6: configuration_scheme given again (first on line 5)"},
         {"setup file", {"-o", "nv.txt", "option.cof"}, "would be written over " + (m_dir / "nv.txt").string()},
         // Settings of outputs that are not asked for.
         {"command line", {"in.sof", "a.rbf", "--start_address=0x10"}, "'--start_address' and '.sof to .rbf'"},
@@ -552,6 +575,13 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
         {"setup file", {"passive.cof"},
          "the design " + (m_dir / "q.sof").string() +
              " of ZQ02SA is for a family not configured in the setup's configuration_scheme 0"},
+        {"setup file", {"slave.cof"}, "q.sof of ZQ02SA would be a slave of an active-serial chain"},
+        {"setup file", {"master.cof"},
+         "q.sof of ZQ02SA would master an active-serial chain of several devices, which its family (without "
+         "passive serial) takes only with the setting pgm_allow_brelk10_as_multi_device_configuration"},
+        {"setup file", {"boot_kinds.cof"},
+         "pages.sof of ZH5G40 boots its active-serial page otherwise than the design " + (m_dir / "cmf.sof").string()},
+        {"setup file", {"cfi.cof"}, "the output device CFI_4Gb is offered only with the setting pgm_allow_cfi4g"},
         // A design made to be encrypted is not written in the clear.
         {"command line", {"encrypted.sof", "a.rbf"}, "asks for bitstream encryption; give its key with -k"},
         {"setup file", {"encrypted.cof"}, "asks for bitstream encryption; give its key with key_file_1 and key_id_1"},

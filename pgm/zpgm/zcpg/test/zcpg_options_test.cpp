@@ -62,7 +62,8 @@ const HANDLER_CASE handler_cases[] = {
     {{{"operation", "p"}, {"write", nullptr}}, false, together("operation", "write")},
     {{{"write", nullptr}, {"operation", "p"}}, false, together("write", "operation")},
     {{{"option", "opt.txt"}, {"write", nullptr}}, false, together("-w", "-o")},
-    {{{"option", "opt.txt"}, {"option", "other.txt"}}, false, together("-w", "-o")},
+    // A second option file would take the place of the first: both are named.
+    {{{"option", "opt.txt"}, {"option", "other.txt"}}, false, "More than one -o (opt.txt, other.txt) option specified"},
     {{{"option", "clock_divisor=2"}, {"option", "opt.txt"}}, true, "",
      [](const FRAMEWORK& f) {
          EXPECT_EQ(f.m_option_strings, std::vector<std::string>{"clock_divisor=2"});

@@ -460,7 +460,8 @@ const char* const LONE_KEY_BOARD = R"({
 })";
 
 // A key-programming file's SVF, played by OpenOCD, leaves the device
-// holding the volatile key that zentrel_pgm programs from the same file,
+// holding the volatile key that zentrel_pgm programs from the same file
+// (its SVF and STAPL files are written 0600, as they carry the key),
 // and its STAPL file of the non-volatile key (the option file's
 // non_volatile_key), played by zentrel_pgm, the non-volatile one; a key
 // the device does not keep fails the file at its key-state compare. Kinds
@@ -499,6 +500,12 @@ TEST_F(ZcpgVectorFiles, TheVectorFilesOfAKeyFileProgramTheKeyZentrelPgmProgramsF
 
     ASSERT_EQ(cpf({"-c", "ZG7P12.ekp", "key.svf", "-n", "p", "-g", "3.3", "-q", "1MHz"}).status, 0);
     ASSERT_EQ(cpf({"-c", "-o", "nv.txt", "ZG7P12.ekp", "key.jbc"}).status, 0);
+    ASSERT_EQ(cpf({"-c", "ZG7P12.ekp", "key.jam"}).status, 0);
+    // Each holds the key: the owner's alone, as a key file is.
+    for (const char* written : {"key.svf", "key.jbc", "key.jam"})
+        EXPECT_EQ(fs::status(m_dir / written).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << written;
     std::string played;
     EXPECT_TRUE(simbitbang_svf_plays(board, (m_dir / "key.svf").string(), &played)) << played;
     EXPECT_EQ(key_held("volatile key"), volatile_key);
