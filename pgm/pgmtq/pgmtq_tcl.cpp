@@ -291,9 +291,11 @@ PGMTQ_TCL_COMMAND(frame_trigger_debugging_tap_state_selection)
 
 PGMTQ_TCL_COMMAND(frame_trigger_debugging_set_clock)
 {
-    PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_set_clock(frame(), args.get_uint_arg_option(PGMTQ_AUTO_ARG_VALUE),
-                                                                qtext_of(args, PGMTQ_AUTO_ARG_TDI),
-                                                                qtext_of(args, PGMTQ_AUTO_ARG_TDO));
+    const QString refused = PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_set_clock(
+        frame(), args.get_uint_arg_option(PGMTQ_AUTO_ARG_VALUE), qtext_of(args, PGMTQ_AUTO_ARG_TDI),
+        qtext_of(args, PGMTQ_AUTO_ARG_TDO));
+    if (!refused.isEmpty())
+        return vtcl_fail(interp, refused.toStdString());
     return TCL_OK;
 }
 
