@@ -17,6 +17,8 @@
 #include <QSemaphore>
 
 #include <algorithm>
+#include <QFileInfo>
+
 #include <fstream>
 
 namespace {
@@ -30,6 +32,9 @@ constexpr quint8 k_debugging_tab = 1;
 unsigned int PGMTQ_FRAME_WND::file_total_line(const FIO_PATH& path, unsigned int& size)
 {
     size = 0;
+    // Only a regular file is read: a pipe would never end.
+    if (!QFileInfo(QString::fromStdString(path.fullpath())).isFile())
+        return 0;
     std::ifstream in(path.fullpath(), std::ios::binary | std::ios::ate);
     if (!in || in.tellg() <= 0)
         return 0;

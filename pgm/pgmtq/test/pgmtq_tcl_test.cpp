@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -550,9 +552,12 @@ TEST_F(PgmtqTcl, APathIsOneLiteralWordOfTheFileAnswer)
     ok("rename pgmtq_dlg_trigger_file_dialog ::saved_file_answer\n"
        "proc pgmtq_dlg_trigger_file_dialog args { set ::answer [info level 0]; return 0 }");
     ok("pgmtq_frame_trigger_tab_selection -tab 1");
-    EXPECT_EQ(fails("pgmtq_frame_trigger_debugging_open_chain_log -path " + vtcl_quote(odd)), "no chain log was played");
+    // The name is in the script's working folder.
+    const std::string absolute = std::filesystem::absolute(odd).string();
+    EXPECT_EQ(fails("pgmtq_frame_trigger_debugging_open_chain_log -path " + vtcl_quote(odd)),
+              "no chain log was played: " + absolute + ": no such file");
     EXPECT_EQ(ok("info exists ::pwned"), "0");
-    EXPECT_EQ(ok("lindex $::answer 2"), odd);
+    EXPECT_EQ(ok("lindex $::answer 2"), absolute);
     EXPECT_EQ(ok("llength $::answer"), "3");
     ok("rename pgmtq_dlg_trigger_file_dialog {}\nrename ::saved_file_answer pgmtq_dlg_trigger_file_dialog");
     EXPECT_FALSE(m_frame->is_playing());

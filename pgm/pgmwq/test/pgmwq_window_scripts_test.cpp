@@ -172,6 +172,10 @@ TEST_F(PgmwqWindowScripts, TheChainTestChecksTheChainOrFailsTheScript)
     const std::string playback = open + "pgmtq_frame_trigger_tab_selection -tab 1\n"
                                         "puts \"svf: [pgmtq_frame_trigger_debugging_open_chain_log -path {" +
                                  path("ids.svf") + "}]\"\n";
+    ASSERT_EQ(::mkfifo(path("pipe.svf").c_str(), 0600), 0);
+    const std::string pipe_playback = open + "pgmtq_frame_trigger_tab_selection -tab 1\n"
+                                             "pgmtq_frame_trigger_debugging_open_chain_log -path {" +
+                                      path("pipe.svf") + "}\n";
     const struct
     {
         const char* device;
@@ -180,13 +184,14 @@ TEST_F(PgmwqWindowScripts, TheChainTestChecksTheChainOrFailsTheScript)
         const std::string& text;
         int status;
         const char* out;
-        const char* err;
+        std::string err;
     } cases[] = {
         {"", "", "", window + test, 1, "", "the chain cannot be tested now: no hardware is set up"},
         {"", "", "", integrity, 0, "chain: ok 211003", ""},
         {"", "", "", playback, 0, "svf: ok ", ""},
         {"ZS3C", "tdo_stuck", "high", integrity, 1, "", "failed 2110"},
         {"ZT1A", "wrong_idcode", "0x020B2EFD", playback, 1, "", "failed 0 {Fail to verify file: "},
+        {"", "", "", pipe_playback, 1, "", "no chain log was played: " + path("pipe.svf") + ": it is no regular file"},
     };
     for (const auto& c : cases)
     {
