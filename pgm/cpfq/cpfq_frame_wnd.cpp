@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,6 +32,42 @@ namespace {
 // The converter's engine reads this per-user setting; every new window
 // starts it at 0.
 constexpr int k_converter_session_setting = 94;
+
+// A window of its own opens, unless it was given a size, at the size that
+// shows the whole laid-out content of its scroll area, as far as the screen
+// holds it; the user may make it smaller and scroll. It is sized when first
+// shown, once its lists are filled and its fonts known.
+class OPENING_SIZE_FILTER : public QObject
+{
+public:
+    OPENING_SIZE_FILTER(QWidget* window, QScrollArea* scroll) : QObject(window), m_window(window), m_scroll(scroll) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show)
+        {
+            if (!m_window->testAttribute(Qt::WA_Resized) && m_window->windowState() == Qt::WindowNoState)
+                m_window->resize(opening_size());
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QSize opening_size() const
+    {
+        const int frame = 2 * m_scroll->frameWidth();
+        const QSize around_content = m_window->size() - m_scroll->size() + QSize(frame, frame);
+        QSize size = m_scroll->widget()->sizeHint() + around_content;
+        if (const QScreen* screen = m_window->screen())
+            size = size.boundedTo(screen->availableGeometry().size() -
+                                  (m_window->frameGeometry().size() - m_window->size()));
+        return size.expandedTo(m_window->size());
+    }
+    QWidget* m_window;
+    QScrollArea* m_scroll;
+};
 
 const char* const k_tree_page_names[CPFQ_TREE_TYPES::TREE_TYPE_COUNT] = {
     "Top Boot Data", "Main Block Data", "SOF Data", "MSF Data", "", "PMSF Data", "", "Bottom Boot Data", "",
@@ -261,14 +298,10 @@ void CPFQ_FRAME_WND::create_view()
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
     setCentralWidget(scroll);
-    // A window of its own opens at a size that shows every control, also
-    // when a menu of another window opened it.
+    // A window of its own opens with every control in view, also when a
+    // menu of another window opened it.
     if (stands_alone())
-    {
-        const QSize frame = content->frameSize();
-        scroll->setMinimumWidth(frame.width());
-        scroll->setMinimumHeight(frame.height() * 2 / 3);
-    }
+        installEventFilter(new OPENING_SIZE_FILTER(this, scroll));
 }
 
 void CPFQ_FRAME_WND::create_menus()

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <string>
+
 extern const QString CSEQ_TRI_STATE_STR;             // "Tri-state"
 extern const QString CSEQ_HIGH_STR;                  // "High"
 extern const QString CSEQ_LOW_STR;                   // "Low"
@@ -19,6 +21,9 @@ extern const QString CSEQ_SELECT_NEW_IPS_FILE_STR;   // "Select New I/O Pin Stat
 
 // The pin state file's extension type (".ips") in the file-type catalogue.
 short cseq_ips_extension_type();
+// The file Save As writes for the chosen name: the name completed with the
+// pin state extension (kept when it has it, in any case), made absolute.
+std::string cseq_ips_path_of(const std::string& chosen);
 
 // Module tag "CSEQ", the reporting source and its line. It does not return.
 #define CSEQ_INTERNAL_ERROR(condition, source) MSG_INTERNAL_ERROR::report(condition, "CSEQ", source, __LINE__)

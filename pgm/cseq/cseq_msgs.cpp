@@ -28,6 +28,13 @@ MSG_W* MSG_CSEQ::W::ISP_STATE_NOT_A_CHOICE()
     return msg_new<MSG_W>(207003, "Cannot find text in ISP Table State Column/WCSEQ_ISP_STATE_NOT_A_CHOICE");
 }
 
+MSG_YN* MSG_CSEQ::YN::OVERWRITE_IPS_FILE(const std::string& path)
+{
+    return msg_new<MSG_YN>(207004,
+                           "I/O Pin State File %1!s! already exists. Do you want to overwrite the file?/YCSEQ_OVERWRITE_IPS_FILE",
+                           path.c_str());
+}
+
 MSG_DEFINE_CATALOG_DEBUG(MSG_CSEQ, "CSEQ")
 
 void cseq_show_and_delete(MSG_O* message)

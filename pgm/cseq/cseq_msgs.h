@@ -2,8 +2,8 @@
 //
 // Each function creates its message with its id and filled text and hands
 // it to the caller, who shows it (O: the user acknowledges it) or posts it
-// (W) and deletes it. No id is registered at load: the catalog has no
-// error or information messages.
+// (W) or asks it (YN) and deletes it. No id is registered at load: the
+// catalog has no error or information messages.
 #pragma once
 
 #include "messaging.h"
@@ -27,6 +27,13 @@ public:
         // choices (a record's own character such as 'X'): the editor starts
         // on its first choice.
         static MSG_W* ISP_STATE_NOT_A_CHOICE();  // 207003
+    };
+    class YN
+    {
+    public:
+        // Save As completed the chosen name with the pin state extension,
+        // and a file of that name is there already.
+        static MSG_YN* OVERWRITE_IPS_FILE(const std::string& path);  // 207004
     };
 
     // A debug message tagged "CSEQ" at the level; the short form uses 2.

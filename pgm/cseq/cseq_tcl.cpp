@@ -7,6 +7,7 @@
 #include "cseq_widget.h"
 
 #include "appframe.h"
+#include "cseq.h"
 #include "cseq_test.h"
 #include "messaging.h"
 #include "tclbind.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -36,6 +38,15 @@ std::string text(const VTCL_ARGS& args, int argument)
 {
     const char* value = args.get_one_arg_option(argument);
     return value != nullptr ? value : std::string();
+}
+
+// A script's relative name is in its working folder, not in the folder the
+// file dialog showed last.
+std::string script_path(const std::string& path)
+{
+    std::error_code status;
+    const std::filesystem::path absolute = path.empty() ? std::filesystem::path() : std::filesystem::absolute(path, status);
+    return path.empty() || status ? path : absolute.lexically_normal().string();
 }
 
 QString qtext(const std::string& value)
@@ -70,10 +81,25 @@ int click_result(Tcl_Interp* interp, CSEQ_TEST_FRAME_WND::CLICK outcome, const c
     return TCL_ERROR;
 }
 
-int cell_number(const char* text)
+// What did not happen, with the window's final word on it when it said one.
+std::string with_final_word(std::string not_done, const ZUI_FINAL_MESSAGE& final_word)
 {
-    const long long number = std::strtoll(text, nullptr, 10);
-    return int(std::clamp<long long>(number, INT_MIN, INT_MAX));
+    const std::string said = final_word.said();
+    if (!said.empty())
+        not_done += ": " + said;
+    return not_done;
+}
+
+// A decimal number; one beyond the range of an int stays beyond every
+// table. False for a text that is no number.
+bool cell_number(const char* text, int* number)
+{
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0')
+        return false;
+    *number = int(std::clamp<long long>(value, INT_MIN, INT_MAX));
+    return true;
 }
 
 int cell_error(Tcl_Interp* interp, const std::string& message)
@@ -150,10 +176,7 @@ CSEQ_TCL_COMMAND(frame_trigger_open_file)
         text(args, CSEQ_AUTO_ARG_FAMILY), text(args, CSEQ_AUTO_ARG_DEVICE), text(args, CSEQ_AUTO_ARG_PATH));
     const ZUI_FINAL_MESSAGE final_word;
     const CSEQ_TEST_FRAME_WND::CLICK outcome = CSEQ_TEST_FRAME_WND::test_frame_trigger_open_file(CSEQ_FRAME(), answer);
-    std::string not_done = "no pin state file was opened";
-    const std::string said = final_word.said();
-    if (!said.empty())
-        not_done += ": " + said;
+    std::string not_done = with_final_word("no pin state file was opened", final_word);
     const CSEQ_WIDGET* widget = CSEQ_FRAME().findChild<CSEQ_WIDGET*>();
     if (widget != nullptr && !widget->m_open_refusal.empty())
         not_done += ": " + widget->m_open_refusal;
@@ -162,28 +185,39 @@ CSEQ_TCL_COMMAND(frame_trigger_open_file)
 
 CSEQ_TCL_COMMAND(frame_trigger_save)
 {
-    return click_result(
-        interp, CSEQ_TEST_FRAME_WND::test_frame_trigger_save(CSEQ_FRAME(), cseq_tcl_save_answer(text(args, CSEQ_AUTO_ARG_PATH))),
-        "Save", "the pin state file was not saved");
+    const ZUI_FINAL_MESSAGE final_word;
+    const CSEQ_TEST_FRAME_WND::CLICK outcome =
+        CSEQ_TEST_FRAME_WND::test_frame_trigger_save(CSEQ_FRAME(), cseq_tcl_save_answer(text(args, CSEQ_AUTO_ARG_PATH)));
+    return click_result(interp, outcome, "Save", with_final_word("the pin state file was not saved", final_word).c_str());
 }
 
+// The script's answer is yes for the file it named, not for another one
+// the extension makes of the name and that is there already.
 CSEQ_TCL_COMMAND(frame_trigger_save_as)
 {
-    return click_result(interp,
-                        CSEQ_TEST_FRAME_WND::test_frame_trigger_save_as(
-                            CSEQ_FRAME(), cseq_tcl_file_dialog_answer(text(args, CSEQ_AUTO_ARG_PATH))),
-                        "Save As...", "the pin state file was not saved");
+    const std::string path = script_path(text(args, CSEQ_AUTO_ARG_PATH));
+    const std::string target = cseq_ips_path_of(path);
+    std::error_code status;
+    if (!path.empty() && target != path && std::filesystem::is_regular_file(target, status))
+        return click_result(interp, CSEQ_TEST_FRAME_WND::CLICK::NOT_DONE, "Save As...",
+                            (target + " already exists and was not overwritten: the script named " + path).c_str());
+    const ZUI_FINAL_MESSAGE final_word;
+    const CSEQ_TEST_FRAME_WND::CLICK outcome =
+        CSEQ_TEST_FRAME_WND::test_frame_trigger_save_as(CSEQ_FRAME(), cseq_tcl_file_dialog_answer(path));
+    return click_result(interp, outcome, "Save As...",
+                        with_final_word("the pin state file was not saved", final_word).c_str());
 }
 
-// A value that is not a number is 0, as a decimal conversion gives it; one
-// beyond the range of an int stays beyond every table.
 CSEQ_TCL_COMMAND(frame_trigger_cell_changed)
 {
     const VTCL_STRING_LIST* cell = args.get_mult_arg_option(CSEQ_AUTO_ARG_CELL);
-    if (cell == nullptr || cell->size() < 2)
+    if (cell == nullptr || cell->size() != 2)
         return cell_error(interp, "-cell needs two values, a row and a column");
-    const int row = cell_number((*cell)[0]);
-    const int column = cell_number((*cell)[1]);
+    int row = 0;
+    int column = 0;
+    for (const auto& [value, number] : {std::pair{(*cell)[0], &row}, std::pair{(*cell)[1], &column}})
+        if (!cell_number(value, number))
+            return cell_error(interp, "-cell value \"" + std::string(value) + "\" is no number");
     if (!CSEQ_TEST_FRAME_WND::test_frame_trigger_cell_changed(CSEQ_FRAME(), row, column))
         return cell_error(interp, "cell " + std::string((*cell)[0]) + " " + (*cell)[1] + " is not in the table");
     return no_result(interp);
@@ -193,7 +227,7 @@ CSEQ_TCL_COMMAND(frame_trigger_cell_changed)
 static int answer_file_dialog(Tcl_Interp* interp, const std::string& path)
 {
     cseq_tcl_arm("cseq_modal_dialog_accept");
-    CSEQ_TEST_FRAME_WND::test_dlg_trigger_file_dialog(qtext(path));
+    CSEQ_TEST_FRAME_WND::test_dlg_trigger_file_dialog(qtext(script_path(path)));
     return answered(interp);
 }
 

@@ -15,28 +15,11 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
 const char k_source[] = "cseq_widget_files";
-
-// The chosen name completed with the pin state extension, made absolute;
-// a name that has it already, in any case, is kept as it is. Another dot
-// in the name stays: "pins v1.2" is "pins v1.2.ips", never "pins v1.ips".
-std::string completed_path(const QString& chosen)
-{
-    FIO_PATH path(chosen.toLocal8Bit().toStdString());
-    const std::string own = fio_get_extension_string(cseq_ips_extension_type());
-    if (QString::fromLocal8Bit(("." + path.extension()).c_str())
-            .compare(QString::fromStdString(own), Qt::CaseInsensitive) != 0)
-    {
-        std::string name = path.filename();
-        if (!name.empty() && name.back() == '.')  // "board." is "board.ips"
-            name.pop_back();
-        path.filename(name + own);
-    }
-    return path.fullpath();
-}
 
 QString file_part(const QString& name)
 {
@@ -44,6 +27,23 @@ QString file_part(const QString& name)
 }
 
 }  // namespace
+
+// Another dot in the name stays: "pins v1.2" is "pins v1.2.ips", never
+// "pins v1.ips"; "board." is "board.ips".
+std::string cseq_ips_path_of(const std::string& chosen)
+{
+    FIO_PATH path(chosen);
+    const std::string own = fio_get_extension_string(cseq_ips_extension_type());
+    if (QString::fromLocal8Bit(("." + path.extension()).c_str())
+            .compare(QString::fromStdString(own), Qt::CaseInsensitive) != 0)
+    {
+        std::string name = path.filename();
+        if (!name.empty() && name.back() == '.')
+            name.pop_back();
+        path.filename(name + own);
+    }
+    return path.fullpath();
+}
 
 void CSEQ_WIDGET::on_ips_file()
 {
@@ -89,7 +89,7 @@ void CSEQ_WIDGET::open_ips_file()
     const QString chosen = run_file_dialog(false);
     if (chosen.isNull())
         return;
-    const std::string path = completed_path(chosen);
+    const std::string path = cseq_ips_path_of(chosen.toLocal8Bit().toStdString());
     // Only a regular file is read: a pipe would never end.
     std::error_code status;
     bool read = false;
@@ -133,13 +133,41 @@ void CSEQ_WIDGET::save()
     m_element->set_ips_filename(path);
 }
 
+namespace {
+
+// A folder or a device is no file name: the name with the extension would
+// be a file beside it that nobody named.
+bool is_no_file_name(const std::string& named)
+{
+    std::error_code status;
+    return std::filesystem::exists(named, status) && !std::filesystem::is_regular_file(named, status);
+}
+
+// The extension may name another file than the one the dialog asked about:
+// that one is asked about again (what is no file there fails the write).
+bool may_replace(const std::string& named, const std::string& path)
+{
+    std::error_code status;
+    if (path == named || !std::filesystem::is_regular_file(path, status))
+        return true;
+    std::unique_ptr<MSG_YN> question(MSG_CSEQ::YN::OVERWRITE_IPS_FILE(path));
+    return question->ask(nullptr) == MSG_ANSWER_YES;
+}
+
+}  // namespace
+
 void CSEQ_WIDGET::save_as()
 {
     const QString chosen = run_file_dialog(true);
     if (chosen.isNull())
         return;
-    const std::string path = completed_path(chosen);
     save_to_element();
+    const std::string named = FIO_PATH(chosen.toLocal8Bit().toStdString()).fullpath();
+    if (is_no_file_name(named))
+        return cseq_show_and_delete(MSG_CSEQ::O::CANT_SAVE_IPS_FILE(named));
+    const std::string path = cseq_ips_path_of(chosen.toLocal8Bit().toStdString());
+    if (!may_replace(named, path))
+        return;
     if (m_element == nullptr || !m_element->write_ips_file(path))
     {
         cseq_show_and_delete(MSG_CSEQ::O::CANT_SAVE_IPS_FILE(path));

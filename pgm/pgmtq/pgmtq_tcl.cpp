@@ -119,6 +119,25 @@ PGMTQ_FRAME_WND& frame()
 }
 
 // The file the typed name stands for in the dialog's folder.
+// A script's relative name is in its working folder, not in the folder the
+// file dialog showed last.
+std::string script_path(const std::string& path)
+{
+    return path.empty() ? path : QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+}
+
+// Why the dialog's file did not play: the window's word on it, else what the
+// name is.
+std::string why_not_played(const std::string& path, const ZUI_FINAL_MESSAGE& shown)
+{
+    if (!shown.cause_said().empty())
+        return shown.cause_said();
+    const QFileInfo file(QString::fromStdString(path));
+    if (!file.exists())
+        return path + ": no such file";
+    return file.isFile() ? path + ": the dialog did not take it" : path + ": it is no regular file";
+}
+
 QFileInfo chosen_file(const VFCQ_FILE_DLG& dialog, const QString& typed)
 {
     return QFileInfo(QDir(dialog.directory()).absoluteFilePath(typed));
@@ -249,10 +268,12 @@ PGMTQ_TCL_COMMAND(frame_trigger_debugging_open_chain_log)
     if (!tab || !tab->get_open_button()->isEnabled())
         return cannot_run(interp, window, "the chain log cannot be opened");
     const unsigned before = window.playbacks_started();
-    answer("pgmtq_dlg_trigger_file_dialog -path " + pgmtq_tcl_quoted(text_of(args, PGMTQ_AUTO_ARG_PATH)));
+    const ZUI_FINAL_MESSAGE shown;
+    const std::string path = script_path(text_of(args, PGMTQ_AUTO_ARG_PATH));
+    answer("pgmtq_dlg_trigger_file_dialog -path " + pgmtq_tcl_quoted(path));
     PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_open_chain_log(window);
     if (window.playbacks_started() == before)
-        return vtcl_fail(interp, "no chain log was played");
+        return vtcl_fail(interp, "no chain log was played: " + why_not_played(path, shown));
     while (window.is_playing())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return run_result(interp, window.playback_passed(), log.logged_messages() != logged ? log.last_message_id() : 0u,
@@ -291,9 +312,11 @@ PGMTQ_TCL_COMMAND(frame_trigger_debugging_tap_state_selection)
 
 PGMTQ_TCL_COMMAND(frame_trigger_debugging_set_clock)
 {
-    PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_set_clock(frame(), args.get_uint_arg_option(PGMTQ_AUTO_ARG_VALUE),
-                                                                qtext_of(args, PGMTQ_AUTO_ARG_TDI),
-                                                                qtext_of(args, PGMTQ_AUTO_ARG_TDO));
+    const QString refused = PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_set_clock(
+        frame(), args.get_uint_arg_option(PGMTQ_AUTO_ARG_VALUE), qtext_of(args, PGMTQ_AUTO_ARG_TDI),
+        qtext_of(args, PGMTQ_AUTO_ARG_TDO));
+    if (!refused.isEmpty())
+        return vtcl_fail(interp, refused.toStdString());
     return TCL_OK;
 }
 

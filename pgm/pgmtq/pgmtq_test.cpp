@@ -233,22 +233,34 @@ bool takes_typed(const QLineEdit* edit, QString text)
     return !edit->validator() || edit->validator()->validate(text, position) == QValidator::Acceptable;
 }
 
+// Types the text into the box as a user would, or says why it could not.
+QString typed_into(QLineEdit* edit, const QString& box, const QString& text)
+{
+    if (!is_writable(edit))
+        return box + QStringLiteral(" is read-only now");
+    if (!takes_typed(edit, text))
+        return box + QStringLiteral(" does not take ") + text;
+    edit->setText(text);
+    return QString();
+}
+
 }  // namespace
 
-void PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_set_clock(PGMTQ_FRAME_WND& frame, unsigned value,
-                                                                 const QString& tdi, const QString& tdo)
+QString PGMTQ_TEST_FRAME_WND::test_frame_trigger_debugging_set_clock(PGMTQ_FRAME_WND& frame, unsigned value,
+                                                                    const QString& tdi, const QString& tdo)
 {
     PGMTQ_CHAIN_DEBUGGING* tab = pgmtq_find_debugging_widget(frame);
     if (!tab)
-        return;
-    QLineEdit* clocks = tab->get_clocks_edit();
-    const QString count = QString::number(value);
-    if (value != 0 && is_writable(clocks) && takes_typed(clocks, count))
-        clocks->setText(count);
-    if (!tdi.isEmpty() && is_writable(tab->get_tdi_edit()))
-        tab->get_tdi_edit()->setText(tdi);
-    if (!tdo.isEmpty() && is_writable(tab->get_tdo_edit()))
-        tab->get_tdo_edit()->setText(tdo);
+        return QStringLiteral("the window has no Chain Debugging page");
+    QStringList refused;
+    if (value != 0)
+        refused << typed_into(tab->get_clocks_edit(), QStringLiteral("the clocks box"), QString::number(value));
+    if (!tdi.isEmpty())
+        refused << typed_into(tab->get_tdi_edit(), QStringLiteral("TDI"), tdi);
+    if (!tdo.isEmpty())
+        refused << typed_into(tab->get_tdo_edit(), QStringLiteral("TDO"), tdo);
+    refused.removeAll(QString());
+    return refused.join(QStringLiteral("; "));
 }
 
 // ------------------------------------------------------------ dialogs

@@ -55,10 +55,11 @@ public:
     static bool test_frame_trigger_debugging_run(PGMTQ_FRAME_WND& frame);
     static bool test_frame_trigger_debugging_command_selection(PGMTQ_FRAME_WND& frame, unsigned index);
     static bool test_frame_trigger_debugging_tap_state_selection(PGMTQ_FRAME_WND& frame, unsigned index);
-    // A value of 0 and empty texts leave their boxes; so does a box that is
-    // disabled or read-only, and a count the clocks box would not take typed.
-    static void test_frame_trigger_debugging_set_clock(PGMTQ_FRAME_WND& frame, unsigned value, const QString& tdi,
-                                                       const QString& tdo);
+    // A value of 0 and empty texts leave their boxes. A box that is disabled
+    // or read-only, or a text it would not take typed, is left too and named
+    // in what is returned ("; " between them); empty when all were taken.
+    static QString test_frame_trigger_debugging_set_clock(PGMTQ_FRAME_WND& frame, unsigned value, const QString& tdi,
+                                                          const QString& tdo);
 
     // The programmer window's hook chooses the hardware in its open
     // Hardware Setup dialog and closes it: 1 when the hook was called, 0

@@ -130,6 +130,7 @@ TEST_F(CpfqFrameWnd, ASecondWindowOpensReadableAtItsOwnSize)
     ASSERT_NE(frame, nullptr);
     ASSERT_FALSE(frame->is_main_window());
     EXPECT_EQ(vfcq_test_unreadable_at_default_size(frame), std::vector<std::string>{});
+    EXPECT_EQ(zui_test_needless_scroll_bars(frame), QStringList{});
     for (const char* name : {"File", "Standard", "Processing", "Applications"})
         EXPECT_EQ(frame->get_toolbar(name), nullptr) << name;
     // As large as the converter that opens as the main window.
@@ -255,6 +256,7 @@ TEST_F(CpfqFrameWnd, TheDefaultSizeShowsEveryControlWhole)
     CPFQ_FRAME_WND* frame = cpfq_test_open();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(vfcq_test_unreadable_at_default_size(frame), std::vector<std::string>{});
+    EXPECT_EQ(zui_test_needless_scroll_bars(frame), QStringList{});
 }
 
 // Every enabled item of the window's menus and toolbars, clicked as a user

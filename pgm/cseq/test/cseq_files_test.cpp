@@ -7,8 +7,11 @@
 #include "cseq_widget.h"
 #include "progdata.h"
 
+#include <zui_gui_test.h>
+
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -135,6 +138,31 @@ TEST_F(CseqFiles, ADottedNameIsCompletedNotCut)
     EXPECT_EQ(widget->m_file_edit->text().toStdString(), m_dir + "/pins v1.2.ips");
     EXPECT_NE(cseq_test_read_file(m_dir + "/pins v1.2.ips").find("DEVICE ZB2C100\n"), std::string::npos);
     EXPECT_EQ(cseq_test_read_file(other), "another board\n");
+}
+
+// The dialog asked about the name typed; the file the extension makes of it
+// is asked about again: No keeps it byte for byte, Yes replaces it.
+TEST_F(CseqFiles, AFileTheExtensionNamesIsAskedAboutBeforeItIsReplaced)
+{
+    const std::string other = m_dir + "/keep.ips";
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes})
+    {
+        std::ofstream(other) << "another board\n";
+        CSEQ_WIDGET* widget = window_with("ZB2C100");
+        ASSERT_NE(widget, nullptr);
+        QString asked;
+        cseq_test_file_dialog_next(in_dir("keep"));
+        cseq_test_answer_next(is_a<QMessageBox>, [&asked, answer](QWidget* box) {
+            asked = qobject_cast<QMessageBox*>(box)->text();
+            qobject_cast<QMessageBox*>(box)->button(answer)->click();
+        });
+        widget->m_save_as_button->click();
+        EXPECT_TRUE(asked.contains(QString::fromStdString(other + " already exists"))) << asked.toStdString();
+        const bool replaced = cseq_test_read_file(other).find("DEVICE ZB2C100\n") != std::string::npos;
+        EXPECT_EQ(replaced, answer == QMessageBox::Yes);
+        EXPECT_EQ(widget->m_file_edit->text().toStdString() == other, replaced);
+        zui_test_reset();
+    }
 }
 
 // Another device's file: 207001 with the whole path; table and name stay.

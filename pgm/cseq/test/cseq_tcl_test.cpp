@@ -361,8 +361,10 @@ TEST_F(CseqTcl, CellChangedMakesTheCellCurrentAndNamesRowsAfterTheFirst)
         {"{3 2}", TCL_OK, 3, 2, "SONTVA", "test"},
         {"{0 1}", TCL_OK, 0, 1, "SONTVA", ""},
         {"{7 2}", TCL_OK, 7, 2, "SON-VA", "test"},  // a locked state
-        {"{x 1}", TCL_OK, 0, 1, "SONTVA", ""},      // not a number: 0
-        {"{4 2 9}", TCL_OK, 4, 2, "SONTVA", "test"},
+        {"{x 1}", TCL_ERROR, 7, 2, "SON-VA", "test"},  // not a number
+        {"{4x 1}", TCL_ERROR, 7, 2, "SON-VA", "test"},
+        {"{4 2 9}", TCL_ERROR, 7, 2, "SON-VA", "test"},
+        {"{4 2}", TCL_OK, 4, 2, "SONTVA", "test"},
         {"{5}", TCL_ERROR, 4, 2, "SONTVA", "test"},
         {"{}", TCL_ERROR, 4, 2, "SONTVA", "test"},
         {"{12 1}", TCL_ERROR, 4, 2, "SONTVA", "test"},

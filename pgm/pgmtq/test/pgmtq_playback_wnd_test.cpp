@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QPushButton>
@@ -187,8 +189,10 @@ TEST_F(PgmtqPlaybackWnd, TheTapViewShowsWhereThePlaybackLeftTheChain)
 TEST_F(PgmtqPlaybackWnd, RefusedFilesStartNothing)
 {
     const std::string long_line = "!" + std::string(299, 'x') + "\n";
+    const std::string pipe = (m_dir / "pipe.svf").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::string files[] = {write("", "empty.svf"), (m_dir / "missing.svf").string(),
-                                 write("STATE IDLE;\n" + long_line, "long.svf"), m_dir.string()};
+                                 write("STATE IDLE;\n" + long_line, "long.svf"), m_dir.string(), pipe};
     for (const std::string& path : files)
     {
         const int mark = m_frame->get_session_log()->count();

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -442,30 +444,36 @@ TEST_F(PgmtqTcl, SetClockFillsOnlyWritableBoxesWithWhatTheyTake)
     const struct
     {
         const char* words;  // of set_clock
-        bool accepted;
+        const char* refused;  // in the failure, "" when accepted
         QString clocks;
         QString tdi;
     } rows[] = {
-        {"-v 8 -tdi 0x3", true, "8", "3"},
-        {"-value 0 -tdi {}", true, "8", "3"},  // 0 and an empty text leave their boxes
-        {"-value 4294967295", true, "8", "3"},  // more than the box takes typed
-        {"-t 0x1", false, "8", "3"},
-        {"-td 0x1", false, "8", "3"},
-        {"-tdo 0x5", true, "8", "3"},  // TDO is read-only
-        {"-value 12 -tdi 0x1FF", true, "12", "1FF"},
+        {"-v 8 -tdi 0x3", "", "8", "3"},
+        {"-value 0 -tdi {}", "", "8", "3"},  // 0 and an empty text leave their boxes
+        {"-value 4294967295", "the clocks box does not take 4294967295", "8", "3"},
+        {"-t 0x1", "Unknown argument -t", "8", "3"},
+        {"-td 0x1", "Unknown argument -td", "8", "3"},
+        {"-tdo 0x5", "TDO is read-only now", "8", "3"},
+        {"-tdi x", "TDI does not take x", "8", "3"},
+        {"-value 5 -tdi 0xG5", "TDI does not take 0xG5", "5", "3"},
+        {"-value 12 -tdi 0x1FF", "", "12", "1FF"},
     };
     for (const auto& row : rows)
     {
         std::string result;
         EXPECT_EQ(eval(std::string("pgmtq_frame_trigger_debugging_set_clock ") + row.words, &result) == TCL_OK,
-                  row.accepted)
+                  *row.refused == '\0')
             << row.words << ": " << result;
+        EXPECT_NE(result.find(row.refused), std::string::npos) << row.words << ": " << result;
         EXPECT_EQ(m_debugging->get_clocks_edit()->text(), row.clocks) << row.words;
         EXPECT_EQ(m_debugging->get_tdi_edit()->text().remove("0x").toUpper(), row.tdi) << row.words;
         EXPECT_EQ(m_debugging->get_tdo_edit()->text().remove("0x"), "") << row.words;
     }
     // Goto State: the clocks box is read-only.
-    ok("pgmtq_frame_trigger_debugging_command_selection -index 3\npgmtq_frame_trigger_debugging_set_clock -v 5");
+    ok("pgmtq_frame_trigger_debugging_command_selection -index 3");
+    std::string result;
+    EXPECT_EQ(eval("pgmtq_frame_trigger_debugging_set_clock -v 5", &result), TCL_ERROR);
+    EXPECT_EQ(result, "the clocks box is read-only now");
     EXPECT_EQ(m_debugging->get_clocks_edit()->text(), "");
 }
 
@@ -544,9 +552,12 @@ TEST_F(PgmtqTcl, APathIsOneLiteralWordOfTheFileAnswer)
     ok("rename pgmtq_dlg_trigger_file_dialog ::saved_file_answer\n"
        "proc pgmtq_dlg_trigger_file_dialog args { set ::answer [info level 0]; return 0 }");
     ok("pgmtq_frame_trigger_tab_selection -tab 1");
-    EXPECT_EQ(fails("pgmtq_frame_trigger_debugging_open_chain_log -path " + vtcl_quote(odd)), "no chain log was played");
+    // The name is in the script's working folder.
+    const std::string absolute = std::filesystem::absolute(odd).string();
+    EXPECT_EQ(fails("pgmtq_frame_trigger_debugging_open_chain_log -path " + vtcl_quote(odd)),
+              "no chain log was played: " + absolute + ": no such file");
     EXPECT_EQ(ok("info exists ::pwned"), "0");
-    EXPECT_EQ(ok("lindex $::answer 2"), odd);
+    EXPECT_EQ(ok("lindex $::answer 2"), absolute);
     EXPECT_EQ(ok("llength $::answer"), "3");
     ok("rename pgmtq_dlg_trigger_file_dialog {}\nrename ::saved_file_answer pgmtq_dlg_trigger_file_dialog");
     EXPECT_FALSE(m_frame->is_playing());

@@ -106,6 +106,7 @@ TEST_F(PgmwqMenuWalk, TheWindowsItsMenusOpenAreCompleteAtTheirOpeningSize)
         open_from(frame, ZUI_MENU_FILE, QStringLiteral("Convert Programming Files..."), VFC_CLSID_PGMW_COF_DOC);
     ASSERT_NE(converter, nullptr);
     EXPECT_EQ(vfcq_test_unreadable_at_default_size(converter), std::vector<std::string>{});
+    EXPECT_EQ(zui_test_needless_scroll_bars(converter), QStringList{});
     // Only its Messages button: nothing of compilation it cannot serve.
     EXPECT_EQ(shown_toolbars(converter), QStringList{"Utility Windows"});
 

@@ -6,6 +6,7 @@
 #include "zentrel_window_script_test.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
 
@@ -171,6 +172,10 @@ TEST_F(PgmwqWindowScripts, TheChainTestChecksTheChainOrFailsTheScript)
     const std::string playback = open + "pgmtq_frame_trigger_tab_selection -tab 1\n"
                                         "puts \"svf: [pgmtq_frame_trigger_debugging_open_chain_log -path {" +
                                  path("ids.svf") + "}]\"\n";
+    ASSERT_EQ(::mkfifo(path("pipe.svf").c_str(), 0600), 0);
+    const std::string pipe_playback = open + "pgmtq_frame_trigger_tab_selection -tab 1\n"
+                                             "pgmtq_frame_trigger_debugging_open_chain_log -path {" +
+                                      path("pipe.svf") + "}\n";
     const struct
     {
         const char* device;
@@ -179,13 +184,14 @@ TEST_F(PgmwqWindowScripts, TheChainTestChecksTheChainOrFailsTheScript)
         const std::string& text;
         int status;
         const char* out;
-        const char* err;
+        std::string err;
     } cases[] = {
         {"", "", "", window + test, 1, "", "the chain cannot be tested now: no hardware is set up"},
         {"", "", "", integrity, 0, "chain: ok 211003", ""},
         {"", "", "", playback, 0, "svf: ok ", ""},
         {"ZS3C", "tdo_stuck", "high", integrity, 1, "", "failed 2110"},
         {"ZT1A", "wrong_idcode", "0x020B2EFD", playback, 1, "", "failed 0 {Fail to verify file: "},
+        {"", "", "", pipe_playback, 1, "", "no chain log was played: " + path("pipe.svf") + ": it is no regular file"},
     };
     for (const auto& c : cases)
     {
@@ -317,6 +323,74 @@ TEST_F(PgmwqWindowScripts, ThePinStateEditorsFailedSaveFailsTheScript)
     EXPECT_NE(run.err.find("failed: the pin state file was not saved"), std::string::npos) << run.err;
     expect_no_crash(run);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "no"));
+}
+
+// Save As keeps what the script did not name: a pin state file that the
+// extension makes of the name and that is there already, and a pipe whose
+// name with the extension would be a new file beside it; a relative name is
+// in the script's folder, also after a save into another one.
+TEST_F(PgmwqWindowScripts, ThePinStateEditorsSaveAsWritesOnlyTheFileItNamed)
+{
+    std::filesystem::create_directory(m_dir / "sub");
+    std::ofstream(m_dir / "keep.ips") << "mine\n";
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    const struct
+    {
+        std::string path;
+        std::string error;
+    } refused[] = {
+        {path("keep"),
+         "failed: " + path("keep.ips") + " already exists and was not overwritten: the script named " + path("keep")},
+        {path("pipe"), "failed: the pin state file was not saved: (207002) Cannot save I/O Pin State File " + path("pipe")},
+    };
+    for (const auto& c : refused)
+    {
+        const ZENTREL_PROGRAM_RUN run = script("", "package require ::zentrel::cseq\n"
+                                                   "cseq_frame_trigger_select_device -family Sollen -device ZB2C100\n"
+                                                   "cseq_frame_trigger_save_as -path {" + c.path + "}\n",
+                                               "pinstate_gui");
+        EXPECT_EQ(run.status, 1) << c.path << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        expect_no_crash(run);
+    }
+    EXPECT_EQ(text_of("keep.ips"), "mine\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "pipe.ips"));
+
+    const ZENTREL_PROGRAM_RUN run = script("", "cd {" + m_dir.string() + "}\n"
+                                               "package require ::zentrel::cseq\n"
+                                               "cseq_frame_trigger_select_device -family Sollen -device ZB2C100\n"
+                                               "cseq_frame_trigger_save_as -path {" + path("sub/first") + "}\n"
+                                               "cseq_frame_trigger_save_as -path second\n",
+                                           "pinstate_gui");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "sub" / "first.ips"));
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "second.ips"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "sub" / "second.ips"));
+}
+
+// A cell is two numbers, a row and a column: a text that is no number, or a
+// third value, is refused naming it, and no cell changes.
+TEST_F(PgmwqWindowScripts, ThePinStateEditorRefusesACellThatIsNoRowAndColumn)
+{
+    const struct
+    {
+        const char* cell;
+        const char* error;
+    } cases[] = {
+        {"{abc 1}", "-cell value \"abc\" is no number"},
+        {"{1x 1}", "-cell value \"1x\" is no number"},
+        {"{2 1 9}", "-cell needs two values, a row and a column"},
+    };
+    for (const auto& c : cases)
+    {
+        const ZENTREL_PROGRAM_RUN run = script("", std::string("package require ::zentrel::cseq\n"
+                                                               "cseq_frame_trigger_select_device -family Sollen -device ZB2C100\n"
+                                                               "cseq_frame_trigger_cell_changed -cell ") +
+                                                       c.cell + "\n",
+                                               "pinstate_gui");
+        EXPECT_EQ(run.status, 1) << c.cell << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 
 namespace {
@@ -136,4 +139,28 @@ ZUI_MENU_WALK zui_test_walk_menus(ZUI_FRAME_WND* frame)
     // The dialogs the walk opened were its own.
     zui_clear_modal_answers();
     return walk;
+}
+
+QStringList zui_test_needless_scroll_bars(QWidget* window)
+{
+    window->show();
+    QCoreApplication::processEvents();
+    const QSize screen = window->screen()->availableGeometry().size();
+    const auto size = [](const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); };
+    QStringList needless;
+    if (window->frameGeometry().width() > screen.width() || window->frameGeometry().height() > screen.height())
+        needless << QStringLiteral("beyond the screen ") + size(window->frameGeometry().size()) +
+                        QStringLiteral(" > ") + size(screen);
+    for (const QScrollArea* area : window->findChildren<QScrollArea*>())
+    {
+        if (!area->isVisibleTo(window) || !area->widget())
+            continue;
+        const QString sizes = size(window->size()) + QStringLiteral(" (content ") +
+                              size(area->widget()->sizeHint()) + QStringLiteral(")");
+        if (area->horizontalScrollBar()->isVisible() && window->frameGeometry().width() < screen.width())
+            needless << QStringLiteral("horizontal ") + sizes;
+        if (area->verticalScrollBar()->isVisible() && window->frameGeometry().height() < screen.height())
+            needless << QStringLiteral("vertical ") + sizes;
+    }
+    return needless;
 }

@@ -28,3 +28,9 @@ struct ZUI_MENU_WALK
 // Close and Exit; between items the windows it opened are closed and a
 // checkable item is set back. Runs in test mode.
 ZUI_MENU_WALK zui_test_walk_menus(ZUI_FRAME_WND* frame);
+
+// Shown as a user opens it, what the window hides that the screen would have
+// held: a scroll bar of one of its scroll areas along a side where the
+// window stops short of the screen ("horizontal"/"vertical", the window's
+// size and the content's), or a window that is larger than the screen.
+QStringList zui_test_needless_scroll_bars(QWidget* window);
