@@ -408,26 +408,41 @@ std::vector<PGM_CHAIN_ELEMENT*> PGME_ALGORITHM::active_elements() const
     return active;
 }
 
+void pgme_post_read_back_failure(unsigned position, const PGME_READ_BACK& where, uint64_t offset, bool blank_check)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "%s (%s%saddress 0x%08llX)", blank_check ? "Blank-Check" : "Verify",
+                  where.memory != nullptr ? where.memory : "", where.memory != nullptr ? ", " : "",
+                  static_cast<unsigned long long>(where.base_address + offset / where.unit * where.unit));
+    pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(text, int(position + 1)));
+}
+
 bool pgme_report_differing_devices(const std::vector<PGM_CHAIN_ELEMENT*>& devices,
-                                   const std::function<bool(unsigned position)>& same, bool blank_check)
+                                   const std::function<const uint8_t*(unsigned position)>& read,
+                                   const std::function<const uint8_t*(unsigned position)>& expected,
+                                   const PGME_READ_BACK& where, bool blank_check)
 {
     bool all_same = true;
     for (PGM_CHAIN_ELEMENT* element : devices)
     {
         const unsigned p = element->get_position();
-        if (!same(p))
-        {
-            pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(blank_check ? "Blank-Check" : "Verify", int(p + 1)));
-            all_same = false;
-        }
+        const uint8_t* got = read(p);
+        const uint8_t* want = expected(p);
+        const uint8_t* differing = std::mismatch(got, got + where.bytes, want).first;
+        if (differing == got + where.bytes)
+            continue;
+        pgme_post_read_back_failure(p, where, uint64_t(differing - got), blank_check);
+        all_same = false;
     }
     return all_same;
 }
 
-bool PGME_ALGORITHM::compare(unsigned char** read, unsigned char** expected, unsigned bytes, bool blank_check) const
+bool PGME_ALGORITHM::compare(unsigned char** read, unsigned char** expected, const PGME_READ_BACK& where,
+                             bool blank_check) const
 {
     return pgme_report_differing_devices(
-        active_elements(), [&](unsigned p) { return std::memcmp(read[p], expected[p], bytes) == 0; }, blank_check);
+        active_elements(), [&](unsigned p) { return read[p]; }, [&](unsigned p) { return expected[p]; }, where,
+        blank_check);
 }
 
 VJI_OPEN* PGME_ALGORITHM::get_open_id(unsigned slot) const

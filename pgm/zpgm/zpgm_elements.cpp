@@ -222,6 +222,7 @@ PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::replace_element(PGM_CHAIN_ELEMENT* element, c
             zpgm_post(MSG_ZPGM::E::USER_AUTHORIZATION_ILLEGAL_BITSTREAM());
             return nullptr;
         }
+        m_force_taken = true;
         element->set_device(old->get_device());
     }
     std::vector<std::string> settings;

@@ -238,6 +238,7 @@ public:
     FIO_PATH m_bsdl_zud_path;
     bool m_non_volatile_key = false;
     bool m_force = false;
+    bool m_force_taken = false;  // an unrecognised bitstream went on under --force
     std::string m_password_file;
     std::string m_key_storage;
 
@@ -329,4 +330,8 @@ private:
     // over (zpgm_option_use.cpp).
     bool soft_cpu_options_stand_alone();
     bool device_options_taken();
+    // Runs that program no device (listing, detection, the BSDL and
+    // user-device tools, the plug-in tester) take none of the device
+    // options.
+    bool no_device_options_given();
 };
