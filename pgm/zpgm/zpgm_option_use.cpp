@@ -70,6 +70,13 @@ bool ZPGM_FRAMEWORK::soft_cpu_options_stand_alone()
         zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS(device_run));
         return false;
     }
+    // The soft CPU is reached over the cable's chain whatever mode is named:
+    // a mode would be passed over (and the empty device chain blamed).
+    if (m_ufp && m_mode != PGM_MODE_NOT_GIVEN)
+    {
+        zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("mode"));
+        return false;
+    }
     if (m_ufp)
         return true;
     const std::pair<const char*, bool> soft_cpu_options[] = {

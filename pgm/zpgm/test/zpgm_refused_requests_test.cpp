@@ -145,6 +145,8 @@ TEST_F(ZpgmRefusedRequests, OptionsThatNoDeviceOfTheRunTakes)
     // -u makes a soft-CPU flash run, which would pass the device run over.
     run_row({"-u beside a device run", "rendal", jtag({"-u", "-o", "v;ZB7128AE.pof@1"}), 2,
              illegal_option("operation")});
+    // A soft-CPU flash run takes no mode (it blamed the chain).
+    run_row({"-m beside -u", "softcpu", jtag({"-u"}), 2, illegal_option("mode")});
     // The CPLDs and the Tallow devices start their configuration only after
     // they programmed their flash.
     run_row({"-i on a Tallow verify", "tallow", jtag({"-i", "-o", "v;ZT4.pof@1"}), 2, illegal_option("initcfg")});
