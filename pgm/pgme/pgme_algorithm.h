@@ -45,6 +45,24 @@ struct PGME_READ_BACK
 // position, naming the address of its first byte that differs (offset bytes
 // into `where`).
 void pgme_post_read_back_failure(unsigned position, const PGME_READ_BACK& where, uint64_t offset, bool blank_check);
+// "address 0x0001F000".
+std::string pgme_address_text(uint64_t address);
+// The first word of a read-back that differs from the file, in the families
+// that compare masked words row by row or column by column: where it lies
+// ("column 12, address 0x03C1") and its masked bits read and expected.
+struct PGME_WORD_DIFFERENCE
+{
+    std::string where;
+    uint32_t read = 0;
+    uint32_t expected = 0;
+};
+// "column 12, address 0x03C1: read 0x26F3, expected 0x26F1; words
+// differing: 1".
+std::string pgme_word_difference_text(const PGME_WORD_DIFFERENCE& first, unsigned differing_words);
+// The verification or blank-check error of the families that post it by
+// device (209027, 209026), after the line that names where the device first
+// differs ("address 0x...", "column 3, address 0x0012"; none when empty).
+void pgme_post_verify_error(unsigned position, bool blank_check, const std::string& where);
 
 // Reports each listed device whose read bytes (`read`, asked by chain
 // position) differ from its expected ones (`expected`) as failed for the

@@ -928,12 +928,7 @@ bool PGME_SORVIK_ALGORITHM::verify()
     const unsigned fails = count_fails(true, element());
     if (fails == 0)
         return true;
-    char where[128];
-    std::snprintf(where, sizeof(where), "Verify (column %u, address 0x%04X: read 0x%X, expected 0x%X; words differing: %u)",
-                  m_first_fail.column, unsigned(m_first_fail.address), unsigned(m_first_fail.read),
-                  unsigned(m_first_fail.expected), fails);
-    pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(where, DEVICE_NUMBER));
-    pgme_post(MSG_PGME::E::DEVICE_VERIFY_ERROR(DEVICE_NUMBER));
+    pgme_post_verify_error(DEVICE_NUMBER - 1, false, pgme_word_difference_text(m_first_fail, fails));
     return false;
 }
 
@@ -954,10 +949,11 @@ unsigned PGME_SORVIK_ALGORITHM::count_fails(bool verify_mode, PGM_CHAIN_ELEMENT*
         {
             const uint32_t m = blank_mask_now || !verify_mode ? column.blank_mask[i] : column.verify_mask[i];
             if (((column.read_back[i] ^ column.data[i]) & m) != 0 && fails++ == 0)
-                m_first_fail = {.column = c,
-                                .address = column.row_address + i,
-                                .read = column.read_back[i] & m,
-                                .expected = column.data[i] & m};
+            {
+                char where[48];
+                std::snprintf(where, sizeof(where), "column %u, address 0x%04X", c, unsigned(column.row_address + i));
+                m_first_fail = {.where = where, .read = column.read_back[i] & m, .expected = column.data[i] & m};
+            }
             if (!data_shown && !read_shown)
             {
                 data_shown = non_blank(column.data[i], column.blank_mask[i]);

@@ -166,15 +166,8 @@ private:
     uint32_t m_terase = 0;
     uint32_t m_pulse_ms = 0;
     uint32_t m_column = 0;
-    // The first word count_fails found differing: its column, its row
-    // address and the word read and expected.
-    struct FIRST_FAIL
-    {
-        unsigned column = 0;
-        uint32_t address = 0;
-        uint32_t read = 0;
-        uint32_t expected = 0;
-    } m_first_fail;
+    // The first word count_fails found differing.
+    PGME_WORD_DIFFERENCE m_first_fail;
     PGM_PROGRAMMING_MODE m_mode = PGM_IN_SOCKET;
     bool m_catalogue_open = false;
     bool m_hardware_held = false;

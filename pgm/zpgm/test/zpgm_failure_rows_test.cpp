@@ -331,7 +331,9 @@ TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
         {"BrelkII: an erase that never ends on a programmed part", "brelkii", {"p;ZB2C240.pof@1"},
          {"1", "busy_forever", "1"}, "", "p;ZB2C240_2.pof@1", ERASE_NEVER_ENDS, true},
         {"Rendal: a cell that won't program", "rendal", {}, {"1", "stuck_cell", "131072"}, "", "p;ZB7128AE.pof@1",
-         "Error (209027): Verification failed for device number 1", false},
+         "Error (209048): Verify (word line 2, column 0: read 0x9E928C4B, expected 0x9E928C4A; words differing: 1) "
+         "failure on device number 1",
+         false},
         {"Rendal: an erase that never ends", "rendal", {"p;ZB7128AE.pof@1"}, {"1", "erase_stuck", "1"}, "",
          "r;ZB7128AE.pof@1", "Error (209026): Blank-Check failed on device 1", true},
         {"Rendal: no silicon id", "rendal", {}, {"1", "no_silicon_id", "1"}, "", "p;ZB7128AE.pof@1",
