@@ -305,6 +305,10 @@ TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
          true},
         {"Marrel1: a part that holds data", "socket_unit", {"pv;ZM1C4.pof"}, {}, "", "p;ZM1C4_2.pof",
          "Error (209087): Device 1 is one-time programmable and already holds data", true},
+        {"Marrel1: a verify of another file", "socket_unit", {"p;ZM1C4.pof"}, {}, "", "v;ZM1C4_2.pof",
+         "Error (209048): Verify (block 0, word 0: read 0xEB25, expected 0xFA8; words differing: 1084) failure on "
+         "device number 1",
+         true},
         {"Marrel1: erase", "socket_unit", {}, {}, "", "r;ZM1C4.pof",
          "Error (209086): Device 1 is one-time programmable -- it can't be erased", true},
         {"Marrel1: a block that won't program", "socket_unit", {}, {"socket_unit", "stuck_block", "3"}, "",
