@@ -377,7 +377,9 @@ MSG_O* FIDQ_MANAGER::refuse_file(const std::string& file, PGM_CHAIN_ELEMENT* ele
     if (!PGME_PROGRAMMER::device_is_legal(PGM_JTAG, device, &legal_mask, FIO_PATH(file).extension(), true,
                                           element->is_sram_quenby(nullptr)))
         return MSG_FIDQ_COMMON::O::ILLEGAL_DEVICE(device->get_name());
-    if (is_cfi_device(device))
+    // A .pof of the flashes behind a loader (parallel, quad-SPI or NAND)
+    // holds no design for the FPGA itself: nothing would program it.
+    if (is_cfi_device(device) || element->is_pfl() || element->has_qpfl_child || element->has_npfl_child)
         return MSG_FIDQ_COMMON::O::NO_CFI_POF_AT_TOP_LEVEL();
     if (is_jic_file(element))
         return MSG_FIDQ_COMMON::O::NO_JIC_AT_TOP_LEVEL();

@@ -408,26 +408,75 @@ std::vector<PGM_CHAIN_ELEMENT*> PGME_ALGORITHM::active_elements() const
     return active;
 }
 
+namespace {
+
+// "Verify (address 0x00000010)", the step and where it failed.
+std::string read_back_step(bool blank_check, const std::string& where)
+{
+    return std::string(blank_check ? "Blank-Check" : "Verify") + " (" + where + ")";
+}
+
+}  // namespace
+
+std::string pgme_address_text(uint64_t address)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "address 0x%08llX", static_cast<unsigned long long>(address));
+    return text;
+}
+
+void pgme_post_read_back_failure(unsigned position, const PGME_READ_BACK& where, uint64_t offset, bool blank_check)
+{
+    const std::string memory = where.memory != nullptr ? std::string(where.memory) + ", " : "";
+    const std::string address = pgme_address_text(where.base_address + offset / where.unit * where.unit);
+    pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(read_back_step(blank_check, memory + address),
+                                                       int(position + 1)));
+}
+
+std::string pgme_word_difference_text(const PGME_WORD_DIFFERENCE& first, unsigned differing_words)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), ": read 0x%X, expected 0x%X; words differing: %u", unsigned(first.read),
+                  unsigned(first.expected), differing_words);
+    return first.where + text;
+}
+
+void pgme_post_verify_error(unsigned position, bool blank_check, const std::string& where)
+{
+    if (!where.empty())
+        pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(read_back_step(blank_check, where), int(position + 1)));
+    if (blank_check)
+        pgme_post(MSG_PGME::E::DEVICE_BLANK_CHECK_ERROR(int(position + 1)));
+    else
+        pgme_post(MSG_PGME::E::DEVICE_VERIFY_ERROR(int(position + 1)));
+}
+
 bool pgme_report_differing_devices(const std::vector<PGM_CHAIN_ELEMENT*>& devices,
-                                   const std::function<bool(unsigned position)>& same, bool blank_check)
+                                   const std::function<const uint8_t*(unsigned position)>& read,
+                                   const std::function<const uint8_t*(unsigned position)>& expected,
+                                   const PGME_READ_BACK& where, bool blank_check)
 {
     bool all_same = true;
     for (PGM_CHAIN_ELEMENT* element : devices)
     {
         const unsigned p = element->get_position();
-        if (!same(p))
-        {
-            pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(blank_check ? "Blank-Check" : "Verify", int(p + 1)));
-            all_same = false;
-        }
+        const uint8_t* got = read(p);
+        const uint8_t* want = expected(p);
+        const uint8_t* differing = std::mismatch(got, got + where.bytes, want).first;
+        if (differing == got + where.bytes)
+            continue;
+        pgme_post_read_back_failure(p, where, uint64_t(differing - got), blank_check);
+        all_same = false;
     }
     return all_same;
 }
 
-bool PGME_ALGORITHM::compare(unsigned char** read, unsigned char** expected, unsigned bytes, bool blank_check) const
+bool PGME_ALGORITHM::compare(unsigned char** read, unsigned char** expected, const PGME_READ_BACK& where,
+                             bool blank_check) const
 {
     return pgme_report_differing_devices(
-        active_elements(), [&](unsigned p) { return std::memcmp(read[p], expected[p], bytes) == 0; }, blank_check);
+        active_elements(), [&](unsigned p) { return read[p]; }, [&](unsigned p) { return expected[p]; }, where,
+        blank_check);
 }
 
 VJI_OPEN* PGME_ALGORITHM::get_open_id(unsigned slot) const

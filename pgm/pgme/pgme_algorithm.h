@@ -29,11 +29,49 @@
 
 constexpr unsigned PGME_ALL_DEVICES = 0xFFFFFFFF;
 
-// Reports each listed device whose read-back `same` (asked by chain
-// position) rejects as failed for the verify or the blank check; true when
-// none is.
+// Where the read-back of `bytes` bytes at base_address of one memory of a
+// device lies; `memory` names the memory ("user flash") where the device
+// has several, else null. A device that reads words of `unit` bytes in
+// another bit order is named by the address of the word that differs.
+struct PGME_READ_BACK
+{
+    uint64_t base_address = 0;
+    size_t bytes = 0;
+    const char* memory = nullptr;
+    unsigned unit = 1;
+};
+
+// Posts the verify's or the blank check's failure on the device at the chain
+// position, naming the address of its first byte that differs (offset bytes
+// into `where`).
+void pgme_post_read_back_failure(unsigned position, const PGME_READ_BACK& where, uint64_t offset, bool blank_check);
+// "address 0x0001F000".
+std::string pgme_address_text(uint64_t address);
+// The first word of a read-back that differs from the file, in the families
+// that compare masked words row by row or column by column: where it lies
+// ("column 12, address 0x03C1") and its masked bits read and expected.
+struct PGME_WORD_DIFFERENCE
+{
+    std::string where;
+    uint32_t read = 0;
+    uint32_t expected = 0;
+};
+// "column 12, address 0x03C1: read 0x26F3, expected 0x26F1; words
+// differing: 1".
+std::string pgme_word_difference_text(const PGME_WORD_DIFFERENCE& first, unsigned differing_words);
+// The verification or blank-check error of the families that post it by
+// device (209027, 209026), after the line that names where the device first
+// differs ("address 0x...", "column 3, address 0x0012"; none when empty).
+void pgme_post_verify_error(unsigned position, bool blank_check, const std::string& where);
+
+// Reports each listed device whose read bytes (`read`, asked by chain
+// position) differ from its expected ones (`expected`) as failed for the
+// verify or the blank check, naming the address of the first byte that
+// differs; true when none differs.
 bool pgme_report_differing_devices(const std::vector<PGM_CHAIN_ELEMENT*>& devices,
-                                   const std::function<bool(unsigned position)>& same, bool blank_check);
+                                   const std::function<const uint8_t*(unsigned position)>& read,
+                                   const std::function<const uint8_t*(unsigned position)>& expected,
+                                   const PGME_READ_BACK& where, bool blank_check);
 
 class PGME_ALGORITHM
 {
@@ -113,8 +151,8 @@ protected:
     std::vector<PGM_CHAIN_ELEMENT*> active_elements() const;
     // Each active device's read bytes against its expected ones (both by
     // chain position); a device that differs is reported failed for the
-    // verify or the blank check.
-    bool compare(unsigned char** read, unsigned char** expected, unsigned bytes, bool blank_check) const;
+    // verify or the blank check, naming the first address that differs.
+    bool compare(unsigned char** read, unsigned char** expected, const PGME_READ_BACK& where, bool blank_check) const;
     VJI_OPEN* first_open_id() const;
 
     PGME_FAMILY_MASK* m_family_mask;

@@ -13,11 +13,15 @@
 //     element's own image (the loader design the run configures first);
 //   - any other row with a file of its own has nowhere to keep its data, and
 //     is refused: dropping it would end the run in a success that never
-//     touched the flash.
+//     touched the flash;
+//   - operations of an element whose file is a loader's .pof (NAND flash,
+//     parallel flash pages, a quad-SPI group), with none asked of its rows,
+//     are its flashes', as those of its operation string would be.
 // An Examine's file is the run's output and is not read.
 #include "zpgm_framework.h"
 #include "zpgm_msgs.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -185,6 +189,12 @@ bool ZPGM_FRAMEWORK::read_cdf_programming_files()
             element.clear_children();
         if (!take_cfi_rows(element, rows, data_file, scheme) || !take_other_rows(element, rows, data_file, i + 1))
             return false;
+        // Operations on a loader's .pof and none on its rows are the
+        // flashes', as on the command line.
+        const bool rows_asked = std::any_of(rows.begin(), rows.end(),
+                                            [](const PGM_CHAIN_CHILD& row) { return row.operation_mask != 0; });
+        if (!rows_asked && !data_file.empty())
+            hand_operations_to_flash(element, false);
     }
     return true;
 }

@@ -238,6 +238,7 @@ public:
     FIO_PATH m_bsdl_zud_path;
     bool m_non_volatile_key = false;
     bool m_force = false;
+    bool m_force_taken = false;  // an unrecognised bitstream went on under --force
     std::string m_password_file;
     std::string m_key_storage;
 
@@ -290,6 +291,11 @@ private:
     // Chain elements (zpgm_elements.cpp).
     // The element that holds the request at its place afterwards (element,
     // or the one already there that took it over); null after a refusal.
+    // The operations an element of a loader's .pof (NAND flash, parallel
+    // flash pages, a quad-SPI group) carries are those of the flashes behind
+    // the loader: they move to its children (zpgm_elements.cpp). With
+    // flash_operations_given the children carry theirs already.
+    static void hand_operations_to_flash(PGM_CHAIN_ELEMENT& element, bool flash_operations_given);
     PGM_CHAIN_ELEMENT* place_element(PGM_CHAIN_ELEMENT* element, const std::string& file, ZPGM_POSITION position,
                                      bool check_replacement);
     PGM_CHAIN_ELEMENT* replace_element(PGM_CHAIN_ELEMENT* element, const std::string& file, int position);
@@ -329,4 +335,8 @@ private:
     // over (zpgm_option_use.cpp).
     bool soft_cpu_options_stand_alone();
     bool device_options_taken();
+    // Runs that program no device (listing, detection, the BSDL and
+    // user-device tools, the plug-in tester) take none of the device
+    // options.
+    bool no_device_options_given();
 };

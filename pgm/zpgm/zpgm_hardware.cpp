@@ -151,12 +151,12 @@ bool ZPGM_FRAMEWORK::check_arguments()
             zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("bkp_test"));
             return false;
         }
-        return true;
+        return no_device_options_given();
     }
     if (m_list_hardware)
     {
         if (m_cable_name.empty() && !m_save_cdf && !m_auto_detect && !m_cdf_file && !mode_given)
-            return true;
+            return no_device_options_given();
         zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("list"));
         return false;
     }
@@ -169,12 +169,12 @@ bool ZPGM_FRAMEWORK::check_arguments()
     if (m_auto_detect)
     {
         if (!m_cdf_file && !mode_given)
-            return set_hardware();
+            return no_device_options_given() && set_hardware();
         zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("auto"));
         return false;
     }
     if (m_bsdl || m_export_zud || m_import_zud)
-        return true;
+        return no_device_options_given();
     if (!m_cdf_file && !mode_given && !m_ufp && !m_bkp_options)
     {
         zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("mode"));
@@ -217,6 +217,13 @@ bool ZPGM_FRAMEWORK::check_arguments()
     if (m_chain.empty() && m_mode == PGM_JTAG)
     {
         zpgm_post(MSG_ZPGM::E::DEVICE_NOT_CONNECTED());
+        return false;
+    }
+    // --force lets an unrecognised bitstream replace a device's file; it
+    // authorises nothing else.
+    if (m_force && !m_force_taken)
+    {
+        zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("force"));
         return false;
     }
     // The plug-in of a key-provisioning run takes its own options.

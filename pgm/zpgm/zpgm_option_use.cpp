@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -68,6 +70,13 @@ bool ZPGM_FRAMEWORK::soft_cpu_options_stand_alone()
         zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS(device_run));
         return false;
     }
+    // The soft CPU is reached over the cable's chain whatever mode is named:
+    // a mode would be passed over (and the empty device chain blamed).
+    if (m_ufp && m_mode != PGM_MODE_NOT_GIVEN)
+    {
+        zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("mode"));
+        return false;
+    }
     if (m_ufp)
         return true;
     const std::pair<const char*, bool> soft_cpu_options[] = {
@@ -103,6 +112,23 @@ bool ZPGM_FRAMEWORK::soft_cpu_options_stand_alone()
     };
     for (const auto& [name, given] : soft_cpu_options)
         if (given)
+        {
+            zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS(name));
+            return false;
+        }
+    return true;
+}
+
+bool ZPGM_FRAMEWORK::no_device_options_given()
+{
+    std::vector<std::pair<const char*, bool>> given;
+    for (const DEVICE_OPTION& entry : DEVICE_OPTIONS)
+        given.emplace_back(entry.name, this->*entry.given);
+    given.insert(given.end(), {{"force", m_force},
+                               {"non_volatile_key", m_non_volatile_key},
+                               {"key_storage", !m_key_storage.empty()}});
+    for (const auto& [name, on] : given)
+        if (on)
         {
             zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS(name));
             return false;

@@ -115,9 +115,13 @@ protected:
                    ? shown
                    : shown.substr(line, shown.find('\n', line) - line);
     }
+    // A raw bitstream names no device: only its runs need --force.
     ZENTREL_PROGRAM_RUN program(const std::string& operation) const
     {
-        return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "--force", "-o", operation});
+        std::vector<std::string> words = {"-c", "1", "-m", "JTAG", "-o", operation};
+        if (operation.find(".rbf") != std::string::npos)
+            words.push_back("--force");
+        return tool("zentrel_pgm", words);
     }
 
     CPFQ_FRAME_WND* m_frame = nullptr;

@@ -508,8 +508,12 @@ TEST_F(CpfqTcl, AScriptEncryptsWithAKeyFileAndTheFpgaHoldingTheKeyConfigures)
         return tool(words[0], {words.begin() + 1, words.end()});
     };
     ASSERT_EQ(run({"zentrel_cpf", "-c", "-o", "opt.txt", "-k", "k.key:key1:key1", "in.sof", "cli.rbf"}).status, 0);
+    // A raw bitstream names no device: only its runs need --force.
     const auto program = [&run](const std::string& operation) {
-        return run({"zentrel_pgm", "-c", "1", "-m", "JTAG", "--force", "-o", operation});
+        std::vector<std::string> words = {"zentrel_pgm", "-c", "1", "-m", "JTAG", "-o", operation};
+        if (operation.find(".rbf") != std::string::npos)
+            words.push_back("--force");
+        return run(words);
     };
     EXPECT_NE(program("p;out.rbf@2").status, 0) << "no key held yet";
     ASSERT_EQ(program("p;cli.ekp@2").status, 0);

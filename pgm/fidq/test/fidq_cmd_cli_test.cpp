@@ -468,6 +468,26 @@ TEST_F(FidqCli, ExtraCommandsWorkWithAndWithoutTheirMenuLines)
     }
 }
 
+// A .pof of the flashes behind an FPGA's loader holds no design for the
+// FPGA: its Program has no algorithm to serve it, and the run is refused
+// naming the kind of file before the device is touched (it ended with
+// status 3 and no word).
+TEST_F(FidqCli, ALoadersFlashPofIsRefusedNamingIt)
+{
+    for (const char* flash : {"NAND_512Mb", "CFI_512Mb", "QSPI_128Mb"})
+    {
+        SCOPED_TRACE(flash);
+        const std::string pof = make({"make", "--device", "ZT1A", "--flash", flash, "--seed", "3", "--size", "4096",
+                                      "-o", (m_dir / "flash.pof").string()});
+        const RUN run = fid({"-c", CABLE, "-i", "@1=" + pof + "#P"});
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_NE((run.out + run.err).find("(208503): Cannot add Flash Memory Programmer Object File at the top level"),
+                  std::string::npos)
+            << run.out << run.err;
+        EXPECT_EQ(shown("ZT1A", "configuration"), "configuration  unconfigured");
+    }
+}
+
 // The device without fault-injection support is programmed only.
 TEST_F(FidqCli, AnUnsupportedDeviceIsProgrammedOnly)
 {

@@ -41,10 +41,11 @@ bool PGME_ASC_ALGORITHM::compare(uint64_t n, unsigned filter, unsigned chunk, co
             if ((code = read_chunk(uint32_t(offset), read.data(), length)) != VJI_NO_ERROR)
                 return fail_unlocked(code, nullptr);
             const uint8_t* expected = reference != nullptr ? reference + offset : blank.data();
-            if (std::memcmp(read.data(), expected, length) != 0)
+            const uint8_t* differing = std::mismatch(read.data(), read.data() + length, expected).first;
+            if (differing != read.data() + length)
             {
-                pgme_post(filter == PGM_OP_VERIFY ? MSG_PGME::E::DEVICE_VERIFY_ERROR(1)
-                                                  : MSG_PGME::E::DEVICE_BLANK_CHECK_ERROR(1));
+                pgme_post_verify_error(0, filter != PGM_OP_VERIFY,
+                                       pgme_address_text(offset + uint64_t(differing - read.data())));
                 set_progress(offset + length, n);
                 return fail_unlocked(VJI_NO_ERROR, nullptr);
             }

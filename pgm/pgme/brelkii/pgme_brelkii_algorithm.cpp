@@ -892,7 +892,11 @@ bool PGME_BRELKII_ALGORITHM::read_block(unsigned w, unsigned words, VJI_OPEN** h
         read[element->get_position()] = m_read[element->get_position()].data();
         expected[element->get_position()] = m_expected[element->get_position()].data();
     }
-    return compare(read.data(), expected.data(), words * 2, m_read_kind == READ_BLANK_CHECK);
+    const PGME_READ_BACK where = {.base_address = uint64_t(w) * 2,
+                                  .bytes = size_t(words) * 2,
+                                  .memory = user_flash ? "user flash" : "configuration flash",
+                                  .unit = 2};
+    return compare(read.data(), expected.data(), where, m_read_kind == READ_BLANK_CHECK);
 }
 
 // Both security bits of the block's first four words read programmed: the
@@ -1224,7 +1228,7 @@ bool PGME_BRELKII_ALGORITHM::finalise(unsigned position, bool& differs)
         }
     }
     ok = ok && m_jtag_chain->read_dr_loop(buffers.data(), 16, handles.data(), 4, 0);
-    differs = ok && !compare(read.data(), expected.data(), 8, false);
+    differs = ok && !compare(read.data(), expected.data(), {.bytes = 8, .memory = "configuration flash", .unit = 2}, false);
     return unlock_device(handles[0]) && ok;
 }
 

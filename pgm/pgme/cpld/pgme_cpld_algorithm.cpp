@@ -409,7 +409,8 @@ bool PGME_CPLD_ALGORITHM::handle_block(READ_BACK kind, unsigned word, unsigned b
         read[p] = m_blocks[p].data();
         expected[p] = want.data();
     }
-    return compare(read.data(), expected.data(), bytes, kind == READ_BLANK_CHECK);
+    return compare(read.data(), expected.data(), {.base_address = uint64_t(word) * 8, .bytes = bytes},
+                   kind == READ_BLANK_CHECK);
 }
 
 void PGME_CPLD_ALGORITHM::store_examined()

@@ -160,6 +160,7 @@ private:
     bool read_back_data(unsigned position, unsigned operation);
     bool read_back_page_data(unsigned position, uint32_t wl, unsigned operation, uint8_t* image);
     bool enhanced_verify_status();
+    bool batch_compared(uint32_t from, uint32_t to);
     void make_opcode_data(uint8_t* buffer, uint8_t opcode, uint32_t value, unsigned addr_size) const;
     uint32_t single_flash_address(uint32_t wl) const;
     std::vector<uint8_t> page_window(unsigned position, uint32_t wl) const;
@@ -181,4 +182,5 @@ private:
     // A read-back found other data than expected (not a failed scan), so
     // the run names the verify or blank-check failure.
     bool m_read_difference = false;
+    std::string m_difference_place;  // where the read-back first differed ("address 0x...: read ...")
 };

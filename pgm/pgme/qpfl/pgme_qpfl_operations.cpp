@@ -11,6 +11,7 @@
 #include "settings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -333,8 +334,10 @@ bool PGME_QPFL_ALGORITHM::read_back_page_data(unsigned position, uint32_t wl, un
                 image[wl + at] = value;
             else if (value != stream[at] && same)
             {
-                pgme_msg_debug("Data at 0x%08X of device %d is 0x%02X, expected 0x%02X", wl + at, int(position + 1),
-                               value, stream[at]);
+                char read[48];
+                std::snprintf(read, sizeof(read), ": read 0x%02X, expected 0x%02X", value, stream[at]);
+                if (m_difference_place.empty())
+                    m_difference_place = pgme_address_text(wl + at) + read;
                 same = false;
             }
         }
@@ -352,6 +355,22 @@ bool PGME_QPFL_ALGORITHM::enhanced_verify_status()
     return (status & 1) != 0;
 }
 
+// The loader's compare of the pages from `from` to `to`; a mismatch names
+// them (the loader says no more).
+bool PGME_QPFL_ALGORITHM::batch_compared(uint32_t from, uint32_t to)
+{
+    if (enhanced_verify_status())
+        return true;
+    if (m_read_difference && m_difference_place.empty())
+    {
+        char place[80];
+        std::snprintf(place, sizeof(place), "the loader's compare of the pages at 0x%08X to 0x%08X", unsigned(from),
+                      unsigned(to - 1));
+        m_difference_place = place;
+    }
+    return false;
+}
+
 bool PGME_QPFL_ALGORITHM::read_back_data(unsigned position, unsigned operation)
 {
     if (operation != PGM_OP_VERIFY && operation != PGM_OP_BLANK_CHECK && operation != PGM_OP_EXAMINE)
@@ -366,7 +385,9 @@ bool PGME_QPFL_ALGORITHM::read_back_data(unsigned position, unsigned operation)
     std::vector<uint8_t> image(operation == PGM_OP_EXAMINE ? (n + page - 1) / page * page : 0, 0);
     bool result = set_io1_operation(2);
     m_read_difference = false;
-    unsigned batch = 0;  // pages of the open compare batch
+    m_difference_place.clear();
+    unsigned batch = 0;         // pages of the open compare batch
+    uint32_t batch_start = 0;  // the address of its first page
     set_progress(0, n);
     for (uint32_t offset = 0; result && offset < n; offset += page)
     {
@@ -384,17 +405,19 @@ bool PGME_QPFL_ALGORITHM::read_back_data(unsigned position, unsigned operation)
         }
         if (on_chip && batch == 0 && !(load_qpfl_instruction(CODE_COMPARE_START) && flush()))
             return false;
+        if (batch == 0)
+            batch_start = offset;
         result = read_back_page_data(position, offset, operation, image.empty() ? nullptr : image.data());
         if (on_chip && result && ++batch == COMPARE_BATCH)
         {
-            result = enhanced_verify_status();
+            result = batch_compared(batch_start, offset + page);
             batch = 0;
         }
         set_progress(offset, n);
     }
     m_op_mask[position].active = 1;
     if (on_chip && result && batch != 0)
-        result = enhanced_verify_status();
+        result = batch_compared(batch_start, n);
     if (result)
         set_progress(n, n);
     if (operation == PGM_OP_EXAMINE && result)
@@ -410,8 +433,7 @@ bool PGME_QPFL_ALGORITHM::read_back_data(unsigned position, unsigned operation)
     }
     pgme_msg_debug("%s status is 0x%x", on_chip ? "On-Chip" : "Standard", result ? 1u : 0u);
     if (!result && m_read_difference)
-        pgme_post(operation == PGM_OP_VERIFY ? MSG_PGME::E::DEVICE_VERIFY_ERROR(int(position + 1))
-                                             : MSG_PGME::E::DEVICE_BLANK_CHECK_ERROR(int(position + 1)));
+        pgme_post_verify_error(position, operation != PGM_OP_VERIFY, m_difference_place);
     return result;
 }
 

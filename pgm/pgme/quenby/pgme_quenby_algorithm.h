@@ -119,6 +119,10 @@ public:
     bool setup_block_address(unsigned block);
     static bool compare_blank_data(const uint8_t* buffer, unsigned count);
     static bool compare_data(const uint8_t* read, const uint8_t* image, uint32_t offset, unsigned count);
+    // The offset of the first byte that is not erased, or that differs from
+    // the expected one; count when none is.
+    static unsigned first_non_blank(const uint8_t* buffer, unsigned count);
+    static unsigned first_difference(const uint8_t* read, const uint8_t* expected, unsigned count);
     bool access_flash(unsigned block, PGM_INSTR_NAME instruction, bool blank_check, uint8_t* exam_data);
     bool program_flash_block(PGM_INSTR_NAME instruction);
     bool read_flash_block(PGM_INSTR_NAME instruction, bool blank_check, uint8_t* exam_page);

@@ -117,12 +117,22 @@ bool PGME_QUENBY_ALGORITHM::setup_block_address(unsigned block)
 
 bool PGME_QUENBY_ALGORITHM::compare_blank_data(const uint8_t* buffer, unsigned count)
 {
-    return std::all_of(buffer, buffer + count, [](uint8_t b) { return b == 0xFF; });
+    return first_non_blank(buffer, count) == count;
 }
 
 bool PGME_QUENBY_ALGORITHM::compare_data(const uint8_t* read, const uint8_t* image, uint32_t offset, unsigned count)
 {
-    return std::memcmp(read, image + offset, count) == 0;
+    return first_difference(read, image + offset, count) == count;
+}
+
+unsigned PGME_QUENBY_ALGORITHM::first_non_blank(const uint8_t* buffer, unsigned count)
+{
+    return unsigned(std::find_if(buffer, buffer + count, [](uint8_t b) { return b != 0xFF; }) - buffer);
+}
+
+unsigned PGME_QUENBY_ALGORITHM::first_difference(const uint8_t* read, const uint8_t* expected, unsigned count)
+{
+    return unsigned(std::mismatch(read, read + count, expected).first - read);
 }
 
 bool PGME_QUENBY_ALGORITHM::access_flash(unsigned block, PGM_INSTR_NAME instruction, bool blank_check,
@@ -228,20 +238,30 @@ bool PGME_QUENBY_ALGORITHM::read_flash_block(PGM_INSTR_NAME instruction, bool bl
             continue;
         PGME_QUENBY_DEVICE_DATA& data = m_data[p];
         const uint8_t* image = file_image(p);
+        // The page's first byte that differs from the file or the erased
+        // value; PAGE_BYTES when none does.
+        unsigned differing = PAGE_BYTES;
         if (blank_check && exam_page != nullptr)
         {
             PGME_INTERNAL_ERROR("exam_data == NULL");
             ok = false;
         }
         else if (blank_check)
-            ok = compare_blank_data(data.data.data(), PAGE_BYTES);
+            differing = first_non_blank(data.data.data(), PAGE_BYTES);
         else if (exam_page != nullptr)
             std::memcpy(exam_page, data.data.data(), PAGE_BYTES);
+        else if (image == nullptr)
+            ok = false;
         else
-            ok = image != nullptr && compare_data(data.data.data(), image, data.current_addr, PAGE_BYTES);
-        data.current_addr += PAGE_BYTES;
-        if (!ok && (blank_check || exam_page == nullptr))
+            differing = first_difference(data.data.data(), image + data.current_addr, PAGE_BYTES);
+        if (differing != PAGE_BYTES)
+        {
+            pgme_post_read_back_failure(p, {.base_address = data.current_addr}, differing, blank_check);
+            ok = false;
+        }
+        else if (!ok && exam_page == nullptr)
             pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(blank_check ? "Blank-Check" : "Verify", int(p + 1)));
+        data.current_addr += PAGE_BYTES;
         ok = ok && !stopped();
     }
     for (PGME_QUENBY_DEVICE_DATA& data : m_data)

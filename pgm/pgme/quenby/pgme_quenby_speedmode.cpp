@@ -10,6 +10,8 @@
 #include "pgme_program_device_in_chain.h"
 #include "settings.h"
 
+#include <string>
+
 namespace {
 
 constexpr PGM_INSTR_NAME BGP_ENABLE = PGM_INSTR_NAME(25);
@@ -219,7 +221,10 @@ bool PGME_QUENBY_ALGORITHM::ip_blocks(unsigned position)
             return false;
         if (!block_passed)
         {
-            pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(ip_operation_name(operation), int(position + 1)));
+            // The IP answers for the whole block: the block is what is named.
+            const std::string what = std::string(ip_operation_name(operation)) + " (sector " +
+                                     PGM_FLASH_BLOCK_TYPE_NAMES[b] + ")";
+            pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(what, int(position + 1)));
             return false;
         }
     }

@@ -310,27 +310,32 @@ unsigned PGME_RENDAL_ALGORITHM::count_fails(bool verify, const PGM_CHAIN_ELEMENT
         return 0;
     unsigned count = 0;
     bool file_data = false, device_data = false;
-    for (const PGME_RENDAL_ROW& row : image->rows)
+    for (unsigned w = 0; w < image->rows.size(); ++w)
     {
+        const PGME_RENDAL_ROW& row = image->rows[w];
         if (!row.has_file)
             continue;
         const std::vector<uint32_t>* compare = verify ? &row.verify_mask : &row.blank_mask;
         for (unsigned k = 0; k < row.word_count; ++k)
         {
-            if ((row.file[k] ^ row.read_back[k]) & (*compare)[k])
-                ++count;
+            const uint32_t m = (*compare)[k];
+            if (((row.file[k] ^ row.read_back[k]) & m) != 0 && count++ == 0)
+                m_first_fail = {.where = "word line " + std::to_string(w) + ", column " +
+                                         std::to_string(row.first_column + k),
+                                .read = row.read_back[k] & m,
+                                .expected = row.file[k] & m};
             if (file_data || device_data)
                 continue;
-            const uint32_t m = row.blank_mask[k];
+            const uint32_t blank = row.blank_mask[k];
             if (c->erased_value == 1)
             {
-                file_data = (row.file[k] & m) != m;
-                device_data = (row.read_back[k] & m) != m;
+                file_data = (row.file[k] & blank) != blank;
+                device_data = (row.read_back[k] & blank) != blank;
             }
             else
             {
-                file_data = (row.file[k] & m) != 0;
-                device_data = (row.read_back[k] & m) != 0;
+                file_data = (row.file[k] & blank) != 0;
+                device_data = (row.read_back[k] & blank) != 0;
             }
             compare = &row.blank_mask;
         }

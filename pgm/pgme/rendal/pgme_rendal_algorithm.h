@@ -122,6 +122,7 @@ private:
     unsigned m_erase_time = 0;
     unsigned m_pulse_time = 0;
     std::vector<PGME_RENDAL_DESCRIPTION> m_descriptions;
+    PGME_WORD_DIFFERENCE m_first_fail;  // the first word count_fails found differing
     std::vector<PGM_BIT_ARRAY> m_data;
     std::vector<PGM_BIT_ARRAY> m_capture;
 };

@@ -157,9 +157,9 @@ bool PGME_RENDAL_ALGORITHM::design_readable(unsigned position)
 bool PGME_RENDAL_ALGORITHM::verify_rows(bool ok)
 {
     for (PGM_CHAIN_ELEMENT* element : active_elements())
-        if (ok && count_fails(true, element) != 0)
+        if (const unsigned fails = ok ? count_fails(true, element) : 0; fails != 0)
         {
-            pgme_post(MSG_PGME::E::DEVICE_VERIFY_ERROR(int(element->get_position() + 1)));
+            pgme_post_verify_error(element->get_position(), false, pgme_word_difference_text(m_first_fail, fails));
             ok = false;
         }
     return ok;

@@ -126,9 +126,13 @@ bool PGME_FAMILY_REGISTRY::takes_option(PGME_RUN_OPTION option, PGM_PROGRAMMING_
     // A device in a socket runs no design to keep running.
     case PGME_RUN_OPTION::BACKGROUND_PROGRAMMING:
         return mode == PGM_JTAG && served_by({PGME_STEP_BRELKII, PGME_STEP_QUENBY_MAIN});
+    // The loaders and the reverted Tallow algorithm start the FPGA's
+    // configuration at the end of any run of theirs; the CPLDs and the
+    // default Tallow algorithm only after they programmed the device.
     case PGME_RUN_OPTION::INIT_CONFIGURATION:
-        return served_by({PGME_STEP_CPLD, PGME_STEP_TALLOW, PGME_STEP_SOLN_TALLOW, PGME_STEP_SFL, PGME_STEP_QPFL,
-                          PGME_STEP_PFL});
+        return served_by({PGME_STEP_TALLOW, PGME_STEP_SFL, PGME_STEP_QPFL, PGME_STEP_PFL}) ||
+               ((element->get_operation_mask() & PGM_OP_PROGRAM) != 0 &&
+                served_by({PGME_STEP_CPLD, PGME_STEP_SOLN_TALLOW}));
     case PGME_RUN_OPTION::HALT_ON_CHIP_CC: return (served(PGME_STEP_SRAM, mode, element).own & PGM_OP_PROGRAM) != 0;
     }
     return false;

@@ -221,9 +221,12 @@ private:
         std::vector<uint64_t> first;     // each read's image address
         std::vector<uint8_t> stream;     // the last read stream sent
         unsigned n_bits = 0;
+        unsigned mode = PGM_OP_VERIFY;  // or PGM_OP_BLANK_CHECK
+        bool mismatch_posted = false;   // a page's CRC differed, and was named
     };
     uint16_t expected_page_crc(unsigned device, unsigned mode, uint64_t address) const;
-    void post_crc_failure(unsigned device, unsigned mode) const;
+    // The verify or blank check's error, naming the page whose CRC differs.
+    void post_crc_failure(unsigned device, unsigned mode, uint64_t address, uint16_t read, uint16_t expected) const;
     bool read_crc_batch(unsigned device, std::vector<uint16_t>& words);
     bool fill_crc_batch(unsigned count, const std::vector<uint8_t>& stream, unsigned n_bits);
     bool verify_enhanced_ip_calculate_crc(unsigned device, unsigned mode, uint64_t total);

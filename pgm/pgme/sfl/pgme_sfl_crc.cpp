@@ -39,12 +39,14 @@ uint16_t PGME_SFL_ALGORITHM::expected_page_crc(unsigned device, unsigned mode, u
     return page_crc(page, PAGE_BYTES);
 }
 
-void PGME_SFL_ALGORITHM::post_crc_failure(unsigned device, unsigned mode) const
+void PGME_SFL_ALGORITHM::post_crc_failure(unsigned device, unsigned mode, uint64_t address, uint16_t read,
+                                          uint16_t expected) const
 {
-    if (mode == PGM_OP_VERIFY)
-        pgme_post(MSG_PGME::E::DEVICE_VERIFY_ERROR(int(device + 1)));
-    else
-        pgme_post(MSG_PGME::E::DEVICE_BLANK_CHECK_ERROR(int(device + 1)));
+    char where[96];
+    std::snprintf(where, sizeof(where), "page %llu, %s: its CRC reads 0x%04X, expected 0x%04X",
+                  static_cast<unsigned long long>(address / PAGE_BYTES), pgme_address_text(address).c_str(),
+                  unsigned(read), unsigned(expected));
+    pgme_post_verify_error(device, mode != PGM_OP_VERIFY, where);
 }
 
 // The batch's 512 CRC words of the device, under 137.
@@ -137,9 +139,7 @@ bool PGME_SFL_ALGORITHM::push_enhanced_verify_crc(unsigned device, uint64_t star
         const uint16_t expected = expected_page_crc(device, mode, address);
         if (words[i] == expected)
             continue;
-        post_crc_failure(device, mode);
-        pgme_msg_debug("Fail CRC verify/blank check (IP VS Programmer) at location %d is %.4X VS %.4X",
-                       int(address / PAGE_BYTES), unsigned(words[i]), unsigned(expected));
+        post_crc_failure(device, mode, address, words[i], expected);
         return false;
     }
     return true;
@@ -156,6 +156,7 @@ bool PGME_SFL_ALGORITHM::sector_verify_enhanced_ip_calculate_crc(unsigned device
                                               : "Performing CRC verifying at device %d in sector mode",
                    int(device + 1));
     CRC_BATCH_STATE batch;
+    batch.mode = mode;
     bool ok = load_data_register(NEXT_READ, device);
     set_progress(0, 1);
     unsigned current = ~0u;
@@ -188,13 +189,15 @@ bool PGME_SFL_ALGORITHM::sector_verify_enhanced_ip_calculate_crc(unsigned device
     }
     if (ok && !batch.expected.empty())
         ok = readback_crc_batch(device, batch);
-    if (!ok)
-        post_crc_failure(device, mode);
+    // A page whose CRC differs was named; a read that failed was said by
+    // the scan, and the verify fails with its error alone.
+    if (!ok && !batch.mismatch_posted)
+        pgme_post_verify_error(device, mode != PGM_OP_VERIFY, "");
     return ok;
 }
 
 // Completes the batch to 512 reads, reads it out and compares the words of
-// the pages read; the caller posts a mismatch.
+// the pages read; the first page that differs is named.
 bool PGME_SFL_ALGORITHM::readback_crc_batch(unsigned device, CRC_BATCH_STATE& batch)
 {
     std::vector<uint16_t> words;
@@ -205,8 +208,8 @@ bool PGME_SFL_ALGORITHM::readback_crc_batch(unsigned device, CRC_BATCH_STATE& ba
     for (size_t i = 0; ok && i < batch.expected.size(); ++i)
         if (words[i] != batch.expected[i])
         {
-            pgme_msg_debug("Fail CRC verify/blank check (IP VS Programmer) at location %d is %.4X VS %.4X",
-                           int(batch.first[i] / PAGE_BYTES), unsigned(words[i]), unsigned(batch.expected[i]));
+            post_crc_failure(device, batch.mode, batch.first[i], words[i], batch.expected[i]);
+            batch.mismatch_posted = true;
             ok = false;
         }
     batch.expected.clear();

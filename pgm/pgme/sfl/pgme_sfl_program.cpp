@@ -84,13 +84,19 @@ bool PGME_SFL_ALGORITHM::poll_status_enhanced(unsigned timeout_s, const std::str
     });
 }
 
-// Passes over the active flashes 100 us apart until none is busy; false
-// when a pass fails, on a user stop, or when one is still busy after the
-// timeout (virtual time), which names the step waited for.
+// Passes over the active flashes until none is busy; false when a pass
+// fails, on a user stop, or when one is still busy after the timeout
+// (virtual time), which names the step waited for. The passes start 100 us
+// apart and then wait a tenth of the time waited so far, up to 50 ms: a
+// page is confirmed as soon as it is written, while a bulk erase that
+// never ends costs a few thousand status reads over its minutes, not
+// millions (each read is a scan of the whole chain).
 bool PGME_SFL_ALGORITHM::poll_until_ready(unsigned timeout_s, const std::string& step,
                                           const std::function<bool(bool& busy)>& pass)
 {
+    constexpr uint64_t FIRST_WAIT_US = 100, LONGEST_WAIT_US = 50000;
     const time_t start = gen_get_seconds();
+    const uint64_t start_us = gen_get_tick_count_us();
     for (;;)
     {
         if (m_programmer != nullptr && m_programmer->get_user_stop())
@@ -113,7 +119,8 @@ bool PGME_SFL_ALGORITHM::poll_until_ready(unsigned timeout_s, const std::string&
                 }
             return false;
         }
-        vji_delay(first_open_id(), 100);
+        const uint64_t waited_us = gen_get_tick_count_us() - start_us;
+        vji_delay(first_open_id(), unsigned(std::clamp(waited_us / 10, FIRST_WAIT_US, LONGEST_WAIT_US)));
         vji_flush(first_open_id());
     }
 }

@@ -161,10 +161,7 @@ bool PGME_SFL_ALGORITHM::check_page(unsigned device, unsigned mode, uint64_t add
         const uint8_t want = mode == PGM_OP_VERIFY ? expected[j] : 0xFF;
         if (read[j] == want)
             continue;
-        if (mode == PGM_OP_VERIFY)
-            pgme_post(MSG_PGME::E::DEVICE_VERIFY_ERROR(int(device + 1)));
-        else
-            pgme_post(MSG_PGME::E::DEVICE_BLANK_CHECK_ERROR(int(device + 1)));
+        pgme_post_verify_error(device, mode != PGM_OP_VERIFY, pgme_address_text(address + j));
         if (locate)
             pgme_msg_debug(mode == PGM_OP_VERIFY ? "Fail verification at device %d, at location page of %d, DWORD of %d"
                                                  : "Fail blank check at device %d, at location page of %d, DWORD of %d",

@@ -357,11 +357,18 @@ void PGME_MARREL1_ALGORITHM::process_ignore_data_locations()
 unsigned PGME_MARREL1_ALGORITHM::count_fails()
 {
     unsigned fails = 0;
-    for (const PGMIO_M1_BLOCK& block : image().blocks)
-        if (block.has_data)
-            for (uint32_t w = 0; w < block.word_count && w < block.read_back.size(); ++w)
-                if ((block.read_back[w] ^ block.data[w]) & block.mask[w])
-                    ++fails;
+    const std::vector<PGMIO_M1_BLOCK>& blocks = image().blocks;
+    for (unsigned b = 0; b < blocks.size(); ++b)
+    {
+        const PGMIO_M1_BLOCK& block = blocks[b];
+        if (!block.has_data)
+            continue;
+        for (uint32_t w = 0; w < block.word_count && w < block.read_back.size(); ++w)
+            if (((block.read_back[w] ^ block.data[w]) & block.mask[w]) != 0 && fails++ == 0)
+                m_first_fail = {.where = "block " + std::to_string(b) + ", word " + std::to_string(w),
+                                .read = block.read_back[w] & block.mask[w],
+                                .expected = block.data[w] & block.mask[w]};
+    }
     return fails;
 }
 
@@ -453,12 +460,12 @@ unsigned PGME_MARREL1_ALGORITHM::verify(unsigned index)
     // comparison in either case (the reads themselves use no data words).
     const bool forced = flag(FLAG_NO_ERROR_BIT) && force_marrel1_no_error_bit();
     const bool read = m_verify_through_program ? program_verify() : program_exam({15, 2, 0});
-    const bool equal = read && count_fails() == 0;
+    const unsigned fails = read ? count_fails() : 0;
     if (forced)
         restore_marrel1_no_error_bit();
-    if (equal)
+    if (read && fails == 0)
         return 1;
-    pgme_post(MSG_PGME::E::DEVICE_VERIFY_ERROR(int(DEVICE_NUMBER)));
+    pgme_post_verify_error(DEVICE_NUMBER - 1, false, fails != 0 ? pgme_word_difference_text(m_first_fail, fails) : "");
     finalize();
     return 0;
 }

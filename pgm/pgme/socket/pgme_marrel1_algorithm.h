@@ -80,4 +80,5 @@ private:
     std::vector<unsigned char> m_copy_buffer;
     const uint16_t* m_saved_table = nullptr;
     bool m_hardware_held = false;
+    PGME_WORD_DIFFERENCE m_first_fail;  // the first word count_fails found differing
 };

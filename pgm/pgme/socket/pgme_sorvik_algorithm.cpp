@@ -925,9 +925,10 @@ bool PGME_SORVIK_ALGORITHM::verify()
     pgme_post(MSG_PGME::I::PERFORMING_VERIFY_ON_DEVICE("", DEVICE_NUMBER));
     if (!program_exam(true))
         return false;
-    if (count_fails(true, element()) == 0)
+    const unsigned fails = count_fails(true, element());
+    if (fails == 0)
         return true;
-    pgme_post(MSG_PGME::E::DEVICE_VERIFY_ERROR(DEVICE_NUMBER));
+    pgme_post_verify_error(DEVICE_NUMBER - 1, false, pgme_word_difference_text(m_first_fail, fails));
     return false;
 }
 
@@ -937,16 +938,22 @@ unsigned PGME_SORVIK_ALGORITHM::count_fails(bool verify_mode, PGM_CHAIN_ELEMENT*
     auto non_blank = [&](uint32_t x, uint32_t m) { return ones_blank ? (x & m) != m : (x & m) != 0; };
     unsigned fails = 0;
     bool data_shown = false, read_shown = false;
-    for (const PGMIO_COLUMN& column : info().data.columns)
+    const std::vector<PGMIO_COLUMN>& columns = info().data.columns;
+    for (unsigned c = 0; c < columns.size(); ++c)
     {
+        const PGMIO_COLUMN& column = columns[c];
         if (!column.has_data)
             continue;
         bool blank_mask_now = false;
         for (uint32_t i = 0; i < column.word_count; ++i)
         {
             const uint32_t m = blank_mask_now || !verify_mode ? column.blank_mask[i] : column.verify_mask[i];
-            if ((column.read_back[i] ^ column.data[i]) & m)
-                ++fails;
+            if (((column.read_back[i] ^ column.data[i]) & m) != 0 && fails++ == 0)
+            {
+                char where[48];
+                std::snprintf(where, sizeof(where), "column %u, address 0x%04X", c, unsigned(column.row_address + i));
+                m_first_fail = {.where = where, .read = column.read_back[i] & m, .expected = column.data[i] & m};
+            }
             if (!data_shown && !read_shown)
             {
                 data_shown = non_blank(column.data[i], column.blank_mask[i]);

@@ -166,6 +166,8 @@ private:
     uint32_t m_terase = 0;
     uint32_t m_pulse_ms = 0;
     uint32_t m_column = 0;
+    // The first word count_fails found differing.
+    PGME_WORD_DIFFERENCE m_first_fail;
     PGM_PROGRAMMING_MODE m_mode = PGM_IN_SOCKET;
     bool m_catalogue_open = false;
     bool m_hardware_held = false;

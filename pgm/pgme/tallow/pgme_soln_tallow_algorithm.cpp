@@ -752,9 +752,9 @@ bool PGME_SOLN_TALLOW_ALGORITHM::scan_block_data_with_special_code(std::vector<s
 
 bool PGME_SOLN_TALLOW_ALGORITHM::compare(const std::vector<std::vector<uint8_t>>& read,
                                          const std::vector<std::vector<uint8_t>>& expected, unsigned bytes,
-                                         bool blank_check)
+                                         uint64_t base_address, bool blank_check)
 {
-    return pgme_tallow::compare(active_elements(), read, expected, bytes, blank_check);
+    return pgme_tallow::compare(active_elements(), read, expected, bytes, base_address, blank_check);
 }
 
 bool PGME_SOLN_TALLOW_ALGORITHM::all_ones_block(const uint8_t* bytes, unsigned count)
@@ -1162,7 +1162,7 @@ bool PGME_SOLN_TALLOW_ALGORITHM::read_block(unsigned index, READ_KIND kind, unsi
             expected[p][1] = pgme_tallow::expected_control_high_byte(
                 element, m_op_mask[p].get(PGME_CPLD_FLAG_PROGRAM_ASKED), expected[p][1], read[p][1]);
         }
-    return compare(read, expected, bytes, kind == READ_BLANK_CHECK);
+    return compare(read, expected, bytes, uint64_t(word) * 2, kind == READ_BLANK_CHECK);
 }
 
 void PGME_SOLN_TALLOW_ALGORITHM::store_examined(std::vector<std::vector<uint8_t>>& examined)

@@ -115,7 +115,7 @@ public:
     // device.
     bool scan_block_data_with_special_code(std::vector<std::vector<uint8_t>>& buffers);
     bool compare(const std::vector<std::vector<uint8_t>>& read, const std::vector<std::vector<uint8_t>>& expected,
-                 unsigned bytes, bool blank_check);
+                 unsigned bytes, uint64_t base_address, bool blank_check);
     unsigned get_count();
     unsigned get_block_count();
     bool unlock_program_block(unsigned index);

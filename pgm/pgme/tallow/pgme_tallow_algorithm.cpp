@@ -257,9 +257,9 @@ VJI_ERROR PGME_TALLOW_ALGORITHM::delay(unsigned microseconds, VJI_OPEN* open)
 
 bool PGME_TALLOW_ALGORITHM::compare(const std::vector<std::vector<uint8_t>>& read,
                                     const std::vector<std::vector<uint8_t>>& expected, unsigned bytes,
-                                    bool blank_check)
+                                    uint64_t base_address, bool blank_check)
 {
-    return pgme_tallow::compare(active_elements(), read, expected, bytes, blank_check);
+    return pgme_tallow::compare(active_elements(), read, expected, bytes, base_address, blank_check);
 }
 
 bool PGME_TALLOW_ALGORITHM::all_ones_block(const uint8_t* bytes, unsigned count)
@@ -734,7 +734,7 @@ bool PGME_TALLOW_ALGORITHM::verify_page(unsigned word, HANDLES& handles)
             expected[p][1] = pgme_tallow::expected_control_high_byte(
                 element, m_op_mask[p].get(PGME_CPLD_FLAG_PROGRAM_ASKED), expected[p][1], read[p][1]);
         }
-    return compare(read, expected, PAGE_BYTES, false);
+    return compare(read, expected, PAGE_BYTES, uint64_t(word) * 2, false);
 }
 
 unsigned PGME_TALLOW_ALGORITHM::blank_check(unsigned index)
@@ -757,7 +757,8 @@ unsigned PGME_TALLOW_ALGORITHM::blank_check(unsigned index)
     // The device steps its address after each read: one address for all.
     for (unsigned word = 0; ok && word < words; word += PAGE_WORDS)
     {
-        ok = !stop_asked() && read_page(handles.data(), read) && compare(read, expected, PAGE_BYTES, true);
+        ok = !stop_asked() && read_page(handles.data(), read) &&
+             compare(read, expected, PAGE_BYTES, uint64_t(word) * 2, true);
         progress(uint64_t(word) + PAGE_WORDS, words);
     }
     if (!ok || !close_pass(index, PGM_OP_BLANK_CHECK))

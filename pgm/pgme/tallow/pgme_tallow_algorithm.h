@@ -90,7 +90,7 @@ public:
     bool program_with_polling(unsigned index, unsigned first_word, VJI_OPEN** handles);
     VJI_ERROR delay(unsigned microseconds, VJI_OPEN* open);
     bool compare(const std::vector<std::vector<uint8_t>>& read, const std::vector<std::vector<uint8_t>>& expected,
-                 unsigned bytes, bool blank_check);
+                 unsigned bytes, uint64_t base_address, bool blank_check);
     static bool all_ones_block(const uint8_t* bytes, unsigned count);
 
     uint16_t silicon_id(unsigned position) const

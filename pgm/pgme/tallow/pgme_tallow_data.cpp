@@ -90,11 +90,12 @@ bool all_ones_block(const uint8_t* bytes, unsigned count)
 }
 
 bool compare(const std::vector<PGM_CHAIN_ELEMENT*>& active, const std::vector<std::vector<uint8_t>>& read,
-             const std::vector<std::vector<uint8_t>>& expected, unsigned bytes, bool blank_check)
+             const std::vector<std::vector<uint8_t>>& expected, unsigned bytes, uint64_t base_address,
+             bool blank_check)
 {
     return pgme_report_differing_devices(
-        active, [&](unsigned p) { return std::memcmp(read[p].data(), expected[p].data(), bytes) == 0; },
-        blank_check);
+        active, [&](unsigned p) { return read[p].data(); }, [&](unsigned p) { return expected[p].data(); },
+        {.base_address = base_address, .bytes = bytes}, blank_check);
 }
 
 }  // namespace pgme_tallow

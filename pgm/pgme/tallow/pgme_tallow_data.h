@@ -44,9 +44,12 @@ void store_image(PGM_CHAIN_ELEMENT* element, std::vector<uint8_t>& image);
 void post_silicon_id_mismatch(const PGM_CHAIN_ELEMENT& element, uint16_t silicon_id);
 
 bool all_ones_block(const uint8_t* bytes, unsigned count);
-// Buffers by chain position; each active device whose bytes differ posts
-// "Verify" or "Blank-Check failure on device number n".
+// Buffers by chain position, of the bytes from base_address of the image;
+// each active device whose bytes differ posts "Verify" or "Blank-Check
+// (address 0x...) failure on device number n" with its first differing
+// byte's address.
 bool compare(const std::vector<PGM_CHAIN_ELEMENT*>& active, const std::vector<std::vector<uint8_t>>& read,
-             const std::vector<std::vector<uint8_t>>& expected, unsigned bytes, bool blank_check);
+             const std::vector<std::vector<uint8_t>>& expected, unsigned bytes, uint64_t base_address,
+             bool blank_check);
 
 }  // namespace pgme_tallow

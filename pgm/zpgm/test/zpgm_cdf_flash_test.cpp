@@ -210,4 +210,39 @@ TEST_F(ZpgmCdfFlash, RowsThatNameTheElementsFileProgramItsFlash)
     }
 }
 
+// An element whose file is a loader's .pof (NAND flash, parallel flash
+// pages, a quad-SPI group) and whose own Operation asks the work, with no
+// flash row: the operations are the flashes', as those of "pv;<file>@1".
+// A verify of the blank flash fails, program and verify write it, and the
+// operation string's verify passes over it.
+TEST_F(ZpgmCdfFlash, AnElementsOwnOperationOnALoadersPofIsItsFlashes)
+{
+    const struct
+    {
+        const char* board;
+        const char* flash;
+    } rows[] = {{"npfl", "NAND_512Mb"}, {"pfl", "CFI_512Mb"}, {"qpfl", "QSPI_128Mb"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.board);
+        std::filesystem::remove_all(m_dir / "state");
+        m_board = row.board;
+        ::setenv("ZENTREL_SIM_BOARDS", row.board, 1);
+        make({"--device", "ZT1A", "--flash", row.flash, "--seed", "3", "--size", "4096", "-o", "flash.pof"});
+        const auto run_own = [this](unsigned mask) {
+            std::ofstream(m_dir / "chain.cdf") << "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File "
+                                                  "\"flash.pof\";\n    Operation "
+                                               << mask << ";\n}\n";
+            return tool("zentrel_pgm", {"-c", "1", "chain.cdf"});
+        };
+        const ZENTREL_PROGRAM_RUN blank = run_own(2);
+        EXPECT_EQ(blank.status, 3) << blank.out << blank.err;
+        const ZENTREL_PROGRAM_RUN run = run_own(3);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("Successfully performed operation(s)"), std::string::npos) << run.out;
+        const ZENTREL_PROGRAM_RUN by_string = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;flash.pof@1"});
+        EXPECT_EQ(by_string.status, 0) << by_string.out << by_string.err;
+    }
+}
+
 }  // namespace

@@ -210,11 +210,9 @@ TEST_F(ZpgmFailureRows, SerialFlashLoaders)
                  "Error (209089): Can't complete the operation on device 1: its file holds 33554432 bits for its "
                  "serial flash, but the flash found (KELSO16) holds 16777216",
                  true});
-        // Page mode polls the bulk erase for minutes of board time, many
-        // scans a millisecond: the speed modes show the time-out cheaply.
-        if (std::string(board) != "sfl_loaded")
-            run_row({"busy flash", board, {}, {"1", "sfl_flash_busy", "1"}, "", "p;early.jic@1",
-                     "Error (209083): Device 1 did not finish the erase of its serial flash in time", false});
+        // Page mode waits out its bulk erase's minutes of board time.
+        run_row({"busy flash", board, {}, {"1", "sfl_flash_busy", "1"}, "", "p;early.jic@1",
+                 "Error (209083): Device 1 did not finish the erase of its serial flash in time", false});
         // Each write 2.5 s: the erase waits that out, a page write outlasts
         // its poll (the file's data starts at page 128).
         run_row({"a page write that never ends in time", board, {}, {"1", "sfl_flash_slow", "2500000"}, "",
@@ -307,6 +305,10 @@ TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
          true},
         {"Marrel1: a part that holds data", "socket_unit", {"pv;ZM1C4.pof"}, {}, "", "p;ZM1C4_2.pof",
          "Error (209087): Device 1 is one-time programmable and already holds data", true},
+        {"Marrel1: a verify of another file", "socket_unit", {"p;ZM1C4.pof"}, {}, "", "v;ZM1C4_2.pof",
+         "Error (209048): Verify (block 0, word 0: read 0xEB25, expected 0xFA8; words differing: 1084) failure on "
+         "device number 1",
+         true},
         {"Marrel1: erase", "socket_unit", {}, {}, "", "r;ZM1C4.pof",
          "Error (209086): Device 1 is one-time programmable -- it can't be erased", true},
         {"Marrel1: a block that won't program", "socket_unit", {}, {"socket_unit", "stuck_block", "3"}, "",
@@ -333,13 +335,15 @@ TEST_F(ZpgmFailureRows, CpldsAndConfigurationDevices)
         {"BrelkII: an erase that never ends on a programmed part", "brelkii", {"p;ZB2C240.pof@1"},
          {"1", "busy_forever", "1"}, "", "p;ZB2C240_2.pof@1", ERASE_NEVER_ENDS, true},
         {"Rendal: a cell that won't program", "rendal", {}, {"1", "stuck_cell", "131072"}, "", "p;ZB7128AE.pof@1",
-         "Error (209027): Verification failed for device number 1", false},
+         "Error (209048): Verify (word line 2, column 0: read 0x9E928C4B, expected 0x9E928C4A; words differing: 1) "
+         "failure on device number 1",
+         false},
         {"Rendal: an erase that never ends", "rendal", {"p;ZB7128AE.pof@1"}, {"1", "erase_stuck", "1"}, "",
          "r;ZB7128AE.pof@1", "Error (209026): Blank-Check failed on device 1", true},
         {"Rendal: no silicon id", "rendal", {}, {"1", "no_silicon_id", "1"}, "", "p;ZB7128AE.pof@1",
          "Error (209025): Can't recognize silicon ID for device 1", true},
         {"BrelkII: a bit that won't program", "brelkii", {}, {"1", "stuck_bit", "5"}, "", "pv;ZB2C240.pof@1",
-         "Error (209048): Verify failure on device number 1", false},
+         "Error (209048): Verify (configuration flash, address 0x00000000) failure on device number 1", false},
         {"BrelkII: other device", "brelkii", {}, {}, "", "p;ZBV570.pof@1", other.c_str(), true},
         {"Rendal: other device", "rendal", {}, {}, "", "p;ZB7256B.pof@1", other.c_str(), true},
         {"active serial: a flash that stays busy", "asc", {}, {"active_serial", "as_busy_forever", "1"}, "",
@@ -448,14 +452,15 @@ TEST_F(ZpgmFailureRows, QuenbyOverJtagAndThroughTheHelperImage)
     const std::vector<std::string> jtag = {"p;ZQ04SA.pof@2"}, fast = {"p;ZQ08SA.pof@2"};
     const char* const ERASE_CHECK =
         "Error (209084): Device 2 reported status 0x0 after the erase -- its configuration check reads 0";
-    const char* const PROGRAM = "Error (209048): Program failure on device number 2";
-    const char* const VERIFY = "Error (209048): Verify failure on device number 2";
+    // The IP answers for a whole sector; over JTAG the word is named.
+    const char* const PROGRAM = "Error (209048): Program (sector UFM1) failure on device number 2";
+    const char* const VERIFY = "Error (209048): Verify (sector UFM1) failure on device number 2";
     const char* const DONE_ENTRIES = "Error (209048): ICB done bit programing failure on device number 2";
     const ROW rows[] = {
         {"JTAG: the configuration check reads 0", "quenby", jtag, {"2", "check_bit_zero", "1"}, "", "pv;ZQ04SA.pof@2",
          ERASE_CHECK, false},
         {"JTAG: a word that reads 0 after the erase", "quenby", jtag, {"2", "unerasable_word", "20000"}, "",
-         "pv;ZQ04SA.pof@2", VERIFY, false},
+         "pv;ZQ04SA.pof@2", "Error (209048): Verify (address 0x00013880) failure on device number 2", false},
         {"JTAG: done entries that do not take", "quenby", jtag, {"2", "no_done_words", "1"}, "", "pv;ZQ04SA.pof@2",
          DONE_ENTRIES, false},
         {"fast: a memory of the IP fails a program", "quenby_fast", fast, {"2", "ip_memory_fails", "1"}, "",
@@ -472,7 +477,7 @@ TEST_F(ZpgmFailureRows, QuenbyOverJtagAndThroughTheHelperImage)
          "pv;ZQ08SA.pof@2", DONE_ENTRIES, false},
         {"fast: a file the flash does not hold", "quenby_fast", fast, {}, "", "v;ZQ08SA_2.pof@2", VERIFY, true},
         {"fast: a programmed device is not blank", "quenby_fast", fast, {}, "", "b;ZQ08SA.pof@2",
-         "Error (209048): Blank-Check failure on device number 2", true},
+         "Error (209048): Blank-Check (sector UFM1) failure on device number 2", true},
         {"fast: a file for another device", "quenby_fast", fast, {}, "", "pv;ZQ02SA.pof@2",
          "Error (209015): Can't configure device. Expected JTAG ID code 0x03100EFD for device 2, but found JTAG ID "
          "code 0x0310DEFD.",
@@ -516,10 +521,10 @@ protected:
     void verify_tails(bool hosted_too)
     {
         run_row({"ZT4", "tallow", {"p;ZT4_full.pof@1"}, {}, "", "v;ZT4_tail.pof@1",
-                 "Error (209048): Verify failure on device number 1", true});
+                 "Error (209048): Verify (address 0x00020000) failure on device number 1", true});
         if (hosted_too)
             run_row({"hosted ZTS16", "tallow", {"p;ZTS16_full.pof@3"}, {}, "", "v;ZTS16_tail.pof@3",
-                     "Error (209048): Verify failure on device number 3", true});
+                     "Error (209048): Verify (address 0x00020000) failure on device number 3", true});
     }
 };
 

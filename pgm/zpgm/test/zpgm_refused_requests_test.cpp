@@ -34,7 +34,7 @@ protected:
         make({"--device", "ZT1A", "--flash", "NAND_512Mb", "--seed", "3", "--size", "4096", "-o", "nand.pof"});
         make({"--device", "ZT1A", "--flash", "CFI_4Mb", "--seed", "3", "--size", "4096", "-o", "pair.pof"});
         make({"--device", "ZE7H50", "--flash", "KELSQ256", "--seed", "3", "--size", "4096", "-o", "sdm.jic"});
-        for (const char* device : {"ZB7128AE", "ZT4", "ZM1C4"})
+        for (const char* device : {"ZB7128AE", "ZT4", "ZM1C4", "ZM2P32"})
             make({"--device", device, "--seed", "1", "-o", std::string(device) + ".pof"});
     }
 
@@ -145,15 +145,40 @@ TEST_F(ZpgmRefusedRequests, OptionsThatNoDeviceOfTheRunTakes)
     // -u makes a soft-CPU flash run, which would pass the device run over.
     run_row({"-u beside a device run", "rendal", jtag({"-u", "-o", "v;ZB7128AE.pof@1"}), 2,
              illegal_option("operation")});
+    // A soft-CPU flash run takes no mode (it blamed the chain).
+    run_row({"-m beside -u", "softcpu", jtag({"-u"}), 2, illegal_option("mode")});
+    // The CPLDs and the Tallow devices start their configuration only after
+    // they programmed their flash.
+    run_row({"-i on a Tallow verify", "tallow", jtag({"-i", "-o", "v;ZT4.pof@1"}), 2, illegal_option("initcfg")});
+    run_row({"-i on a Marrel2 verify", "marrel2", jtag({"-i", "-o", "v;ZM2P32.pof@1"}), 2,
+             illegal_option("initcfg")});
+    // --force authorises an unrecognised bitstream, and these files are known.
+    run_row({"--force with known files", "tallow", jtag({"--force", "-o", "p;ZT4.pof@1"}), 2,
+             illegal_option("force")});
+    // Listing the cables and detecting the chain program nothing.
+    run_row({"-i on a cable listing", "tallow", {"-l", "-i"}, 2, illegal_option("initcfg")});
+    run_row({"--force on a chain detection", "tallow", {"-c", "1", "-a", "--force"}, 2, illegal_option("force")});
+    run_row({"-k on a chain detection", "tallow", {"-c", "1", "-a", "-k"}, 2, illegal_option("non_volatile_key")});
 }
 
-// The same options still reach the devices that act on them.
+// The same options still reach the devices that act on them: -i a Tallow
+// program, --force a raw bitstream that names no device.
 TEST_F(ZpgmRefusedRequests, AnOptionADeviceTakesStillRuns)
 {
-    ::setenv("ZENTREL_SIM_BOARDS", "tallow", 1);
-    const ZENTREL_PROGRAM_RUN r = pgm({"-i", "-o", "p;ZT4.pof@1"});
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("Successfully performed"), std::string::npos) << r.out;
+    make({"--device", "ZT1A", "--seed", "1", "-o", "raw.rbf"});
+    const struct
+    {
+        const char* board;
+        std::vector<std::string> arguments;
+    } rows[] = {{"tallow", {"-i", "-o", "p;ZT4.pof@1"}}, {"sfl", {"--force", "-o", "p;raw.rbf@1"}}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.board);
+        ::setenv("ZENTREL_SIM_BOARDS", row.board, 1);
+        const ZENTREL_PROGRAM_RUN r = pgm(row.arguments);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("Successfully performed"), std::string::npos) << r.out;
+    }
 }
 
 // STAPL text programs on the sample board (three devices, IR 10, 6 and 8

@@ -389,8 +389,11 @@ TEST_F(AscRuns, FailuresEndWithTheirMessageAndOperationFailed)
          "Can't erase or program protected sectors in the Kelso/Kelsq device"},
         {"a write never ends", "asc", "active_serial", "as_busy_forever", "ZS128", 4096, "p",
          "Error (209012): Operation failed"},
+        // Bit 4 of byte 12 (100), named before the device's error.
         {"a bit reads flipped", "asc", "active_serial", "as_flipped_bit", "ZS128", 4096, "pv",
-         "Verification failed for device number 1", "100"},
+         "Error (209048): Verify (address 0x0000000C) failure on device number 1\nError (209027): Verification failed "
+         "for device number 1",
+         "100"},
         {"the pin control fails", "asc", "cable", "pin_control_fails", "ZS128", 4096, "p",
          "Unexpected error in JTAG server -- error code 93"},
         {"blank check of a programmed flash", "asc", nullptr, nullptr, "ZS128", 4096, "pb",

@@ -170,9 +170,9 @@ TEST_F(PgmeBrelkiiCli, FaultyDevicesFailTheRun)
         {"a Marrele device on the silicon", std::string(LARGE) + R"(, "marrele": true})", nullptr, nullptr, "pv",
          "Error (11504): Device 2 is detected as Marrel device instead of Brelk II/Brelk V."},
         {"a bit that will not program", std::string(LARGE) + "}", "stuck_bit", "643", "pv",
-         "Error (209048): Verify failure on device number 2"},
+         "Error (209048): Verify (configuration flash, address 0x00000050) failure on device number 2"},
         {"a done bit that will not program", std::string(LARGE) + "}", "stuck_bit", "5", "pv",
-         "Error (209048): Verify failure on device number 2"},
+         "Error (209048): Verify (configuration flash, address 0x00000000) failure on device number 2"},
     };
     for (const ROW& row : rows)
     {
@@ -280,7 +280,8 @@ TEST_F(PgmeBrelkiiCli, TheStringentVerifyReadsAutomotiveDevicesAtBothMargins)
     const ZENTREL_PROGRAM_RUN stringent = both("pv");
     EXPECT_EQ(stringent.status, 3) << stringent.out;
     EXPECT_TRUE(has(stringent.out, "Performing high-margin verification on device 2")) << stringent.out;
-    EXPECT_TRUE(has(stringent.err, "Error (209048): Verify failure on device number 2")) << stringent.err;
+    EXPECT_TRUE(has(stringent.err,
+                    "Error (209048): Verify (configuration flash, address 0x000000C8) failure on device number 2")) << stringent.err;
     EXPECT_FALSE(has(stringent.out, "Performing high-margin verification on device 1"))
         << "the small device is not of automotive grade";
 

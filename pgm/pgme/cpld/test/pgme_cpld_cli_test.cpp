@@ -77,7 +77,7 @@ TEST_F(PgmeCpldCli, ThreeDevicesAreProgrammedInOnePassAndKeepTheirImage)
     // Another file does not verify against what the devices hold.
     const RUN other = pgm({"-o", "v;other.pof@1"});
     EXPECT_EQ(other.status, 3);
-    EXPECT_TRUE(has(other.err, "Error (209048): Verify failure on device number 1")) << other.err;
+    EXPECT_TRUE(has(other.err, "Error (209048): Verify (address 0x00000000) failure on device number 1")) << other.err;
 }
 
 // A faulty device fails the run with its message (exit status 3), and the
@@ -100,7 +100,7 @@ TEST_F(PgmeCpldCli, FaultyDevicesFailTheRun)
         {"wrong IDCODE", 1, "wrong_idcode", "0x02B01EFE", "1",
          "Expected JTAG ID code 0x02B01EFD for device 1, but found JTAG ID code 0x02B01EFE"},
         {"a bit that will not program", 2, "stuck_bit", "2", "pv",
-         "Error (209048): Verify failure on device number 2"},
+         "Error (209048): Verify (address 0x00000000) failure on device number 2"},
         {"an error status", 3, "error_status", "1", "p", "Error (209012): Operation failed"},
     };
     // The JTAG server learns the chain in a first good run.

@@ -291,9 +291,11 @@ TEST_F(QpflRuns, FaultsFailTheRun)
         {"only the old node id", R"("old_node_id": true)", MICRON_128, 1, "", "pv",
          "Error (209062): Flash Loader IP not loaded on device 1"},
         {"a flipped bit, standard verify", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "", "pv",
+         "Error (209048): Verify (address 0x00000200: read 0x91, expected 0x81) failure on device number 1\n"
          "Error (209027): Verification failed for device number 1"},
         {"a flipped bit, on-chip verify", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "81=1\n", "pv",
-         "Error (209027): Verification failed for device number 1"},
+         "Error (209048): Verify (the loader's compare of the pages at 0x00000000 to 0x00003FFF) failure on device "
+         "number 1\nError (209027): Verification failed for device number 1"},
         {"a flipped bit, blank-check", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "", "b",
          "Error (209026): Blank-Check failed on device 1"},
         {"a flipped bit, on-chip blank-check", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "81=1\n",

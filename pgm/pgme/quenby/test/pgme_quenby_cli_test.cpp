@@ -142,7 +142,7 @@ TEST_F(PgmeQuenbyCli, TwoDevicesAreProgrammedTogether)
     EXPECT_EQ(again.status, 0) << again.out << again.err;
     const RUN other = pgm({"-o", "v;q1.pof@1", "-o", "v;other.pof@2"});
     EXPECT_EQ(other.status, 3) << other.out;
-    EXPECT_TRUE(has(other.err, "Verify failure on device number 2")) << other.err;
+    EXPECT_TRUE(has(other.err, "Verify (address 0x00001000) failure on device number 2")) << other.err;
 }
 
 // Per-user setting 87 turns on the user-mode delay of setting 88, in
@@ -230,7 +230,7 @@ TEST_F(PgmeQuenbyCli, BlankCheckNamesTheProgrammedDevice)
     ASSERT_EQ(pgm({"-o", "pv;q2.pof@2"}).status, 0);
     const RUN run = both("b", "b");
     EXPECT_EQ(run.status, 3) << run.out;
-    EXPECT_TRUE(has(run.err, "Blank-Check failure on device number 2")) << run.err;
+    EXPECT_TRUE(has(run.err, "Blank-Check (address 0x00001000) failure on device number 2")) << run.err;
     const RUN erased = pgm({"-o", "rb;q2.pof@2"});
     EXPECT_EQ(erased.status, 0) << erased.out << erased.err;
     EXPECT_EQ(shown(2, "running"), "nothing") << "an erased device has no configuration to load";

@@ -222,7 +222,7 @@ TEST_F(PgmeQuenbySim, AHighMarginFaultFailsTheHighMarginVerify)
     EXPECT_EQ(capture.texts(MSG_KIND_INFO),
               (std::vector<std::string>{"Performing verification on device(s)",
                                         "Performing high-margin verification on device(s)"}));
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Verify failure on device number 1"});
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Verify (address 0x00005000) failure on device number 1"});
     EXPECT_EQ(m_algorithm->program(ALL, 1, 0), 1u) << "an empty block range succeeds at once";
     m_algorithm->special_end(false, ALL);
     EXPECT_TRUE(m_algorithm->end(ALL));

@@ -667,8 +667,8 @@ TEST_F(SflRuns, EveryLoaderFormReadsTheFlashBack)
     }
 }
 
-// Where a read-back fails it says so, and the debug channel names the
-// place: a flipped bit in word 2 of page 5, a written flash blank-checked
+// Where a read-back fails it says so, naming the place before the device's
+// error: a flipped bit in word 2 of page 5, a written flash blank-checked
 // (by reading, by CRC), a loader whose CRC of page 7 is wrong.
 TEST_F(SflRuns, ReadBackFailuresNameThePlace)
 {
@@ -680,22 +680,24 @@ TEST_F(SflRuns, ReadBackFailuresNameThePlace)
         const char* user;
         const char* operation;
         const char* error;
-        const char* debug;
+        const char* place;  // the error before it that names where
     } rows[] = {
         {R"({"kind": "sfl", "version": 3, "flash": {"flipped_bit": )" + flipped + "}}", "", "pv",
          "Error (209027): Verification failed for device number 1",
-         "Fail verification at device 0, at location page of 5, DWORD of 2"},
+         "Error (209048): Verify (address 0x00000508) failure on device number 1\n"},
         {R"({"kind": "sfl", "version": 3, "flash": {"flipped_bit": )" + flipped + "}}", "", "b",
-         "Error (209026): Blank-Check failed on device 1", "Fail blank check at device 0, at location page of 0"},
+         "Error (209026): Blank-Check failed on device 1",
+         "Error (209048): Blank-Check (address 0x00000000) failure on device number 1\n"},
         {R"({"kind": "sfl", "version": 3, "crc_wrong_page": 7})", "81=1\n", "pv",
          "Error (209027): Verification failed for device number 1",
-         "Fail CRC verify/blank check (IP VS Programmer) at location 7 is"},
+         "Error (209048): Verify (page 7, address 0x00000700: its CRC reads 0x5C21, expected 0x5C20) failure on "
+         "device number 1\n"},
         {R"({"kind": "sfl", "version": 2})", "81=1\n", "b", "Error (209026): Blank-Check failed on device 1",
-         "Fail CRC verify/blank check (IP VS Programmer) at location 0 is"},
+         "Error (209048): Blank-Check (page 0, address 0x00000000: its CRC reads 0x"},
         {R"({"kind": "sfl", "version": 1, "flash": {"flipped_bit": )" + flipped + "}}", "", "pv",
-         "Error (209027): Verification failed for device number 1", "Complete enhanced verify in"},
+         "Error (209027): Verification failed for device number 1",
+         "Error (209048): Verify (address 0x00000508) failure on device number 1\n"},
     };
-    ::setenv("ZENTREL_DEBUG", "1", 1);
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.node + " " + row.operation);
@@ -708,10 +710,11 @@ TEST_F(SflRuns, ReadBackFailuresNameThePlace)
         const ZENTREL_PROGRAM_RUN result = run(fpga, std::string(row.operation) + ";" + file + "@1");
         EXPECT_EQ(result.status, 3) << result.out;
         EXPECT_NE(result.err.find(row.error), std::string::npos) << result.err;
-        EXPECT_NE((result.out + result.err).find(row.debug), std::string::npos) << result.out << result.err;
+        const size_t place = result.err.find(row.place);
+        EXPECT_NE(place, std::string::npos) << result.err;
+        EXPECT_LT(place, result.err.find(row.error)) << result.err;
         EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
     }
-    ::unsetenv("ZENTREL_DEBUG");
 }
 
 // Speed-mode programming (versions 2 and 3 by default), each case checked

@@ -192,7 +192,10 @@ TEST_F(PgmeSorvikCli, FaultsFailTheRun)
     const CASE cases[] = {
         {"open_pin", "38", "p;s.pof", "Error (209058): Device has pin continuity failure"},
         {"unknown_siid", "1", "p;s.pof", "Error (209025): Can't recognize silicon ID for device 1."},
-        {"stuck_cell", stuck.c_str(), "pv;s.pof", "Error (209027): Verification failed for device number 1"},
+        // The first differing word is named before the family's verify error.
+        {"stuck_cell", stuck.c_str(), "pv;s.pof",
+         "Error (209048): Verify (column 12, address 0x03C1: read 0x26F3, expected 0x26F1; words differing: 1) "
+         "failure on device number 1\nError (209027): Verification failed for device number 1"},
         // Every batch refused: the silicon id was never read.
         {"failing_param", "77", "p;s.pof", "Error (209025): Can't recognize silicon ID for device 1."},
     };

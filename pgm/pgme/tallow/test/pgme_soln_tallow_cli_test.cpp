@@ -96,14 +96,15 @@ TEST_F(PgmeSolnTallowCli, ThreeDevicesOfTwoKindsAreProgrammedAndKeepTheirImage)
     make("t4", "ZT4");
     const RUN changed = pgm({"-o", "v;t4.pof@1"});
     EXPECT_EQ(changed.status, 3);
-    EXPECT_TRUE(has(changed.err, "Error (209048): Verify failure on device number 1")) << changed.err;
+    EXPECT_TRUE(has(changed.err, "Error (209048): Verify (address 0x00001004) failure on device number 1"))
+        << changed.err;
     EXPECT_EQ(core(1, "ISP mode"), "no") << "a failed verify leaves ISP mode before the chain is unlocked";
 }
 
 // With --initcfg the devices start the FPGA's configuration after they were
 // programmed (instruction 18 and 256 idle clocks reached them); a run
-// without programming leaves ISP mode and sends neither the control word
-// nor the start.
+// without programming would start nothing, so the option is refused there
+// before any device is touched.
 TEST_F(PgmeSolnTallowCli, ConfigurationStartsOnlyAfterProgramming)
 {
     const RUN run = pgm({"--initcfg", "-o", "p;t4.pof@1", "-o", "p;m16.pof@3"});
@@ -114,7 +115,9 @@ TEST_F(PgmeSolnTallowCli, ConfigurationStartsOnlyAfterProgramming)
     const std::string programmed_words = core(1, "words programmed");
 
     const RUN verify = pgm({"--initcfg", "-o", "v;t4.pof@1"});
-    ASSERT_EQ(verify.status, 0) << verify.out << verify.err;
+    ASSERT_EQ(verify.status, 2) << verify.out << verify.err;
+    EXPECT_TRUE(has(verify.err, "Error (213041): Can't run Programmer (zentrel_pgm) -- option \"initcfg\" is illegal"))
+        << verify.err;
     EXPECT_EQ(core(1, "configuration starts"), "1") << "no start without programming";
     EXPECT_EQ(core(1, "words programmed"), programmed_words) << "no control word without programming";
     EXPECT_EQ(core(1, "ISP mode"), "no");
@@ -141,7 +144,7 @@ TEST_F(PgmeSolnTallowCli, BlankCheckAndEraseFollowTheData)
     EXPECT_EQ(core(2, "block erases"), "10") << "every block of the 8 Mbit device";
     run = pgm({"-o", "b;t8.pof@2"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_TRUE(has(run.err, "Blank-Check failure on device number 2")) << run.err;
+    EXPECT_TRUE(has(run.err, "Blank-Check (address 0x00008000) failure on device number 2")) << run.err;
 
     settings("erase_blocks = on\n");
     run = pgm({"-o", "r;t8.pof@2"});
@@ -223,7 +226,7 @@ TEST_F(PgmeSolnTallowCli, FaultyDevicesFailTheRun)
         {1, "status_11", "1", "p", ""},
         {2, "busy_forever", "1", "p", ""},
         {3, "busy_forever", "1", "p", ""},
-        {1, "stuck_word", "2049", "pv", "Verify failure on device number 1"},
+        {1, "stuck_word", "2049", "pv", "Verify (address 0x00001002) failure on device number 1"},
     };
     for (const ROW& row : rows)
     {

@@ -441,20 +441,23 @@ TEST_F(PgmeSolnTallowScans, ABlockWriteStopsAtTheFirstFailedPoll)
     m_engine.set_user_stop(false);
 }
 
-// compare posts one message for each device that differs.
+// compare posts one message for each device that differs, naming the
+// image address of its first differing byte.
 TEST_F(PgmeSolnTallowScans, CompareNamesEveryDifferingDevice)
 {
     open({"ZT4", "ZT4", "ZT4"}, {false, false, false});
     m_algorithm->set_active_device(PGME_ALL_DEVICES, PGME_ALL_DEVICES, true);
     std::vector<std::vector<uint8_t>> read(3, std::vector<uint8_t>(16, 0xFF)), expected = read;
     read[0][3] = 0;
+    read[0][9] = 0;
     read[2][15] = 0x7F;
     MSG_CAPTURE capture;
-    EXPECT_FALSE(m_algorithm->compare(read, expected, 16, false));
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), (std::vector<std::string>{"Verify failure on device number 1",
-                                                                        "Verify failure on device number 3"}));
+    EXPECT_FALSE(m_algorithm->compare(read, expected, 16, 0x2000, false));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              (std::vector<std::string>{"Verify (address 0x00002003) failure on device number 1",
+                                        "Verify (address 0x0000200F) failure on device number 3"}));
     capture.clear();
-    EXPECT_TRUE(m_algorithm->compare(read, expected, 3, true)) << "only the first bytes count";
+    EXPECT_TRUE(m_algorithm->compare(read, expected, 3, 0, true)) << "only the first bytes count";
 }
 
 }  // namespace

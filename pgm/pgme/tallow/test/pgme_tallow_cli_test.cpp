@@ -103,10 +103,11 @@ TEST_F(PgmeTallowCli, TwoDevicesOfDifferentSizesAreProgrammedAndVerified)
     make("t4", "ZT4");
     const RUN changed = pgm({"-o", "v;t4.pof@1"});
     EXPECT_EQ(changed.status, 3);
-    EXPECT_TRUE(has(changed.err, "Error (209048): Verify failure on device number 1")) << changed.err;
+    EXPECT_TRUE(has(changed.err, "Error (209048): Verify (address 0x00001004) failure on device number 1"))
+        << changed.err;
     const RUN blank = pgm({"-o", "b;t8.pof@2"});
     EXPECT_EQ(blank.status, 3);
-    EXPECT_TRUE(has(blank.err, "Blank-Check failure on device number 2")) << blank.err;
+    EXPECT_TRUE(has(blank.err, "Blank-Check (address 0x00008000) failure on device number 2")) << blank.err;
     EXPECT_EQ(shown(2, "ISP mode"), "no") << "a failed blank-check leaves ISP mode";
 }
 
@@ -234,7 +235,7 @@ TEST_F(PgmeTallowCli, FaultyDevicesFailTheRun)
         {1, "status_11", "1", "p", "", 1},
         // A block erase that never ends times out after its 100 polls.
         {2, "busy_forever", "1", "p", "", 1},
-        {1, "stuck_word", "2049", "pv", "Verify failure on device number 1", 10},
+        {1, "stuck_word", "2049", "pv", "Verify (address 0x00001002) failure on device number 1", 10},
     };
     for (const ROW& row : rows)
     {

@@ -260,8 +260,12 @@ TEST_F(ZcpgConversion, AnEncryptedRawBinaryFileConfiguresTheDeviceHoldingItsKey)
     const std::string image = image_of("in.sof");
     write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
     write_text(m_dir / "other.txt", "key1 " + KEY_B + "\nkey2 " + KEY_A + "\n");
+    // A raw bitstream names no device: only its runs need --force.
     const auto pgm = [&](const std::string& operation) {
-        return run("zentrel_pgm", {"-c", "1", "-m", "JTAG", "--force", "-o", operation});
+        std::vector<std::string> words = {"-c", "1", "-m", "JTAG", "-o", operation};
+        if (operation.find(".rbf") != std::string::npos)
+            words.push_back("--force");
+        return run("zentrel_pgm", words);
     };
     const auto configuration = [&]() {
         const std::string shown = run("simboard", {"show", "ekp"}).out;

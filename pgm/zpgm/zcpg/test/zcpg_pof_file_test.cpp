@@ -185,7 +185,7 @@ TEST_F(ZcpgPofFile, ACompressedOrEncryptedPofHoldsTheStreamTheFpgaReads)
         ::setenv("ZENTREL_SIM_BOARDS", ZENTREL_SOURCE_DIR "/sim/boards/ekp.json", 1);
         if (c.keys)
         {
-            run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "--force", "-o", "p;out.ekp@2"});
+            run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;out.ekp@2"});
             ASSERT_EQ(run.status, 0) << run.out << run.err;
         }
         run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "--force", "-o", "p;flash.rbf@2"});
