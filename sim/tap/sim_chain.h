@@ -73,9 +73,8 @@ public:
     // words). The same clocks and the same calls to every device, scan by
     // scan, as dr_scan_word, idle() and pass_time() give one scan at a time
     // (the time listener of a one-device chain hears the batch's time once,
-    // at its end). False,
-    // with nothing done, on any other chain or outside Run-Test/Idle: the
-    // caller goes scan by scan.
+    // at its end). False, with nothing done, on any other chain or outside
+    // Run-Test/Idle: the caller goes scan by scan.
     bool dr_scan_words(SIM_DR_BATCH& batch);
     // The same for an instruction scan of 1 to 64 bits (through
     // Select-IR: four clocks to Shift-IR).
