@@ -239,7 +239,8 @@ void PGMWQ_VIRTUAL_DEVICE_DLG::scan_by_id(unsigned int jtag_id, bool include_unl
 {
     m_candidates.clear();
     // The list is cut down in place to the records the scan takes.
-    m_scanned = PGM_DEVICE_INDEX::get_device_list();
+    bool names_unique = false;
+    m_scanned = PGM_DEVICE_INDEX::get_device_list(names_unique);
     size_t found = 0;
     for (bool second_pass : {false, true})
     {
@@ -254,7 +255,9 @@ void PGMWQ_VIRTUAL_DEVICE_DLG::scan_by_id(unsigned int jtag_id, bool include_unl
         return;
     // The flags are those of the last record the scan found.
     set_family_flags(m_scanned.back()->get_family_type());
-    keep_first_of_each_name(m_scanned);
+    // An index whose every name is its record's alone has no name twice.
+    if (!names_unique)
+        keep_first_of_each_name(m_scanned);
 }
 
 const QStringList& PGMWQ_VIRTUAL_DEVICE_DLG::candidates() const
@@ -262,8 +265,13 @@ const QStringList& PGMWQ_VIRTUAL_DEVICE_DLG::candidates() const
     if (!m_scanned.empty())
     {
         m_candidates.reserve(candidate_count());
+        // Each name is moved into its place: a copy would count its text's
+        // references up and down, two locked steps a name.
         for (const PGM_DEVICE* device : m_scanned)
-            m_candidates << name_text(device->get_name());
+        {
+            m_candidates.append(QString());
+            m_candidates.last() = name_text(device->get_name());
+        }
         m_scanned.clear();
     }
     return m_candidates;

@@ -740,6 +740,9 @@ public:
     static std::vector<const PGM_DEVICE*> get_user_device_list();
     // Every record: built-in ones in table order, then user-defined ones.
     static std::vector<const PGM_DEVICE*> get_device_list();
+    // The same, and whether every record has a name no other record has (a
+    // caller that keeps one record per name has nothing to drop then).
+    static std::vector<const PGM_DEVICE*> get_device_list(bool& names_unique);
     static bool is_soln_tallow_device(const std::string& name);
     // The key-programming kind (0 to 5) of a device family, which decides
     // the steps its keys take, and the bits of its key-state register;

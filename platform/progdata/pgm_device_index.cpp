@@ -32,6 +32,8 @@ struct INDEX
     // Records of one name keep the lists' order (built-in, samples, users),
     // so the first of a name is the one a search through the lists finds.
     std::unordered_map<std::string, std::vector<const PGM_DEVICE*>> by_name;
+    // The names of by_name that more than one record holds.
+    size_t shared_names = 0;
     // Where each user-defined record is, for removal and replacement.
     std::unordered_map<const PGM_DEVICE*, USER_LIST::iterator> user_places;
     std::mutex mutex;
@@ -81,7 +83,7 @@ struct INDEX
         const PGM_DEVICE* added = device.get();
         users.push_back({std::move(device), 1, unknown});
         user_places.emplace(added, std::prev(users.end()));
-        by_name[added->get_name()].push_back(added);
+        hold_name(added);
         return added;
     }
 
@@ -99,7 +101,7 @@ struct INDEX
         else
         {
             forget_name(old);
-            by_name[added->get_name()].push_back(added);
+            hold_name(added);
         }
         user_places.erase(old);
         user_places.emplace(added, place);
@@ -127,20 +129,32 @@ struct INDEX
     void reindex_names()
     {
         by_name.clear();
+        shared_names = 0;
         for (const auto* list : {&builtin, &samples})
             for (const auto& device : *list)
-                by_name[device->get_name()].push_back(device.get());
+                hold_name(device.get());
         for (const USER_ENTRY& entry : users)
-            by_name[entry.device->get_name()].push_back(entry.device.get());
+            hold_name(entry.device.get());
     }
 
 private:
+    void hold_name(const PGM_DEVICE* device)
+    {
+        std::vector<const PGM_DEVICE*>& holders = by_name[device->get_name()];
+        holders.push_back(device);
+        if (holders.size() == 2)
+            ++shared_names;
+    }
+
     void forget_name(const PGM_DEVICE* device)
     {
         auto holders = by_name.find(device->get_name());
         if (holders == by_name.end())
             return;
+        const size_t before = holders->second.size();
         std::erase(holders->second, device);
+        if (before >= 2 && holders->second.size() < 2)
+            --shared_names;
         if (holders->second.empty())
             by_name.erase(holders);
     }
@@ -291,8 +305,15 @@ std::vector<const PGM_DEVICE*> PGM_DEVICE_INDEX::get_user_device_list()
 
 std::vector<const PGM_DEVICE*> PGM_DEVICE_INDEX::get_device_list()
 {
+    bool names_unique = false;
+    return get_device_list(names_unique);
+}
+
+std::vector<const PGM_DEVICE*> PGM_DEVICE_INDEX::get_device_list(bool& names_unique)
+{
     INDEX& ix = index();
     std::lock_guard<std::mutex> lock(ix.mutex);
+    names_unique = ix.shared_names == 0;
     std::vector<const PGM_DEVICE*> list;
     list.reserve(ix.builtin.size() + ix.samples.size() + ix.users.size());
     for (const auto* records : {&ix.builtin, &ix.samples})

@@ -137,16 +137,103 @@ uint64_t SIM_CHAIN::dr_scan_word(uint64_t in, size_t n)
     return bits;
 }
 
+// What every device sees around the scans of a batch on a longer chain:
+// the idle clocks of the present devices and the time of all of them and
+// of the listener, as dr_scan_word, idle() and pass_time() give them.
+// Devices meet only through the bits, so each sees its own calls in the
+// order of the walk, whichever device's register shifts meanwhile.
+class SIM_CHAIN::BATCH_GAPS final : public SIM_SCAN_GAPS
+{
+public:
+    BATCH_GAPS(SIM_CHAIN& chain, uint64_t idle, size_t bits, SIM_TCK_TIME& time)
+        : m_chain(chain), m_idle(idle), m_idle_time(idle, time.hz), m_scan_time(3 + bits + 2, time.hz), m_time(time)
+    {
+    }
+    void before_scan(size_t k) override
+    {
+        if (k != 0 && m_idle != 0)
+        {
+            m_chain.notify_idle(m_idle);
+            m_chain.pass_time(m_idle_time.pass(m_time));
+        }
+        m_chain.notify_idle(1);
+    }
+    void after_scan(size_t) override { m_chain.pass_time(m_scan_time.pass(m_time)); }
+
+private:
+    SIM_CHAIN& m_chain;
+    const uint64_t m_idle;
+    const SIM_TCK_STEP m_idle_time;
+    const SIM_TCK_STEP m_scan_time;
+    SIM_TCK_TIME& m_time;
+};
+
+namespace {
+
+// n bits delayed by `by` one-bit registers: shifted up, the top cut off.
+uint64_t delayed(uint64_t bits, size_t by, size_t n)
+{
+    return by >= n ? 0 : (bits << by) & sim_bits::all_ones(unsigned(n));
+}
+
+}  // namespace
+
 bool SIM_CHAIN::dr_scan_words(SIM_DR_BATCH& batch)
 {
+    if (m_state != SIM_TAP_IDLE || batch.bits == 0 || batch.bits > 64 || batch.count == 0)
+        return false;
+    const uint64_t passed = batch.time.passed;
     // With one device nothing meets between the scans but that device: it
     // sees its scans, idle clocks and time in the order the walk gives them.
-    if (m_state != SIM_TAP_IDLE || batch.bits == 0 || batch.bits > 64 || batch.count == 0 || m_all.size() != 1 ||
-        m_devices.size() != 1)
+    if (m_all.size() == 1 && m_devices.size() == 1)
+    {
+        m_devices.front()->dr_scan_words(batch);
+        // What sits beside the chain hears the batch's time at its end.
+        if (m_time_listener && batch.time.passed != passed)
+            m_time_listener(batch.time.passed - passed);
+    }
+    else if (const std::optional<size_t> scanned = only_scanned_device())
+        dr_scan_words_past_bypass(batch, *scanned);
+    else
         return false;
-    m_devices.front()->dr_scan_words(batch);
     m_clocks += batch.count * (3 + batch.bits + 2) + (batch.count - 1) * batch.idle;
     return true;
+}
+
+std::optional<size_t> SIM_CHAIN::only_scanned_device() const
+{
+    std::optional<size_t> scanned;
+    for (size_t d = 0; d < m_devices.size(); ++d)
+        if (!m_devices[d]->holds_bypass())
+        {
+            if (scanned)
+                return std::nullopt;
+            scanned = d;
+        }
+    return scanned;
+}
+
+void SIM_CHAIN::dr_scan_words_past_bypass(SIM_DR_BATCH& batch, size_t scanned)
+{
+    const size_t n = batch.bits, count = batch.count, behind = m_devices.size() - 1 - scanned;
+    if (m_batch_words.size() < count)
+        m_batch_words.resize(count);
+    for (size_t k = 0; k < count; ++k)
+        m_batch_words[k] = delayed(batch.in[k], scanned, n);
+    SIM_DR_BATCH inner = batch;
+    inner.in = m_batch_words.data();
+    BATCH_GAPS gaps(*this, batch.idle, n, inner.time);
+    m_devices[scanned]->scan_selected(inner, gaps);
+    batch.time = inner.time;
+    // Each BYPASS register keeps the last bit that reached it.
+    uint64_t word = batch.in[count - 1];
+    for (size_t d = 0; d < scanned; ++d)
+        word = m_devices[d]->bypass_word(word, n);
+    word = batch.out[count - 1];
+    for (size_t d = scanned + 1; d < m_devices.size(); ++d)
+        word = m_devices[d]->bypass_word(word, n);
+    for (size_t k = 0; k < count; ++k)
+        batch.out[k] = delayed(batch.out[k], behind, n);
 }
 
 uint64_t SIM_CHAIN::ir_scan_word(uint64_t in, size_t n)

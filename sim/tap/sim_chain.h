@@ -21,6 +21,7 @@
 #include "sim_tap_state.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class SIM_CHAIN
@@ -66,11 +67,14 @@ public:
     // scans of long streams. Its TDO bits as a number; only from
     // Run-Test/Idle (elsewhere nothing is shifted and 0 comes back).
     uint64_t dr_scan_word(uint64_t in, size_t n);
-    // A batch of such scans (sim_scan_batch.h) on a chain of one device,
-    // which takes it whole: the same clocks and the same calls to the
-    // device, scan by scan, as dr_scan_word, idle() and pass_time() give
-    // one scan at a time. False, with nothing done, on any other chain or
-    // outside Run-Test/Idle: the caller goes scan by scan.
+    // A batch of such scans (sim_scan_batch.h), taken whole by the one
+    // device it reaches: on a chain of one device, or where every other
+    // present device holds BYPASS (their one-bit delays are shifts of the
+    // words). The same clocks and the same calls to every device, scan by
+    // scan, as dr_scan_word, idle() and pass_time() give one scan at a time
+    // (the time listener of a one-device chain hears the batch's time once,
+    // at its end). False, with nothing done, on any other chain or outside
+    // Run-Test/Idle: the caller goes scan by scan.
     bool dr_scan_words(SIM_DR_BATCH& batch);
     // The same for an instruction scan of 1 to 64 bits (through
     // Select-IR: four clocks to Shift-IR).
@@ -88,6 +92,12 @@ public:
     void restore_state(const std::vector<uint64_t>& saved);
 
 private:
+    class BATCH_GAPS;
+
+    // The place among the present devices of the one that does not hold
+    // BYPASS; none when two or more do not, or none.
+    std::optional<size_t> only_scanned_device() const;
+    void dr_scan_words_past_bypass(SIM_DR_BATCH& batch, size_t scanned);
     // clock() without sampling TDO.
     void step(bool tms, bool tdi);
     void enter(SIM_TAP_STATE from, SIM_TAP_STATE to);
@@ -110,4 +120,7 @@ private:
     uint64_t m_clocks = 0;
     SIM_BIT_BUFFER m_ping;
     SIM_BIT_BUFFER m_pong;
+    // A batch's words as the scanned device gets them past the devices
+    // ahead of it; kept between batches.
+    std::vector<uint64_t> m_batch_words;
 };

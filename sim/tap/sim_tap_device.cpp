@@ -258,8 +258,7 @@ uint64_t SIM_TAP_DEVICE::dr_scan_word(uint64_t in, size_t n)
         // The register most devices of a chain hold while another is
         // scanned: it captures 0, delays the scan by one bit and keeps the
         // last bit that came in; its update does nothing.
-        m_bypass.bits().set(0, (in >> (n - 1)) & 1);
-        return stuck_word((in << 1) & sim_bits::all_ones(unsigned(n)), n);
+        return stuck_word(bypass_word(in, n), n);
     }
     capture_dr();
     const uint64_t out = shift_dr_word(in, n);

@@ -118,6 +118,20 @@ public:
     // clocks and time between them give; the selected register takes the
     // words whole when it can.
     virtual void dr_scan_words(SIM_DR_BATCH& batch);
+    // dr_scan_words with the gaps a caller gives: the chain's, when the
+    // batch runs on a longer chain (every device's idle clocks and time), or
+    // a model's own, whose idle clocks and time go to a counter it keeps.
+    void scan_selected(SIM_DR_BATCH& batch, SIM_SCAN_GAPS& gaps);
+    // BYPASS selected and TDO not stuck: a data scan only delays the bits by
+    // one, so the chain may take a batch of scans past the device.
+    bool holds_bypass() const { return m_selected == &m_bypass && !m_tdo_stuck; }
+    // The BYPASS register's part of a data scan of n <= 64 bits: the bits
+    // delayed by one (a 0 captured first), the last one that came in kept.
+    uint64_t bypass_word(uint64_t in, size_t n)
+    {
+        m_bypass.bits().set(0, (in >> (n - 1)) & 1);
+        return (in << 1) & sim_bits::all_ones(unsigned(n));
+    }
     bool shift_ir_bit(bool in);
     bool ir_next_out() const;
     void update_ir();
@@ -165,9 +179,6 @@ public:
     uint32_t usercode() const;
 
 protected:
-    // dr_scan_words with the gaps a model gives: one whose idle clocks and
-    // time go to a counter of its own counts them inline.
-    void scan_selected(SIM_DR_BATCH& batch, SIM_SCAN_GAPS& gaps);
     // The value Capture-IR loads; a model with status bits in its
     // instruction capture overrides it (the low bits must stay 01).
     virtual uint64_t ir_capture_value() const { return 1; }

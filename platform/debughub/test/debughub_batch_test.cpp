@@ -1,10 +1,12 @@
-// A stream or a sequence of node data scans, which a chain of one device
-// takes as one batch, against the same scans as single calls: once each way
-// on a fresh board, the same captures, the same time and TCK clocks, and the
-// same state in the hub, its nodes and the NAND flash behind one of them.
-// The board's one FPGA holds a test node (whose registers the hub asks for
-// scan by scan) and a NAND flash loader (whose register takes the batch
-// whole, its flash ending a busy time on the hub's clock).
+// A stream or a sequence of node data scans, which the chain takes as one
+// batch, against the same scans as single calls: once each way on a fresh
+// board, the same captures, the same time and TCK clocks, and the same state
+// in every device, the hub, its nodes and the NAND flash behind one of them.
+// The FPGA holds a test node (whose registers the hub asks for scan by scan)
+// and a NAND flash loader (whose register takes the batch whole, its flash
+// ending a busy time on the hub's clock); it is alone on one board and
+// between two configuration devices in BYPASS, which keep time of their
+// own, on the other.
 #include "debughub_fixture.h"
 
 #include "genutil.h"
@@ -16,19 +18,38 @@
 namespace {
 
 constexpr unsigned BATCH_BOARD_ID = 191;
-const char* const batch_board = R"({
-  "name": "batch",
-  "description": "One FPGA whose hub holds a test node and a NAND flash loader",
-  "cable": {"name": "ByteLancer II", "port": "USB-19", "id": 191, "jtag_clock": 6000000},
-  "devices": [{
+const char* const batch_fpga = R"({
     "name": "ZT1A", "model": "hub", "usercode": "0xFFFFFFFF",
     "instructions": {"USER0": "0x00C", "USER1": "0x00E"},
     "hub": {"nodes": [
       {"kind": "test", "id": 1, "version": 2, "instance": 0, "ir_width": 4},
       {"kind": "nand_loader", "rba_start": 1,
        "flash": {"blocks": 16, "pages_per_block": 32, "page_words": 512, "spare_words": 16}}]}
-  }]
-})";
+  })";
+
+// The board with the FPGA and the devices around it (board file text).
+std::string batch_board(const std::string& devices)
+{
+    return R"({
+  "name": "batch",
+  "description": "An FPGA whose hub holds a test node and a NAND flash loader",
+  "cable": {"name": "ByteLancer II", "port": "USB-19", "id": 191, "jtag_clock": 6000000},
+  "devices": [)" +
+           devices + "]}";
+}
+
+const struct
+{
+    const char* name;
+    std::string board;
+    unsigned fpga;  // its place in the chain
+} chains[] = {
+    {"the FPGA alone", batch_board(batch_fpga), 0},
+    {"the FPGA between two devices in BYPASS",
+     batch_board(std::string(R"({"name": "ZM2P32", "model": "marrel2", "boundary_length": 32}, )") + batch_fpga +
+                 R"(, {"name": "ZM2P32", "model": "marrel2", "boundary_length": 32})"),
+     1},
+};
 
 // The NAND loader's instructions and the flash commands the cases send.
 enum : unsigned
@@ -108,11 +129,11 @@ std::vector<uint64_t> page_words(size_t count)
 class DebughubBatch : public DEBUGHUB_FIXTURE
 {
 protected:
-    void SetUp() override
+    void use_chain(const std::string& board, unsigned fpga)
     {
-        DEBUGHUB_FIXTURE::SetUp();
-        m_board_file = write_board("batch.json", batch_board);
+        m_board_file = write_board("batch.json", board);
         use_boards(m_board_file);
+        m_fpga = fpga;
     }
 
     static SLD_ERROR single_call(SLD_NODE_HANDLE node, const CALL& call, unsigned char* out)
@@ -177,10 +198,10 @@ protected:
         char** devices = nullptr;
         EXPECT_EQ(sld_get_device(hardware, &count, &devices), SLD_NO_ERROR);
         SLD_HUB_HANDLE hub = 0;
-        EXPECT_EQ(count, 1u);
-        if (count == 0)
+        EXPECT_GT(count, m_fpga);
+        if (count <= m_fpga)
             return outcome;
-        EXPECT_EQ(sld_hub_open(hardware, devices[0], &hub), SLD_NO_ERROR);
+        EXPECT_EQ(sld_hub_open(hardware, devices[m_fpga], &hub), SLD_NO_ERROR);
         SLD_NODE_HANDLE nodes[2] = {open_node(hub, TEST_NODE), open_node(hub, NAND_NODE)};
         const uint64_t start = gen_get_tick_count_us();
         size_t slot = 0;
@@ -229,6 +250,7 @@ protected:
     }
 
     std::string m_board_file;
+    unsigned m_fpga = 0;
 };
 
 constexpr auto IR = SLD_NODE_STEP::IR;
@@ -264,16 +286,22 @@ TEST_F(DebughubBatch, ABatchIsOnTheWireAndInTheDevicesWhatItsSingleCallsAre)
          {{TEST_NODE, IR, 0, NODE_ECHO, false}, {TEST_NODE, DR, 32, 0x00000ABC, false}}, TEST_NODE,
          BATCH::READ_STREAM, 12, 2, std::vector<uint64_t>(3, 0), {}},
     };
-    for (const CASE& c : cases)
+    for (const auto& chain : chains)
     {
-        SCOPED_TRACE(c.name);
-        const OUTCOME calls = run(c, false, std::string("calls-") + std::to_string(&c - cases));
-        const OUTCOME batch = run(c, true, std::string("batch-") + std::to_string(&c - cases));
-        EXPECT_EQ(batch.captures, calls.captures);
-        EXPECT_EQ(batch.micros, calls.micros);
-        EXPECT_EQ(batch.clocks_to_next_micro, calls.clocks_to_next_micro);
-        EXPECT_EQ(batch.state, calls.state);
+        use_chain(chain.board, chain.fpga);
+        for (const CASE& c : cases)
+        {
+            SCOPED_TRACE(std::string(chain.name) + ": " + c.name);
+            const std::string place = std::to_string(&chain - chains) + "-" + std::to_string(&c - cases);
+            const OUTCOME calls = run(c, false, "calls-" + place);
+            const OUTCOME batch = run(c, true, "batch-" + place);
+            EXPECT_EQ(batch.captures, calls.captures);
+            EXPECT_EQ(batch.micros, calls.micros);
+            EXPECT_EQ(batch.clocks_to_next_micro, calls.clocks_to_next_micro);
+            EXPECT_EQ(batch.state, calls.state);
+        }
     }
+    use_chain(chains[0].board, chains[0].fpga);
     // What the cases rely on: the page reached the flash, which was busy
     // right after 0x10 and ready after the wait; the read saw the flash busy
     // (0) at first and the erased page (0xFF) once it was loaded.

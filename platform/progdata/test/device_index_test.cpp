@@ -407,6 +407,43 @@ TEST_F(DeviceIndex, UserDeviceNamesFollowEditsRemovalsAndClears)
     EXPECT_TRUE(PGM_DEVICE_INDEX::add_user_device("BOARD_C", info));
 }
 
+// Whether every record's name is its own follows the records: two test
+// records of one name share it until they go, and so does a test record
+// that an unknown id's user record is named after until that is removed.
+TEST_F(DeviceIndex, TheListSaysWhetherAnyNameIsShared)
+{
+    const auto names_unique = [] {
+        bool unique = false;
+        const std::vector<const PGM_DEVICE*> list = PGM_DEVICE_INDEX::get_device_list(unique);
+        std::set<std::string> names;
+        for (const PGM_DEVICE* device : list)
+            names.insert(device->get_name());
+        EXPECT_EQ(unique, names.size() == list.size()) << "the flag tells what the list holds";
+        return unique;
+    };
+    EXPECT_TRUE(names_unique());
+    PGM_DEVICE_TABLE_ROW row{};
+    row.name = "ZWTWICE";
+    row.family = row.user_family = DEV_FAMILY_BRELK7000B;
+    PGM_DEVICE_INDEX::add_test_records({row, row});
+    EXPECT_FALSE(names_unique());
+    PGM_DEVICE_INDEX::clear_test_records();
+    EXPECT_TRUE(names_unique());
+
+    row.name = "UNKNOWN_0BAD0EFD";
+    PGM_DEVICE_INDEX::add_test_records({row});
+    bool user_defined = false;
+    const PGM_DEVICE* unknown = PGM_DEVICE_INDEX::lookup_unknown_device(0x0BAD0EFD, &user_defined, true);
+    ASSERT_TRUE(user_defined);
+    EXPECT_FALSE(names_unique());
+    EXPECT_TRUE(PGM_DEVICE_INDEX::remove_user_device(unknown));
+    EXPECT_TRUE(names_unique());
+    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("BOARD_A", PGM_JTAG_INFO(8, 0x1234, 0xFFFF, 0, 0, 0)));
+    EXPECT_TRUE(names_unique());
+    PGM_DEVICE_INDEX::clear_test_records();
+    EXPECT_TRUE(names_unique());
+}
+
 }  // namespace
 
 namespace {

@@ -154,7 +154,7 @@ SIM_DATA_REGISTER* SIM_DEBUG_HUB::vdr_target(uint64_t nodes)
 bool SIM_DEBUG_HUB::scan_data_words(const uint64_t* in, uint64_t* out, size_t count, size_t n, SIM_SCAN_GAPS& gaps)
 {
     uint64_t nodes = 0;
-    if (m_filtered || !answering(nodes))
+    if ((m_filtered && !m_filter_steady) || !answering(nodes))
         return false;
     SIM_HUB_NODE* node = addressed_in(nodes);
     if (node == nullptr)

@@ -82,11 +82,14 @@ public:
     void on_faults();
     void set_image_source(const SIM_HUB_NODE::IMAGE_SOURCE& source);
     // The nodes the design includes, bit i for node i (read on every scan:
-    // one call gives them all).
-    void set_node_filter(std::function<uint64_t()> filter)
+    // one call gives them all). `steady`: they change only with an
+    // instruction of the device (a configuration, its start-up), never
+    // within a run of data scans, so a batch of them reads the filter once.
+    void set_node_filter(std::function<uint64_t()> filter, bool steady = false)
     {
         m_node_filter = std::move(filter);
         m_filtered = bool(m_node_filter);
+        m_filter_steady = steady;
     }
     // Enabled, not vetoed, and some node in the design.
     bool present() const;
@@ -189,10 +192,10 @@ private:
         return nodes != 0;
     }
     // A batch of data scans of the addressed node, whole: only on a hub
-    // without a node filter, whose presence no scan changes (enabled and
-    // veto change between calls), and whose address and the node's
-    // instruction only an instruction-register scan changes. False when it
-    // is not such a batch: the port goes scan by scan.
+    // without a node filter or with a steady one, whose presence no scan
+    // changes (enabled and veto change between calls), and whose address and
+    // the node's instruction only an instruction-register scan changes.
+    // False when it is not such a batch: the port goes scan by scan.
     bool scan_data_words(const uint64_t* in, uint64_t* out, size_t count, size_t n, SIM_SCAN_GAPS& gaps);
     void give_idle(uint64_t clocks);
     void give_time(uint64_t microseconds);
@@ -225,6 +228,7 @@ private:
     const bool* m_veto = nullptr;
     std::function<uint64_t()> m_node_filter;
     bool m_filtered = false;
+    bool m_filter_steady = false;
     // The nodes that may still take idle clocks, and time
     // (SIM_HUB_NODE::takes_idle): every scan gives them both.
     std::vector<size_t> m_idle_nodes;

@@ -260,8 +260,10 @@ bool SIM_SRAM_FPGA_DEVICE::read_hub(const SIM_MODEL_CONTEXT& context, std::strin
         bits = in_user_mode() ? bits_taken() : 0;
         return bits != 0 ? image() : nullptr;
     });
-    // A design word without any of the hub's nodes holds no hub.
-    m_hub->set_node_filter([this]() { return uint64_t(hub_nodes_in_design()); });
+    // A design word without any of the hub's nodes holds no hub. The design
+    // changes only with a configuration, a start-up or a stop, each an
+    // instruction of the device: the filter is steady.
+    m_hub->set_node_filter([this]() { return uint64_t(hub_nodes_in_design()); }, true);
     const nlohmann::json instructions = context.entry.value("instructions", nlohmann::json::object());
     for (const char* name : {"USER0", "USER1"})
     {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -324,6 +326,138 @@ TEST(SimChain, AChainWithoutDevicesReadsHigh)
     sink.add(0, out, 0, 16);
     empty.shift(zeros, &sink, 16, true);
     EXPECT_EQ(sim_bits::to_value(out, 0, 16), 0xFFFFu);
+}
+
+// A device that notes, in order, every idle run and every time step the
+// chain gives it, and whose 12-bit register (instruction 0x2) captures the
+// number of updates it took and keeps each updated value.
+class NOTING_DEVICE : public SIM_TAP_DEVICE
+{
+public:
+    explicit NOTING_DEVICE(const std::string& name)
+        : SIM_TAP_DEVICE(name, 4),
+          m_register(
+              12, [this](SIM_BIT_BUFFER& bits) { sim_bits::from_value(bits.data(), 0, updates.size() & 0xFFF, 12); },
+              [this](const SIM_BIT_BUFFER& bits) { updates.push_back(sim_bits::to_value(bits.data(), 0, 12)); })
+    {
+        define_instruction(0x2, "NOTED", &m_register);
+    }
+    void on_idle(uint64_t clocks) override { seen.push_back({'i', clocks}); }
+    void on_time(uint64_t microseconds) override { seen.push_back({'t', microseconds}); }
+
+    std::vector<std::pair<char, uint64_t>> seen;
+    std::vector<uint64_t> updates;
+
+private:
+    SIM_SHIFT_REGISTER m_register;
+};
+
+struct NOTED_CHAIN
+{
+    std::vector<std::unique_ptr<NOTING_DEVICE>> devices;
+    SIM_CHAIN chain;
+    std::vector<uint64_t> heard;  // by the time listener
+
+    // The devices whose bits are set in `noted` hold NOTED, the others BYPASS.
+    NOTED_CHAIN(size_t count, unsigned noted)
+    {
+        for (size_t d = 0; d < count; ++d)
+        {
+            devices.push_back(std::make_unique<NOTING_DEVICE>("D" + std::to_string(d)));
+            chain.add_device(devices.back().get());
+        }
+        chain.set_time_listener([this](uint64_t microseconds) { heard.push_back(microseconds); });
+        chain.go_to(SIM_TAP_RESET);
+        chain.go_to(SIM_TAP_IDLE);
+        for (size_t d = 0; d < count; ++d)
+            devices[d]->restore_instruction(noted >> d & 1 ? 0x2 : 0xF);
+    }
+};
+
+// A batch on a longer chain whose other devices hold BYPASS gives every
+// device what the scans one by one give it: the same words out, the same
+// idle runs and time steps in the same order, the same updates, the same bit
+// left in each BYPASS register, and the same clocks and time.
+TEST(SimChain, ABatchPastDevicesInBypassMatchesTheScansOneByOne)
+{
+    const struct
+    {
+        size_t devices;
+        unsigned noted;  // bit d: device d holds its register
+        size_t bits;
+        uint64_t idle, hz;
+    } cases[] = {{3, 0b001, 14, 0, 24000000}, {3, 0b010, 14, 3, 24000000}, {3, 0b100, 14, 2, 6000000},
+                 {4, 0b0100, 13, 5, 1000000}, {3, 0b100, 2, 1, 24000000}, {2, 0b01, 64, 7, 10000000},
+                 {1, 0b1, 12, 4, 6000000}};
+    std::mt19937_64 generator(5);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.devices << " devices, noted 0x" << std::hex << c.noted << std::dec << ", "
+                                        << c.bits << " bits, idle " << c.idle << " at " << c.hz << " Hz");
+        const size_t count = 40;
+        std::vector<uint64_t> in(count), one_by_one(count), batched(count, ~uint64_t(0));
+        for (uint64_t& word : in)
+            word = generator();  // bits above the scan's length must not matter
+        NOTED_CHAIN single(c.devices, c.noted), batch(c.devices, c.noted);
+        SIM_TCK_TIME time{c.hz, 0};
+        for (size_t k = 0; k < count; ++k)
+        {
+            if (k != 0 && c.idle != 0)
+            {
+                single.chain.idle(c.idle);
+                single.chain.pass_time(time.pass(c.idle));
+            }
+            one_by_one[k] = single.chain.dr_scan_word(in[k], c.bits);
+            single.chain.pass_time(time.pass(3 + c.bits + 2));
+        }
+        SIM_DR_BATCH run;
+        run.count = count;
+        run.bits = c.bits;
+        run.idle = c.idle;
+        run.in = in.data();
+        run.out = batched.data();
+        run.time = SIM_TCK_TIME{c.hz, 0};
+        ASSERT_TRUE(batch.chain.dr_scan_words(run));
+        EXPECT_EQ(batched, one_by_one);
+        EXPECT_EQ(batch.chain.clocks(), single.chain.clocks());
+        EXPECT_EQ(run.time.passed, time.passed);
+        EXPECT_EQ(run.time.remainder, time.remainder);
+        for (size_t d = 0; d < c.devices; ++d)
+        {
+            EXPECT_EQ(batch.devices[d]->seen, single.devices[d]->seen) << "device " << d;
+            EXPECT_EQ(batch.devices[d]->updates, single.devices[d]->updates) << "device " << d;
+            EXPECT_EQ(batch.devices[d]->dr_next_out(), single.devices[d]->dr_next_out()) << "device " << d;
+        }
+        // One device's batch tells the listener its time once, at its end.
+        EXPECT_EQ(std::accumulate(batch.heard.begin(), batch.heard.end(), uint64_t(0)), time.passed);
+        if (c.devices > 1)
+        {
+            EXPECT_EQ(batch.heard, single.heard);
+        }
+    }
+}
+
+// A chain where two devices hold their registers, or none does, goes scan by
+// scan: the batch is refused with nothing done.
+TEST(SimChain, ABatchIsRefusedUnlessOneDeviceLeavesBypass)
+{
+    for (unsigned noted : {0b011u, 0b000u})
+    {
+        NOTED_CHAIN board(3, noted);
+        const uint64_t clocks = board.chain.clocks();
+        uint64_t in[2] = {1, 2}, out[2] = {7, 7};
+        SIM_DR_BATCH run;
+        run.count = 2;
+        run.bits = 14;
+        run.in = in;
+        run.out = out;
+        run.time = SIM_TCK_TIME{6000000, 0};
+        EXPECT_FALSE(board.chain.dr_scan_words(run)) << noted;
+        EXPECT_EQ(board.chain.clocks(), clocks);
+        EXPECT_EQ(out[0], 7u);
+        for (const auto& device : board.devices)
+            EXPECT_TRUE(device->seen.empty() && device->updates.empty());
+    }
 }
 
 }  // namespace

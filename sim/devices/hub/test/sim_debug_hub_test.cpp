@@ -295,3 +295,79 @@ TEST(SimDebugHubTime, IdleClocksAndTimeReachTheCountingNodesWhileTheHubAnswers)
     EXPECT_FALSE(hub.node(0).takes_idle());
     EXPECT_FALSE(hub.node(0).takes_time());
 }
+
+namespace {
+
+// A node whose 8-bit register captures 0xA5 and which counts the batches of
+// data scans the hub hands it whole.
+class BATCHED_NODE : public SIM_HUB_NODE
+{
+public:
+    BATCHED_NODE()
+        : SIM_HUB_NODE(SIM_HUB_NODE_IDENTITY{}, 4),
+          m_register(8, [](SIM_BIT_BUFFER& bits) { sim_bits::from_value(bits.data(), 0, 0xA5, 8); })
+    {
+    }
+    SIM_DATA_REGISTER* data_register(uint64_t) override { return &m_register; }
+    void scan_words(uint64_t instruction, const uint64_t* in, uint64_t* out, size_t count, size_t n,
+                    SIM_SCAN_GAPS& gaps, SIM_DATA_REGISTER& bypass) override
+    {
+        ++batches;
+        SIM_HUB_NODE::scan_words(instruction, in, out, count, n, gaps, bypass);
+    }
+    unsigned batches = 0;
+
+private:
+    SIM_SHIFT_REGISTER m_register;
+};
+
+class NO_GAPS final : public SIM_SCAN_GAPS
+{
+public:
+    void before_scan(size_t) override {}
+    void after_scan(size_t) override {}
+};
+
+}  // namespace
+
+// A hub whose node filter is steady (the design changes only with the
+// device's instructions) hands a batch of data scans to the addressed node
+// whole, as a hub without a filter does; one whose filter may change within
+// the scans, or whose design leaves the node out, goes scan by scan. Each
+// way the words are the same.
+TEST(SimDebugHubBatch, OnlyASteadyFilterLetsTheNodeTakeABatchWhole)
+{
+    const struct
+    {
+        bool filtered, steady;
+        uint64_t design;
+        unsigned batches;
+        uint64_t last_out;  // what the last scan shifts out
+    } rows[] = {{false, false, 0, 1, 0xA5}, {true, true, 0b1, 1, 0xA5}, {true, false, 0b1, 0, 0xA5},
+                {true, true, 0b0, 0, 0x66}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "filtered " << row.filtered << ", steady " << row.steady << ", design "
+                                        << row.design);
+        std::vector<std::unique_ptr<SIM_HUB_NODE>> nodes;
+        auto made = std::make_unique<BATCHED_NODE>();
+        BATCHED_NODE& node = *made;
+        nodes.push_back(std::move(made));
+        SIM_DEBUG_HUB hub(std::move(nodes), 4);
+        if (row.filtered)
+            hub.set_node_filter([design = row.design]() { return design; }, row.steady);
+        // Address the node (address 1 above the 4 instruction bits).
+        SIM_DATA_REGISTER& vir = *hub.instruction_register();
+        vir.capture();
+        vir.shift_word(0x3 | 1u << 4, 5);
+        vir.update();
+        const uint64_t in[3] = {0x11, 0x22, 0x33};
+        uint64_t out[3] = {};
+        NO_GAPS gaps;
+        hub.data_register()->scan_words(in, out, 3, 8, gaps);
+        EXPECT_EQ(node.batches, row.batches);
+        // Each scan of the node captures 0xA5 again; a hub that does not
+        // answer is one bypass bit (0x33 delayed by one).
+        EXPECT_EQ(out[2], row.last_out);
+    }
+}
