@@ -398,6 +398,16 @@ TEST_F(FidqCli, PromptsRunTheTypedCommandsAndEndAtTheEndOfInput)
     EXPECT_EQ(engine_prompt.status, 0) << engine_prompt.out << engine_prompt.err;
     EXPECT_NE(engine_prompt.out.find("\nInvalid option\nEnter :\n"), std::string::npos) << engine_prompt.out;
     EXPECT_NE(engine_prompt.out.find("Injects 1 error(s) into device(s)"), std::string::npos);
+    // A fault typed after F is none the engine's prompt injects: the word
+    // is refused and nothing reaches the board.
+    const std::string transfers = shown("ZT1A", "node 1 pr transfers");
+    const RUN typed_fault = fid(main_road("", "-2"), "F140 101\nQ\n");
+    EXPECT_EQ(typed_fault.status, 0) << typed_fault.out << typed_fault.err;
+    EXPECT_NE(typed_fault.err.find("\"F140\" is refused: the engine's prompt takes one letter at a time"),
+              std::string::npos)
+        << typed_fault.err;
+    EXPECT_EQ(typed_fault.out.find("Injects"), std::string::npos) << typed_fault.out;
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), transfers);
 
     for (const char* number : {"0", "-1", "-2", "2"})
     {
