@@ -331,6 +331,24 @@ TEST_F(FidqCli, UnlimitedRunEndsAtQ)
     EXPECT_NE(run.out.find("\nExiting...\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Starting the multiple fault injections process"), std::string::npos) << run.out;
     EXPECT_NE(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 0 0");
+
+    // Each run says how many faults the device took, as many as the board's
+    // count grew by (a stop at once, the input closed, still ends after one).
+    for (const char* input : {"q\n", ""})
+    {
+        SCOPED_TRACE(input);
+        const std::string before = shown("ZT1A", "node 1 pr transfers");
+        const RUN stopped = fid(main_road("", "-1"), input);
+        EXPECT_EQ(stopped.status, 0) << stopped.out << stopped.err;
+        const std::smatch said = [&stopped] {
+            std::smatch match;
+            std::regex_search(stopped.out, match, std::regex("Injects ([0-9]+) error\\(s\\) into device\\(s\\)"));
+            return match;
+        }();
+        ASSERT_FALSE(said.empty()) << stopped.out;
+        const auto transfers = [](const std::string& line) { return std::stoul(line.substr(line.rfind(' ') + 1)); };
+        EXPECT_EQ(transfers(shown("ZT1A", "node 1 pr transfers")) - transfers(before), std::stoul(said[1].str()));
+    }
 }
 
 // The prompt loop runs the commands in the order typed; each mode ends with
