@@ -772,6 +772,24 @@ TEST_F(FidqCli, OptionsTheRunWouldNotApplyAreRefusedBeforeTheBoardIsTouched)
         EXPECT_EQ(run.out.find("Injects"), std::string::npos) << run.out;
         EXPECT_EQ(held(), before) << "nothing reached the device";
     }
+    // The lists inject nothing: an option of the injection is refused with
+    // them, not dropped.
+    const std::vector<std::string> listings[] = {
+        {"-l", "-n", "3"}, {"-c", CABLE, "-a", "-n", "3"}, {"-c", CABLE, "-a", "-s", "@1=" + m_smh + "#1"},
+        {"-c", CABLE, "-a", "-u", "@1=301 339"}, {"-c", CABLE, "-a", "-t", "100"}, {"-l", "-w", "100.0.0"}};
+    for (const std::vector<std::string>& listing : listings)
+    {
+        SCOPED_TRACE(testing::PrintToString(listing));
+        const RUN run = fid(listing);
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        const std::string mode = listing[0] == "-l" ? "-l" : "-a";
+        EXPECT_NE(run.err.find("Option " + listing[listing.size() - 2] + ": " + mode +
+                               " lists and injects nothing, so it would not be used"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("ZT1A"), std::string::npos) << run.out;
+    }
+
     // Weights that add up to 100 are taken: uncorrectable errors only.
     const RUN weighted = fid({"-c", CABLE, "-i", "@1=" + m_sof, "-s", "@1=" + m_smh + "#ALL", "-n", "2", "-w", "0.0.100"});
     EXPECT_EQ(weighted.status, 0) << weighted.out << weighted.err;
