@@ -157,6 +157,7 @@ private:
     bool injection_options_apply() const;
     // -t is refused with the prompts of -n 0 and -2, which take no interval.
     bool interval_applies() const;
+    bool lists_without_injection_options() const;
     // -u gives each injected device one fault for each injection.
     bool every_injection_has_its_fault(const FIDQ_USER_FAULT_INFO& group) const;
     // A device that -i injects and -u leaves out would get faults of the

@@ -464,6 +464,24 @@ bool FIDQ_FRAMEWORK::injection_options_apply() const
     return true;
 }
 
+// -l and -a list what they find and inject nothing: an option of the
+// injection given with them would be dropped without a word.
+bool FIDQ_FRAMEWORK::lists_without_injection_options() const
+{
+    const char* const mode = (m_flags & FIDQ_CMD_FLAG_LIST) != 0 ? "-l" : "-a";
+    const std::pair<const std::string*, const char*> options[] = {{&m_smh, "-s"},         {&m_user, "-u"},
+                                                                  {&m_number_string, "-n"}, {&m_time, "-t"},
+                                                                  {&m_weight, "-w"}};
+    for (const auto& [text, name] : options)
+        if (!text->empty())
+        {
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(std::string("Option ") + name + ": " + mode +
+                                                                   " lists and injects nothing, so it would not be used"));
+            return false;
+        }
+    return true;
+}
+
 bool FIDQ_FRAMEWORK::interval_applies() const
 {
     const bool prompt = m_number == 0 || m_number == -2;

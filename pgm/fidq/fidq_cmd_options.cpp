@@ -218,6 +218,8 @@ bool FIDQ_FRAMEWORK::post_check_arguments()
     // injection count: a wrong one is refused before any cable is used.
     if (!read_injection_number())
         return false;
+    if ((m_flags & (FIDQ_CMD_FLAG_LIST | FIDQ_CMD_FLAG_AUTO)) != 0 && !lists_without_injection_options())
+        return false;
     if ((m_flags & FIDQ_CMD_FLAG_LIST) != 0)
     {
         if (m_cable.empty() && (m_flags & FIDQ_CMD_FLAG_AUTO) == 0 && m_index.empty())

@@ -135,6 +135,18 @@ void FIDQ_FRAMEWORK::update_engine_state(unsigned)
         int c = std::cin.get();
         while (c != EOF && std::isspace(c))
             c = std::cin.get();
+        // A letter with text joined to it ("F140 101") is not the letter
+        // alone: its F would inject a fault of the engine's choosing in
+        // place of the one typed. The word is refused, nothing is run.
+        if (c != EOF && std::cin.peek() != EOF && !std::isspace(std::cin.peek()))
+        {
+            std::string word(1, char(c));
+            while (std::cin.peek() != EOF && !std::isspace(std::cin.peek()))
+                word += char(std::cin.get());
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+                "\"" + word + "\" is refused: the engine's prompt takes one letter at a time"));
+            continue;
+        }
         const uint32_t operation = [c]() -> uint32_t {
             switch (c == EOF ? 'Q' : std::toupper(c))
             {

@@ -458,15 +458,23 @@ bool FIDQ_ENGINE::execute_unlimited_injection()
 {
     fidq_post(m_manager->get_is_gui() ? MSG_FIDQ_COMMON::I::PERIODIC_GUI_FAULT_INJECTION()
                                       : MSG_FIDQ_COMMON::I::PERIODIC_FAULT_INJECTION());
+    // The run ends with the count of the faults the devices took, as a
+    // counted run does: a stop typed at once still ends after one, which
+    // the board holds.
+    uint32_t taken = 0;
+    bool result = true;
     for (;;)
     {
         uint32_t frame = UNLIMITED, bit = UNLIMITED;
-        if (!fault_injection(frame, bit))
-            return false;
-        if (get_engine_operation(FIDQ_ENGINE_STOP))
-            return true;
+        result = fault_injection(frame, bit);
+        taken += result ? 1 : 0;
+        if (!result || get_engine_operation(FIDQ_ENGINE_STOP))
+            break;
         pause_between_injections();
     }
+    if (taken > 0)
+        fidq_post(MSG_FIDQ_COMMON::I::SIGNLE_FAULT_INJECTION(int(taken)));
+    return result;
 }
 
 bool FIDQ_ENGINE::prompt_operation()

@@ -137,6 +137,18 @@ std::string format_record(char type, uint32_t address, unsigned width,
     return line + "\n";
 }
 
+// A count record that does not match the data records before it tells of
+// records lost or added since the file was written.
+bool count_matches(const char* path, unsigned line, const SREC_RECORD& record, uint64_t data_records)
+{
+    const uint64_t modulus = uint64_t(1) << (8 * address_bytes(record.type));
+    if (record.address == data_records % modulus)
+        return true;
+    post_error(std::string("Invalid S-record in ") + record_text(path, line) + ": its count of data records is " +
+               std::to_string(record.address) + ", the file holds " + std::to_string(data_records) + " before it");
+    return false;
+}
+
 // A record holds at most 255 bytes, 514 characters: 600 leaves room for
 // blanks and a line end. No flash of the soft CPU's boards needs a file
 // near the size cap.
@@ -150,6 +162,7 @@ unsigned MEMAREA::read_file(const char* path)
     m_files.push_back(path);
     std::vector<unsigned char> bytes;
     bool bad_record = false;
+    uint64_t data_records = 0;
     const auto take = [&](const std::string& text, unsigned number) {
         const std::string line = without_trailing_blanks(text);
         if (line.empty())
@@ -166,6 +179,9 @@ unsigned MEMAREA::read_file(const char* path)
             m_entry = record.address;
         else if (is_data_record(record.type) && !take_data(path, number, record.address, record.data, record.length))
             return bad_record = true, false;
+        else if ((record.type == '5' || record.type == '6') && !count_matches(path, number, record, data_records))
+            return bad_record = true, false;
+        data_records += is_data_record(record.type) ? 1 : 0;
         return true;
     };
     FIO_READ_ERROR error;

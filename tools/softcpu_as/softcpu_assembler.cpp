@@ -367,13 +367,19 @@ bool SOFTCPU_ASSEMBLER::directive(const std::string& name, const std::string& op
         const std::string body = parts[0].substr(1, parts[0].size() - 2);
         for (size_t i = 0; i < body.size(); ++i)
         {
-            if (body[i] != '\\' || i + 1 == body.size())
-                text += body[i];
-            else
+            if (body[i] != '\\')
             {
-                const char c = body[++i];
-                text += c == 'n' ? '\n' : c == 't' ? '\t' : c == '0' ? '\0' : c;
+                text += body[i];
+                continue;
             }
+            // An escape the text does not know would put another byte
+            // than the one meant.
+            static const std::string KNOWN = "nt0\\\"", MEANS = std::string("\n\t") + '\0' + "\\\"";
+            const size_t known = i + 1 < body.size() ? KNOWN.find(body[i + 1]) : std::string::npos;
+            if (known == std::string::npos)
+                return fail("\"" + body.substr(i, 2) + "\" is no escape (\\n \\t \\0 \\\\ \\\")");
+            text += MEANS[known];
+            ++i;
         }
         if (name == ".asciz")
             text += '\0';
@@ -446,8 +452,11 @@ bool SOFTCPU_ASSEMBLER::instruction(const std::string& mnemonic, const std::vect
         const bool branch = found->form == ENCODING::BRANCH;
         if ((branch && (!reg(ops[0], a) || !reg(ops[1], b))) || !value(ops[branch ? 2 : 0], encode, v))
             return false;
+        // A branch reaches 16 bits of words, a jump 26; a target past them
+        // would land elsewhere.
         const int64_t words = (int64_t(v) - int64_t(m_address) - 4) / 4;
-        if (encode && ((v & 3) != 0 || (branch && (words < -32768 || words > 32767))))
+        const int64_t reach = branch ? 0x8000 : 0x2000000;
+        if (encode && ((v & 3) != 0 || words < -reach || words >= reach))
             return fail("target " + ops[branch ? 2 : 0] + " is out of reach or not a word");
         return emit_word(
             branch ? imm(OPCODE(found->code), a, b, int32_t(words)) : jump(OPCODE(found->code), int32_t(words)), encode);

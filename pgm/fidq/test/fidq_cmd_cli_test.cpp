@@ -331,6 +331,24 @@ TEST_F(FidqCli, UnlimitedRunEndsAtQ)
     EXPECT_NE(run.out.find("\nExiting...\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Starting the multiple fault injections process"), std::string::npos) << run.out;
     EXPECT_NE(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 0 0");
+
+    // Each run says how many faults the device took, as many as the board's
+    // count grew by (a stop at once, the input closed, still ends after one).
+    for (const char* input : {"q\n", ""})
+    {
+        SCOPED_TRACE(input);
+        const std::string before = shown("ZT1A", "node 1 pr transfers");
+        const RUN stopped = fid(main_road("", "-1"), input);
+        EXPECT_EQ(stopped.status, 0) << stopped.out << stopped.err;
+        const std::smatch said = [&stopped] {
+            std::smatch match;
+            std::regex_search(stopped.out, match, std::regex("Injects ([0-9]+) error\\(s\\) into device\\(s\\)"));
+            return match;
+        }();
+        ASSERT_FALSE(said.empty()) << stopped.out;
+        const auto transfers = [](const std::string& line) { return std::stoul(line.substr(line.rfind(' ') + 1)); };
+        EXPECT_EQ(transfers(shown("ZT1A", "node 1 pr transfers")) - transfers(before), std::stoul(said[1].str()));
+    }
 }
 
 // The prompt loop runs the commands in the order typed; each mode ends with
@@ -398,6 +416,16 @@ TEST_F(FidqCli, PromptsRunTheTypedCommandsAndEndAtTheEndOfInput)
     EXPECT_EQ(engine_prompt.status, 0) << engine_prompt.out << engine_prompt.err;
     EXPECT_NE(engine_prompt.out.find("\nInvalid option\nEnter :\n"), std::string::npos) << engine_prompt.out;
     EXPECT_NE(engine_prompt.out.find("Injects 1 error(s) into device(s)"), std::string::npos);
+    // A fault typed after F is none the engine's prompt injects: the word
+    // is refused and nothing reaches the board.
+    const std::string transfers = shown("ZT1A", "node 1 pr transfers");
+    const RUN typed_fault = fid(main_road("", "-2"), "F140 101\nQ\n");
+    EXPECT_EQ(typed_fault.status, 0) << typed_fault.out << typed_fault.err;
+    EXPECT_NE(typed_fault.err.find("\"F140\" is refused: the engine's prompt takes one letter at a time"),
+              std::string::npos)
+        << typed_fault.err;
+    EXPECT_EQ(typed_fault.out.find("Injects"), std::string::npos) << typed_fault.out;
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), transfers);
 
     for (const char* number : {"0", "-1", "-2", "2"})
     {
@@ -764,6 +792,24 @@ TEST_F(FidqCli, OptionsTheRunWouldNotApplyAreRefusedBeforeTheBoardIsTouched)
         EXPECT_EQ(run.out.find("Injects"), std::string::npos) << run.out;
         EXPECT_EQ(held(), before) << "nothing reached the device";
     }
+    // The lists inject nothing: an option of the injection is refused with
+    // them, not dropped.
+    const std::vector<std::string> listings[] = {
+        {"-l", "-n", "3"}, {"-c", CABLE, "-a", "-n", "3"}, {"-c", CABLE, "-a", "-s", "@1=" + m_smh + "#1"},
+        {"-c", CABLE, "-a", "-u", "@1=301 339"}, {"-c", CABLE, "-a", "-t", "100"}, {"-l", "-w", "100.0.0"}};
+    for (const std::vector<std::string>& listing : listings)
+    {
+        SCOPED_TRACE(testing::PrintToString(listing));
+        const RUN run = fid(listing);
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        const std::string mode = listing[0] == "-l" ? "-l" : "-a";
+        EXPECT_NE(run.err.find("Option " + listing[listing.size() - 2] + ": " + mode +
+                               " lists and injects nothing, so it would not be used"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("ZT1A"), std::string::npos) << run.out;
+    }
+
     // Weights that add up to 100 are taken: uncorrectable errors only.
     const RUN weighted = fid({"-c", CABLE, "-i", "@1=" + m_sof, "-s", "@1=" + m_smh + "#ALL", "-n", "2", "-w", "0.0.100"});
     EXPECT_EQ(weighted.status, 0) << weighted.out << weighted.err;

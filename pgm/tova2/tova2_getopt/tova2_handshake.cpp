@@ -3,9 +3,11 @@
 #include "filepaths.h"
 #include "genutil.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -147,7 +149,12 @@ SIGNAL_OUTCOME send_signal(const char* target, int signal_number)
         std::fprintf(stderr, "Warning: No process to signal in \"%s\" - signal not sent\n", target);
         return SIGNAL_OUTCOME::NOT_SENT;
     }
-    return ::kill(static_cast<pid_t>(id), signal_number) == 0 ? SIGNAL_OUTCOME::SENT : SIGNAL_OUTCOME::NOT_SENT;
+    if (::kill(static_cast<pid_t>(id), signal_number) == 0)
+        return SIGNAL_OUTCOME::SENT;
+    // The other tool would wait for a signal that never comes.
+    std::fprintf(stderr, "Warning: Unable to signal process %ld of \"%s\": %s - signal not sent\n", id, target,
+                 std::strerror(errno));
+    return SIGNAL_OUTCOME::NOT_SENT;
 }
 
 void startup_wait(int seconds, const char* prompt)

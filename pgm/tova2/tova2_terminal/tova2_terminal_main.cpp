@@ -28,5 +28,14 @@ int main(int argc, char** argv)
         tova2_terminal_show_help(settings);
         return 0;
     }
+    // The JTAG UART connection has no target to hand words to: a word left
+    // after the options would be dropped.
+    if (!settings.target_args.empty())
+    {
+        std::fprintf(stderr, "%s: the JTAG UART connection takes no target arguments: '%s' is not used\n",
+                     settings.program, settings.target_args.front().c_str());
+        std::printf("%s: exiting because one or more illegal options were detected\n", settings.program);
+        return 1;
+    }
     return tova2_terminal_run_ihost(settings);
 }

@@ -139,3 +139,26 @@ TEST(MemAreaPeer, TakesAndRefusesRepeatedBytesAsSrecCatDoes)
         EXPECT_EQ(took, peer_took) << c.a_text << "then\n" << c.b_text;
     }
 }
+
+// A count record that does not match the data records before it is refused
+// as srec_cat refuses it (records lost or added); one that matches, in either
+// width, is taken.
+TEST(MemAreaPeer, ChecksCountRecordsAsSrecCatDoes)
+{
+    const std::string file = temp_path("count.srec");
+    const char* const texts[] = {
+        "S1050010AA013F\nS20501001102E6\nS5030002FA\n",
+        "S1050010AA013F\nS20501001102E6\nS5030001FB\n",
+        "S1050010AA013F\nS20501001102E6\nS604000002F9\n",
+        "S1050010AA013F\nS20501001102E6\nS604000003F8\n",
+        "S5030000FC\nS1050010AA013F\n",
+        "S1050010AA013F\nS5030001FB\nS20501001102E6\nS5030002FA\n",
+    };
+    for (const char* text : texts)
+    {
+        std::ofstream(file) << text;
+        const bool peer_took = run("srec_cat " + file + " -o /dev/null") == 0;
+        MEMAREA area;
+        EXPECT_EQ(area.read_file(file.c_str()) == MEMAREA_OK, peer_took) << text;
+    }
+}

@@ -62,6 +62,9 @@ TEST(SoftcpuAs, InstructionsEncodeAsTheCoreDecodes)
         {".equ n, 1\nori r3, r0, n\n.equ n, 2\nori r3, r0, n", {imm(OP_ORI, 3, 0, 1), imm(OP_ORI, 3, 0, 2)}},
         {"ori r3, r0, %lo(x)\n.org 0x10\nx: .word %hi(0xABCD0000)", {imm(OP_ORI, 3, 0, 0x10)}},
         {".word 1, -1 # two words", {1, 0xFFFFFFFF}},
+        // The farthest a jump reaches, 2^25 - 1 words on.
+        {"jmp far\n.org 0x8000000\nfar: nop", {jump(OP_JMP, 0x1FFFFFF)}},
+        {".ascii \"\\t\\0\\\\\\\"\"", {0x225C0009}},
     };
     for (const CASE& c : cases)
     {
@@ -110,6 +113,10 @@ TEST(SoftcpuAs, RefusalsNameTheLine)
         {"a: nop\na: nop", "line 2: \"a\" is defined twice"},
         {"a: nop\n.equ a, 5", "line 2: \"a\" is defined twice"},
         {".org 0x100\nbeq r1, r2, 0x40000000", "line 2: target 0x40000000 is out of reach or not a word"},
+        // One word past a jump's reach would wrap its offset to another place.
+        {"jmp far\n.org 0x8000004\nfar: nop", "line 1: target far is out of reach or not a word"},
+        {".org 0x8000000\ncall 0", "line 2: target 0 is out of reach or not a word"},
+        {".ascii \"a\\q\"", "line 1: \"\\q\" is no escape (\\n \\t \\0 \\\\ \\\")"},
         {"ldw r1, 4[r2]", "line 1: \"4[r2]\" is not offset(register)"},
         {".align 3", "line 1: .align takes a power of two up to 16777216"},
         {".ascii abc", "line 1: .ascii takes one quoted text"},

@@ -218,6 +218,14 @@ TEST_F(Tova2FpCli, AnUnreadableInputFileStopsTheRunBeforeTheFlashIsTouched)
     const RUN damaged = run({"--base=0x200000", "bad.srec", "good.srec"});
     EXPECT_EQ(damaged.status, 64) << damaged.out << damaged.err;
     EXPECT_EQ(missing.out.find("Programm"), std::string::npos) << missing.out;
+    // A record lost from a file its count record tells of.
+    std::ofstream(m_dir / "short.srec") << "S1051000AA013F\nS5030002FA\n";
+    const RUN shortened = run({"--base=0x200000", "good.srec", "short.srec"});
+    EXPECT_EQ(shortened.status, 64) << shortened.out << shortened.err;
+    EXPECT_NE(shortened.err.find("Invalid S-record in \"short.srec\" (line 2): its count of data records is 2, "
+                                 "the file holds 1 before it"),
+              std::string::npos)
+        << shortened.err;
     EXPECT_EQ(shown_crc("0x200000"), blank);
 }
 

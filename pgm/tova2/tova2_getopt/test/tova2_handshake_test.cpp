@@ -148,6 +148,7 @@ TEST_F(Tova2Handshake, TargetsThatNameNoProcessSendNothing)
     std::ofstream(path("zero.pid")) << "0\n";
     std::ofstream(path("empty.pid"));
     std::ofstream(path("long.pid")) << std::string(200, '9') << "\n";
+    std::ofstream(path("gone.pid")) << "2147483000\n";  // past any pid_max
     struct CASE
     {
         std::string target;
@@ -159,6 +160,9 @@ TEST_F(Tova2Handshake, TargetsThatNameNoProcessSendNothing)
         {path("minus.pid"), "Warning: No process to signal in \"" + path("minus.pid") + "\" - signal not sent\n"},
         {path("zero.pid"), "Warning: No process to signal in \"" + path("zero.pid") + "\" - signal not sent\n"},
         {"0", "Warning: No process to signal in \"0\" - signal not sent\n"},
+        // No process holds the id: said, not passed over.
+        {path("gone.pid"), "Warning: Unable to signal process 2147483000 of \"" + path("gone.pid") +
+                               "\": No such process - signal not sent\n"},
         // Too many digits for a process id: taken as a file name.
         {"99999999999", "Warning: Unable to open file \"99999999999\" - signal not sent\n"},
     };

@@ -518,6 +518,10 @@ TEST_F(Tova2TerminalCli, CommandLines)
         // Every word after --target-args is the target's, options too.
         {{"-u", "c", "-h", "foo", "-A", "-v", "bar"}, 0, "",
          " --help --verbose --quit-after 60 --hardware --cable='' -- 'foo' '-v' 'bar'\n"},
+        // A run would drop them: the connection takes none.
+        {{"-o", "1", "stray"}, 1, ": the JTAG UART connection takes no target arguments: 'stray' is not used\n",
+         ": exiting because one or more illegal options were detected\n"},
+        {{"-o", "1", "--target-args", "-v"}, 1, ": the JTAG UART connection takes no target arguments: '-v'", ""},
     };
     for (const CASE& c : cases)
     {
