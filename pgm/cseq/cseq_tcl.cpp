@@ -35,6 +35,23 @@ ZUI_FRAME_WND& frame(int line)
 
 #define CSEQ_FRAME() frame(__LINE__)
 
+// A window whose close was accepted goes at the next turn of the event
+// loop: until then a command would still click its buttons and write its
+// files for a window the user no longer has.
+bool window_closed(Tcl_Interp* interp, const char* command)
+{
+    const ZUI_FRAME_WND* found = zui_get_main_frame_wnd();
+    if (found == nullptr || !found->is_closed())
+        return false;
+    const std::string message = std::string(command) + ": the pin state editor is closed";
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), -1));
+    return true;
+}
+
+#define CSEQ_OPEN_WINDOW(command)           \
+    if (window_closed(interp, "cseq_" #command)) \
+    return TCL_ERROR
+
 std::string text(const VTCL_ARGS& args, int argument)
 {
     const char* value = args.get_one_arg_option(argument);
@@ -195,6 +212,7 @@ static std::string unsaved_edits(ZUI_FRAME_WND& window)
 
 CSEQ_TCL_COMMAND(frame_trigger_select_device)
 {
+    CSEQ_OPEN_WINDOW(frame_trigger_select_device);
     const std::string kept = unsaved_edits(CSEQ_FRAME());
     if (!kept.empty())
         return click_result(interp, CSEQ_TEST_FRAME_WND::CLICK::NOT_DONE, "Select Device...",
@@ -212,6 +230,7 @@ CSEQ_TCL_COMMAND(frame_trigger_select_device)
 // A file the editor refused names the refusal's box.
 CSEQ_TCL_COMMAND(frame_trigger_open_file)
 {
+    CSEQ_OPEN_WINDOW(frame_trigger_open_file);
     const std::string kept = unsaved_edits(CSEQ_FRAME());
     if (!kept.empty())
         return click_result(interp, CSEQ_TEST_FRAME_WND::CLICK::NOT_DONE, "Open IPS File...",
@@ -230,6 +249,7 @@ CSEQ_TCL_COMMAND(frame_trigger_open_file)
 
 CSEQ_TCL_COMMAND(frame_trigger_save)
 {
+    CSEQ_OPEN_WINDOW(frame_trigger_save);
     const ZUI_FINAL_MESSAGE final_word;
     const CSEQ_TEST_FRAME_WND::CLICK outcome =
         CSEQ_TEST_FRAME_WND::test_frame_trigger_save(CSEQ_FRAME(), cseq_tcl_save_answer(text(args, CSEQ_AUTO_ARG_PATH)));
@@ -240,6 +260,7 @@ CSEQ_TCL_COMMAND(frame_trigger_save)
 // the extension makes of the name and that is there already.
 CSEQ_TCL_COMMAND(frame_trigger_save_as)
 {
+    CSEQ_OPEN_WINDOW(frame_trigger_save_as);
     const std::string path = script_path(text(args, CSEQ_AUTO_ARG_PATH));
     const std::string other = other_file_kept(path);
     if (!other.empty())
@@ -256,6 +277,7 @@ CSEQ_TCL_COMMAND(frame_trigger_save_as)
 // of an untitled file names it by -path, as Save As... does.
 CSEQ_TCL_COMMAND(frame_trigger_close)
 {
+    CSEQ_OPEN_WINDOW(frame_trigger_close);
     ZUI_FRAME_WND& window = CSEQ_FRAME();
     const char* answer = args.get_one_arg_option(CSEQ_AUTO_ARG_ANSWER);
     const auto button = answer != nullptr ? k_close_answers.find(answer) : k_close_answers.end();
@@ -284,6 +306,7 @@ CSEQ_TCL_COMMAND(frame_trigger_close)
 
 CSEQ_TCL_COMMAND(frame_trigger_cell_changed)
 {
+    CSEQ_OPEN_WINDOW(frame_trigger_cell_changed);
     const VTCL_STRING_LIST* cell = args.get_mult_arg_option(CSEQ_AUTO_ARG_CELL);
     if (cell == nullptr || cell->size() != 2)
         return cell_error(interp, "-cell needs two values, a row and a column");

@@ -83,9 +83,12 @@ const std::map<std::string, const char*> k_close_answers = {
     {"cancel", "Cancel"},
 };
 
+// A window whose close was accepted is gone for a script, though it is
+// deleted only at the next turn of the event loop.
 PFG_FRAME_WND* find_window()
 {
-    return zui_find_frame_wnd<PFG_FRAME_WND>(VFC_CLSID_PFG_DEFAULT_DOC);
+    PFG_FRAME_WND* window = zui_find_frame_wnd<PFG_FRAME_WND>(VFC_CLSID_PFG_DEFAULT_DOC);
+    return window != nullptr && !window->is_closed() ? window : nullptr;
 }
 
 // The command's body run on the open window; without one the command fails.

@@ -249,6 +249,9 @@ public:
     // document is replaced): true when unmodified, not asking, saved or
     // discarded by the Save / Discard / Cancel question.
     bool may_drop_changes();
+    // The window's close was accepted: it goes once the event loop runs
+    // again, and a script's commands until then find it closed.
+    bool is_closed() const { return m_closed; }
     virtual void on_open_action();
     virtual QMap<QString, QStringList> get_toolbar_categories() const;
     virtual QAction* create_pgmw_jam_file_action();
@@ -301,6 +304,7 @@ private:
     QLabel* m_status_display = nullptr;
     QAction* m_jam_file_action = nullptr;
     bool m_built = false;
+    bool m_closed = false;
 };
 
 // ---------------------------------------------------------------- frame manager

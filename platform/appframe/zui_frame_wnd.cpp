@@ -515,6 +515,7 @@ void ZUI_FRAME_WND::closeEvent(QCloseEvent* event)
         return;
     if (!may_drop_changes())
         return;
+    m_closed = true;
     event->accept();
 }
 

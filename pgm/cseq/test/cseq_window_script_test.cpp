@@ -58,14 +58,24 @@ TEST_F(CseqWindowScript, AnEditedTableClosesOnlyAsTheQuestionIsAnswered)
 }
 
 // A table that only a device filled holds no edits: the close asks nothing.
+// The closed window then takes no command, and writes nothing.
 TEST_F(CseqWindowScript, AnUneditedTableClosesWithoutAQuestion)
 {
-    const ZENTREL_PROGRAM_RUN run = script("", "package require ::zentrel::cseq\n"
-                                               "cseq_frame_trigger_select_device -family Sollen -device ZB2C100\n"
-                                               "puts \"close: [catch cseq_frame_trigger_close m] $m\"\n",
-                                           "pinstate_gui");
+    const ZENTREL_PROGRAM_RUN run =
+        script("", "package require ::zentrel::cseq\n"
+                   "cseq_frame_trigger_select_device -family Sollen -device ZB2C100\n"
+                   "puts \"close: [catch cseq_frame_trigger_close m] $m\"\n"
+                   "puts \"save: [catch {cseq_frame_trigger_save -path {" + path("late") + "}} m] $m\"\n"
+                   "puts \"cell: [catch {cseq_frame_trigger_cell_changed -cell {1 1}} m] $m\"\n",
+               "pinstate_gui");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("close: 0 \n"), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.out.find("save: 1 cseq_frame_trigger_save: the pin state editor is closed\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("cell: 1 cseq_frame_trigger_cell_changed: the pin state editor is closed\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "late.ips"));
     expect_no_crash(run);
 }
 

@@ -156,6 +156,21 @@ TEST_F(PfgWindowScript, AModifiedProjectIsClosedOnlyAsTheQuestionIsAnswered)
     }
 }
 
+// A closed window is gone for the script: Generate after the close writes
+// nothing and fails.
+TEST_F(PfgWindowScript, AClosedWindowGeneratesNothing)
+{
+    make_project();
+    const ZENTREL_PROGRAM_RUN run =
+        script("pfgw", "package require ::zentrel::pfg\npfg_frame_trigger_open_project -path {" + path("p.pfg") +
+                           "}\npfg_frame_trigger_close\n"
+                           "puts \"generate: [catch pfg_frame_trigger_generate m] $m\"\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("generate: 1 no generator window is open"), std::string::npos) << run.out << run.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "boot.jic"));
+    expect_no_crash(run);
+}
+
 // The output name is a file name in the output directory: a name with a
 // folder part, one that is a folder or one too long for a file is refused
 // naming it, by the command and in a project opened, and the project then
