@@ -284,6 +284,9 @@ CSEQ_TCL_COMMAND(frame_trigger_close)
     if (answer != nullptr && button == k_close_answers.end())
         return close_error(interp, std::string("no answer ") + answer + " (save, discard or cancel)");
     const std::string path = script_path(text(args, CSEQ_AUTO_ARG_PATH));
+    const bool saves = answer != nullptr && button->first == "save";
+    if (!path.empty() && !saves)
+        return close_error(interp, "-path names the file Save writes: it goes with -answer save");
     const std::string other = other_file_kept(path);
     if (!other.empty())
         return close_error(interp, other);

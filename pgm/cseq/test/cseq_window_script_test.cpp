@@ -31,6 +31,9 @@ TEST_F(CseqWindowScript, AnEditedTableClosesOnlyAsTheQuestionIsAnswered)
         {"cseq_frame_trigger_close -answer save", stays, false},
         {"cseq_frame_trigger_close -answer discard", "close: 0 {}", false},
         {"cseq_frame_trigger_close -answer save -path out", "close: 0 {}", true},
+        {"cseq_frame_trigger_close -path out", "close: 1 {cseq_frame_trigger_close: -path names the file Save writes: "
+                                               "it goes with -answer save}",
+         false},
         {"cseq_frame_trigger_close -answer maybe", "close: 1 {cseq_frame_trigger_close: no answer maybe (save, "
                                                   "discard or cancel)}",
          false},
