@@ -4,6 +4,7 @@
 #include "cseq_widget.h"
 #include "tclbind.h"
 
+#include <QFileInfo>
 #include <QMenuBar>
 
 namespace {
@@ -19,6 +20,8 @@ CSEQ_FRAME_WND::CSEQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QW
     // The window names itself: its message boxes take their title from it.
     setWindowTitle(QStringLiteral("Pin State Editor"));
     connect(m_widget, &CSEQ_WIDGET::emit_close_widget, this, &CSEQ_FRAME_WND::reject);
+    connect(m_widget, &CSEQ_WIDGET::emit_unsaved_edits_changed, this, &QWidget::setWindowModified);
+    m_widget->m_may_drop_edits = [this] { return may_drop_changes(); };
     setCentralWidget(m_widget);
     create_frame();
 }
@@ -45,7 +48,8 @@ void CSEQ_FRAME_WND::create_frame()
 // window, which must stay: closing the editor never closes another frame.
 void CSEQ_FRAME_WND::reject()
 {
-    close();
+    if (!close())
+        return;
     auto* holder = qobject_cast<QWidget*>(parent());
     if (holder != nullptr && qobject_cast<ZUI_FRAME_WND*>(holder) == nullptr)
         holder->close();
@@ -59,6 +63,16 @@ void CSEQ_FRAME_WND::set_window_modified()
 }
 
 void CSEQ_FRAME_WND::update() {}
+
+bool CSEQ_FRAME_WND::save_document()
+{
+    return m_widget->save_edits();
+}
+
+QString CSEQ_FRAME_WND::get_unsaved_document_name() const
+{
+    return QFileInfo(m_widget->m_file_name).fileName();
+}
 
 extern "C" ZUI_FRAME_WND* pinstate_gui_create_frame_wnd(ZUI_FW_STATE_ENUM state, ZUI_FRAME_INFO* info)
 {

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -33,6 +34,23 @@ ZUI_FRAME_WND& frame(int line)
 }
 
 #define CSEQ_FRAME() frame(__LINE__)
+
+// A window whose close was accepted goes at the next turn of the event
+// loop: until then a command would still click its buttons and write its
+// files for a window the user no longer has.
+bool window_closed(Tcl_Interp* interp, const char* command)
+{
+    const ZUI_FRAME_WND* found = zui_get_main_frame_wnd();
+    if (found == nullptr || !found->is_closed())
+        return false;
+    const std::string message = std::string(command) + ": the pin state editor is closed";
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), -1));
+    return true;
+}
+
+#define CSEQ_OPEN_WINDOW(command)           \
+    if (window_closed(interp, "cseq_" #command)) \
+    return TCL_ERROR
 
 std::string text(const VTCL_ARGS& args, int argument)
 {
@@ -109,6 +127,31 @@ int cell_error(Tcl_Interp* interp, const std::string& message)
     return TCL_ERROR;
 }
 
+// The script's answer is yes for the file it named only: another file that
+// the extension makes of the name and that is there already is kept, and
+// this names it (empty when the name is the script's own).
+std::string other_file_kept(const std::string& path)
+{
+    const std::string target = cseq_ips_path_of(path);
+    std::error_code status;
+    if (path.empty() || target == path || !std::filesystem::is_regular_file(target, status))
+        return std::string();
+    return target + " already exists and was not overwritten: the script named " + path;
+}
+
+// The close question's buttons by the words a script gives.
+const std::map<std::string, const char*> k_close_answers = {
+    {"save", "Save"},
+    {"discard", "Discard"},
+    {"cancel", "Cancel"},
+};
+
+int close_error(Tcl_Interp* interp, const std::string& message)
+{
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(("cseq_frame_trigger_close: " + message).c_str(), -1));
+    return TCL_ERROR;
+}
+
 }  // namespace
 
 std::string cseq_tcl_quoted(const std::string& value)
@@ -156,8 +199,24 @@ void cseq_tcl_arm(const std::string& answer)
     zui_prepare_for_modal_dlg_if_in_test(QString::fromStdString(answer), 1000);
 }
 
+// The device choice and the open replace the table: with edits it holds
+// unsaved the window would ask first, a question the commands' answers
+// are not meant for. The script saves them first (or closes the window).
+static std::string unsaved_edits(ZUI_FRAME_WND& window)
+{
+    const CSEQ_WIDGET* widget = CSEQ_TEST_FRAME_WND::cseq_get_central_widget(window);
+    if (widget == nullptr || !widget->has_unsaved_edits())
+        return std::string();
+    return "the edits of " + widget->m_file_name.toLocal8Bit().toStdString() + " are not saved";
+}
+
 CSEQ_TCL_COMMAND(frame_trigger_select_device)
 {
+    CSEQ_OPEN_WINDOW(frame_trigger_select_device);
+    const std::string kept = unsaved_edits(CSEQ_FRAME());
+    if (!kept.empty())
+        return click_result(interp, CSEQ_TEST_FRAME_WND::CLICK::NOT_DONE, "Select Device...",
+                            ("no device was chosen: " + kept).c_str());
     const std::string family = text(args, CSEQ_AUTO_ARG_FAMILY);
     const std::string device = text(args, CSEQ_AUTO_ARG_DEVICE);
     const bool reject = args.get_no_arg_option(CSEQ_AUTO_ARG_REJECT);
@@ -171,6 +230,11 @@ CSEQ_TCL_COMMAND(frame_trigger_select_device)
 // A file the editor refused names the refusal's box.
 CSEQ_TCL_COMMAND(frame_trigger_open_file)
 {
+    CSEQ_OPEN_WINDOW(frame_trigger_open_file);
+    const std::string kept = unsaved_edits(CSEQ_FRAME());
+    if (!kept.empty())
+        return click_result(interp, CSEQ_TEST_FRAME_WND::CLICK::NOT_DONE, "Open IPS File...",
+                            ("no pin state file was opened: " + kept).c_str());
     const std::string answer = cseq_tcl_open_file_answer(
         args.get_no_arg_option(CSEQ_AUTO_ARG_REJECT), args.get_no_arg_option(CSEQ_AUTO_ARG_SELECT_DEVICE),
         text(args, CSEQ_AUTO_ARG_FAMILY), text(args, CSEQ_AUTO_ARG_DEVICE), text(args, CSEQ_AUTO_ARG_PATH));
@@ -185,6 +249,7 @@ CSEQ_TCL_COMMAND(frame_trigger_open_file)
 
 CSEQ_TCL_COMMAND(frame_trigger_save)
 {
+    CSEQ_OPEN_WINDOW(frame_trigger_save);
     const ZUI_FINAL_MESSAGE final_word;
     const CSEQ_TEST_FRAME_WND::CLICK outcome =
         CSEQ_TEST_FRAME_WND::test_frame_trigger_save(CSEQ_FRAME(), cseq_tcl_save_answer(text(args, CSEQ_AUTO_ARG_PATH)));
@@ -195,12 +260,11 @@ CSEQ_TCL_COMMAND(frame_trigger_save)
 // the extension makes of the name and that is there already.
 CSEQ_TCL_COMMAND(frame_trigger_save_as)
 {
+    CSEQ_OPEN_WINDOW(frame_trigger_save_as);
     const std::string path = script_path(text(args, CSEQ_AUTO_ARG_PATH));
-    const std::string target = cseq_ips_path_of(path);
-    std::error_code status;
-    if (!path.empty() && target != path && std::filesystem::is_regular_file(target, status))
-        return click_result(interp, CSEQ_TEST_FRAME_WND::CLICK::NOT_DONE, "Save As...",
-                            (target + " already exists and was not overwritten: the script named " + path).c_str());
+    const std::string other = other_file_kept(path);
+    if (!other.empty())
+        return click_result(interp, CSEQ_TEST_FRAME_WND::CLICK::NOT_DONE, "Save As...", other.c_str());
     const ZUI_FINAL_MESSAGE final_word;
     const CSEQ_TEST_FRAME_WND::CLICK outcome =
         CSEQ_TEST_FRAME_WND::test_frame_trigger_save_as(CSEQ_FRAME(), cseq_tcl_file_dialog_answer(path));
@@ -208,8 +272,44 @@ CSEQ_TCL_COMMAND(frame_trigger_save_as)
                         with_final_word("the pin state file was not saved", final_word).c_str());
 }
 
+// Closes the window as a user does: with unsaved edits the window asks
+// Save / Discard / Cancel, answered by -answer (unanswered, it stays). Save
+// of an untitled file names it by -path, as Save As... does.
+CSEQ_TCL_COMMAND(frame_trigger_close)
+{
+    CSEQ_OPEN_WINDOW(frame_trigger_close);
+    ZUI_FRAME_WND& window = CSEQ_FRAME();
+    const char* answer = args.get_one_arg_option(CSEQ_AUTO_ARG_ANSWER);
+    const auto button = answer != nullptr ? k_close_answers.find(answer) : k_close_answers.end();
+    if (answer != nullptr && button == k_close_answers.end())
+        return close_error(interp, std::string("no answer ") + answer + " (save, discard or cancel)");
+    const std::string path = script_path(text(args, CSEQ_AUTO_ARG_PATH));
+    const bool saves = answer != nullptr && button->first == "save";
+    if (!path.empty() && !saves)
+        return close_error(interp, "-path names the file Save writes: it goes with -answer save");
+    const std::string other = other_file_kept(path);
+    if (!other.empty())
+        return close_error(interp, other);
+    const CSEQ_WIDGET* widget = CSEQ_TEST_FRAME_WND::cseq_get_central_widget(window);
+    const std::string file = widget != nullptr ? widget->m_file_name.toLocal8Bit().toStdString() : std::string();
+    // An answer the close did not take (no edits ask nothing, a titled
+    // file is saved without a dialog) must not answer a later dialog.
+    const ZUI_MODAL_ANSWER_SCOPE answers;
+    if (answer != nullptr)
+        cseq_tcl_arm("zui_click_button_in_active_modal_dialog " + std::string(button->second) + " -fullcontrol true");
+    if (!path.empty())
+        cseq_tcl_arm(cseq_tcl_file_dialog_answer(path));
+    const ZUI_FINAL_MESSAGE final_word;
+    if (!window.close())
+        return close_error(interp, with_final_word("the window stays open: the pin state edits of " + file +
+                                                       " are not saved",
+                                                   final_word));
+    return no_result(interp);
+}
+
 CSEQ_TCL_COMMAND(frame_trigger_cell_changed)
 {
+    CSEQ_OPEN_WINDOW(frame_trigger_cell_changed);
     const VTCL_STRING_LIST* cell = args.get_mult_arg_option(CSEQ_AUTO_ARG_CELL);
     if (cell == nullptr || cell->size() != 2)
         return cell_error(interp, "-cell needs two values, a row and a column");

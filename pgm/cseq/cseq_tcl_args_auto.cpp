@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* argument_names[CSEQ_AUTO_ARG_EMPTY] = {
-    "", "h", "help", "long_help", "cell", "device", "family", "path", "reject", "select_device"};
+    "", "h", "help", "long_help", "cell", "device", "family", "path", "reject", "select_device", "answer"};
 
 constexpr VTCL_ARG_DEFINITION flag(int32_t argument)
 {
@@ -34,6 +34,7 @@ constexpr VTCL_ARG_DEFINITION open_file_args[] = {text(CSEQ_AUTO_ARG_DEVICE), te
                                                   flag(CSEQ_AUTO_ARG_SELECT_DEVICE), end};
 constexpr VTCL_ARG_DEFINITION path_optional[] = {text(CSEQ_AUTO_ARG_PATH), end};
 constexpr VTCL_ARG_DEFINITION path_required[] = {text(CSEQ_AUTO_ARG_PATH, required), end};
+constexpr VTCL_ARG_DEFINITION close_args[] = {text(CSEQ_AUTO_ARG_PATH), text(CSEQ_AUTO_ARG_ANSWER), end};
 constexpr VTCL_ARG_DEFINITION cell_args[] = {list(CSEQ_AUTO_ARG_CELL), end};
 constexpr VTCL_ARG_DEFINITION dlg_select_device_args[] = {
     text(CSEQ_AUTO_ARG_DEVICE, required), text(CSEQ_AUTO_ARG_FAMILY, required), text(CSEQ_AUTO_ARG_PATH),
@@ -49,6 +50,7 @@ constexpr VTCL_AUTO_COMMAND commands[] = {
     CSEQ_AUTO_ROW(dlg_trigger_select_device, dlg_select_device_args),
     CSEQ_AUTO_ROW(dlg_trigger_file_dialog, path_required),
     CSEQ_AUTO_ROW(modal_dialog_accept, no_args),
+    CSEQ_AUTO_ROW(frame_trigger_close, close_args),
 };
 #undef CSEQ_AUTO_ROW
 
@@ -67,7 +69,7 @@ constexpr VTCL_AUTO_PACKAGE package = {
     commands,
     int(sizeof commands / sizeof commands[0]),
 };
-static_assert(sizeof commands / sizeof commands[0] == 8);
+static_assert(sizeof commands / sizeof commands[0] == 9);
 
 VTCL_AUTO_LAYER& layer()
 {

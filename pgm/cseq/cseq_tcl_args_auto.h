@@ -1,5 +1,5 @@
 // The pin state editor's Tcl package "::zentrel::cseq": the static package
-// "Cseq" registered at module load, its 8 commands' definitions in slot
+// "Cseq" registered at module load, its 9 commands' definitions in slot
 // order, the translator of their argument names and each command's
 // argument step, all from the binding's argument layer (vtcl_auto.h). The
 // command bodies are cseq_tcl.cpp; the operations they apply to the window
@@ -24,10 +24,11 @@ enum CSEQ_AUTO_ARGUMENT_ENUM
     CSEQ_AUTO_ARG_PATH,
     CSEQ_AUTO_ARG_REJECT,
     CSEQ_AUTO_ARG_SELECT_DEVICE,
-    CSEQ_AUTO_ARG_EMPTY,  // 10: no name given
+    CSEQ_AUTO_ARG_ANSWER,
+    CSEQ_AUTO_ARG_EMPTY,  // 11: no name given
 };
 
-// The 8 commands by slot: X(slot, name without "cseq_").
+// The 9 commands by slot: X(slot, name without "cseq_").
 #define CSEQ_AUTO_COMMANDS(X)              \
     X(0, frame_trigger_select_device)      \
     X(1, frame_trigger_open_file)          \
@@ -36,7 +37,8 @@ enum CSEQ_AUTO_ARGUMENT_ENUM
     X(4, frame_trigger_cell_changed)       \
     X(5, dlg_trigger_select_device)        \
     X(6, dlg_trigger_file_dialog)          \
-    X(7, modal_dialog_accept)
+    X(7, modal_dialog_accept)              \
+    X(8, frame_trigger_close)
 
 extern "C" int Cseq_Init(Tcl_Interp* interp);
 extern "C" int Cseq_Unload(Tcl_Interp* interp);

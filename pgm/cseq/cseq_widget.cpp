@@ -188,6 +188,7 @@ void CSEQ_WIDGET::fill_table()
     const PGM_JTAG_BSR* bsr = m_element->get_jtag_bsr();
     if (bsr == nullptr)
         CSEQ_INTERNAL_ERROR("no jtag bsr", k_source);
+    m_filling = true;
     clear_table();
     for (unsigned i = 0; i < bsr->n_bsr_cells(); ++i)
     {
@@ -200,6 +201,8 @@ void CSEQ_WIDGET::fill_table()
         m_table->setItem(row, STATE_COLUMN,
                          create_table_item(editable ? state_text(bsr->get_bsr_setting(i)) : CSEQ_LOCKED_STR, editable));
     }
+    m_filling = false;
+    set_unsaved_edits(false);
 }
 
 void CSEQ_WIDGET::clear_table()
@@ -244,8 +247,15 @@ bool CSEQ_WIDGET::on_select_device()
     return taken;
 }
 
+bool CSEQ_WIDGET::may_replace_table() const
+{
+    return !m_unsaved_edits || !m_may_drop_edits || m_may_drop_edits();
+}
+
 bool CSEQ_WIDGET::select_device()
 {
+    if (!may_replace_table())
+        return false;
     THR_DRL_HANDLE module = thr_drl_load("prog_gui.dll");
     auto run_dialog =
         module ? reinterpret_cast<EXPORT_DEVICE_DLG>(thr_drl_find_function(module, "pgmwq_export_device_dlg")) : nullptr;
@@ -323,6 +333,16 @@ void CSEQ_WIDGET::on_table_selection_changed(int current_row, int current_column
 void CSEQ_WIDGET::on_edited()
 {
     m_save_button->setEnabled(true);
+    if (!m_filling)
+        set_unsaved_edits(true);
+}
+
+void CSEQ_WIDGET::set_unsaved_edits(bool unsaved)
+{
+    if (unsaved == m_unsaved_edits)
+        return;
+    m_unsaved_edits = unsaved;
+    emit emit_unsaved_edits_changed(unsaved);
 }
 
 void CSEQ_WIDGET::reject()

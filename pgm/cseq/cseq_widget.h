@@ -11,7 +11,9 @@
 // state is never written (its user name is).
 //
 // The Save button doubles as the modified mark: any change of an item and a
-// new device enable it, a successful open or save disables it.
+// new device enable it, a successful open or save disables it. The unsaved
+// edits are the changes of items since the table was last filled, read or
+// written: a new device alone holds none.
 //
 // Choosing another device makes the widget untitled again, so that Save
 // asks for a name rather than writing to a path the user never chose.
@@ -20,6 +22,7 @@
 // error ends that action with its box and the widget stays.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QString>
@@ -56,6 +59,10 @@ public:
     // Writes the names of every row and the states of the editable rows
     // into the element's register description.
     void save_to_element();
+    // Whether the table holds edits no file has yet.
+    bool has_unsaved_edits() const { return m_unsaved_edits; }
+    // Save (Save As... while untitled): true when the edits reached a file.
+    bool save_edits();
 
     QLineEdit* m_device_edit;
     QLineEdit* m_file_edit;
@@ -82,9 +89,14 @@ public:
     std::string m_open_refusal;
     QString m_device_name;
     QString m_file_name;
+    // Asked before a device choice or an opened file replaces unsaved
+    // edits: false keeps them (and the table). None set: they go.
+    std::function<bool()> m_may_drop_edits;
 
 signals:
     void emit_close_widget();
+    // The table came to hold unsaved edits, or no longer holds any.
+    void emit_unsaved_edits_changed(bool unsaved);
 
 public slots:
     void reject();
@@ -103,6 +115,7 @@ private:
     static QTableWidgetItem* create_table_item(const QString& text, bool editable);
     static QString state_text(char setting);
     bool select_device();
+    bool may_replace_table() const;
     void take_element(PGM_CHAIN_ELEMENT* element);
     void open_ips_file();
     void save();
@@ -110,4 +123,9 @@ private:
     // The file the user picks: null text when the dialog was cancelled.
     QString run_file_dialog(bool for_saving);
     void edit_current(int column);
+    void set_unsaved_edits(bool unsaved);
+
+    bool m_unsaved_edits = false;
+    // Items that the table itself puts in are no edits.
+    bool m_filling = false;
 };

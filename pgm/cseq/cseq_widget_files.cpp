@@ -63,6 +63,13 @@ void CSEQ_WIDGET::on_save_as()
     zui_run_guarded([this] { save_as(); });
 }
 
+bool CSEQ_WIDGET::save_edits()
+{
+    const unsigned done_before = m_files_done;
+    zui_run_guarded([this] { save(); });
+    return m_files_done != done_before && !m_unsaved_edits;
+}
+
 QString CSEQ_WIDGET::run_file_dialog(bool for_saving)
 {
     VFCQ_FILE_DLG dialog(this, Qt::WindowFlags());
@@ -86,6 +93,11 @@ QString CSEQ_WIDGET::run_file_dialog(bool for_saving)
 void CSEQ_WIDGET::open_ips_file()
 {
     m_open_refusal.clear();
+    if (!may_replace_table())
+    {
+        m_open_refusal = "the edits of " + m_file_name.toLocal8Bit().toStdString() + " are not saved";
+        return;
+    }
     const QString chosen = run_file_dialog(false);
     if (chosen.isNull())
         return;
@@ -131,6 +143,7 @@ void CSEQ_WIDGET::save()
     ++m_files_done;
     m_save_button->setEnabled(false);
     m_element->set_ips_filename(path);
+    set_unsaved_edits(false);
 }
 
 namespace {
@@ -179,4 +192,5 @@ void CSEQ_WIDGET::save_as()
     m_file_edit->setText(m_file_name);
     m_element->set_ips_filename(path);
     m_untitled = false;
+    set_unsaved_edits(false);
 }

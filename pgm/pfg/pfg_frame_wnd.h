@@ -106,6 +106,13 @@ protected:
 
 private:
     PGMIO_CONFIG_SCHEME first_mode_offering(PGM_COMMON_XML_PFG_PFG* project) const;
+    // Shows why the project's output name cannot be taken, if it cannot.
+    bool refuses_output_names(const QString& document, PGM_COMMON_XML_PFG_PFG* project);
+
+public:
+    const QString& get_output_name_refusal() const { return m_output_name_refusal; }
+
+private:
     void create_main_frame();
     void create_menus();
     void create_main_window_menus();
@@ -140,6 +147,9 @@ private:
     // The project as last opened, saved or reset, written out: any edit of
     // the tree, by whichever page or dialog, shows as a difference.
     std::string m_unmodified_text;
+    // Why the last open_file refused the project's output name (empty when
+    // it did not).
+    QString m_output_name_refusal;
 };
 
 // The title of the generator's boxes and busy dialogs.

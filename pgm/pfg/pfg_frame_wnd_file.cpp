@@ -12,6 +12,7 @@
 #include "pfg_file_assistant.h"
 #include "pfg_gui_internal_error.h"
 #include "pfg_gui_util.h"
+#include "pfg_tab_output_files.h"
 #include "pfg_util.h"
 
 #include "flashdb.h"
@@ -82,6 +83,7 @@ PGMIO_CONFIG_SCHEME PFG_FRAME_WND::first_mode_offering(PGM_COMMON_XML_PFG_PFG* p
 bool PFG_FRAME_WND::open_file(const QString& given_name)
 {
     bool result = false;
+    m_output_name_refusal.clear();
     zui_run_guarded([&] {
         // Absolute before the working folder becomes the project's.
         const QString name = QString::fromLocal8Bit(FIO_PATH(given_name.toLocal8Bit().toStdString()).fullpath().c_str());
@@ -89,6 +91,8 @@ bool PFG_FRAME_WND::open_file(const QString& given_name)
         if (!PFG_UTIL::parse(&loaded, name.toLocal8Bit().toStdString()))
             return;
         std::shared_ptr<PGM_COMMON_XML_PFG_PFG> project(loaded);
+        if (refuses_output_names(name, project.get()))
+            return;
         enter_project_folder(name);
         PFG_GUI_UTIL::make_paths_absolute(project.get());
         std::string custom_dir;
@@ -113,6 +117,24 @@ bool PFG_FRAME_WND::open_file(const QString& given_name)
         mark_unmodified();
     });
     return result;
+}
+
+// A project whose output name the Name box would refuse is not opened:
+// its files would be made elsewhere than in its output directory. The
+// refusal is shown and answered.
+bool PFG_FRAME_WND::refuses_output_names(const QString& document, PGM_COMMON_XML_PFG_PFG* project)
+{
+    for (const PGM_COMMON_XML_PFG_OUTPUT_FILE* output : PFG_FILE_ASSISTANT::get_output_file_elements(project))
+    {
+        const QString refusal =
+            PFG_TAB_OUTPUT_FILES::refusal_of_name(QString::fromLocal8Bit(output->attribute.name.c_str()));
+        if (refusal.isEmpty())
+            continue;
+        m_output_name_refusal = tr("Cannot open the project %1. %2").arg(document, refusal);
+        show_box(QMessageBox::Critical, m_output_name_refusal);
+        return true;
+    }
+    return false;
 }
 
 bool PFG_FRAME_WND::save_as(const FIO_PATH&)

@@ -9,6 +9,7 @@
 
 #include "appframe.h"
 #include "filepaths.h"
+#include "pgm_common_xml_utf.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -18,6 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
+#include <QValidator>
+
+#include <climits>
 
 namespace
 {
@@ -44,6 +49,33 @@ QString get_default_directory()
     return shown_directory(directory);
 }
 
+// Room the longest extension an output or secondary file adds to the base
+// name takes in a file name.
+constexpr int EXTENSION_ROOM = 16;
+
+// The Name box: text a project document can hold and that names a file in
+// the output directory; a name that could still become one ("." before
+// its next letter, an empty box) waits. A refused text names its refusal
+// in a tip beside the box.
+class OUTPUT_NAME_VALIDATOR : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        if (!pgm_xml_is_storable_text(input.toStdString()))
+            return Invalid;
+        const QString refusal = PFG_TAB_OUTPUT_FILES::refusal_of_name(input);
+        if (refusal.isEmpty())
+            return Acceptable;
+        if (input.isEmpty() || input == QLatin1String(".") || input == QLatin1String(".."))
+            return Intermediate;
+        if (auto* box = qobject_cast<QWidget*>(parent()))
+            QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), refusal, box);
+        return Invalid;
+    }
+};
+
 void link(const QObject* sender, const char* signal, const QObject* receiver, const char* slot, int line)
 {
     vfcq_safe_connect(sender, signal, receiver, slot, Qt::AutoConnection, SOURCE, line);
@@ -68,8 +100,8 @@ PFG_TAB_OUTPUT_FILES::PFG_TAB_OUTPUT_FILES(std::shared_ptr<PGM_COMMON_XML_PFG_PF
     directory_row->addWidget(m_directory_edit);
     directory_row->addWidget(m_browse_button);
     m_name_edit = new QLineEdit;
+    m_name_edit->setValidator(new OUTPUT_NAME_VALIDATOR(m_name_edit));
     PFG_GUI_UTIL::accept_storable_text_only(m_directory_edit);
-    PFG_GUI_UTIL::accept_storable_text_only(m_name_edit);
     auto* form = new QFormLayout;
     form->addRow(tr("Output directory:"), directory_row);
     form->addRow(tr("Name:"), m_name_edit);
@@ -98,6 +130,20 @@ PFG_TAB_OUTPUT_FILES::PFG_TAB_OUTPUT_FILES(std::shared_ptr<PGM_COMMON_XML_PFG_PF
 }
 
 PFG_TAB_OUTPUT_FILES::~PFG_TAB_OUTPUT_FILES() = default;
+
+QString PFG_TAB_OUTPUT_FILES::refusal_of_name(const QString& name)
+{
+    const QString quoted = QStringLiteral("The output file name \"%1\" ").arg(name);
+    if (name.isEmpty())
+        return QStringLiteral("The output file name is empty.");
+    if (name.contains(QLatin1Char('/')))
+        return quoted + QStringLiteral("has a folder part: the files are made in the output directory.");
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return quoted + QStringLiteral("names a folder.");
+    if (name.toLocal8Bit().size() > NAME_MAX - EXTENSION_ROOM)
+        return quoted + QStringLiteral("is longer than %1 bytes, too long for a file name.").arg(NAME_MAX - EXTENSION_ROOM);
+    return QString();
+}
 
 void PFG_TAB_OUTPUT_FILES::set_pfg(std::shared_ptr<PGM_COMMON_XML_PFG_PFG> pfg)
 {

@@ -31,6 +31,13 @@ public:
     void refresh();
     void reset();
 
+    // Why the base name cannot name the output files, empty when it can:
+    // the files are made in the output directory, so a name with a folder
+    // part, one that is a folder or one too long for a file once its
+    // extension is added is refused. The box takes no such name as typed
+    // (the refusal shows beside it), nor does any other way in.
+    static QString refusal_of_name(const QString& name);
+
     QLineEdit* get_name_edit() const { return m_name_edit; }
     QLineEdit* get_directory_edit() const { return m_directory_edit; }
     QPushButton* get_browse_button() const { return m_browse_button; }

@@ -83,9 +83,12 @@ const std::map<std::string, const char*> k_close_answers = {
     {"cancel", "Cancel"},
 };
 
+// A window whose close was accepted is gone for a script, though it is
+// deleted only at the next turn of the event loop.
 PFG_FRAME_WND* find_window()
 {
-    return zui_find_frame_wnd<PFG_FRAME_WND>(VFC_CLSID_PFG_DEFAULT_DOC);
+    PFG_FRAME_WND* window = zui_find_frame_wnd<PFG_FRAME_WND>(VFC_CLSID_PFG_DEFAULT_DOC);
+    return window != nullptr && !window->is_closed() ? window : nullptr;
 }
 
 // The command's body run on the open window; without one the command fails.
@@ -103,10 +106,15 @@ VTCL_AUTO_COMMAND(pfg, frame_trigger_open_project)
         const char* path = args.get_one_arg_option(PFG_AUTO_ARG_PATH);
         if (path == nullptr || *path == '\0')
             return vtcl_fail(interp, "pfg_frame_trigger_open_project: no -path given");
-        if (!frame.open_file(QString::fromLocal8Bit(path)))
-            return vtcl_fail(interp,
-                             std::string("pfg_frame_trigger_open_project: cannot open the generator project ") + path);
-        return TCL_OK;
+        const ZUI_FINAL_MESSAGE final_word;
+        if (frame.open_file(QString::fromLocal8Bit(path)))
+            return TCL_OK;
+        // The window's own refusal, else the first error the open posted.
+        std::string cause = frame.get_output_name_refusal().toLocal8Bit().toStdString();
+        if (cause.empty())
+            cause = final_word.cause_said();
+        return vtcl_fail(interp, std::string("pfg_frame_trigger_open_project: cannot open the generator project ") +
+                                     path + (cause.empty() ? "" : ": " + cause));
     });
 }
 
@@ -134,6 +142,9 @@ VTCL_AUTO_COMMAND(pfg, frame_trigger_output_name)
         auto* outputs = qobject_cast<PFG_TAB_OUTPUT_FILES*>(frame.get_tab_widget()->widget(0));
         if (name == nullptr || outputs == nullptr || !outputs->get_name_edit()->isEnabled())
             return vtcl_fail(interp, "pfg_frame_trigger_output_name: the Name box takes no name");
+        const QString refusal = PFG_TAB_OUTPUT_FILES::refusal_of_name(QString::fromLocal8Bit(name));
+        if (!refusal.isEmpty())
+            return vtcl_fail(interp, "pfg_frame_trigger_output_name: " + refusal.toLocal8Bit().toStdString());
         outputs->get_name_edit()->setText(QString::fromLocal8Bit(name));
         if (outputs->get_name_edit()->text() != QString::fromLocal8Bit(name))
             return vtcl_fail(interp, std::string("pfg_frame_trigger_output_name: the Name box refused ") + name);

@@ -578,7 +578,6 @@ void PGMTQ_FRAME_WND::closeEvent(QCloseEvent* event)
         if (m_active_tab_in_progress == k_idle)
         {
             ZUI_FRAME_WND::closeEvent(event);
-            m_closed = event->isAccepted();
             return;
         }
         event->ignore();

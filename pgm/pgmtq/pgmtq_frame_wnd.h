@@ -77,8 +77,6 @@ public:
     QAction* get_flush_cache_action() const { return m_flush_cache_action; }
     QMenu* get_options_menu() const { return m_options_menu; }
     quint8 get_active_tab_in_progress() const { return m_active_tab_in_progress; }
-    // The window took its close: Qt deletes it later, its commands end now.
-    bool is_closed() const { return m_closed; }
     bool is_playing() const { return m_parser != nullptr || m_counting != nullptr; }
     // The playbacks started so far, and how the last one ended: whether the
     // whole file ran, and the session log's word on its end.
@@ -162,7 +160,6 @@ private:
     void connect_idcode_thread(unsigned run);
 
     quint8 m_active_tab_in_progress = 0xFF;
-    bool m_closed = false;
     FIO_PATH m_file_path;
     QGroupBox* m_tap_state_group = nullptr;
     QGroupBox* m_device_chain_group = nullptr;

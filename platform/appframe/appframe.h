@@ -229,7 +229,11 @@ public:
     virtual bool save_as(const QString& name);
     // File > Save: the document under its name; an untitled one under the
     // name the Save As dialog gives (none given: nothing is written, false).
-    bool save_document();
+    // A frame that keeps its document itself (its own file dialogs) saves
+    // it here; the close question's Save runs it too.
+    virtual bool save_document();
+    // The document's name as the close question names it.
+    virtual QString get_unsaved_document_name() const;
     // The name the Save As dialog gives, empty when it was not accepted.
     QString ask_save_name();
     // Stops the frame's workers and waits for their end; a window calls it
@@ -241,6 +245,13 @@ public:
     // work turns it on. Cancel, a Save that wrote nothing, or no answer in
     // test mode keeps the window open.
     virtual bool asks_to_save_modified() const;
+    // Whether the window's changes may go (to close it, or before its
+    // document is replaced): true when unmodified, not asking, saved or
+    // discarded by the Save / Discard / Cancel question.
+    bool may_drop_changes();
+    // The window's close was accepted: it goes once the event loop runs
+    // again, and a script's commands until then find it closed.
+    bool is_closed() const { return m_closed; }
     virtual void on_open_action();
     virtual QMap<QString, QStringList> get_toolbar_categories() const;
     virtual QAction* create_pgmw_jam_file_action();
@@ -293,6 +304,7 @@ private:
     QLabel* m_status_display = nullptr;
     QAction* m_jam_file_action = nullptr;
     bool m_built = false;
+    bool m_closed = false;
 };
 
 // ---------------------------------------------------------------- frame manager

@@ -58,8 +58,7 @@ void keep_modified_placeholder(QWidget* window)
 // (saved, or its changes discarded). A box left unanswered is cancelled.
 bool settle_unsaved_changes(ZUI_FRAME_WND* frame)
 {
-    const QString document = frame->get_document();
-    const QString name = document.isEmpty() ? QStringLiteral("the new document") : QFileInfo(document).fileName();
+    const QString name = frame->get_unsaved_document_name();
     QMessageBox box(QMessageBox::Warning, without_placeholder(frame->windowTitle()),
                     QStringLiteral("Do you want to save the changes to %1?").arg(name),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, frame);
@@ -444,6 +443,11 @@ bool ZUI_FRAME_WND::save_document()
     return save_as(name);
 }
 
+QString ZUI_FRAME_WND::get_unsaved_document_name() const
+{
+    return m_document.isEmpty() ? QStringLiteral("the new document") : QFileInfo(m_document).fileName();
+}
+
 bool ZUI_FRAME_WND::stop_workers()
 {
     return true;
@@ -509,9 +513,15 @@ void ZUI_FRAME_WND::closeEvent(QCloseEvent* event)
     event->ignore();
     if (!close_tool_windows(this))
         return;
-    if (isWindowModified() && asks_to_save_modified() && !settle_unsaved_changes(this))
+    if (!may_drop_changes())
         return;
+    m_closed = true;
     event->accept();
+}
+
+bool ZUI_FRAME_WND::may_drop_changes()
+{
+    return !isWindowModified() || !asks_to_save_modified() || settle_unsaved_changes(this);
 }
 
 bool ZUI_FRAME_WND::event(QEvent* event)

@@ -182,11 +182,16 @@ TEST_F(CseqFiles, AFileOfAnotherDeviceIsRefusedAndTheTableStays)
     {
         SCOPED_TRACE(refused);
         QString box;
+        // The edit is asked about first: let the open go on.
+        cseq_test_answer_next(is_a<QMessageBox>, [](QWidget* question) {
+            qobject_cast<QMessageBox*>(question)->button(QMessageBox::Discard)->click();
+        });
         cseq_test_file_dialog_next(QString::fromStdString(refused));
         cseq_test_read_next_box(&box);
         widget->m_open_file_button->click();
         EXPECT_EQ(box.toStdString(), "I/O Pin State File " + refused + " is incompatible with selected device");
         EXPECT_EQ(cseq_test_rows(widget), before);
+        EXPECT_TRUE(widget->has_unsaved_edits()) << "the table still holds the edit";
         EXPECT_EQ(widget->m_file_edit->text(), "untitled.ips");
         EXPECT_TRUE(widget->m_element->get_ips_filename().empty());
     }
@@ -209,6 +214,113 @@ TEST_F(CseqFiles, AFailedSaveKeepsSaveEnabledAndTheEditsInTheElement)
     EXPECT_EQ(widget->m_file_edit->text(), "untitled.ips");
     EXPECT_EQ(widget->m_element->get_jtag_bsr()->get_bsr_setting(2), '0');
     EXPECT_TRUE(std::filesystem::is_directory(m_dir + "/taken.ips"));
+}
+
+// Edits the table holds are the window's modified mark, and closing the
+// window then asks Save / Discard / Cancel about the file it shows: Cancel
+// or no answer keeps window and edits, Discard writes nothing, Save of the
+// untitled file asks for a name (none given: the window stays), and a save
+// clears the mark. A table that only a device filled asks nothing.
+TEST_F(CseqFiles, ClosingWithUnsavedEditsAsksAndKeepsThemUnlessDiscarded)
+{
+    struct ROW
+    {
+        const char* answer;
+        QMessageBox::StandardButton button;  // NoButton: unanswered
+        const char* saved_as;                // the Save dialog's name; null: cancelled
+        bool closes;
+    };
+    const ROW rows[] = {
+        {"none", QMessageBox::NoButton, nullptr, false},
+        {"Cancel", QMessageBox::Cancel, nullptr, false},
+        {"Save, no name", QMessageBox::Save, nullptr, false},
+        {"Discard", QMessageBox::Discard, nullptr, true},
+        {"Save", QMessageBox::Save, "kept", true},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.answer);
+        CSEQ_WIDGET* widget = window_with("ZB2C100");
+        ASSERT_NE(widget, nullptr);
+        auto* frame = qobject_cast<CSEQ_FRAME_WND*>(widget->window());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(frame->isWindowModified()) << "a device alone is no edit";
+        widget->m_table->item(1, 1)->setText("cs_n");
+        EXPECT_TRUE(frame->isWindowModified());
+        QString question;
+        if (row.button != QMessageBox::NoButton)
+            cseq_test_answer_next(is_a<QMessageBox>, [&question, button = row.button](QWidget* box) {
+                question = qobject_cast<QMessageBox*>(box)->text();
+                qobject_cast<QMessageBox*>(box)->button(button)->click();
+            });
+        if (row.button == QMessageBox::Save)
+            cseq_test_file_dialog_next(row.saved_as ? in_dir(row.saved_as) : QString());
+        widget->m_close_button->click();
+        EXPECT_EQ(frame->isVisible(), !row.closes);
+        if (row.button != QMessageBox::NoButton)
+        {
+            EXPECT_EQ(question, "Do you want to save the changes to untitled.ips?");
+        }
+        else
+        {
+            EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{"Pin State Editor"});
+            zui_clear_modal_answers();
+        }
+        EXPECT_EQ(std::filesystem::exists(m_dir + "/kept.ips"), row.saved_as != nullptr);
+        if (row.saved_as != nullptr)
+        {
+            EXPECT_NE(cseq_test_read_file(m_dir + "/kept.ips").find("PIN IO1 1 cs_n\n"), std::string::npos);
+            EXPECT_FALSE(frame->isWindowModified());
+        }
+        if (!row.closes)
+        {
+            EXPECT_EQ(widget->m_table->item(1, 1)->text(), "cs_n");
+            EXPECT_TRUE(frame->isWindowModified());
+            EXPECT_TRUE(frame->windowTitle().endsWith("[*]")) << frame->windowTitle().toStdString();
+        }
+    }
+
+    CSEQ_WIDGET* untouched = window_with("ZB2C100");
+    ASSERT_NE(untouched, nullptr);
+    EXPECT_TRUE(untouched->window()->close()) << "nothing to ask about";
+}
+
+// Another device or an opened file would replace the edited table: the
+// window asks first, Cancel keeps table and device, Discard lets the new
+// one in.
+TEST_F(CseqFiles, ADeviceOrFileThatReplacesUnsavedEditsIsAskedAbout)
+{
+    const std::string file = m_dir + "/in.ips";
+    std::ofstream(file) << "ZENTREL_IPS 1\nDEVICE ZB2C100\nPIN IO1 0 clk\n";
+    const struct
+    {
+        const char* action;
+        QPushButton* CSEQ_WIDGET::*button;
+    } actions[] = {{"Select Device...", &CSEQ_WIDGET::m_select_device_button},
+                   {"Open IPS File...", &CSEQ_WIDGET::m_open_file_button}};
+    for (const auto& action : actions)
+    {
+        SCOPED_TRACE(action.action);
+        CSEQ_WIDGET* widget = window_with("ZB2C100");
+        ASSERT_NE(widget, nullptr);
+        widget->m_table->item(1, 1)->setText("cs_n");
+        cseq_test_answer_next(is_a<QMessageBox>,
+                              [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Cancel)->click(); });
+        (widget->*action.button)->click();
+        EXPECT_EQ(widget->m_device_edit->text(), "ZB2C100");
+        EXPECT_EQ(widget->m_table->item(1, 1)->text(), "cs_n");
+        EXPECT_TRUE(widget->has_unsaved_edits());
+
+        cseq_test_answer_next(is_a<QMessageBox>,
+                              [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Discard)->click(); });
+        if (action.button == &CSEQ_WIDGET::m_select_device_button)
+            cseq_test_choose_device_next("ZBV100");
+        else
+            cseq_test_file_dialog_next(QString::fromStdString(file));
+        (widget->*action.button)->click();
+        EXPECT_FALSE(widget->has_unsaved_edits());
+        EXPECT_EQ(widget->m_table->item(1, 1)->text(), action.button == &CSEQ_WIDGET::m_open_file_button ? "clk" : "");
+    }
 }
 
 }  // namespace

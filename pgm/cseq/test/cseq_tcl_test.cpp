@@ -80,19 +80,20 @@ TEST(CseqTclDefinitions, EveryCommandHasItsArguments)
         "cseq_dlg_trigger_select_device device:text:req family:text:req path:text:opt select_device:flag:opt",
         "cseq_dlg_trigger_file_dialog path:text:req",
         "cseq_modal_dialog_accept",
+        "cseq_frame_trigger_close path:text:opt answer:text:opt",
     };
-    for (int slot = 0; slot < 8; ++slot)
+    for (int slot = 0; slot < 9; ++slot)
     {
         const VTCL_CMD_DEFINITION* definition = cseq_auto_definition(slot);
         EXPECT_STREQ(definition->package, "cseq");
         EXPECT_EQ(described(*definition), table[slot]) << "slot " << slot;
         EXPECT_EQ(definition->value_name, nullptr) << "no keywords";
     }
-    EXPECT_EQ(cseq_auto_get_argument_enum_by_string(""), 10);
+    EXPECT_EQ(cseq_auto_get_argument_enum_by_string(""), 11);
     EXPECT_EQ(cseq_auto_get_argument_enum_by_string("sel"), 0) << "abbreviations are the commands'";
     EXPECT_EQ(cseq_auto_get_frame_trigger_save_argument_enum_by_string("cell"), 0);
     MSG_CAPTURE capture;
-    EXPECT_FALSE(msg_run_guarded([] { cseq_auto_get_string_by_argument_enum(10); }));
+    EXPECT_FALSE(msg_run_guarded([] { cseq_auto_get_string_by_argument_enum(11); }));
     EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR),
               std::vector<std::string>{"The calling function has passed an illegal CSEQ_AUTO_ARGUMENT_ENUM"});
 }

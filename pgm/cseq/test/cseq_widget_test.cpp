@@ -17,6 +17,7 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -247,6 +248,10 @@ TEST_F(CseqWindow, TwoWindowsEditTwoDevicesIndependently)
     second->get_widget()->m_table->item(0, 1)->setText("second");
     EXPECT_EQ(first->get_widget()->m_table->item(0, 1)->text(), "");
     EXPECT_NE(first->get_widget()->m_element, second->get_widget()->m_element);
+    // The edit is asked about; discarded, the window goes.
+    cseq_test_answer_next(is_a<QMessageBox>, [](QWidget* question) {
+        qobject_cast<QMessageBox*>(question)->button(QMessageBox::Discard)->click();
+    });
     second->get_widget()->m_close_button->click();
     EXPECT_FALSE(second->isVisible());
     EXPECT_TRUE(first->isVisible()) << "closing one window leaves the other";

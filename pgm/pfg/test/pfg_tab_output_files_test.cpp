@@ -22,6 +22,9 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
+#include <QApplication>
+#include <QClipboard>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,35 @@ TEST_F(PfgTabOutputFiles, TheDirectoryFieldWritesEveryOutputFileAtEachKeystroke)
     m_tab->get_name_edit()->clear();
     field->setFocus();
     EXPECT_EQ(m_tab->get_name_edit()->text(), "output_file");
+}
+
+// The Name box takes a file name only: a slash typed or pasted is refused
+// with the reason beside the box, and the output keeps the name it had; a
+// leading dot waits for the rest of the name.
+TEST_F(PfgTabOutputFiles, TheNameBoxRefusesAFolderPartNamingIt)
+{
+    set_project_directory(m_dir.string());
+    open("Active Serial x4");
+    check(row(4));
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+    QLineEdit* name = m_tab->get_name_edit();
+    name->setFocus();
+    name->clear();
+    QTest::keyClicks(name, "sub/boot");
+    EXPECT_EQ(name->text(), "subboot");
+    EXPECT_EQ(QToolTip::text().toStdString(),
+              "The output file name \"sub/\" has a folder part: the files are made in the output directory.");
+    EXPECT_EQ(row(4).siblingAtColumn(1).data().toString(), "subboot.jic");
+
+    name->selectAll();
+    QApplication::clipboard()->setText("/dev/full");
+    name->paste();
+    EXPECT_EQ(name->text(), "subboot") << "a pasted path is refused whole";
+    name->clear();
+    QTest::keyClicks(name, ".hidden");
+    EXPECT_EQ(name->text(), ".hidden");
+    EXPECT_EQ(row(4).siblingAtColumn(1).data().toString(), ".hidden.jic");
 }
 
 // One encoding both ways: a non-ASCII folder and base name come back from

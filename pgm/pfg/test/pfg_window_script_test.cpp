@@ -156,4 +156,70 @@ TEST_F(PfgWindowScript, AModifiedProjectIsClosedOnlyAsTheQuestionIsAnswered)
     }
 }
 
+// A closed window is gone for the script: Generate after the close writes
+// nothing and fails.
+TEST_F(PfgWindowScript, AClosedWindowGeneratesNothing)
+{
+    make_project();
+    const ZENTREL_PROGRAM_RUN run =
+        script("pfgw", "package require ::zentrel::pfg\npfg_frame_trigger_open_project -path {" + path("p.pfg") +
+                           "}\npfg_frame_trigger_close\n"
+                           "puts \"generate: [catch pfg_frame_trigger_generate m] $m\"\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("generate: 1 no generator window is open"), std::string::npos) << run.out << run.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "boot.jic"));
+    expect_no_crash(run);
+}
+
+// The output name is a file name in the output directory: a name with a
+// folder part, one that is a folder or one too long for a file is refused
+// naming it, by the command and in a project opened, and the project then
+// generates under the name it had.
+TEST_F(PfgWindowScript, AnOutputNameThatIsNoFileNameIsRefused)
+{
+    make_project();
+    const struct
+    {
+        std::string name;
+        std::string refusal;
+    } rows[] = {
+        {"/dev/full", "The output file name \"/dev/full\" has a folder part: the files are made in the output "
+                      "directory."},
+        {"sub/boot", "The output file name \"sub/boot\" has a folder part"},
+        {"..", "The output file name \"..\" names a folder."},
+        {"", "The output file name is empty."},
+        {std::string(250, 'n'), "The output file name \"" + std::string(250, 'n') +
+                                    "\" is longer than 239 bytes, too long for a file name."},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name.substr(0, 20));
+        std::filesystem::remove(m_dir / "boot.jic");
+        const ZENTREL_PROGRAM_RUN run = script(
+            "pfgw", "package require ::zentrel::pfg\npfg_frame_trigger_open_project -path {" + path("p.pfg") +
+                        "}\nputs \"name: [catch {pfg_frame_trigger_output_name -name {" + row.name +
+                        "}} m] $m\"\nputs \"generate: [pfg_frame_trigger_generate]\"\n");
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("name: 1 pfg_frame_trigger_output_name: " + row.refusal), std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("generate: ok"), std::string::npos) << run.out << run.err;
+        EXPECT_TRUE(std::filesystem::exists(m_dir / "boot.jic"));
+        expect_no_crash(run);
+    }
+
+    const std::string good = text_of("p.pfg");
+    const size_t at = good.find("name=\"boot\"");
+    ASSERT_NE(at, std::string::npos) << good;
+    write("p.pfg", std::string(good).replace(at, 11, "name=\"/dev/full\""));
+    std::filesystem::remove(m_dir / "boot.jic");
+    const ZENTREL_PROGRAM_RUN loaded = open_and_generate();
+    EXPECT_EQ(loaded.status, 1) << loaded.out << loaded.err;
+    EXPECT_NE(loaded.err.find("cannot open the generator project " + path("p.pfg") + ": Cannot open the project " +
+                              path("p.pfg") + ". The output file name \"/dev/full\" has a folder part"),
+              std::string::npos)
+        << loaded.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "boot.jic"));
+    expect_no_crash(loaded);
+}
+
 }  // namespace
