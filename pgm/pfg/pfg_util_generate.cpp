@@ -432,6 +432,18 @@ bool fits_its_flash(PGMIO_CCF& setup)
     return overflow.empty() || generic_error(setup.get_output_file(), overflow);
 }
 
+// A key-programming file asked for that cannot be made is refused before
+// any file of the index is written.
+bool key_prog_file_can_be_made(const PGMIO_CCF& setup)
+{
+    if (!setup.get_gen_kpf())
+        return true;
+    for (const PGM_CHAIN_ELEMENT* element : setup.get_device_chain(0, 0))
+        if (const std::string refusal = PGMIO_CCF::key_prog_file_refusal(*element); !refusal.empty())
+            return generic_error(setup.get_output_file(), refusal);
+    return true;
+}
+
 // One bitstream index of an output, with a setup of its own.
 bool generate_index(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file, unsigned index,
                     OUTPUT_FILES& files)
@@ -451,6 +463,8 @@ bool generate_index(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FI
         return false;
     if (type == PFG_POF_FILE_TYPE && pfg_is_quenby_device(setup->get_device()))
         return write_quenby_pof(*setup) && write_secondary_rpd(*setup);
+    if ((is_conversion_type(type) || type == PFG_EKP_FILE_TYPE) && !key_prog_file_can_be_made(*setup))
+        return false;
     if (is_conversion_type(type) && !fits_its_flash(*setup))
         return false;
     if (is_conversion_type(type))

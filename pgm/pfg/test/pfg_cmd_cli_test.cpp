@@ -504,6 +504,11 @@ TEST_F(PfgCmdCli, WhatCannotBeAppliedFailsTheRunAndKeepsTheOlderFile)
         {{"-o", "key_file=folder", "-o", "key=key1", "q.sof", "out.ekp"},
          "out.ekp",
          {"Key file folder is not a readable file of 256-bit keys"}},
+        // A flash FPGA's key file holds its key area, which no key makes:
+        // a file of the key would be one the device and the programmer refuse.
+        {{"-o", "key_file=k.txt", "-o", "key=key1", "q.sof", "out.ekp"},
+         "out.ekp",
+         {"Device ZQ02SA takes a key-programming file that holds its key area, which no key makes"}},
     };
     for (const auto& c : cases)
     {
