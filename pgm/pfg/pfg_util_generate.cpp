@@ -262,6 +262,18 @@ bool refuse_unwritten_verify(PGM_COMMON_XML_PFG_PFG* object, const PGM_CHAIN_ELE
                                      ": an SRAM FPGA's configuration is not read back; use operation=P or PB");
 }
 
+// The one device of a file's SVF asks for the operation the SVF plays
+// (without it the file would check the ID code only), and that operation
+// must be one the SVF carries out for it.
+bool svf_plays_asked_operation(PGM_COMMON_XML_PFG_PFG* object, const PGMIO_CCF& setup, PGM_CHAIN_ELEMENT& element,
+                               const FIO_PATH& output)
+{
+    const PGMIO_FILE_OPTIONS& options = *setup.get_file_options();
+    element.set_operation_mask(PGMIO_SVF::convert_svfe_op_to_pgm_op_mask(SVFE_OPERATION(options.m_svf_operation),
+                                                                        options.m_svf_blank_check));
+    return refuse_unwritten_verify(object, element, output);
+}
+
 bool build_chain(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE type, const FIO_PATH& input,
                  const FIO_PATH& output, OWNED_CHAIN& owned)
 {
@@ -273,9 +285,18 @@ bool build_chain(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE
         // Each device's file is read: the file plays what its row holds.
         const bool read = PGMIO_CDF::read(input.fullpath(), mode, owned.chain, nullptr, true);
         owned.own_all();
+        // The generator takes no non_volatile_key for a chain: the key
+        // storage is the programmer's for the same chain description.
+        cpfcore_give_key_storage(owned.chain, false);
         return read;
     }
-    case PFG_EXT_EKP: return element_of_file(owned, input, output);
+    case PFG_EXT_EKP:
+        if (!element_of_file(owned, input, output))
+            return false;
+        cpfcore_give_key_storage(owned.chain, false);
+        // The key file alone asks for what it is made for: programming the
+        // key, which the SVF's operation plays.
+        return type != PFG_SVF_FILE_TYPE || svf_plays_asked_operation(object, setup, *owned.chain[0], output);
     case PFG_EXT_ZKY:
     case PFG_EXT_ZEK:
     case PFG_EXT_FUSE:
@@ -292,12 +313,7 @@ bool build_chain(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE
     default:
         owned.chain = setup.get_device_chain(0, 0);
         if (type == PFG_SVF_FILE_TYPE && !owned.chain.empty())
-        {
-            const PGMIO_FILE_OPTIONS& options = *setup.get_file_options();
-            owned.chain[0]->set_operation_mask(PGMIO_SVF::convert_svfe_op_to_pgm_op_mask(
-                SVFE_OPERATION(options.m_svf_operation), options.m_svf_blank_check));
-            return refuse_unwritten_verify(object, *owned.chain[0], output);
-        }
+            return svf_plays_asked_operation(object, setup, *owned.chain[0], output);
         return true;
     }
 }
