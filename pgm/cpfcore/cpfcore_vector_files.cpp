@@ -120,6 +120,12 @@ std::string cpfcore_chain_refusal(const std::vector<PGM_CHAIN_ELEMENT*>& chain, 
            ", so the file would check the ID codes only" + operations;
 }
 
+void cpfcore_give_key_storage(const std::vector<PGM_CHAIN_ELEMENT*>& chain, bool non_volatile_key)
+{
+    for (PGM_CHAIN_ELEMENT* element : chain)
+        element->set_volatile_key(!non_volatile_key);
+}
+
 std::vector<std::string> cpfcore_chain_files(const std::vector<PGM_CHAIN_ELEMENT*>& chain)
 {
     std::vector<std::string> files;

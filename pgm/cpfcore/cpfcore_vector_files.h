@@ -40,5 +40,11 @@ PGMIO_FILE_KIND cpfcore_file_kind(const PGM_CHAIN_ELEMENT* element);
 // children's, so no output of the chain is written over one of them.
 std::vector<std::string> cpfcore_chain_files(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
 
+// The key storage the programmer gives the rows of a chain read for a
+// vector file (a chain description, or a key-programming file alone): the
+// volatile key, unless non_volatile_key asks for the non-volatile one. The
+// file then programs the key where zentrel_pgm would.
+void cpfcore_give_key_storage(const std::vector<PGM_CHAIN_ELEMENT*>& chain, bool non_volatile_key);
+
 // Error 19444 naming the output and the refusal; false.
 bool cpfcore_refuse(const std::string& output, const std::string& refusal);

@@ -262,6 +262,18 @@ bool refuse_unwritten_verify(PGM_COMMON_XML_PFG_PFG* object, const PGM_CHAIN_ELE
                                      ": an SRAM FPGA's configuration is not read back; use operation=P or PB");
 }
 
+// The one device of a file's SVF asks for the operation the SVF plays
+// (without it the file would check the ID code only), and that operation
+// must be one the SVF carries out for it.
+bool svf_plays_asked_operation(PGM_COMMON_XML_PFG_PFG* object, const PGMIO_CCF& setup, PGM_CHAIN_ELEMENT& element,
+                               const FIO_PATH& output)
+{
+    const PGMIO_FILE_OPTIONS& options = *setup.get_file_options();
+    element.set_operation_mask(PGMIO_SVF::convert_svfe_op_to_pgm_op_mask(SVFE_OPERATION(options.m_svf_operation),
+                                                                        options.m_svf_blank_check));
+    return refuse_unwritten_verify(object, element, output);
+}
+
 bool build_chain(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE type, const FIO_PATH& input,
                  const FIO_PATH& output, OWNED_CHAIN& owned)
 {
@@ -273,9 +285,18 @@ bool build_chain(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE
         // Each device's file is read: the file plays what its row holds.
         const bool read = PGMIO_CDF::read(input.fullpath(), mode, owned.chain, nullptr, true);
         owned.own_all();
+        // The generator takes no non_volatile_key for a chain: the key
+        // storage is the programmer's for the same chain description.
+        cpfcore_give_key_storage(owned.chain, false);
         return read;
     }
-    case PFG_EXT_EKP: return element_of_file(owned, input, output);
+    case PFG_EXT_EKP:
+        if (!element_of_file(owned, input, output))
+            return false;
+        cpfcore_give_key_storage(owned.chain, false);
+        // The key file alone asks for what it is made for: programming the
+        // key, which the SVF's operation plays.
+        return type != PFG_SVF_FILE_TYPE || svf_plays_asked_operation(object, setup, *owned.chain[0], output);
     case PFG_EXT_ZKY:
     case PFG_EXT_ZEK:
     case PFG_EXT_FUSE:
@@ -292,12 +313,7 @@ bool build_chain(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE
     default:
         owned.chain = setup.get_device_chain(0, 0);
         if (type == PFG_SVF_FILE_TYPE && !owned.chain.empty())
-        {
-            const PGMIO_FILE_OPTIONS& options = *setup.get_file_options();
-            owned.chain[0]->set_operation_mask(PGMIO_SVF::convert_svfe_op_to_pgm_op_mask(
-                SVFE_OPERATION(options.m_svf_operation), options.m_svf_blank_check));
-            return refuse_unwritten_verify(object, *owned.chain[0], output);
-        }
+            return svf_plays_asked_operation(object, setup, *owned.chain[0], output);
         return true;
     }
 }
@@ -432,6 +448,18 @@ bool fits_its_flash(PGMIO_CCF& setup)
     return overflow.empty() || generic_error(setup.get_output_file(), overflow);
 }
 
+// A key-programming file asked for that cannot be made is refused before
+// any file of the index is written.
+bool key_prog_file_can_be_made(const PGMIO_CCF& setup)
+{
+    if (!setup.get_gen_kpf())
+        return true;
+    for (const PGM_CHAIN_ELEMENT* element : setup.get_device_chain(0, 0))
+        if (const std::string refusal = PGMIO_CCF::key_prog_file_refusal(*element); !refusal.empty())
+            return generic_error(setup.get_output_file(), refusal);
+    return true;
+}
+
 // One bitstream index of an output, with a setup of its own.
 bool generate_index(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file, unsigned index,
                     OUTPUT_FILES& files)
@@ -451,6 +479,8 @@ bool generate_index(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FI
         return false;
     if (type == PFG_POF_FILE_TYPE && pfg_is_quenby_device(setup->get_device()))
         return write_quenby_pof(*setup) && write_secondary_rpd(*setup);
+    if ((is_conversion_type(type) || type == PFG_EKP_FILE_TYPE) && !key_prog_file_can_be_made(*setup))
+        return false;
     if (is_conversion_type(type) && !fits_its_flash(*setup))
         return false;
     if (is_conversion_type(type))

@@ -331,7 +331,9 @@ unsigned PGMIO_CCF::precheck_list(bool quiet)
         else if (!key.empty() && element.get_iv().size() != 16)
             fault(PGMIO_PRECHECK_INPUT_DATA, PROGDATA_MSG_FILE_FORMAT_ERROR,
                   "The key of device " + name + " has no initialisation vector");
-        if (m_gen_kpf && key.empty())
+        if (m_gen_kpf && !key_prog_file_refusal(element).empty())
+            fault(PGMIO_PRECHECK_INPUT_DATA, PROGDATA_MSG_FILE_FORMAT_ERROR, key_prog_file_refusal(element));
+        else if (m_gen_kpf && key.empty())
             fault(PGMIO_PRECHECK_INPUT_DATA, PROGDATA_MSG_FILE_FORMAT_ERROR,
                   "A key-programming file for device " + name + " needs its key");
         if (element.generate_zlk && !element.supports_zlk())
@@ -339,6 +341,18 @@ unsigned PGMIO_CCF::precheck_list(bool quiet)
                   "Device " + name + " takes no encryption lock file");
     }
     return code;
+}
+
+std::string PGMIO_CCF::key_prog_file_refusal(const PGM_CHAIN_ELEMENT& element)
+{
+    const std::string name = element.get_device_name();
+    if (!element.supports_ekp())
+        return "Device " + name + " takes no design-security key: no key-programming file is made for it";
+    const PGM_DEVICE* device = element.get_device();
+    if (device != nullptr && device->get_family_type() == DEV_FAMILY_QUENBY)
+        return "Device " + name + " takes a key-programming file that holds its key area, which no key makes: no "
+                                  "key-programming file is made for it from a key";
+    return {};
 }
 
 bool PGMIO_CCF::generate_key_prog_file(FIO_PATH path)
@@ -351,10 +365,8 @@ bool PGMIO_CCF::generate_key_prog_file(FIO_PATH path)
         return status.fail(PROGDATA_MSG_FILE_NO_DEVICE, "A key-programming file is written for one device");
     const PGM_CHAIN_ELEMENT& element = *chain[0];
     const std::vector<uint8_t> key = element.get_key_bytes(PGM_AES_KEY_1);
-    if (!element.supports_ekp())
-        return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, "Device " + element.get_device_name() +
-                                                               " takes no design-security key: no key-programming "
-                                                               "file is made for it");
+    if (const std::string refusal = key_prog_file_refusal(element); !refusal.empty())
+        return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, refusal);
     if (key.empty())
         return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR,
                            "Device " + element.get_device_name() + " has no key for a key-programming file");

@@ -550,6 +550,12 @@ public:
     bool get_gen_kpf() const { return m_gen_kpf; }
     const FIO_PATH& get_kpf_path() const { return m_kpf_path; }
     bool generate_key_prog_file(FIO_PATH path);
+    // Why no key-programming file is made from a key for element (empty
+    // when one is): its device takes no design-security key, or its key
+    // file holds the device's key area (a Quenby device: the address
+    // register, key backup and ICB words), which no key makes. Every
+    // writer of the file asks this before it writes anything.
+    static std::string key_prog_file_refusal(const PGM_CHAIN_ELEMENT& element);
 
     // The partial-masked image of a PR conversion (PGMIO_PR_INTERFACE).
     void set_pr_image(std::shared_ptr<const PGMIO_PR_MASK_FILE> image) { m_pr_image = std::move(image); }

@@ -504,6 +504,11 @@ TEST_F(PfgCmdCli, WhatCannotBeAppliedFailsTheRunAndKeepsTheOlderFile)
         {{"-o", "key_file=folder", "-o", "key=key1", "q.sof", "out.ekp"},
          "out.ekp",
          {"Key file folder is not a readable file of 256-bit keys"}},
+        // A flash FPGA's key file holds its key area, which no key makes:
+        // a file of the key would be one the device and the programmer refuse.
+        {{"-o", "key_file=k.txt", "-o", "key=key1", "q.sof", "out.ekp"},
+         "out.ekp",
+         {"Device ZQ02SA takes a key-programming file that holds its key area, which no key makes"}},
     };
     for (const auto& c : cases)
     {
@@ -816,4 +821,24 @@ TEST_F(PfgCmdCli, TheListingIsItsTranscript)
     EXPECT_EQ(run.status, 0);
     std::ifstream golden(std::string(ZENTREL_TEST_DATA_DIR) + "/pfg_cmd_list.txt", std::ios::binary);
     EXPECT_EQ(run.out, std::string(std::istreambuf_iterator<char>(golden), {}));
+}
+
+// A flash FPGA's key-programming file holds its key area, which no key
+// makes: a project asking for one from a key (as the window saves it) is
+// refused as the command line is, and no file of that name is written.
+TEST_F(PfgCmdCli, AFlashFpgaKeyFileFromAKeyIsRefusedFromAProjectToo)
+{
+    always_save();
+    make("q.sof", "ZQ02SA");
+    write("k.txt", "key1 00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n");
+    const std::string refusal = "Device ZQ02SA takes a key-programming file that holds its key area, which no key makes";
+    const ZENTREL_PROGRAM_RUN given = pfg({"-c", "-o", "key_file=k.txt", "-o", "key=key1", "q.sof", "qe.ekp", "--save=qe.pfg"});
+    EXPECT_EQ(given.status, 3) << given.out << given.err;
+    EXPECT_TRUE(has(given.err, refusal)) << given.err;
+    ASSERT_TRUE(exists("qe.pfg"));
+    EXPECT_TRUE(has(read("qe.pfg"), "type=\"EKP\"")) << read("qe.pfg");
+    const ZENTREL_PROGRAM_RUN loaded = pfg({"-c", "qe.pfg"});
+    EXPECT_EQ(loaded.status, 3) << loaded.out << loaded.err;
+    EXPECT_TRUE(has(loaded.err, refusal)) << loaded.err;
+    EXPECT_FALSE(exists("qe.ekp"));
 }

@@ -99,7 +99,12 @@ bool ZCPG_FRAMEWORK::create_cof_out_file()
         zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
         return false;
     }
-    ccf.generate_key_prog_file(FIO_PATH(ccf.get_output_path()));
+    if (!ccf.generate_key_prog_file(FIO_PATH(ccf.get_output_path())))
+    {
+        const FIO_PATH& kpf = ccf.get_kpf_path();
+        zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(kpf.fullpath().empty() ? m_output_file.fullpath() : kpf.fullpath()));
+        return false;
+    }
     show_cascaded_flash_count(ccf.get_n_cascaded_devices());
     return true;
 }

@@ -85,8 +85,8 @@ bool ZCPG_FRAMEWORK::read_chain_of_input(std::vector<PGM_CHAIN_ELEMENT*>& chain,
         if (!refuse_output_over_inputs())
             return false;
         // The key storage zentrel_pgm gives the same chain description.
-        for (PGM_CHAIN_ELEMENT* each : chain)
-            apply_key_storage(each);
+        cpfcore_give_key_storage(chain, !m_volatile_key);
+        m_key_storage_applied = true;
         return true;
     }
     auto made = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);

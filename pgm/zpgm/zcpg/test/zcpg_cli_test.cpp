@@ -619,3 +619,25 @@ TEST_F(ZcpgCli, EveryWayInRefusesAlikeAndKeepsEveryFile)
     EXPECT_EQ(unkeyed.status, 0) << unkeyed.err;
     EXPECT_NE(unkeyed.out.find("Info (213056)"), std::string::npos) << unkeyed.out;
 }
+
+// A flash FPGA's key-programming file holds the device's key area, which no
+// key makes: a file written from a key would be one the programmer and the
+// device refuse. The converter refuses it, naming why, and writes nothing;
+// a device that takes a key still gets its file.
+TEST_F(ZcpgCli, AKeyFileOfAFlashFpgaIsRefusedAndNothingIsWritten)
+{
+    ASSERT_EQ(run_program("pgmfile", {"make", "--device", "ZQ02SA", "--seed", "1", "-o", "q.pof"}).status, 0);
+    make_sof("ZT1A", "5", "in.sof");
+    write_text(m_dir / "k.txt", "key1 " + std::string(64, 'A') + "\nkey2 " + std::string(64, 'B') + "\n");
+    write_text(m_dir / "q.ekp", "older");
+    const RUN refused = run({"-e", "-k", "k.txt:key1", "q.pof", "q.ekp"});
+    EXPECT_NE(refused.status, 0) << refused.out;
+    EXPECT_NE(refused.err.find("Device ZQ02SA takes a key-programming file that holds its key area, which no key "
+                               "makes"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(read_text(m_dir / "q.ekp"), "older");
+    const RUN made = run({"-e", "-k", "k.txt:key1:key2", "in.sof", "in.ekp"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(fs::exists(m_dir / "in.ekp"));
+}

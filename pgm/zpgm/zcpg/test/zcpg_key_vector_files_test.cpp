@@ -373,4 +373,24 @@ TEST_F(ZcpgKeyVectorFiles, AChainDescriptionsEkpTakesTheKeyStorageZentrelPgmGive
     const ZENTREL_PROGRAM_RUN alone = cpf({"-c", "-o", "nv.txt", "g7.ekp", "nv.svf", "-n", "p", "-g", "3.3", "-q", "1MHz"});
     EXPECT_EQ(alone.status, 0) << alone.err;
     EXPECT_EQ(alone.out.find("213056"), std::string::npos) << alone.out;
+
+    // The generator's SVF and STAPL files of the chain description, and of
+    // the .ekp alone, program the key where zentrel_pgm does.
+    for (const char* input : {"k.cdf", "g7.ekp"})
+    {
+        SCOPED_TRACE(input);
+        fresh_board();
+        const ZENTREL_PROGRAM_RUN generated = tool("zentrel_pfg", {"-c", "-o", "frequency=1MHz", input, "g.svf"});
+        ASSERT_EQ(generated.status, 0) << generated.out << generated.err;
+        EXPECT_TRUE(svf_plays("g.svf", &played)) << played;
+        EXPECT_EQ(key_shown(), left);
+        fresh_board();
+        const ZENTREL_PROGRAM_RUN stapl = tool("zentrel_pfg", {"-c", input, "g.jbc"});
+        ASSERT_EQ(stapl.status, 0) << stapl.out << stapl.err;
+        const ZENTREL_PROGRAM_RUN played_stapl = pgm("p;g.jbc");
+        EXPECT_EQ(played_stapl.status, 0) << played_stapl.out << played_stapl.err;
+        EXPECT_EQ(key_shown(), left);
+        fs::remove(m_dir / "g.svf");
+        fs::remove(m_dir / "g.jbc");
+    }
 }
