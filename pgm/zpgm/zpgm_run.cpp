@@ -14,6 +14,7 @@
 #include "zpgm_framework.h"
 #include "zpgm_msgs.h"
 
+#include "filepaths.h"
 #include "genutil.h"
 #include "settings.h"
 #include "threads.h"
@@ -183,7 +184,15 @@ bool ZPGM_FRAMEWORK::examined_data_writable() const
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
         const bool other_kind =
             std::filesystem::exists(path, ignored) && !std::filesystem::is_regular_file(path, ignored);
-        if (other_kind || !std::filesystem::is_directory(folder, ignored) || ::access(folder.c_str(), W_OK) != 0)
+        // Nor is the board file the run works on, whatever name reaches it.
+        const std::string board_file = fio_kept_file_written_by(path);
+        if (!board_file.empty())
+        {
+            zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(path + ": it would be written over " + board_file +
+                                                      ", which this run reads"));
+            ok = false;
+        }
+        else if (other_kind || !std::filesystem::is_directory(folder, ignored) || ::access(folder.c_str(), W_OK) != 0)
         {
             zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(path));
             ok = false;

@@ -358,3 +358,11 @@ bool fio_same_file(const std::string& first, const std::string& second);
 // empty text when none: a run compares every output it writes with every
 // file it reads, so an output is never one of its own inputs.
 std::string fio_input_overwritten_by(const std::string& output, const std::vector<std::string>& inputs);
+// Files a program reads as the description of what it works on (the
+// simulator's board files): once kept, no writer of this layer writes over
+// one, whatever name or link reaches it. A name that does not exist is not
+// kept.
+void fio_keep_unwritten(const std::string& path);
+// The kept file that writing the output would overwrite, as it was kept;
+// empty when none.
+std::string fio_kept_file_written_by(const std::string& output);

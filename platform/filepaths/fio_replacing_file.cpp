@@ -91,6 +91,13 @@ FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target, ACCESS access,
     fio_ignore_file_size_signal();
     if (m_target.empty())
         return;
+    const std::string kept = fio_kept_file_written_by(m_target);
+    if (!kept.empty())
+    {
+        m_refusal = "it would be written over " + kept + ", which this run reads";
+        m_error = EPERM;
+        return;
+    }
     struct stat stat_info;
     const bool there = FIO_FILE_SYSTEM::status(m_target, &stat_info);
     // Refused in the words of the reader of regular files.
@@ -167,6 +174,8 @@ namespace {
 FILE* open_output(const std::string& path, int flags, const char* mode)
 {
     fio_ignore_file_size_signal();
+    if (!fio_kept_file_written_by(path).empty())
+        return errno = EPERM, nullptr;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | flags, 0666);
     if (fd < 0)
         return nullptr;

@@ -4,6 +4,20 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// By name, compared by identity when a file is written: a kept file that
+// went no longer keeps the file that may later take its inode.
+std::mutex g_kept_mutex;
+std::vector<std::string> g_kept;
+
+}  // namespace
+
 bool fio_same_file(const std::string& first, const std::string& second)
 {
     struct stat a, b;
@@ -18,4 +32,23 @@ std::string fio_input_overwritten_by(const std::string& output, const std::vecto
         if (fio_same_file(output, input))
             return input;
     return std::string();
+}
+
+void fio_keep_unwritten(const std::string& path)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0)
+        return;
+    // Absolute, so a later change of the working folder keeps the same file.
+    std::error_code ignored;
+    const std::string absolute = std::filesystem::absolute(path, ignored).string();
+    const std::lock_guard<std::mutex> lock(g_kept_mutex);
+    if (std::find(g_kept.begin(), g_kept.end(), absolute) == g_kept.end())
+        g_kept.push_back(absolute.empty() ? path : absolute);
+}
+
+std::string fio_kept_file_written_by(const std::string& output)
+{
+    const std::lock_guard<std::mutex> lock(g_kept_mutex);
+    return fio_input_overwritten_by(output, g_kept);
 }

@@ -59,13 +59,14 @@ bool progdata_read_programming_file(const std::string& path, std::vector<uint8_t
                                     const PROGDATA_STATUS& status)
 {
     image.clear();
-    // A FIFO, socket or device would be waited on, or read without end.
+    // A FIFO, socket or device would be waited on, or read without end:
+    // refused with the reader's cause.
     uint64_t file_size = 0;
     FIO_READ_ERROR refused;
     if (!fio_check_input_file(path, file_size, refused))
         return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, (refused.fault == FIO_READ_FAULT::OPEN ? "Can't open programming file "
                                                                                                 : "Can't read programming file ") +
-                                                             path);
+                                                             path + ": " + refused.reason);
     ZTL_ZIFSTREAM in;
     if (!in.open(path.c_str(), std::ios::in | std::ios::binary) || !in.good())
     {

@@ -72,6 +72,9 @@ bool SIM_BOARD_LIST::source(const std::string& entry, SIM_BOARD_SOURCE& source, 
         error = missing ? "no built-in board and no board file \"" + entry + "\"" : refused.message;
         return false;
     }
+    // What the run does never writes over the board it describes (an
+    // examined flash, a dump, a port file given a link to it).
+    fio_keep_unwritten(entry);
     source.text = std::move(text);
     source.default_name = std::filesystem::path(entry).stem().string();
     return true;

@@ -101,6 +101,19 @@ inline std::unique_ptr<SIM_BOARD> loopback_find_board(const char* program, const
     return board;
 }
 
+// False, saying so, when an output would be written over a board file the
+// run has read (the board's own or one before it in the hardware list),
+// links followed: it is asked once the board is found.
+inline bool loopback_output_spares_boards(const char* program, const char* what, const std::string& output)
+{
+    const std::string board_file = output.empty() ? std::string() : fio_kept_file_written_by(output);
+    if (board_file.empty())
+        return true;
+    std::fprintf(stderr, "%s: the %s %s would be written over the board file %s\n", program, what, output.c_str(),
+                 board_file.c_str());
+    return false;
+}
+
 // A decimal number of at most most, the whole text: digits only (no sign,
 // blank or trailing text).
 inline bool loopback_number(const char* text, unsigned most, unsigned& value)

@@ -116,7 +116,8 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, options))
         return tool_refuse_command_line(usage);
     std::unique_ptr<SIM_BOARD> board = loopback_find_board("simbitbang", options.board);
-    if (!board)
+    if (!board || !loopback_output_spares_boards("simbitbang", "trace", options.trace) ||
+        !loopback_output_spares_boards("simbitbang", "port file", options.server.port_file))
         return exit_failed;
     std::unique_ptr<BITBANG_TRACE> trace;
     if (!options.trace.empty())

@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, options))
         return tool_refuse_command_line(usage);
     std::unique_ptr<SIM_BOARD> board = loopback_find_board("simserprog", options.board);
-    if (!board)
+    if (!board || !loopback_output_spares_boards("simserprog", "port file", options.server.port_file))
         return exit_failed;
     if (sim_serial_flashes(*board).size() < options.flash)
         return flash_of(*board, options.flash), exit_failed;

@@ -112,12 +112,12 @@ TEST_F(FidqCli, ListsTheHardwareAndTheChainNamingTheCable)
 {
     const RUN list = fid({"-l"});
     EXPECT_EQ(list.status, 0) << list.err;
-    EXPECT_EQ(list.out, "1) ByteLancer II [USB-3]\n");
+    EXPECT_EQ(list.out, "1) ByteLancer II [USB-27]\n");
 
     const RUN chain = fid({"-c", CABLE, "-a"});
     EXPECT_EQ(chain.status, 0) << chain.err;
-    EXPECT_EQ(chain.out, "Info (208808): Using programming cable \"ByteLancer II [USB-3]\"\n"
-                         "1) ByteLancer II [USB-3]\n  020B1EFD   ZT1A\n  02B01EFD   ZM2P32\n"
+    EXPECT_EQ(chain.out, "Info (208808): Using programming cable \"ByteLancer II [USB-27]\"\n"
+                         "1) ByteLancer II [USB-27]\n  020B1EFD   ZT1A\n  02B01EFD   ZM2P32\n"
                          "  02A10EFD   ZD10SX\n  02A07EFD   ZC10A\n");
 
     ::setenv("ZENTREL_SIM_BOARDS", "network", 1);

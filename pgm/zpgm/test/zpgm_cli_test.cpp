@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -157,6 +158,23 @@ TEST_F(ZpgmCli, ListShowsTheCablesOfTheHardwareList)
     EXPECT_EQ(two.status, 0) << two.err;
     EXPECT_EQ(two.out, "1) ByteLancer II [USB-0]\n2) ByteLancer II [USB-1]\n");
 
+    // Every built-in board at once: a cable each, each of its own name.
+    std::string all;
+    size_t boards = 0;
+    for (const auto& file : std::filesystem::directory_iterator(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards"))
+        if (file.path().extension() == ".json")
+            all += (boards++ ? ":" : "") + file.path().stem().string();
+    use_boards(all);
+    const RUN every = run({"-l"});
+    EXPECT_EQ(every.status, 0) << every.err;
+    EXPECT_EQ(every.err, "");
+    std::istringstream lines(every.out);
+    std::set<std::string> names;
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(names.insert(line.substr(line.find(") ") + 2)).second) << line;
+    EXPECT_EQ(names.size(), boards) << every.out;
+
+    use_boards("sample:passive_serial");
     const RUN with_cable = run({"-l", "-c", "1"});
     EXPECT_EQ(with_cable.status, 2);
     EXPECT_NE(with_cable.err.find("Error (213041): Can't run Programmer (zentrel_pgm) -- option \"list\" is illegal "

@@ -108,7 +108,7 @@ protected:
     ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const
     {
         if (m_in_socket)
-            return tool("zentrel_pgm", {"-c", "MasterLancer [COM1]", "-m", "SD", "-o", operation});
+            return tool("zentrel_pgm", {"-c", "MasterLancer", "-m", "SD", "-o", operation});
         return tool("zentrel_pgm", {"-c", "1", "-m", m_active_serial ? "AS" : "JTAG", "-o", operation});
     }
     // What the board's memories hold, as simboard shows them.

@@ -23,7 +23,7 @@ uint64_t record(unsigned instance, unsigned manufacturer, unsigned id, unsigned 
 TEST_F(Debughub, TheLayerAndARawReadOfTheHubListTheSameNodes)
 {
     std::string hardware = hardware_name();
-    EXPECT_EQ(hardware, "ByteLancer II [USB-1]");
+    EXPECT_EQ(hardware, "ByteLancer II [USB-20]");
     unsigned count = 0;
     char** devices = nullptr;
     ASSERT_EQ(sld_get_device(hardware.c_str(), &count, &devices), SLD_NO_ERROR);

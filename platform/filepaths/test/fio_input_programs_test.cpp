@@ -65,7 +65,7 @@ TEST_F(FioInputPrograms, EveryReaderRefusesAFifoADeviceAFolderAndAHugeFileAtOnce
         {"in.json", {"simbitbang", "--board", "{}"}, kind_or_size},
         {"in.json", {"simserprog", "--board", "{}"}, kind_or_size},
         {"in.json", {"simbitbang"}, kind_or_size, "ZENTREL_SIM_BOARDS"},
-        {"in.sof", {"pgmfile", "print", "{}"}, {"Can't read programming file", "too large to read"}},
+        {"in.sof", {"pgmfile", "print", "{}"}, {"not a regular file", "too large to read"}},
         {"in.bin", {"pgmfile", "make", "--device", "ZE7H50", "--input", "{}", "-o", "out.rbf"}, kind_or_size},
         {"in.srec", {"tova2-flash-programmer", "-b", "0x100000", "{}"}, kind_or_size},
         {"in.srec", {"tova2-gdb-server", "--tcpport=auto", "{}"}, kind_or_size},

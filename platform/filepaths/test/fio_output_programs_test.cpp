@@ -221,4 +221,38 @@ TEST_F(FioOutputPrograms, AFolderAsTheOutputIsRefusedAsAFolder)
     }
 }
 
+// A board file of one's own is what the run works on: an output named as
+// it, or as a link to it, is refused naming the board file, before any
+// device is run for an examine, and the board file stays whole.
+TEST_F(FioOutputPrograms, AnOutputOverTheBoardFileIsRefusedNamingIt)
+{
+    std::ifstream sample(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/sample.json");
+    std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    text.replace(text.find("\"sample\""), 8, "\"own\"");
+    text.replace(text.find("USB-0"), 5, "USB-70");
+    const std::string board = (m_dir / "own.json").string();
+    std::ofstream(board) << text;
+    fs::create_symlink(board, m_dir / "link.pof");
+    const std::vector<std::string> writers[] = {
+        {"zentrel_pgm", "-c", "1", "-m", "AS", "-o", "e;link.pof;ZS16"},
+        {"zentrel_pgm", "-c", "1", "-m", "AS", "-o", "e;" + board + ";ZS16"},
+        {"simboard", "dump", board, "link.pof"},
+        {"simboard", "dump", "own", "own.json"},
+    };
+    for (const std::vector<std::string>& writer : writers)
+    {
+        PROGRAM_CHILD_SETUP setup;
+        setup.no_input = true;
+        setup.environment = {{"ZENTREL_SIM_BOARDS", board}};
+        const RESULT result = run(writer, setup);
+        SCOPED_TRACE(writer.front() + " " + writer.back() + ":\n" + result.said);
+        EXPECT_NE(result.status, 0);
+        EXPECT_NE(result.said.find("would be written over " + board), std::string::npos);
+        EXPECT_EQ(result.said.find("Examining device"), std::string::npos);
+        EXPECT_EQ(result.said.find("Successfully performed"), std::string::npos);
+        std::ifstream kept(board);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), text);
+    }
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "filepaths.h"
+#include "fio_output.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,33 @@ TEST_F(FioSameFile, TheInputAnOutputWouldOverwriteIsNamed)
     EXPECT_EQ(fio_input_overwritten_by(path("link.rbf"), inputs), path("design.sof"));
     EXPECT_EQ(fio_input_overwritten_by(path("new.rbf"), inputs), "");
     EXPECT_EQ(fio_input_overwritten_by(path("link.rbf"), {}), "");
+}
+
+// A kept file is written by no writer of the layer, through any name; once
+// it is gone, a new file may be made in its place.
+TEST_F(FioSameFile, NoWriterWritesOverAKeptFile)
+{
+    fio_keep_unwritten(path("other.sof"));
+    fs::create_symlink(path("other.sof"), path("other_link.pof"));
+    for (const char* name : {"other.sof", "other_link.pof"})
+    {
+        FIO_REPLACING_FILE file(path(name));
+        EXPECT_FALSE(file.write("x") && file.commit()) << name;
+        EXPECT_NE(file.failure().find(": it would be written over " + path("other.sof") + ", which this run reads"),
+                  std::string::npos)
+            << file.failure();
+        EXPECT_EQ(fio_open_output_in_place(path(name)), nullptr) << name;
+        EXPECT_EQ(fio_open_output_appending(path(name)), nullptr) << name;
+    }
+    std::ifstream kept(path("other.sof"));
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "design");
+    EXPECT_TRUE(fs::is_empty(m_folder / "sub"));
+
+    fs::remove(path("other.sof"));
+    FIO_REPLACING_FILE again(path("other.sof"));
+    EXPECT_TRUE(again.write("new") && again.commit()) << again.failure();
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 
 #include "genutil.h"
 #include "settings.h"
+#include "sim_board_list.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -190,6 +192,29 @@ TEST_F(JtaglinkHardwareList, ALaterBoardOrCableOfAnEarlierOnesNameIsRefusedNamin
     use_boards(m_three + ":" + own);
     EXPECT_EQ(printable(found("ByteLancer II [USB-4]").chain_id), VJI_NO_ERROR);
     EXPECT_EQ(printable(found("ByteLancer II [USB-0]").chain_id), VJI_NO_ERROR);
+}
+
+// The built-in boards are a set a user may list whole: each has a cable of
+// its own name and port, found by that name, and nothing of the list is
+// refused.
+TEST_F(JtaglinkHardwareList, EveryBuiltInBoardListedTogetherGivesOneCableEach)
+{
+    std::string all;
+    for (const std::string& board : SIM_BOARD_LIST::builtin_names())
+        all += (all.empty() ? "" : ":") + board;
+    unsetenv("ZENTREL_SIM_BOARDS_PROBLEMS_SAID");
+    testing::internal::CaptureStderr();
+    use_boards(all);
+    std::set<std::string> names;
+    for (unsigned place = 1; place <= SIM_BOARD_LIST::builtin_names().size(); ++place)
+    {
+        const VJI_HARDWARE hardware = found(std::to_string(place).c_str());
+        char name[128] = "";
+        ASSERT_EQ(vji_print_hardware_name(hardware.chain_id, name, sizeof name), VJI_NO_ERROR) << place;
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_EQ(found(name).chain_id, hardware.chain_id) << name;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

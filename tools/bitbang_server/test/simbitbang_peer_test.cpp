@@ -230,4 +230,63 @@ TEST(SimbitbangTrace, ATraceThatCannotBeWrittenIsRefused)
     std::filesystem::remove(folder);
 }
 
+std::string text_of(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A port file or trace that is a link to the board file, given on the
+// command line or in the hardware list, would write the port number over
+// the board: both servers refuse it before listening, naming the board file,
+// and the board file stays as it was.
+TEST(SimbitbangTrace, AnOutputOverTheBoardFileIsRefusedNamingIt)
+{
+    const std::filesystem::path dir = "/tmp/simbitbang_board_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    const std::string text = text_of(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/sample.json");
+    const std::string board = (dir / "own.json").string(), link = (dir / "port.txt").string();
+    std::ofstream(board) << std::regex_replace(std::regex_replace(text, std::regex("\"sample\""), "\"own\""),
+                                               std::regex("USB-0"), "USB-70");
+    std::filesystem::create_symlink(board, link);
+    const std::string before = text_of(board);
+    const char* const state_before = std::getenv("ZENTREL_SIM_STATE");
+    const std::string state = state_before ? state_before : "";
+    setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
+    const struct
+    {
+        const char* program;
+        std::string list, arguments;
+    } cases[] = {
+        {"simbitbang", "sample", "--board " + board + " --port-file " + link},
+        {"simbitbang", "sample", "--board " + board + " --trace " + link},
+        {"simbitbang", board, "--port-file " + link},
+        {"simserprog", board, "--port-file " + link},
+    };
+    for (const auto& c : cases)
+    {
+        setenv("ZENTREL_SIM_BOARDS", c.list.c_str(), 1);
+        const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/" + c.program + " --port 0 --idle-timeout 1 " +
+                                    c.arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[512];
+        for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+            output.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 3) << command << "\n" << output;
+        EXPECT_NE(output.find("would be written over the board file " + board), std::string::npos) << command << "\n"
+                                                                                                  << output;
+        EXPECT_EQ(output.find("listening on"), std::string::npos) << output;
+        EXPECT_EQ(text_of(board), before) << command;
+    }
+    unsetenv("ZENTREL_SIM_BOARDS");
+    if (state.empty())
+        unsetenv("ZENTREL_SIM_STATE");
+    else
+        setenv("ZENTREL_SIM_STATE", state.c_str(), 1);
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

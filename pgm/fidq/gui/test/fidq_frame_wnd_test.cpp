@@ -49,7 +49,7 @@ TEST_F(FidqFrame, ProgramsTheBoardAndInjectsThreeFaults)
 {
     FIDQ_FRAME_WND* frame = open_scanned();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->get_device_chain_group()->title(), "Device chain - ByteLancer II [USB-4]");
+    EXPECT_EQ(frame->get_device_chain_group()->title(), "Device chain - ByteLancer II [USB-31]");
     EXPECT_EQ(frame->get_device_chain()->device_items().size(), 4);
     EXPECT_FALSE(vfcq_test_screenshot(frame, "idle").isEmpty());
 
@@ -273,7 +273,7 @@ TEST_F(FidqFrame, HardwareSetupThroughTheProgrammerWindowsDialog)
         unsigned id;
     } rows[] = {
         {"No Hardware", "Device chain - No Hardware", 0xFFFFFFFF},
-        {"ByteLancer II", "Device chain - ByteLancer II [USB-4]", FIDQ_WINDOW_CABLE},
+        {"ByteLancer II", "Device chain - ByteLancer II [USB-31]", FIDQ_WINDOW_CABLE},
     };
     for (const auto& row : rows)
     {

@@ -301,8 +301,8 @@ TEST_F(PflRuns, TwoX16FlashesSideBySideAreExaminedAsOnePair)
         const char* cable;
         const char* part;
     } rows[] = {
-        {"pfl_pair.json", "ByteLancer II [USB-15]", "ZCF2P"},
-        {"pfl_pair_amd.json", "ByteLancer II [USB-16]", "ZCF2E"},
+        {"pfl_pair.json", "ByteLancer II [USB-23]", "ZCF2P"},
+        {"pfl_pair_amd.json", "ByteLancer II [USB-24]", "ZCF2E"},
     };
     for (const ROW& row : rows)
         for (const char* operation : {"e;pfl.pof@1", "e;out.pof;CFI_4Mb@1"})

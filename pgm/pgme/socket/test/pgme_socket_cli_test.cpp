@@ -60,7 +60,7 @@ protected:
     }
     ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const
     {
-        return tool("zentrel_pgm", {"-c", "MasterLancer [COM1]", "-m", "SD", "-o", operation});
+        return tool("zentrel_pgm", {"-c", "MasterLancer", "-m", "SD", "-o", operation});
     }
     std::string show() const { return tool("simboard", {"show", m_board, "socket_unit"}).out; }
     // The value of a line of the unit's state ("block 0").

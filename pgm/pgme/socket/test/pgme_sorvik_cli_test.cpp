@@ -96,7 +96,7 @@ protected:
     }
     ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const
     {
-        return tool("zentrel_pgm", {"-c", "MasterLancer [COM1]", "-m", "SD", "-o", operation});
+        return tool("zentrel_pgm", {"-c", "MasterLancer", "-m", "SD", "-o", operation});
     }
     // A line of the unit's state, or of the chain's device (device 2).
     std::string shown(const std::string& what, const std::string& device = "socket_unit") const

@@ -121,7 +121,7 @@ TEST_F(PgmeSoftCpuBridge, ChildrenAreProgrammedAndReadBackInOneRun)
     const auto debug = capture.texts(MSG_KIND_DEBUG);
     EXPECT_EQ(count(debug, "Performing Tova II Flash Programming..."), 1u);
     EXPECT_EQ(count(debug, "Read filename = " + (m_dir / "tmp/untitled.flash").string()), 1u);
-    EXPECT_EQ(count(capture.texts(MSG_KIND_INFO), "Using cable \"ByteLancer II [USB-4]\", device 1, instance 0x00"), 2u);
+    EXPECT_EQ(count(capture.texts(MSG_KIND_INFO), "Using cable \"ByteLancer II [USB-30]\", device 1, instance 0x00"), 2u);
 
     // The read covers the whole flash: the image where it was programmed,
     // erased bytes around it.

@@ -69,7 +69,7 @@ TEST_F(BoardKinds, EachKindIsFoundProgrammedVerifiedAndReadBack)
     auto kind = [](uint32_t base, uint32_t csr, bool kelso, bool onchip, bool kelsq, bool host_mode = false) {
         TOVA2_RUN_SETTINGS s;
         s.host_mode = host_mode;
-        s.cable = "USB-4";
+        s.cable = "USB-30";
         s.base = base;
         s.csr = csr;
         s.kelso = kelso;
