@@ -1,5 +1,6 @@
 // Device lookup, chain description files and SVF output: thin calls into
-// the programming-data layer, which posts its own messages.
+// the programming-data layer, which posts its own messages; the hand-over
+// of a loader .pof element's operations to its flashes.
 #include "pgme_msgs.h"
 #include "pgme_programmer.h"
 
@@ -11,6 +12,14 @@ namespace {
 
 // The TCK frequency of an SVF file given no frequency text.
 constexpr unsigned SVF_TCK_HZ = 10000000;
+
+bool rows_ask_operations(const PGM_CHAIN_ELEMENT& element)
+{
+    for (unsigned c = 0; c < element.get_n_children(PGM_POF_BLOCK_FLASH); ++c)
+        if (element.get_child_operation_mask(c) != 0)
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -40,6 +49,44 @@ bool PGME_PROGRAMMER::read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode,
                                bool read_files, bool quiet)
 {
     return PGMIO_CDF::read(path, mode, chain, callback, read_files, nullptr, quiet);
+}
+
+void PGME_PROGRAMMER::hand_own_operations_to_flash(PGM_CHAIN_ELEMENT& element)
+{
+    if (!element.get_filename().empty() && !rows_ask_operations(element))
+        hand_operations_to_flash(element, false);
+}
+
+void PGME_PROGRAMMER::hand_operations_to_flash(PGM_CHAIN_ELEMENT& element, bool flash_operations_given)
+{
+    const uint32_t operations = element.get_operation_mask();
+    const unsigned n = element.get_n_children(PGM_POF_BLOCK_FLASH);
+    // A NAND flash's .pof: an erase alone is the whole flash's (child 0), the
+    // other operations are those of the file's pages.
+    if (element.has_npfl_child && !flash_operations_given)
+    {
+        if (operations == PGM_OP_ERASE || n == 1)
+            element.set_child_operation_mask(operations, 0);
+        else
+            for (unsigned c = 1; c < n; ++c)
+                element.set_child_operation_mask(operations, c);
+        element.set_operation_mask(0);
+    }
+    // A .pof of parallel flash pages asks its operations of the flashes
+    // behind the FPGA's loader, not of the FPGA.
+    else if (element.is_pfl() && operations != 0)
+    {
+        for (unsigned c = 0; c < n; ++c)
+            element.set_child_operation_mask(operations, c);
+        element.set_operation_mask(0);
+    }
+    // A quad-SPI flash group's .pof: the operations are the group's, which
+    // the FPGA's loader performs.
+    else if (element.has_qpfl_child && !flash_operations_given)
+    {
+        element.set_child_operation_mask(operations, 0);
+        element.set_operation_mask(0);
+    }
 }
 
 void PGME_PROGRAMMER::old_read_cdf(const FIO_PATH&, PGM_PROGRAMMING_MODE&, std::vector<PGM_CHAIN_ELEMENT*>&)

@@ -156,6 +156,15 @@ public:
     // quiet: a refusal posts no message.
     static bool read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode, std::vector<PGM_CHAIN_ELEMENT*>& chain,
                          PGM_UPDATE_DEVICE_CALLBACK callback, bool read_files, bool quiet = false);
+    // The operations an element of a loader's .pof (NAND flash, parallel
+    // flash pages, a quad-SPI group) carries are those of the flashes behind
+    // the loader: they move to its children. With flash_operations_given the
+    // children carry theirs already. Every front end (operation string,
+    // chain description, programmer window) hands them over here.
+    static void hand_operations_to_flash(PGM_CHAIN_ELEMENT& element, bool flash_operations_given);
+    // The same for a chain description's element with its rows' data laid:
+    // an element with a file whose flashes ask nothing hands its own.
+    static void hand_own_operations_to_flash(PGM_CHAIN_ELEMENT& element);
     // Retired: an internal error.
     [[noreturn]] static void old_read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode,
                                           std::vector<PGM_CHAIN_ELEMENT*>& chain);

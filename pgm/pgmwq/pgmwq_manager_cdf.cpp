@@ -43,7 +43,8 @@ bool is_chain_description(const std::string& path)
 // The reader names a flash row's own file but lays none of its data: the
 // CFI flashes behind a loader become the loader's flashes, each taking its
 // row's file as a row's new file does (a file that cannot be read leaves its
-// flash to the element's data).
+// flash to the element's data). The element's own operations on a loader's
+// .pof go to its flashes.
 void load_flash_files(const std::vector<PGM_CHAIN_ELEMENT*>& chain)
 {
     for (PGM_CHAIN_ELEMENT* element : chain)
@@ -84,6 +85,10 @@ void load_flash_files(const std::vector<PGM_CHAIN_ELEMENT*>& chain)
             element->set_child_user_display_name(child, row.user_display_name);
         }
     }
+    // An element's own Operation on a loader's .pof, with none on its
+    // rows, is its flashes', as for zentrel_pgm.
+    for (PGM_CHAIN_ELEMENT* element : chain)
+        PGME_PROGRAMMER::hand_own_operations_to_flash(*element);
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ bool ZPGM_FRAMEWORK::read_cdf_programming_files()
         const bool rows_asked = std::any_of(rows.begin(), rows.end(),
                                             [](const PGM_CHAIN_CHILD& row) { return row.operation_mask != 0; });
         if (!rows_asked && !data_file.empty())
-            hand_operations_to_flash(element, false);
+            PGME_PROGRAMMER::hand_operations_to_flash(element, false);
     }
     return true;
 }

@@ -125,43 +125,11 @@ PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::create_element(const std::string& device_name
         element->set_flags(element->get_flags() | PGM_ELEMENT_FLAG_INIT_CONFIGURATION);
     if (child_mask != 0 && element->get_n_children(PGM_POF_BLOCK_FLASH) != 0)
         element->set_child_operation_mask(child_mask, 0);
-    hand_operations_to_flash(*element, child_mask != 0);
+    PGME_PROGRAMMER::hand_operations_to_flash(*element, child_mask != 0);
     PGM_CHAIN_ELEMENT* placed = place_element(element.get(), file, position, true);
     if (placed == element.get())
         element.release();
     return placed;
-}
-
-void ZPGM_FRAMEWORK::hand_operations_to_flash(PGM_CHAIN_ELEMENT& element, bool flash_operations_given)
-{
-    const uint32_t operations = element.get_operation_mask();
-    const unsigned n = element.get_n_children(PGM_POF_BLOCK_FLASH);
-    // A NAND flash's .pof: an erase alone is the whole flash's (child 0), the
-    // other operations are those of the file's pages.
-    if (element.has_npfl_child && !flash_operations_given)
-    {
-        if (operations == PGM_OP_ERASE || n == 1)
-            element.set_child_operation_mask(operations, 0);
-        else
-            for (unsigned c = 1; c < n; ++c)
-                element.set_child_operation_mask(operations, c);
-        element.set_operation_mask(0);
-    }
-    // A .pof of parallel flash pages asks its operations of the flashes
-    // behind the FPGA's loader, not of the FPGA.
-    else if (element.is_pfl() && operations != 0)
-    {
-        for (unsigned c = 0; c < n; ++c)
-            element.set_child_operation_mask(operations, c);
-        element.set_operation_mask(0);
-    }
-    // A quad-SPI flash group's .pof: the operations are the group's, which
-    // the FPGA's loader performs.
-    else if (element.has_qpfl_child && !flash_operations_given)
-    {
-        element.set_child_operation_mask(operations, 0);
-        element.set_operation_mask(0);
-    }
 }
 
 PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::place_element(PGM_CHAIN_ELEMENT* element, const std::string& file,

@@ -291,11 +291,6 @@ private:
     // Chain elements (zpgm_elements.cpp).
     // The element that holds the request at its place afterwards (element,
     // or the one already there that took it over); null after a refusal.
-    // The operations an element of a loader's .pof (NAND flash, parallel
-    // flash pages, a quad-SPI group) carries are those of the flashes behind
-    // the loader: they move to its children (zpgm_elements.cpp). With
-    // flash_operations_given the children carry theirs already.
-    static void hand_operations_to_flash(PGM_CHAIN_ELEMENT& element, bool flash_operations_given);
     PGM_CHAIN_ELEMENT* place_element(PGM_CHAIN_ELEMENT* element, const std::string& file, ZPGM_POSITION position,
                                      bool check_replacement);
     PGM_CHAIN_ELEMENT* replace_element(PGM_CHAIN_ELEMENT* element, const std::string& file, int position);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -186,9 +187,21 @@ void ZPGM_FRAMEWORK::get_op_mask_string(unsigned int mask, std::string& letters)
     letters.clear();
     if (mask == 0)
         letters.push_back('S');
+    unsigned unnamed = mask;
     for (const ZPGM_OPERATION_LETTER& entry : ZPGM_OPERATION_LETTERS)
         if ((mask & entry.bit) != 0)
+        {
             letters.push_back(entry.letter);
+            unnamed &= ~entry.bit;
+        }
+    // A chain description's Operation may hold bits no letter names: they
+    // are shown as the number they are, not dropped from the refusal.
+    if (unnamed != 0)
+    {
+        char bits[16];
+        std::snprintf(bits, sizeof bits, "0x%X", unnamed);
+        letters += (letters.empty() ? "" : "+") + std::string(bits);
+    }
 }
 
 bool ZPGM_FRAMEWORK::get_op_mask(const std::string& letters, unsigned int& mask)

@@ -137,3 +137,56 @@ TEST_F(PgmwqChainFileFlashRun, AFlashRowsFileFromAChainFileReachesTheFlash)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace pgmwq_tree_test;
+
+// A loader board of the simulator: NAND flash, parallel flash pages or a
+// quad-SPI group behind the FPGA's loader.
+class PgmwqLoaderPofRun : public PgmwqDeviceTree, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    PgmwqLoaderPofRun() : PgmwqDeviceTree(board()) {}
+    static std::string board() { return std::string(GetParam()).substr(0, std::string(GetParam()).find(' ')); }
+    static std::string flash() { return std::string(GetParam()).substr(std::string(GetParam()).find(' ') + 1); }
+};
+
+// A chain description whose element's file is a loader's .pof and whose
+// own Operation asks program and verify, with no flash row: opened in the
+// window, the operations are the flashes' (as zentrel_pgm takes them), the
+// run writes the flash and zentrel_pgm's verify of the board passes.
+TEST_P(PgmwqLoaderPofRun, AnElementsOwnOperationOnALoadersPofIsItsFlashes)
+{
+    const std::string pof = make_file("ZT1A", "flash.pof", "--flash " + flash() + " --seed 3 --size 4096");
+    const std::string cdf = m_folder.path().toStdString() + "/chain.cdf";
+    std::ofstream(cdf) << "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File \"" << pof
+                       << "\";\n    Operation 3;\n}\n";
+    PGMWQ_MANAGER* manager = m_frame->get_manager();
+    ASSERT_TRUE(manager->open_cdf_file(QString::fromStdString(cdf), false));
+    ASSERT_EQ(manager->m_device_chain.size(), 1u);
+    const PGM_CHAIN_ELEMENT* element = manager->m_device_chain[0];
+    EXPECT_EQ(element->get_operation_mask(), 0u);
+    EXPECT_TRUE(pgmwq_child_checkbox_checked(element, PGM_OP_PROGRAM | PGM_OP_VERIFY));
+
+    VJI_HARDWARE cable{};
+    ASSERT_EQ(vji_find_hardware("ByteLancer II", &cable, 0), VJI_NO_ERROR);
+    ASSERT_TRUE(manager->set_vji_hardware(cable.persistent_id));
+    pgmwq_frame_wnd = m_frame;
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(manager->m_programmer->engage(manager->m_mode, &manager->m_device_chain, false, nullptr));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{});
+    QCoreApplication::processEvents();
+    m_frame->take_programming_done_device_chain();
+    pgmwq_frame_wnd = nullptr;
+
+    const std::string verify = "cd " + m_folder.path().toStdString() + " && " + ZENTREL_BINARY_DIR +
+                               "/bin/zentrel_pgm -c 1 -m JTAG -o 'v;flash.pof@1' 2>&1";
+    const std::string said = output_of(verify + "; echo status=$?");
+    EXPECT_NE(said.find("status=0"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, PgmwqLoaderPofRun,
+                         ::testing::Values("npfl NAND_512Mb", "pfl CFI_512Mb", "qpfl QSPI_128Mb"));
+
+}  // namespace

@@ -246,3 +246,30 @@ TEST_F(ZpgmCdfFlash, AnElementsOwnOperationOnALoadersPofIsItsFlashes)
 }
 
 }  // namespace
+
+// An element's Operation a NAND loader's flash does not take is refused
+// naming all of it: the letters, and the bits no letter names as their
+// number (read-checksum 0x20 has none; the refusal named only "V").
+TEST_F(ZpgmCdfFlash, AnOperationTheLoadersFlashDoesNotTakeIsRefusedNamingAllOfIt)
+{
+    const struct
+    {
+        unsigned mask;
+        const char* named;
+    } rows[] = {{18, "Programming option VL is illegal"}, {34, "Programming option V+0x20 is illegal"},
+                {32, "Programming option 0x20 is illegal"}};
+    m_board = "npfl";
+    ::setenv("ZENTREL_SIM_BOARDS", "npfl", 1);
+    make({"--device", "ZT1A", "--flash", "NAND_512Mb", "--seed", "3", "--size", "4096", "-o", "flash.pof"});
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mask);
+        std::ofstream(m_dir / "chain.cdf") << "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File "
+                                              "\"flash.pof\";\n    Operation "
+                                           << row.mask << ";\n}\n";
+        const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "chain.cdf"});
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_NE((run.out + run.err).find(row.named), std::string::npos) << run.out << run.err;
+        EXPECT_EQ(run.out.find("Successfully performed"), std::string::npos) << run.out;
+    }
+}

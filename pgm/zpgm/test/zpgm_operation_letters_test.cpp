@@ -77,7 +77,7 @@ TEST(ZpgmOperationLetters, MasksAreWrittenBackInTheFixedLetterOrder)
 {
     const std::pair<unsigned, const char*> cases[] = {
         {0x000, "S"}, {0x001, "P"}, {0x057, "PVBLC"}, {0x184, "BRI"}, {0x108, "EI"}, {0x400, "F"},
-        {0x7DF, "PVBLERCIF"}, {0x020, ""}, {0x800, ""},
+        {0x7DF, "PVBLERCIF+0x200"}, {0x020, "0x20"}, {0x800, "0x800"}, {0x022, "V+0x20"},
     };
     for (const auto& [mask, letters] : cases)
     {
