@@ -17,6 +17,24 @@ namespace {
 
 using namespace pgmwq_tree_test;
 
+// Runs the window's chain through its own engine on the ByteLancer II
+// board, as Start does: the window takes the engine's progress and done
+// calls, and no error may be posted.
+void run_as_the_window(PGMWQ_FRAME_WND* frame)
+{
+    PGMWQ_MANAGER* manager = frame->get_manager();
+    VJI_HARDWARE cable{};
+    ASSERT_EQ(vji_find_hardware("ByteLancer II", &cable, 0), VJI_NO_ERROR);
+    ASSERT_TRUE(manager->set_vji_hardware(cable.persistent_id));
+    pgmwq_frame_wnd = frame;
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(manager->m_programmer->engage(manager->m_mode, &manager->m_device_chain, false, nullptr));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->take_programming_done_device_chain(), manager->m_device_chain);
+    pgmwq_frame_wnd = nullptr;
+}
+
 class PgmwqDeviceTreeRun : public PgmwqDeviceTree
 {
 protected:
@@ -46,18 +64,8 @@ TEST_F(PgmwqDeviceTreeRun, AFlashRowTickedInTheWindowIsProgrammedOnTheBoard)
     ASSERT_EQ(manager->m_device_chain.size(), 1u);
     EXPECT_EQ(manager->m_device_chain[0]->get_child_operation_mask(0) & PGM_OP_PROGRAM, PGM_OP_PROGRAM);
 
-    VJI_HARDWARE cable{};
-    ASSERT_EQ(vji_find_hardware("ByteLancer II", &cable, 0), VJI_NO_ERROR);
-    ASSERT_TRUE(manager->set_vji_hardware(cable.persistent_id));
     const std::vector<uint8_t> before = flash_dump();
-    // The window that runs takes the engine's progress and done calls.
-    pgmwq_frame_wnd = m_frame;
-    MSG_CAPTURE capture;
-    EXPECT_TRUE(manager->m_programmer->engage(manager->m_mode, &manager->m_device_chain, false, nullptr));
-    EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(m_frame->take_programming_done_device_chain(), manager->m_device_chain);
-    pgmwq_frame_wnd = nullptr;
+    run_as_the_window(m_frame);
 
     // The flash holds each byte of the image with its bits reversed, as the
     // device reads configuration data from it (bit 7 first).
@@ -114,16 +122,7 @@ TEST_F(PgmwqChainFileFlashRun, AFlashRowsFileFromAChainFileReachesTheFlash)
     ASSERT_EQ(manager->m_device_chain.size(), 1u);
     EXPECT_EQ(flash_block(manager->m_device_chain[0], 0), file_block(flash));
 
-    VJI_HARDWARE cable{};
-    ASSERT_EQ(vji_find_hardware("ByteLancer II", &cable, 0), VJI_NO_ERROR);
-    ASSERT_TRUE(manager->set_vji_hardware(cable.persistent_id));
-    pgmwq_frame_wnd = m_frame;
-    MSG_CAPTURE capture;
-    EXPECT_TRUE(manager->m_programmer->engage(manager->m_mode, &manager->m_device_chain, false, nullptr));
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{});
-    QCoreApplication::processEvents();
-    m_frame->take_programming_done_device_chain();
-    pgmwq_frame_wnd = nullptr;
+    run_as_the_window(m_frame);
 
     // The flash holds the file's block at its start, erased bytes after it.
     std::vector<uint8_t> image(262144, 0xFF);
@@ -169,16 +168,7 @@ TEST_P(PgmwqLoaderPofRun, AnElementsOwnOperationOnALoadersPofIsItsFlashes)
     EXPECT_EQ(element->get_operation_mask(), 0u);
     EXPECT_TRUE(pgmwq_child_checkbox_checked(element, PGM_OP_PROGRAM | PGM_OP_VERIFY));
 
-    VJI_HARDWARE cable{};
-    ASSERT_EQ(vji_find_hardware("ByteLancer II", &cable, 0), VJI_NO_ERROR);
-    ASSERT_TRUE(manager->set_vji_hardware(cable.persistent_id));
-    pgmwq_frame_wnd = m_frame;
-    MSG_CAPTURE capture;
-    EXPECT_TRUE(manager->m_programmer->engage(manager->m_mode, &manager->m_device_chain, false, nullptr));
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{});
-    QCoreApplication::processEvents();
-    m_frame->take_programming_done_device_chain();
-    pgmwq_frame_wnd = nullptr;
+    run_as_the_window(m_frame);
 
     const std::string verify = "cd " + m_folder.path().toStdString() + " && " + ZENTREL_BINARY_DIR +
                                "/bin/zentrel_pgm -c 1 -m JTAG -o 'v;flash.pof@1' 2>&1";

@@ -24,6 +24,20 @@
 
 namespace {
 
+// Runs a command through the shell; its exit status, -1 when it did not
+// exit, with all it printed in output.
+int exit_status_of(const std::string& command, std::string& output)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[512];
+    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        output.append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The board files leave to the device database what it holds, as the
 // programs that load them do.
 const bool g_device_database = (sim_use_device_database(), true);
@@ -216,14 +230,9 @@ TEST(SimbitbangTrace, ATraceThatCannotBeWrittenIsRefused)
     };
     for (const CASE& c : cases)
     {
-        FILE* pipe = popen((program + " --board sample --port 0 " + c.arguments + " 2>&1").c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
         std::string output;
-        char buffer[512];
-        for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-            output.append(buffer, n);
-        const int status = pclose(pipe);
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.arguments << "\n" << output;
+        const int status = exit_status_of(program + " --board sample --port 0 " + c.arguments + " 2>&1", output);
+        EXPECT_EQ(status, c.status) << c.arguments << "\n" << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << c.arguments << "\n" << output;
     }
     std::remove(fifo.c_str());
@@ -268,14 +277,8 @@ TEST(SimbitbangTrace, AnOutputOverTheBoardFileIsRefusedNamingIt)
         setenv("ZENTREL_SIM_BOARDS", c.list.c_str(), 1);
         const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/" + c.program + " --port 0 --idle-timeout 1 " +
                                     c.arguments + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
         std::string output;
-        char buffer[512];
-        for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-            output.append(buffer, n);
-        const int status = pclose(pipe);
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 3) << command << "\n" << output;
+        EXPECT_EQ(exit_status_of(command, output), 3) << command << "\n" << output;
         EXPECT_NE(output.find("would be written over the board file " + board), std::string::npos) << command << "\n"
                                                                                                   << output;
         EXPECT_EQ(output.find("listening on"), std::string::npos) << output;
