@@ -3,6 +3,8 @@
 // except through the call-backs of the tables below, each with its reason.
 // The links come from the configured build (every target's direct links,
 // written at the end of configuration); the includes from the source tree.
+#include "targets_list.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,12 +52,9 @@ const ALLOWED_INCLUDE allowed_includes[] = {
     {"platform/bitasm", "pgm_common_export.h", "the common library's hex reader and zip reader"},
 };
 
-struct TARGET
-{
-    std::string folder;
-    std::vector<std::string> links;
-};
-using TARGETS = std::map<std::string, TARGET>;
+using layering::read_targets;
+using layering::TARGET;
+using layering::TARGETS;
 
 bool starts_with(const std::string& text, const std::string& prefix)
 {
@@ -70,28 +69,6 @@ bool below_the_system(const std::string& folder)
 bool in_the_system(const std::string& folder)
 {
     return starts_with(folder, "pgm/");
-}
-
-// Lines of "<target>\t<folder>\t<link>;<link>...".
-TARGETS read_targets(std::istream& in)
-{
-    TARGETS targets;
-    std::string line;
-    while (std::getline(in, line))
-    {
-        std::istringstream fields(line);
-        std::string name, folder, links, link;
-        std::getline(fields, name, '\t');
-        std::getline(fields, folder, '\t');
-        std::getline(fields, links);
-        TARGET& target = targets[name];
-        target.folder = folder;
-        std::istringstream names(links);
-        while (std::getline(names, link, ';'))
-            if (!link.empty())
-                target.links.push_back(link);
-    }
-    return targets;
 }
 
 bool link_allowed(const std::string& from, const std::string& to)
