@@ -121,15 +121,51 @@ protected:
     void set_four_byte_mode(bool on) { m_four_byte = on; }
 
 private:
+    // The command table (spi_nor_flash_commands.cpp): each opcode the part
+    // has, what it takes and its handler; a transaction is checked against
+    // its row before the handler runs.
+    struct OPCODE;
+    struct REQUEST;
+    static const OPCODE OPCODES[];
+    static const OPCODE* find_opcode(uint8_t code);
     void command(const uint8_t* bytes, size_t count, uint8_t* read, size_t read_count);
+
+    // The handlers of the table's rows.
+    void read_status(const REQUEST& request);
+    void read_flag_status(const REQUEST& request);
+    void read_id(const REQUEST& request);
+    void read_signature(const REQUEST& request);
+    void read_nv_config(const REQUEST& request);
+    void read_v_config(const REQUEST& request);
+    void read_ev_config(const REQUEST& request);
+    void read_config_register(const REQUEST& request);
+    void read_bank(const REQUEST& request);
+    void read_config2(const REQUEST& request);
+    void read_data(const REQUEST& request);
+    void write_enable(const REQUEST& request);
+    void write_disable(const REQUEST& request);
+    void clear_flag_status(const REQUEST& request);
+    void write_bank(const REQUEST& request);
+    void enter_four_byte(const REQUEST& request);
+    void exit_four_byte(const REQUEST& request);
+    void enter_deep_power_down(const REQUEST& request);
+    void write_status(const REQUEST& request);
+    void write_config2(const REQUEST& request);
+    void write_v_config(const REQUEST& request);
+    void write_ev_config(const REQUEST& request);
+    void write_nv_config(const REQUEST& request);
+    void page_program(const REQUEST& request);
+    void aai_program(const REQUEST& request);
+    void subsector_erase(const REQUEST& request);
+    void sector_erase(const REQUEST& request);
+    void bulk_erase(const REQUEST& request);
+
     bool address_of(const uint8_t* bytes, size_t count, bool four, uint32_t& address) const;
     bool writable(uint32_t address) const;
     void start_write(uint32_t kind_us);
     void end_write();
     void erase(uint32_t address, uint32_t length);
     void program(uint32_t address, const uint8_t* data, size_t count);
-    void aai_program(const uint8_t* bytes, size_t count);
-    static bool writes_array(uint8_t opcode);
     void read_array(uint32_t address, uint8_t* out, size_t count) const;
 
     // The non-volatile registers, kept in the board's state beside the array.

@@ -89,73 +89,135 @@ uint32_t NAND_FLASH::column() const
     return value;
 }
 
+// The command cycles the part decodes, as its datasheet's command table:
+// the first cycle of each operation or its confirm, whether a busy part
+// takes it, whether only a small-page part has it.
+struct NAND_FLASH::COMMAND
+{
+    uint8_t code;
+    const char* name;
+    bool while_busy = false;
+    bool small_page_only = false;
+    void (NAND_FLASH::*run)(uint8_t code) = nullptr;
+};
+
+namespace {
+using F = NAND_FLASH;  // short, so that each row stays one line
+}  // namespace
+
+const NAND_FLASH::COMMAND NAND_FLASH::COMMANDS[] = {
+    {.code = CMD_RESET, .name = "reset", .while_busy = true, .run = &F::reset},
+    {.code = CMD_STATUS, .name = "read status", .while_busy = true, .run = &F::read_status},
+    {.code = CMD_READ_ID, .name = "read id", .run = &F::read_id},
+    {.code = CMD_READ, .name = "read (first half, or the page)", .run = &F::read_pointer},
+    {.code = CMD_READ_SECOND_HALF, .name = "read second half", .small_page_only = true, .run = &F::read_pointer},
+    {.code = CMD_READ_SPARE, .name = "read spare area", .small_page_only = true, .run = &F::read_pointer},
+    {.code = CMD_READ_CONFIRM, .name = "read confirm", .run = &F::read_confirm},
+    {.code = CMD_PROGRAM, .name = "page program", .run = &F::program_setup},
+    {.code = CMD_PROGRAM_CONFIRM, .name = "page program confirm", .run = &F::program_confirm},
+    {.code = CMD_ERASE, .name = "block erase", .run = &F::erase_setup},
+    {.code = CMD_ERASE_CONFIRM, .name = "block erase confirm", .run = &F::erase_confirm},
+    {.code = CMD_SET_FEATURES, .name = "set features", .run = &F::set_features},
+};
+
+const NAND_FLASH::COMMAND* NAND_FLASH::find_command(uint8_t code)
+{
+    for (const COMMAND& row : COMMANDS)
+        if (row.code == code)
+            return &row;
+    return nullptr;
+}
+
+// A busy flash takes no command but those its rows allow; one it does not
+// decode ends the operation under way; a small-page pointer command means
+// nothing to a large-page part.
 void NAND_FLASH::command(uint8_t value)
 {
-    if (busy() && value != CMD_STATUS && value != CMD_RESET)
-        return;  // a busy flash takes no other command
-    const STATE before = m_state;
-    switch (value)
+    const COMMAND* row = find_command(value);
+    if (busy() && (row == nullptr || !row->while_busy))
+        return;
+    if (row == nullptr)
     {
-    case CMD_RESET:
-        start_busy(5);
-        m_stuck = false;
-        m_state = STATE::IDLE;
-        m_pointer = CMD_READ;
-        m_failed = false;
-        m_rewrite = false;
-        return;
-    case CMD_READ_ID:
-        m_address.clear();
-        m_id_index = 0;
-        m_state = STATE::READ_ID;
-        return;
-    case CMD_STATUS:
-        if (before != STATE::STATUS_OUT)
-            m_after_status = before;
-        m_state = STATE::STATUS_OUT;
-        return;
-    case CMD_READ:
-    case CMD_READ_SECOND_HALF:
-    case CMD_READ_SPARE:
-        if (value != CMD_READ && !m_config.small_page)
-            return;
-        m_pointer = value;
-        // Without address cycles after a status read the flash goes on
-        // giving out the page register.
-        if (before != STATE::STATUS_OUT)
-            m_after_status = before;
-        m_address.clear();
-        m_state = STATE::READ_ADDRESS;
-        return;
-    case CMD_READ_CONFIRM:
-        if (m_state == STATE::READ_CONFIRM)
-            load_page();
-        return;
-    case CMD_PROGRAM:
-        m_address.clear();
-        m_register.assign(page_bytes(), 0xFF);
-        m_state = STATE::PROGRAM_ADDRESS;
-        return;
-    case CMD_PROGRAM_CONFIRM:
-        if (m_state == STATE::PROGRAM_DATA)
-            program_page();
         m_state = STATE::IDLE;
         return;
-    case CMD_ERASE:
-        m_address.clear();
-        m_state = STATE::ERASE_ADDRESS;
-        return;
-    case CMD_ERASE_CONFIRM:
-        if (m_state == STATE::ERASE_ADDRESS && m_address.size() == row_cycles())
-            erase_block();
-        m_state = STATE::IDLE;
-        return;
-    case CMD_SET_FEATURES:
-        m_address.clear();
-        m_state = STATE::FEATURE_ADDRESS;
-        return;
-    default: m_state = STATE::IDLE; return;
     }
+    if (row->small_page_only && !m_config.small_page)
+        return;
+    (this->*row->run)(value);
+}
+
+void NAND_FLASH::reset(uint8_t)
+{
+    start_busy(5);
+    m_stuck = false;
+    m_state = STATE::IDLE;
+    m_pointer = CMD_READ;
+    m_failed = false;
+    m_rewrite = false;
+}
+
+void NAND_FLASH::read_id(uint8_t)
+{
+    m_address.clear();
+    m_id_index = 0;
+    m_state = STATE::READ_ID;
+}
+
+void NAND_FLASH::read_status(uint8_t)
+{
+    if (m_state != STATE::STATUS_OUT)
+        m_after_status = m_state;
+    m_state = STATE::STATUS_OUT;
+}
+
+// Without address cycles after a status read the flash goes on giving out
+// the page register.
+void NAND_FLASH::read_pointer(uint8_t code)
+{
+    m_pointer = code;
+    if (m_state != STATE::STATUS_OUT)
+        m_after_status = m_state;
+    m_address.clear();
+    m_state = STATE::READ_ADDRESS;
+}
+
+void NAND_FLASH::read_confirm(uint8_t)
+{
+    if (m_state == STATE::READ_CONFIRM)
+        load_page();
+}
+
+void NAND_FLASH::program_setup(uint8_t)
+{
+    m_address.clear();
+    m_register.assign(page_bytes(), 0xFF);
+    m_state = STATE::PROGRAM_ADDRESS;
+}
+
+void NAND_FLASH::program_confirm(uint8_t)
+{
+    if (m_state == STATE::PROGRAM_DATA)
+        program_page();
+    m_state = STATE::IDLE;
+}
+
+void NAND_FLASH::erase_setup(uint8_t)
+{
+    m_address.clear();
+    m_state = STATE::ERASE_ADDRESS;
+}
+
+void NAND_FLASH::erase_confirm(uint8_t)
+{
+    if (m_state == STATE::ERASE_ADDRESS && m_address.size() == row_cycles())
+        erase_block();
+    m_state = STATE::IDLE;
+}
+
+void NAND_FLASH::set_features(uint8_t)
+{
+    m_address.clear();
+    m_state = STATE::FEATURE_ADDRESS;
 }
 
 void NAND_FLASH::address(uint8_t value)

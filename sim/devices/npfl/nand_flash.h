@@ -111,6 +111,22 @@ private:
         STATUS_OUT,
     };
 
+    // The command table (nand_flash.cpp) and its rows' handlers, each given
+    // the command cycle's value.
+    struct COMMAND;
+    static const COMMAND COMMANDS[];
+    static const COMMAND* find_command(uint8_t code);
+    void reset(uint8_t code);
+    void read_id(uint8_t code);
+    void read_status(uint8_t code);
+    void read_pointer(uint8_t code);
+    void read_confirm(uint8_t code);
+    void program_setup(uint8_t code);
+    void program_confirm(uint8_t code);
+    void erase_setup(uint8_t code);
+    void erase_confirm(uint8_t code);
+    void set_features(uint8_t code);
+
     bool busy() const { return *m_clock < m_busy_until || m_stuck; }
     void start_busy(uint64_t microseconds) { m_busy_until = *m_clock + microseconds; }
     uint8_t status() const;

@@ -188,3 +188,25 @@ TEST(SpiNorFlash, BankRegisterConfigurationRegisterAndWordSequences)
               (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, 0xFF, 0xFF}));
     EXPECT_EQ(host.send({0x05}, 1)[0] & 0x02, 0x00);
 }
+
+// An opcode the part does not have is ignored: no answer, and the latch,
+// the address mode and the array stay as they were (0x00 too, and 0x21,
+// a 4-byte subsector erase this part lacks).
+TEST(SpiNorFlash, AnOpcodeThePartDoesNotHaveIsIgnored)
+{
+    for (uint8_t opcode : {0x00, 0x21, 0x5A, 0xC4, 0xFF})
+    {
+        SCOPED_TRACE(int(opcode));
+        SPI_NOR_FLASH flash(SPI_NOR_CONFIG{});
+        HOST host{flash};
+        host.send({0x06});
+        host.send({0x02, 0x00, 0x00, 0x00, 0x00});
+        host.wait();
+        host.send({0x06});
+        EXPECT_EQ(host.send({opcode, 0x00, 0x00, 0x00, 0x00}, 4), std::vector<uint8_t>(4, 0xFF));
+        EXPECT_EQ(host.send({0x05}, 1)[0], 0x02);
+        EXPECT_FALSE(flash.four_byte_mode());
+        EXPECT_FALSE(flash.powered_down());
+        EXPECT_EQ(flash.contents()[0], 0x00);
+    }
+}
