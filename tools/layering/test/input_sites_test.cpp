@@ -37,8 +37,6 @@ const INPUT_SITE input_sites[] = {
     {"pgm/common/pgm_common_file.cpp", 2, "the size is read and capped first; the second copies the file being replaced"},
     {"pgm/common/pgm_common_xml_dom_parser.cpp", 1, "the caller's own schema file, opened only to see that it opens"},
     {"pgm/common/pgm_hex_reader.cpp", 1, CHECKED},
-    {"pgm/cpfq/cpfq_key_file.cpp", 1, CHECKED},
-    {"pgm/cpfq/cpfq_key_list.cpp", 1, CHECKED},
     {"pgm/pgmdq/pgmd_pltv_generator_templates.cpp", 1, CHECKED},
     {"pgm/pgmdq/pgmd_pltv_manager_flows.cpp", 2, CHECKED},
     {"pgm/pgmdq/pgmdq_debug_waveform_widget.cpp", 1, CHECKED},
