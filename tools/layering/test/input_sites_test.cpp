@@ -47,7 +47,6 @@ const INPUT_SITE input_sites[] = {
     {"pgm/sppv/sppv_banner.cpp", 1, "the program's own executable, for its digest"},
     {"pgm/sppv/sppv_file.cpp", 2, CHECKED},
     {"pgm/sppv/sppv_read_ahead.cpp", 1, CHECKED},
-    {"pgm/zpgm/zcpg/zcpg_keys.cpp", 3, CHECKED},
     {"pgm/zpgm/zcpg/zcpg_option_file.cpp", 1, CHECKED},
     {"pgm/zpgm/zcpg/zcpg_update_file.cpp", 2, CHECKED},
     {"platform/cliframe/zexe_usage.cpp", 1, "the help files installed beside the program"},
