@@ -49,12 +49,15 @@ BYTE* make_key()
 
 namespace {
 
+// Only a regular file is read: a FIFO would block the open, a device never
+// end, a folder read as no lines at all.
 bool file_size(const std::string& filepath, QWORD& size)
 {
-    struct stat record;
-    if (!FIO_FILE_SYSTEM::exists(filepath) || !FIO_FILE_SYSTEM::status(filepath, &record))
+    uint64_t regular_size = 0;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(filepath, regular_size, refused))
         return false;
-    size = QWORD(record.st_size);
+    size = QWORD(regular_size);
     return true;
 }
 

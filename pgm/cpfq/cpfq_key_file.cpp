@@ -5,8 +5,6 @@
 #include "filepaths.h"
 
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace {
@@ -64,35 +62,31 @@ struct KEY_SCAN
         values_ok = cpfq_set_key_value(line, copy, element) && values_ok;
     }
     bool done() const { return (!want1 || found1) && (!want2 || found2); }
-    // False when the file cannot be read: only a regular file, as a pipe or
-    // a device would never end.
+    void scan_line(const std::string& raw)
+    {
+        const std::string line = trimmed(raw);
+        if (line.empty() || line[0] == '#')
+            return;
+        const std::string name = lower(line.substr(0, line.find_first_of(k_separators)));
+        if (want1 && !found1 && name == name1)
+        {
+            take(line, PGM_AES_KEY_1, PGM_AES_KEY_1_IV);
+            found1 = true;
+        }
+        if (want2 && !found2 && name == name2)
+        {
+            take(line, PGM_AES_KEY_2, PGM_AES_KEY_2_IV);
+            found2 = true;
+        }
+    }
+    // False when the file cannot be read: the reader takes a regular file
+    // only, as a pipe or a device would never end. The scan stops at the
+    // line that gives the last key wanted.
     bool scan(const std::string& path)
     {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error))
-            return false;
-        std::ifstream in(path);
-        if (!in)
-            return false;
-        std::string raw;
-        while (!done() && std::getline(in, raw))
-        {
-            const std::string line = trimmed(raw);
-            if (line.empty() || line[0] == '#')
-                continue;
-            const std::string name = lower(line.substr(0, line.find_first_of(k_separators)));
-            if (want1 && !found1 && name == name1)
-            {
-                take(line, PGM_AES_KEY_1, PGM_AES_KEY_1_IV);
-                found1 = true;
-            }
-            if (want2 && !found2 && name == name2)
-            {
-                take(line, PGM_AES_KEY_2, PGM_AES_KEY_2_IV);
-                found2 = true;
-            }
-        }
-        return true;
+        FIO_READ_ERROR refused;
+        const auto line = [this](const std::string& raw, unsigned) { return scan_line(raw), !done(); };
+        return fio_read_lines(path, CPFQ_KEY_FILE_LIMITS, line, refused) || refused.fault == FIO_READ_FAULT::STOPPED;
     }
 };
 

@@ -7,9 +7,17 @@
 // No key digit is ever shown, posted or logged here.
 #pragma once
 
+#include "filepaths.h"
 #include "pgm_chain_element.h"
 
 #include <string>
+
+// A key file is read through the file-path layer's reader: a regular file
+// of at most 1 MiB, a line as long as the file (a long line is the line
+// reader's to refuse, with its message).
+constexpr uint64_t CPFQ_KEY_FILE_MAX_BYTES = 1u << 20;
+constexpr FIO_LINE_LIMITS CPFQ_KEY_FILE_LIMITS = {.max_bytes = CPFQ_KEY_FILE_MAX_BYTES,
+                                                  .max_line = CPFQ_KEY_FILE_MAX_BYTES};
 
 // What a setup names for one file's keys.
 struct CPFQ_SETUP_KEYS

@@ -1,12 +1,12 @@
 #include "cpfq_key_list.h"
 
+#include "cpfq_key_file.h"
 #include "cpfq_msgs.h"
 
 #include <sys/stat.h>
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -110,20 +110,18 @@ void CPFQ_KEY_LIST::parse_key_file_line(const std::string& line, void* parent)
 
 void CPFQ_KEY_LIST::read_key_file(const FIO_PATH& path, void* parent)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path.fullpath(), error))
-        return;
-    std::ifstream in(path.fullpath(), std::ios::binary);
-    std::string line;
-    while (in && std::getline(in, line))
-    {
+    const auto take = [this, parent](const std::string& read, unsigned) {
+        std::string line = read;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         // A NUL ends the line's text.
         line.resize(std::min(line.size(), line.find('\0')));
         parse_key_file_line(line, parent);
         wipe(line);
-    }
+        return true;
+    };
+    FIO_READ_ERROR refused;
+    fio_read_lines(path.fullpath(), CPFQ_KEY_FILE_LIMITS, take, refused);
 }
 
 bool CPFQ_KEY_LIST::write_key_file(const FIO_PATH& path) const

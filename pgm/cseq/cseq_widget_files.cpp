@@ -102,13 +102,10 @@ void CSEQ_WIDGET::open_ips_file()
     if (chosen.isNull())
         return;
     const std::string path = cseq_ips_path_of(chosen.toLocal8Bit().toStdString());
-    // Only a regular file is read: a pipe would never end.
-    std::error_code status;
+    // The pin-state reader takes a regular file only: a pipe would never end.
     bool read = false;
     if (m_element == nullptr)
         m_open_refusal = "no device is chosen";
-    else if (!std::filesystem::is_regular_file(path, status))
-        m_open_refusal = "it is no regular file";
     else
         read = m_element->read_ips_file(path, &m_open_refusal);
     if (!read)

@@ -3,13 +3,12 @@
 #include "dev_part_manager.h"
 #include "devicenames.h"
 #include "dmgr_utility.h"
+#include "filepaths.h"
 #include "flashdb.h"
 #include "pgm_chain_element.h"
 #include "pgm_common_export.h"
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -75,14 +74,16 @@ namespace {
 // Why the file at path is no programming file of the database, or "" when it is one.
 std::string why_no_programming_file(const std::string& path, const PGM_DEVICE*& device)
 {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status))
-        return "missing";
-    if (!std::filesystem::is_regular_file(status))
-        return "no regular file";
-    if (std::filesystem::file_size(path, error) == 0)
+    // The file-path layer's reader tells the kind; a file it cannot open
+    // goes on to the programming-data reader, which names why.
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    if (fio_check_input_file(path, size, refused) && size == 0)
         return "empty";
+    if (refused.fault == FIO_READ_FAULT::KIND)
+        return "no regular file";
+    if (!FIO_FILE_SYSTEM::exists(path))
+        return "missing";
     auto element = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
     std::string refusal;
     if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, &path, false, PGMIO_CONFIG_SCHEME(0), true,

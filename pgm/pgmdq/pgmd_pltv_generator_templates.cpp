@@ -20,44 +20,30 @@ const std::string::size_type npos = std::string::npos;
 // the read (a cut-off line would be written back as if it were whole).
 const std::string::size_type MAX_LINE = 1023;
 
+// Far above any template.
+constexpr uint64_t MAX_TEMPLATE_BYTES = 16u << 20;
+
 // Reads every line; a file ending with a line end gives an empty last line.
-// False when the file cannot be opened or read, is there as a pipe or a
-// device, or holds a line that is too long.
+// False when the file cannot be read (the reader takes a regular file
+// only: a pipe or a device would hold the read until something wrote to
+// it, a folder is no template) or holds a line that is too long.
 bool read_lines(const FIO_PATH& path, std::vector<std::string>& lines)
 {
     lines.clear();
-    // A pipe or a device would hold the read until something wrote to it.
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path.fullpath(), error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
-        !std::filesystem::is_directory(status))
+    std::string text;
+    FIO_READ_ERROR refused;
+    if (!fio_read_file(path.fullpath(), MAX_TEMPLATE_BYTES, text, refused))
         return false;
-    FILE* file = FIO_FILE_SYSTEM::fopen(path.fullpath(), "r");
-    if (!file)
-        return false;
-    std::string line;
-    bool whole = true;
-    for (int c = fgetc(file);; c = fgetc(file))
+    for (size_t at = 0;;)
     {
-        if (c == EOF || c == '\n')
-        {
-            lines.push_back(line);
-            line.clear();
-            if (c == EOF)
-                break;
-            continue;
-        }
-        line += static_cast<char>(c);
-        if (line.size() > MAX_LINE)
-        {
-            whole = false;
-            break;
-        }
+        const size_t end = std::min(text.find('\n', at), text.size());
+        if (end - at > MAX_LINE)
+            return false;
+        lines.push_back(text.substr(at, end - at));
+        if (end == text.size())
+            return true;
+        at = end + 1;
     }
-    // A folder opens but does not read: that is no template either.
-    whole = whole && !ferror(file);
-    fclose(file);
-    return whole;
 }
 
 // A placeholder's key, or false when the line holds no complete one.

@@ -18,14 +18,17 @@
 #include "pgmd_pltv_generator.h"
 #include "threads.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
+#include <vector>
 
 namespace {
 
 const char* const key_names = ":Key1:Key2";
+
+// Far above any device's raw configuration file.
+constexpr uint64_t k_most_raw_file_bytes = uint64_t(1) << 30;
 
 void refuse(MSG_POST* message, std::vector<std::string>* log)
 {
@@ -131,12 +134,6 @@ bool PGMD_PLTV_MANAGER::passive_configure_dut(unsigned dut, uint32_t idcode, uns
     }
 
     std::printf("RBF: %s\n", raw.c_str());
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(raw, ignored) || !std::ifstream(raw, std::ios::binary))
-    {
-        refuse(MSG_PGMD_COMMON::E::FILE_IO_ERROR(raw), log);
-        return false;
-    }
     unsigned size = 0;
     std::unique_ptr<uint8_t[]> data(read_rbf(raw, size, extra));
     if (!data)
@@ -259,27 +256,16 @@ bool PGMD_PLTV_MANAGER::pfl_passive_configure_dut(unsigned dut, unsigned scheme,
 uint8_t* PGMD_PLTV_MANAGER::read_rbf(FIO_PATH path, unsigned& size, unsigned extra)
 {
     size = 0;
-    // A folder or a FIFO is no raw file: opening a FIFO would wait for a
+    // The reader takes a regular file only: opening a FIFO would wait for a
     // writer, and a folder's end is no length.
-    std::error_code ignored;
-    const bool regular = std::filesystem::is_regular_file(path.fullpath(), ignored);
-    std::ifstream file;
-    if (regular)
-        file.open(path.fullpath(), std::ios::binary | std::ios::ate);
+    std::vector<uint8_t> bytes;
+    FIO_READ_ERROR refused;
+    const bool read = fio_read_file(path.fullpath(), k_most_raw_file_bytes, bytes, refused);
     std::printf("Extra 0xFF count : %u\n", extra);
-    if (!regular || !file)
+    if (!read)
         return nullptr;
-    const std::streamoff length = file.tellg();
-    if (length < 0)
-        return nullptr;
-    uint8_t* data = new uint8_t[size_t(length) + extra];
-    std::fill(data, data + size_t(length) + extra, uint8_t(0xFF));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(data), length))
-    {
-        delete[] data;
-        return nullptr;
-    }
-    size = unsigned(length) + extra;
+    uint8_t* data = new uint8_t[bytes.size() + extra];
+    std::fill(std::copy(bytes.begin(), bytes.end(), data), data + bytes.size() + extra, uint8_t(0xFF));
+    size = unsigned(bytes.size()) + extra;
     return data;
 }

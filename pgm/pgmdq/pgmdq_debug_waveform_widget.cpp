@@ -11,10 +11,6 @@
 #include <QGridLayout>
 #include <QSaveFile>
 
-#include <sys/stat.h>
-
-#include <fstream>
-
 namespace {
 
 constexpr const char* k_source = "pgm/pgmdq/pgmdq_debug_waveform_widget";
@@ -349,29 +345,23 @@ bool pgmdq_waveform_samples(const std::vector<uint8_t>& data, std::vector<std::v
 
 void PGMDQ_DEBUG_WAVEFORM_WIDGET::open_waveform(const std::string& path)
 {
-    struct stat stat_info = {};
-    // Only a regular file is read: a FIFO would hold the window until a writer came.
-    if (!FIO_FILE_SYSTEM::status(path, &stat_info) || !S_ISREG(stat_info.st_mode))
+    // The reader takes a regular file only: a FIFO would hold the window
+    // until a writer came. No deeper capture than the viewer reads is
+    // drawn: such a file fails the size check, unread.
+    std::vector<uint8_t> data;
+    FIO_READ_ERROR refused;
+    if (!fio_read_file(path, k_largest_file, data, refused))
     {
-        post_file_error(path);
-        return;
-    }
-    const uint64_t file_size = uint64_t(stat_info.st_size);
-    // No deeper capture than the viewer reads is drawn: such a file fails
-    // the size check before it is read.
-    std::vector<uint8_t> data(file_size <= k_largest_file ? file_size : 0, 0);
-    std::ifstream input(path, std::ios::binary);
-    input.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
-    if (!input.good() && !(input.eof() && uint64_t(input.gcount()) == data.size()))
-    {
-        post_file_error(path);
-        return;
+        if (refused.fault != FIO_READ_FAULT::SIZE)
+        {
+            post_file_error(path);
+            return;
+        }
+        data.clear();
     }
     std::vector<std::vector<uint8_t>> held;
     std::string fault;
-    if (file_size > k_largest_file)
-        fault = "its size is no capture's";
-    if (!fault.empty() || !pgmdq_waveform_samples(data, held, fault))
+    if (!pgmdq_waveform_samples(data, held, fault))
     {
         std::unique_ptr<MSG_E> message(
             MSG_PGMDQ::E::PGMDQ_COMMON_ERROR_MSG("The waveform file " + path + " is damaged: " + fault));

@@ -12,13 +12,12 @@
 // past a buffer.
 #include "pgmdq_pof_checker.h"
 
+#include "filepaths.h"
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
 #include "pgmdq_internal_error.h"
 
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -33,17 +32,14 @@ bool is_frame(uint32_t kind)
     return kind == k_cff_kind || kind == k_core_kind || kind == k_core_hlc4_kind;
 }
 
-// Only a regular file is read: a FIFO in its place would block the read.
+// Far above any raw image of a device.
+constexpr uint64_t k_most_image_bytes = uint64_t(1) << 30;
+
+// The reader takes a regular file only: a FIFO in its place would block the read.
 bool read_whole(const std::string& path, std::vector<unsigned char>& bytes)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return true;
+    FIO_READ_ERROR refused;
+    return fio_read_file(path, k_most_image_bytes, bytes, refused);
 }
 
 void write_whole(const std::string& path, const unsigned char* bytes, size_t count)

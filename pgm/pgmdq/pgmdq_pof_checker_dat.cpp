@@ -7,12 +7,12 @@
 // ends the data nor has its tail taken for a line of its own.
 #include "pgmdq_pof_checker.h"
 
+#include "filepaths.h"
 #include "pgmdq_internal_error.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string_view>
@@ -42,20 +42,14 @@ int hex_digit(char c)
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-// Only a regular file is read: a FIFO in its place would block the read.
+// Far above the data of any image's memory, written as text.
+constexpr uint64_t k_most_dat_bytes = uint64_t(1) << 30;
+
+// The reader takes a regular file only: a FIFO in its place would block the read.
 bool read_text(const std::string& path, std::string& text)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return false;
-    std::ifstream input(path, std::ios::binary);
-    if (!input)
-        return false;
-    text.clear();
-    std::vector<char> chunk(1 << 20);
-    while (input.read(chunk.data(), std::streamsize(chunk.size())) || input.gcount() > 0)
-        text.append(chunk.data(), size_t(input.gcount()));
-    return true;
+    FIO_READ_ERROR refused;
+    return fio_read_file(path, k_most_dat_bytes, text, refused);
 }
 
 // Calls take with each line of the text (without its line end) until it

@@ -15,11 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -92,30 +89,30 @@ bool plain_folder_name(const std::string& name)
     return name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
+// Far above any list of dies.
+constexpr uint64_t k_most_die_list_bytes = 1u << 20;
+
 std::vector<PGMDQ_POF_DIE> read_die_list()
 {
     std::vector<PGMDQ_POF_DIE> rows;
     const std::string file =
         cfg_get_value("PGMDQ_POF_DIE_FILE", gen_get_unshipped_data_fullpath() + "/pof_checker/pof_dies.txt");
-    // Only a regular file is read: a FIFO would hold the window until a writer came.
-    struct stat stat_info = {};
-    if (!FIO_FILE_SYSTEM::status(file, &stat_info) || !S_ISREG(stat_info.st_mode))
-    {
-        rows.push_back(PGMDQ_POF_DIE{"", "", "", false});
-        return rows;
-    }
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-    {
+    const auto take = [&rows](const std::string& line, unsigned) {
         std::istringstream words(line);
         PGMDQ_POF_DIE row;
         int ready = 0;
         if (line.empty() || line[0] == '#' || !(words >> row.family >> row.die >> row.emulator >> ready) ||
             !plain_folder_name(row.family) || !plain_folder_name(row.die))
-            continue;
+            return true;
         row.ready = ready != 0;
         rows.push_back(row);
-    }
+        return true;
+    };
+    // The reader takes a regular file only: a FIFO would hold the window
+    // until a writer came. A list it refuses lists no die.
+    FIO_READ_ERROR refused;
+    if (!fio_read_lines(file, {.max_bytes = k_most_die_list_bytes, .max_line = k_most_die_list_bytes}, take, refused))
+        rows.clear();
     rows.push_back(PGMDQ_POF_DIE{"", "", "", false});
     return rows;
 }

@@ -27,7 +27,6 @@
 
 #include <QStringList>
 
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -68,16 +67,12 @@ bool file_is_none_or(const PGM_CHAIN_ELEMENT* element, std::initializer_list<FIO
 
 // A key file the device's security work can use: a root key the assembler
 // reads, an encryption key (taken unread), or a fuse file the parameter
-// reader parses.
+// reader parses; both readers take a regular file only.
 bool is_readable_key_file(const FIO_PATH& path)
 {
     const std::string extension = path.extension();
     if (extension == "zek")
         return true;
-    // Only a regular file is read: a pipe would never end.
-    std::error_code status;
-    if (!std::filesystem::is_regular_file(path.fullpath(), status))
-        return false;
     if (extension == "zky")
     {
         size_t size = 0;
@@ -254,9 +249,8 @@ void PGMWQ_DEVICE_TREE::change_ips_file(bool change)
     PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
     if (!element)
         PGMWQ_INTERNAL_ERROR("no element", k_source);
-    // Only a regular file is read: a pipe would never end.
-    std::error_code status;
-    if (!std::filesystem::is_regular_file(path.fullpath(), status) || !element->read_ips_file(path.fullpath()))
+    // The pin-state reader takes a regular file only: a pipe would never end.
+    if (!element->read_ips_file(path.fullpath()))
     {
         pgmwq_show_and_delete(MSG_PGMWQ::O::INCOMPATIBLE_IPS_FILE(path.fullpath()));
         return;

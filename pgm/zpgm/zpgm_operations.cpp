@@ -14,8 +14,6 @@
 #include "bitasm.h"
 #include "pgm_common_export.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -147,13 +145,14 @@ bool examined_file_kind_fits(const std::string& file)
     return false;
 }
 
-// Only a regular file (or a link to one) is read: a folder is no file,
-// whatever its name ends with, and a FIFO or a device would hold the run
-// until something writes to it.
-bool is_regular_file(const std::string& path)
+// The file-path layer's reader takes a regular file (or a link to one)
+// only: a folder is no file, whatever its name ends with, and a FIFO or a
+// device would hold the run until something writes to it.
+bool is_readable_file(const std::string& path)
 {
-    struct stat record = {};
-    return FIO_FILE_SYSTEM::status(path, &record) && S_ISREG(record.st_mode);
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    return fio_check_input_file(path, size, refused);
 }
 
 const char* mode_letters(PGM_PROGRAMMING_MODE mode)
@@ -334,7 +333,7 @@ bool ZPGM_FRAMEWORK::process_operation(std::string* text)
     }
     if (std::count(text->begin(), text->end(), ';') >= 3)
         return false;
-    if (!examine && (!FIO_FILE_SYSTEM::exists(file) || !is_regular_file(file)))
+    if (!examine && !is_readable_file(file))
     {
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file));
         return false;

@@ -12,8 +12,7 @@
 #include "pgmio_ccf.h"
 #include "pgmio_files.h"
 
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -43,15 +42,25 @@ bool key_line(std::string& line, std::string& name)
     return true;
 }
 
-// Only a regular file (or a link to one) is opened as a key file: a folder
-// opens as a stream on some systems, a pipe would block the open and a
-// device such as /dev/zero would never end its line.
-bool open_key_file(std::ifstream& keys, const std::string& path)
+// Far above any key file; a line may be as long as the file.
+constexpr uint64_t MAX_KEY_FILE_BYTES = 1u << 20;
+constexpr FIO_LINE_LIMITS KEY_FILE_LIMITS = {.max_bytes = MAX_KEY_FILE_BYTES, .max_line = MAX_KEY_FILE_BYTES};
+
+// Hands each key line of the file (trimmed) with its name to take, until
+// take says it has all it wants; false when the file cannot be read. The
+// reader takes a regular file (or a link to one) only: a folder is no key
+// file, a pipe would block the open and a device such as /dev/zero would
+// never end its line.
+typedef std::function<bool(const std::string& line, const std::string& name)> KEY_LINE_HANDLER;
+bool scan_key_file(const std::string& path, const KEY_LINE_HANDLER& take)
 {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(path, error))
-        keys.open(path);
-    return keys.is_open() && keys.good();
+    const auto each = [&take](const std::string& read, unsigned) {
+        std::string line = read;
+        std::string name;
+        return !key_line(line, name) || take(line, name);
+    };
+    FIO_READ_ERROR refused;
+    return fio_read_lines(path, KEY_FILE_LIMITS, each, refused) || refused.fault == FIO_READ_FAULT::STOPPED;
 }
 
 }  // namespace
@@ -106,12 +115,6 @@ bool ZCPG_FRAMEWORK::read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected)
             zpgm_post(MSG_ZPGM::E::OPTION_MISSING("--key or -k"));
         return false;
     }
-    std::ifstream keys;
-    if (!open_key_file(keys, file_1))
-    {
-        zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_1));
-        return false;
-    }
     // Each key's last line decides whether it was stored: a refused first
     // key must not pass because the second key's line was good (the run
     // would write its output in the clear).
@@ -119,12 +122,7 @@ bool ZCPG_FRAMEWORK::read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected)
     bool ok_2 = true;
     bool found_1 = false;
     bool found_2 = false;
-    std::string line;
-    std::string name;
-    while ((!found_1 || (m_both_keys_from_first_file && !found_2)) && std::getline(keys, line))
-    {
-        if (!key_line(line, name))
-            continue;
+    const auto take = [&](const std::string& line, const std::string& name) {
         if (name == m_key_id_1)
         {
             set_key_value(line, PGM_AES_KEY_1, element);
@@ -137,6 +135,12 @@ bool ZCPG_FRAMEWORK::read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected)
             ok_2 = set_key_value(line, PGM_AES_KEY_2_IV, element);
             found_2 = true;
         }
+        return !found_1 || (m_both_keys_from_first_file && !found_2);
+    };
+    if (!scan_key_file(file_1, take))
+    {
+        zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_1));
+        return false;
     }
     if (!found_1)
         post_key_not_found(file_1, m_key_id_1, "Key1");
@@ -166,25 +170,26 @@ bool ZCPG_FRAMEWORK::read_second_key(PGM_CHAIN_ELEMENT* element, unsigned expect
             zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_2));
         return false;
     }
-    std::ifstream keys;
-    if (!open_key_file(keys, file_2))
+    bool found = false;
+    bool ok = false;
+    const auto take = [&](const std::string& line, const std::string& name) {
+        if (name != m_key_id_2)
+            return true;
+        set_key_value(line, PGM_AES_KEY_2, element);
+        ok = set_key_value(line, PGM_AES_KEY_2_IV, element);
+        found = true;
+        return false;
+    };
+    if (!scan_key_file(file_2, take))
     {
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_2));
         return false;
     }
-    std::string line;
-    std::string name;
-    while (std::getline(keys, line))
-        if (key_line(line, name) && name == m_key_id_2)
-        {
-            set_key_value(line, PGM_AES_KEY_2, element);
-            if (set_key_value(line, PGM_AES_KEY_2_IV, element))
-                return true;
-            post_refused_key(file_2, m_key_id_2, *element);
-            return false;
-        }
-    post_key_not_found(file_2, m_key_id_2, "Key2");
-    return false;
+    if (!found)
+        post_key_not_found(file_2, m_key_id_2, "Key2");
+    else if (!ok)
+        post_refused_key(file_2, m_key_id_2, *element);
+    return found && ok;
 }
 
 // The line is refused by set_key_value, which says nothing: name the key

@@ -48,10 +48,12 @@ TEST_F(FioInputPrograms, EveryReaderRefusesAFifoADeviceAFolderAndAHugeFileAtOnce
     ASSERT_EQ(tool("sppv_verify", {"--make-sample", sample}).status, 0);
     // The converters read their option files once their input is known good.
     ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZE7H50", "--seed", "1", "-o", "in.sof"}).status, 0);
+    // A device that takes design-security keys, so that its key file is read.
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--seed", "1", "-o", "keyed.sof"}).status, 0);
     struct READER
     {
         std::string name;                   // the name the hostile file bears
-        std::vector<std::string> command;   // "{}" stands for the file
+        std::vector<std::string> command;   // "{}" stands for the file, alone or in an argument
         std::vector<std::string> refusals;  // one of them says why
         std::string variable = "";          // one that names the file instead
         std::string option = "";            // a converter option naming the file, in an option file "{}" names
@@ -74,6 +76,7 @@ TEST_F(FioInputPrograms, EveryReaderRefusesAFifoADeviceAFolderAndAHugeFileAtOnce
         {"in.tcl", {"zentrel_sh", "-t", "{}"}, kind_or_size},
         {"options.txt", {"zentrel_pfg", "-c", "-o", "{}", "in.sof", "out.rbf"}, {"is not a valid option or option file"}},
         {"options.txt", {"zentrel_cpf", "-c", "-o", "{}", "in.sof", "out.rbf"}, {"can't be read"}},
+        {"keys.txt", {"zentrel_cpf", "-c", "-k", "{}:key1", "keyed.sof", "out.rbf"}, {"can't be read"}},
         {"ufm.hex", {"zentrel_cpf", "-c", "-o", "{}", "in.sof", "out.rbf"}, kind_or_size, "", "ufm_source_file"},
         {"ufm.mif", {"zentrel_cpf", "-c", "-o", "{}", "in.sof", "out.rbf"}, kind_or_size, "", "ufm_source_file"},
         {"sppv_devices.spec", {"sppv_verify", "--spec-dir", "{}", device, sample + "/partial.rbf", sample + "/reference.rbf"},
@@ -93,7 +96,12 @@ TEST_F(FioInputPrograms, EveryReaderRefusesAFifoADeviceAFolderAndAHugeFileAtOnce
                 std::ofstream(m_dir / given) << reader.option << "=" << file << "\n";
             }
             for (size_t i = 1; i < reader.command.size(); ++i)
-                command.push_back(reader.command[i] == "{}" ? given : reader.command[i]);
+            {
+                std::string argument = reader.command[i];
+                if (const size_t at = argument.find("{}"); at != std::string::npos)
+                    argument.replace(at, 2, given);
+                command.push_back(argument);
+            }
             PROGRAM_CHILD_SETUP setup;
             setup.no_input = true;
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's own reservations exceed any such limit
