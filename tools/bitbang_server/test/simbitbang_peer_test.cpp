@@ -123,6 +123,11 @@ TEST_F(SimbitbangPeer, AnSvfBoundaryPatternIsReadBackThroughTheClient)
                           "SDR 66 TDI (32BFBC0377AB6FBBC);\n"
                           "SDR 66 TDI (32BFBC0377AB6FBBC) TDO (32BFBC0377AB6FBBC) MASK (3FFFFFFFFFFFFFFFF);\n"
                           "RUNTEST 10 TCK;\n";
+    // A server of one session: run returns when it has let the board go, so
+    // the client's lock below does not race the server's release (on the
+    // virtual clock a lock's wait passes at once).
+    m_openocd = std::make_unique<SIMBITBANG_OPENOCD>();
+    m_openocd->start("sample", true);
     int status = -1;
     std::string output = openocd({"svf " + svf + " quiet"}, &status);
     EXPECT_EQ(status, 0) << output;
@@ -148,6 +153,8 @@ TEST_F(SimbitbangPeer, AnSvfBoundaryPatternIsReadBackThroughTheClient)
 
     // A wrong expectation is caught: OpenOCD reads what the board holds.
     std::ofstream(svf) << "SIR 24 TDI (03FFFF);\nSDR 66 TDI (0) TDO (32BFBC0377AB6FBBD) MASK (3FFFFFFFFFFFFFFFF);\n";
+    m_openocd = std::make_unique<SIMBITBANG_OPENOCD>();
+    m_openocd->start("sample", true);
     output = openocd({"svf " + svf + " quiet"}, &status);
     EXPECT_NE(status, 0);
     EXPECT_NE(output.find("tdo check error"), std::string::npos) << output;
