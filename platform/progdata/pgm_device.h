@@ -549,6 +549,35 @@ enum class PGM_FAMILY_FEATURE : uint8_t
     // devices, which hold its output rather than name its input's family
     // (serial configuration devices, Marrel1, Marrel2, CFI flash, Tallow).
     GENERATOR_CONFIG_DEVICE,
+    // Its design-security key is programmed over JTAG; value: the key kind
+    // (PGM_EKP_ALG_FAMILY) of its steps.
+    KEY_PROGRAMMING,
+    // value: the width in bits of its key-state register (the key
+    // programming families).
+    KEY_STATE_WIDTH,
+    // Its key programming starts in factory mode and reads back one ID code
+    // before the key state, and so confirms no ID code after it (Halcor V).
+    KEY_FACTORY_MODE_CHECK,
+    // Its key-state reads take no leading status bit once the element's
+    // second key is set (Halcor V).
+    SECOND_KEY_KEEPS_STATUS_CLEAR,
+    // Erased, programmed and finalised at the end in the run order's CPLD
+    // step (Marrel2).
+    CPLD_STEP,
+    // Programmed in the run order's Marrel1 step (Marrel1).
+    MARREL1_STEP,
+    // Programmed in the run order's Tallow step, by the Tallow algorithm or,
+    // by default, the Sollen-hosted one (Tallow).
+    TALLOW_STEP,
+    // value: the file bit an image of it holds set until the programmer
+    // finalises the device when its programming ends (Marrel2: bit 30 of
+    // word 0).
+    FINAL_BIT,
+    // value: the file bit of its configuration block's done bit, set in an
+    // image until programming reaches its word (Tallow: bit 13 of the
+    // control word 0x8000).
+    CONFIG_DONE_BIT,
+    FEATURE_COUNT,  // not a feature: the number of them
 };
 
 // Whether the family has the feature; false for families the table does
@@ -556,6 +585,9 @@ enum class PGM_FAMILY_FEATURE : uint8_t
 bool pgm_family_has(DEV_FAMILY_ENUM family, PGM_FAMILY_FEATURE feature);
 // The families that have the feature, in the order the table names them.
 std::span<const DEV_FAMILY_ENUM> pgm_family_feature_families(PGM_FAMILY_FEATURE feature);
+// The value a feature carries for the family (see the feature); none when
+// the family lacks the feature or the feature carries no value.
+std::optional<uint32_t> pgm_family_value(DEV_FAMILY_ENUM family, PGM_FAMILY_FEATURE feature);
 
 // Record types of the device index. A device record proper is named after
 // its device; a record of another type (a part record, named after a part

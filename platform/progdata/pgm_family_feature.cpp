@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <span>
 
 namespace {
@@ -81,11 +82,33 @@ constexpr DEV_FAMILY_ENUM k_generator_family[] = {DEV_FAMILY_ASC,     DEV_FAMILY
                                                   DEV_FAMILY_BRELKV,  DEV_FAMILY_CORVANE,    DEV_FAMILY_QUENBY};
 constexpr DEV_FAMILY_ENUM k_generator_config_device[] = {DEV_FAMILY_ASC, DEV_FAMILY_MARREL1, DEV_FAMILY_MARREL2,
                                                          DEV_FAMILY_ORBISK_CFI, DEV_FAMILY_TALLOW};
+// The key-programming families in the order the key algorithm builds its
+// family mask, with the key kind of each (PGM_EKP_ALG_FAMILY) and the width
+// of its key-state register.
+constexpr DEV_FAMILY_ENUM k_key_programming[] = {
+    DEV_FAMILY_NIMBREL, DEV_FAMILY_HALCORIIGX, DEV_FAMILY_HALCORIIGXLITE, DEV_FAMILY_LUNSTER, DEV_FAMILY_VEXLO,
+    DEV_FAMILY_HALCORV, DEV_FAMILY_OMBRELVGZ,  DEV_FAMILY_OMBRELV,        DEV_FAMILY_DRAVELV, DEV_FAMILY_OMBRELIIGZ,
+    DEV_FAMILY_KIRROW,  DEV_FAMILY_GORSEL,     DEV_FAMILY_SARNET,         DEV_FAMILY_DRAVEL10GX,
+};
+constexpr uint32_t k_key_kind[] = {0, 0, 0, 1, 1, 4, 4, 4, 4, 1, 3, 2, 5, 5};
+constexpr uint32_t k_key_state_width[] = {4, 4, 4, 4, 4, 9, 9, 9, 9, 4, 4, 6, 21, 21};
+constexpr DEV_FAMILY_ENUM k_key_factory_mode_check[] = {DEV_FAMILY_HALCORV};
+constexpr DEV_FAMILY_ENUM k_second_key_keeps_status_clear[] = {DEV_FAMILY_HALCORV};
+constexpr DEV_FAMILY_ENUM k_cpld_step[] = {DEV_FAMILY_MARREL2};
+constexpr DEV_FAMILY_ENUM k_marrel1_step[] = {DEV_FAMILY_MARREL1};
+constexpr DEV_FAMILY_ENUM k_tallow_step[] = {DEV_FAMILY_TALLOW};
+constexpr DEV_FAMILY_ENUM k_final_bit[] = {DEV_FAMILY_MARREL2};
+constexpr uint32_t k_final_bit_position[] = {30};
+constexpr DEV_FAMILY_ENUM k_config_done_bit[] = {DEV_FAMILY_TALLOW};
+constexpr uint32_t k_config_done_bit_position[] = {0x8000 * 16 + 13};  // bit b of word w is file bit 16w + b
 
+// A feature's families and, where the feature carries a value, the value of
+// each family in the same order.
 struct FEATURE_ROW
 {
     FEATURE feature;
     std::span<const DEV_FAMILY_ENUM> families;
+    std::span<const uint32_t> values = {};
 };
 
 constexpr FEATURE_ROW k_features[] = {
@@ -137,6 +160,15 @@ constexpr FEATURE_ROW k_features[] = {
     {.feature = FEATURE::LIBRARY_PROGRAMS_FLASH, .families = k_library_programs_flash},
     {.feature = FEATURE::GENERATOR_FAMILY, .families = k_generator_family},
     {.feature = FEATURE::GENERATOR_CONFIG_DEVICE, .families = k_generator_config_device},
+    {.feature = FEATURE::KEY_PROGRAMMING, .families = k_key_programming, .values = k_key_kind},
+    {.feature = FEATURE::KEY_STATE_WIDTH, .families = k_key_programming, .values = k_key_state_width},
+    {.feature = FEATURE::KEY_FACTORY_MODE_CHECK, .families = k_key_factory_mode_check},
+    {.feature = FEATURE::SECOND_KEY_KEEPS_STATUS_CLEAR, .families = k_second_key_keeps_status_clear},
+    {.feature = FEATURE::CPLD_STEP, .families = k_cpld_step},
+    {.feature = FEATURE::MARREL1_STEP, .families = k_marrel1_step},
+    {.feature = FEATURE::TALLOW_STEP, .families = k_tallow_step},
+    {.feature = FEATURE::FINAL_BIT, .families = k_final_bit, .values = k_final_bit_position},
+    {.feature = FEATURE::CONFIG_DONE_BIT, .families = k_config_done_bit, .values = k_config_done_bit_position},
 };
 
 // A feature is the index of its row.
@@ -148,8 +180,17 @@ constexpr bool rows_in_feature_order()
     return true;
 }
 static_assert(rows_in_feature_order(), "the rows of k_features stand in the order of PGM_FAMILY_FEATURE");
-static_assert(std::size(k_features) == size_t(FEATURE::GENERATOR_CONFIG_DEVICE) + 1,
-              "every feature has its row in k_features");
+static_assert(std::size(k_features) == size_t(FEATURE::FEATURE_COUNT), "every feature has its row in k_features");
+
+// A row with values has one for each of its families.
+constexpr bool values_match_families()
+{
+    for (const FEATURE_ROW& row : k_features)
+        if (!row.values.empty() && row.values.size() != row.families.size())
+            return false;
+    return true;
+}
+static_assert(values_match_families(), "a row's values stand one for each of its families");
 
 // One past the highest family a row names: no family above has a feature.
 constexpr uint32_t family_limit()
@@ -186,4 +227,16 @@ bool pgm_family_has(DEV_FAMILY_ENUM family, PGM_FAMILY_FEATURE feature)
     if (row >= k_family_sets.size() || family >= family_limit())
         return false;
     return (k_family_sets[row][family / WORD_BITS] >> (family % WORD_BITS) & 1) != 0;
+}
+
+std::optional<uint32_t> pgm_family_value(DEV_FAMILY_ENUM family, PGM_FAMILY_FEATURE feature)
+{
+    const size_t row = size_t(feature);
+    if (row >= std::size(k_features))
+        return std::nullopt;
+    const FEATURE_ROW& found = k_features[row];
+    for (size_t i = 0; i < found.values.size(); ++i)
+        if (found.families[i] == family)
+            return found.values[i];
+    return std::nullopt;
 }
