@@ -577,6 +577,14 @@ enum class PGM_FAMILY_FEATURE : uint8_t
     // image until programming reaches its word (Tallow: bit 13 of the
     // control word 0x8000).
     CONFIG_DONE_BIT,
+    // An SRAM FPGA that reads its configuration from a serial configuration
+    // device in active serial mode.
+    ACTIVE_SERIAL,
+    // ... also with four data lanes.
+    ACTIVE_SERIAL_X4,
+    // Reads one from a serial configuration device only in a multi-device
+    // chain, which a setting allows (Ruvena 10K).
+    ACTIVE_SERIAL_BY_SETTING,
     FEATURE_COUNT,  // not a feature: the number of them
 };
 

@@ -101,6 +101,12 @@ constexpr DEV_FAMILY_ENUM k_final_bit[] = {DEV_FAMILY_MARREL2};
 constexpr uint32_t k_final_bit_position[] = {30};
 constexpr DEV_FAMILY_ENUM k_config_done_bit[] = {DEV_FAMILY_TALLOW};
 constexpr uint32_t k_config_done_bit_position[] = {0x8000 * 16 + 13};  // bit b of word w is file bit 16w + b
+constexpr DEV_FAMILY_ENUM k_active_serial[] = {
+    DEV_FAMILY_GISMAR,     DEV_FAMILY_DRAVELII, DEV_FAMILY_DRAVELIVE, DEV_FAMILY_HOLVET, DEV_FAMILY_HALCORIIGX,
+    DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_DRAVELV,  DEV_FAMILY_HALCORV,   DEV_FAMILY_SARNET, DEV_FAMILY_JARVEL};
+constexpr DEV_FAMILY_ENUM k_active_serial_x4[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_DRAVELV, DEV_FAMILY_HALCORV,
+                                                  DEV_FAMILY_SARNET, DEV_FAMILY_JARVEL};
+constexpr DEV_FAMILY_ENUM k_active_serial_by_setting[] = {DEV_FAMILY_RUVENA10K};
 
 // A feature's families and, where the feature carries a value, the value of
 // each family in the same order.
@@ -169,6 +175,9 @@ constexpr FEATURE_ROW k_features[] = {
     {.feature = FEATURE::TALLOW_STEP, .families = k_tallow_step},
     {.feature = FEATURE::FINAL_BIT, .families = k_final_bit, .values = k_final_bit_position},
     {.feature = FEATURE::CONFIG_DONE_BIT, .families = k_config_done_bit, .values = k_config_done_bit_position},
+    {.feature = FEATURE::ACTIVE_SERIAL, .families = k_active_serial},
+    {.feature = FEATURE::ACTIVE_SERIAL_X4, .families = k_active_serial_x4},
+    {.feature = FEATURE::ACTIVE_SERIAL_BY_SETTING, .families = k_active_serial_by_setting},
 };
 
 // A feature is the index of its row.
