@@ -585,6 +585,20 @@ enum class PGM_FAMILY_FEATURE : uint8_t
     // Reads one from a serial configuration device only in a multi-device
     // chain, which a setting allows (Ruvena 10K).
     ACTIVE_SERIAL_BY_SETTING,
+    // Its bitstreams may be compressed (the converter's families that
+    // support compression).
+    COMPRESSION,
+    // ... also in passive parallel x8, x16 and x32.
+    PP_X8_COMPRESSION,
+    PP_X16_COMPRESSION,
+    PP_X32_COMPRESSION,
+    // Its devices have a secure device manager and take the newer
+    // configuration features (CvP among them), and the converter configures
+    // it in the newer schemes: passive parallel x16 and x32 and the Avalon
+    // streaming schemes beside passive serial, fast passive parallel and
+    // active serial, rather than the older families' passive and active
+    // schemes.
+    ADVANCED_CONFIGURATION,
     FEATURE_COUNT,  // not a feature: the number of them
 };
 

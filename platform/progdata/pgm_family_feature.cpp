@@ -107,6 +107,15 @@ constexpr DEV_FAMILY_ENUM k_active_serial[] = {
 constexpr DEV_FAMILY_ENUM k_active_serial_x4[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_DRAVELV, DEV_FAMILY_HALCORV,
                                                   DEV_FAMILY_SARNET, DEV_FAMILY_JARVEL};
 constexpr DEV_FAMILY_ENUM k_active_serial_by_setting[] = {DEV_FAMILY_RUVENA10K};
+constexpr DEV_FAMILY_ENUM k_compression[] = {
+    DEV_FAMILY_QUENBY,  DEV_FAMILY_OMBRELV, DEV_FAMILY_OMBRELVGZ, DEV_FAMILY_DRAVELV, DEV_FAMILY_DRAVEL10GX,
+    DEV_FAMILY_HALCORV, DEV_FAMILY_SARNET,  DEV_FAMILY_KIRROW,    DEV_FAMILY_VEXLO,   DEV_FAMILY_LUNSTER};
+constexpr DEV_FAMILY_ENUM k_pp_x8_compression[] = {DEV_FAMILY_OMBRELV,    DEV_FAMILY_OMBRELVGZ, DEV_FAMILY_DRAVELV,
+                                                   DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_HALCORV,   DEV_FAMILY_SARNET};
+constexpr DEV_FAMILY_ENUM k_pp_x16_compression[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_HALCORV, DEV_FAMILY_SARNET};
+constexpr DEV_FAMILY_ENUM k_pp_x32_compression[] = {DEV_FAMILY_SARNET};
+constexpr DEV_FAMILY_ENUM k_advanced_configuration[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_HALCORV, DEV_FAMILY_SARNET,
+                                                        DEV_FAMILY_KIRROW,     DEV_FAMILY_VEXLO,   DEV_FAMILY_LUNSTER};
 
 // A feature's families and, where the feature carries a value, the value of
 // each family in the same order.
@@ -178,6 +187,11 @@ constexpr FEATURE_ROW k_features[] = {
     {.feature = FEATURE::ACTIVE_SERIAL, .families = k_active_serial},
     {.feature = FEATURE::ACTIVE_SERIAL_X4, .families = k_active_serial_x4},
     {.feature = FEATURE::ACTIVE_SERIAL_BY_SETTING, .families = k_active_serial_by_setting},
+    {.feature = FEATURE::COMPRESSION, .families = k_compression},
+    {.feature = FEATURE::PP_X8_COMPRESSION, .families = k_pp_x8_compression},
+    {.feature = FEATURE::PP_X16_COMPRESSION, .families = k_pp_x16_compression},
+    {.feature = FEATURE::PP_X32_COMPRESSION, .families = k_pp_x32_compression},
+    {.feature = FEATURE::ADVANCED_CONFIGURATION, .families = k_advanced_configuration},
 };
 
 // A feature is the index of its row.
