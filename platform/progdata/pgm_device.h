@@ -599,6 +599,23 @@ enum class PGM_FAMILY_FEATURE : uint8_t
     // active serial, rather than the older families' passive and active
     // schemes.
     ADVANCED_CONFIGURATION,
+    // value: the configuration schemes the generator offers for its devices,
+    // one bit per PGMIO_CONFIG_SCHEME number (the secure-device-manager
+    // families: active serial x1 and x4 and AVST; the flash FPGAs: internal
+    // configuration). A family without it takes the passive and active
+    // serial schemes.
+    GENERATOR_SCHEMES,
+    // value: the byte offset in its programmer object file's configuration
+    // block where the converted stream starts (Marrel2: after the 64-bit
+    // word of its final bit; Tallow: after its boot area and the block of
+    // its control word).
+    CONFIG_STREAM_OFFSET,
+    // A STAPL file for it in the socket is set up as a CPLD's (Marrel1,
+    // Marrel2), as a Rendal word-line device's (Brelk 7000AE, Brelk 7000B)
+    // or as a Tallow's.
+    STAPL_CPLD_SETUP,
+    STAPL_RENDAL_SETUP,
+    STAPL_TALLOW_SETUP,
     FEATURE_COUNT,  // not a feature: the number of them
 };
 

@@ -6,10 +6,12 @@
 // set made from the rows when this is compiled: callers ask it for every
 // record of a large device index.
 #include "pgm_device.h"
+#include "pgm_programming_data.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -116,6 +118,21 @@ constexpr DEV_FAMILY_ENUM k_pp_x16_compression[] = {DEV_FAMILY_DRAVEL10GX, DEV_F
 constexpr DEV_FAMILY_ENUM k_pp_x32_compression[] = {DEV_FAMILY_SARNET};
 constexpr DEV_FAMILY_ENUM k_advanced_configuration[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_HALCORV, DEV_FAMILY_SARNET,
                                                         DEV_FAMILY_KIRROW,     DEV_FAMILY_VEXLO,   DEV_FAMILY_LUNSTER};
+constexpr uint32_t scheme_bits(std::initializer_list<PGMIO_CONFIG_SCHEME> schemes)
+{
+    uint32_t mask = 0;
+    for (PGMIO_CONFIG_SCHEME scheme : schemes)
+        mask |= 1u << unsigned(scheme);
+    return mask;
+}
+constexpr uint32_t k_sdm_schemes = scheme_bits({PGMIO_AS, PGMIO_AS_X4, PGMIO_AVST_X8, PGMIO_AVST_X16, PGMIO_AVST_X32});
+constexpr DEV_FAMILY_ENUM k_generator_schemes[] = {DEV_FAMILY_EBBERLY, DEV_FAMILY_CORVANE, DEV_FAMILY_QUENBY};
+constexpr uint32_t k_generator_scheme_bits[] = {k_sdm_schemes, k_sdm_schemes, scheme_bits({PGMIO_INTERNAL})};
+constexpr DEV_FAMILY_ENUM k_config_stream_offset[] = {DEV_FAMILY_MARREL2, DEV_FAMILY_TALLOW};
+constexpr uint32_t k_config_stream_offset_bytes[] = {8, 0x20000};
+constexpr DEV_FAMILY_ENUM k_stapl_cpld_setup[] = {DEV_FAMILY_MARREL1, DEV_FAMILY_MARREL2};
+constexpr DEV_FAMILY_ENUM k_stapl_rendal_setup[] = {DEV_FAMILY_BRELK7000AE, DEV_FAMILY_BRELK7000B};
+constexpr DEV_FAMILY_ENUM k_stapl_tallow_setup[] = {DEV_FAMILY_TALLOW};
 
 // A feature's families and, where the feature carries a value, the value of
 // each family in the same order.
@@ -192,6 +209,12 @@ constexpr FEATURE_ROW k_features[] = {
     {.feature = FEATURE::PP_X16_COMPRESSION, .families = k_pp_x16_compression},
     {.feature = FEATURE::PP_X32_COMPRESSION, .families = k_pp_x32_compression},
     {.feature = FEATURE::ADVANCED_CONFIGURATION, .families = k_advanced_configuration},
+    {.feature = FEATURE::GENERATOR_SCHEMES, .families = k_generator_schemes, .values = k_generator_scheme_bits},
+    {.feature = FEATURE::CONFIG_STREAM_OFFSET, .families = k_config_stream_offset,
+     .values = k_config_stream_offset_bytes},
+    {.feature = FEATURE::STAPL_CPLD_SETUP, .families = k_stapl_cpld_setup},
+    {.feature = FEATURE::STAPL_RENDAL_SETUP, .families = k_stapl_rendal_setup},
+    {.feature = FEATURE::STAPL_TALLOW_SETUP, .families = k_stapl_tallow_setup},
 };
 
 // A feature is the index of its row.

@@ -595,7 +595,7 @@ TEST_F(DeviceIndex, FamilyFeatureValuesBelongToTheFamiliesOfTheirRows)
         {DEV_FAMILY_HALCORV, FEATURE::KEY_PROGRAMMING, 4u},     {DEV_FAMILY_HALCORV, FEATURE::KEY_STATE_WIDTH, 9u},
         {DEV_FAMILY_DRAVEL10GX, FEATURE::KEY_PROGRAMMING, 5u},  {DEV_FAMILY_SARNET, FEATURE::KEY_STATE_WIDTH, 21u},
         {DEV_FAMILY_ASC, FEATURE::KEY_PROGRAMMING, std::nullopt}, {DEV_FAMILY_MARREL2, FEATURE::FINAL_BIT, 30u},
-        {DEV_FAMILY_TALLOW, FEATURE::FINAL_BIT, std::nullopt},  {DEV_FAMILY_TALLOW, FEATURE::CONFIG_DONE_BIT, 0x8000u * 16 + 13},
+        {DEV_FAMILY_TALLOW, FEATURE::FINAL_BIT, std::nullopt},  {DEV_FAMILY_TALLOW, FEATURE::CONFIG_STREAM_OFFSET, 0x20000u},
         // A feature without values gives none, even for its own family.
         {DEV_FAMILY_QUENBY, FEATURE::FLASH_FPGA, std::nullopt},
         {DEV_FAMILY_ENUM(200), FEATURE::KEY_PROGRAMMING, std::nullopt},
@@ -603,7 +603,7 @@ TEST_F(DeviceIndex, FamilyFeatureValuesBelongToTheFamiliesOfTheirRows)
     for (const auto& c : cases)
         EXPECT_EQ(pgm_family_value(c.family, c.feature), c.value)
             << "family " << int(c.family) << ", feature " << int(c.feature);
-    for (FEATURE feature : {FEATURE::KEY_PROGRAMMING, FEATURE::FINAL_BIT, FEATURE::CONFIG_DONE_BIT})
+    for (FEATURE feature : {FEATURE::KEY_PROGRAMMING, FEATURE::GENERATOR_SCHEMES, FEATURE::CONFIG_DONE_BIT})
         for (DEV_FAMILY_ENUM family : pgm_family_feature_families(feature))
         {
             EXPECT_TRUE(pgm_family_has(family, feature)) << "family " << int(family);
