@@ -530,7 +530,8 @@ int make(int argc, char** argv)
     if (o.cpld_options != 0 && !flash_cpld)
         return std::fprintf(stderr, "pgmfile: --cpld-options belongs to a flash CPLD's .pof\n"), EXIT_REFUSED;
     // A serial configuration flash's own .pof carries its design's mode word too.
-    const bool asc_pof = kind == PGMIO_FILE_POF && device->get_family_type() == DEV_FAMILY_ASC;
+    const bool asc_pof = kind == PGMIO_FILE_POF &&
+                         pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE);
     if ((o.cascaded != 0 && kind != PGMIO_FILE_JIC) || (o.asc_mode != 0 && kind != PGMIO_FILE_JIC && !asc_pof))
         return std::fprintf(stderr, "pgmfile: --cascaded and --asc-mode belong to a .jic (--asc-mode also to a serial flash's .pof)\n"), EXIT_REFUSED;
     if (o.hub_nodes != 0 && !framed)
