@@ -12,6 +12,8 @@ namespace {
 // The 4-Gbit CFI flash of the device selection.
 constexpr DEV_DEVICE_ENUM CFI_4GB_DEVICE = DEV_DEVICE_ENUM(397);
 
+// The configuration schemes of a family's first configuration record: the
+// older SRAM families', and those of the families of advanced configuration.
 const std::vector<PGMIO_CONFIG_SCHEME> SRAM_SCHEMES = {PGMIO_PS_X1, PGMIO_PS_X2, PGMIO_PS_X4, PGMIO_PS_X8,
                                                       PGMIO_PPA,   PGMIO_PPS,   PGMIO_FPP,   PGMIO_AS,
                                                       PGMIO_AP,    PGMIO_AS_X4};
@@ -23,42 +25,20 @@ const std::vector<PGMIO_CONFIG_SCHEME> ADVANCED_SCHEMES = {PGMIO_PS_X1, PGMIO_FP
 
 CPFCORE_FAMILY_TRAITS CPFCORE_FAMILY_TRAITS_TABLE::get(DEV_FAMILY_ENUM family)
 {
+    const auto has = [family](PGM_FAMILY_FEATURE feature) { return pgm_family_has(family, feature); };
     CPFCORE_FAMILY_TRAITS traits;
-    switch (family)
-    {
-    case DEV_FAMILY_QUENBY:  // flash FPGAs: their own flash, or a serial flash
-        traits.compression = true;
+    traits.compression = has(PGM_FAMILY_FEATURE::COMPRESSION);
+    traits.pp_x8_compression = has(PGM_FAMILY_FEATURE::PP_X8_COMPRESSION);
+    traits.pp_x16_compression = has(PGM_FAMILY_FEATURE::PP_X16_COMPRESSION);
+    traits.pp_x32_compression = has(PGM_FAMILY_FEATURE::PP_X32_COMPRESSION);
+    traits.requires_cmf = has(PGM_FAMILY_FEATURE::CMF_BOOT);
+    traits.boot_count = has(PGM_FAMILY_FEATURE::DUAL_BOOT_PAGES) ? 2 : 0;
+    traits.internal_configuration = has(PGM_FAMILY_FEATURE::FLASH_FPGA);
+    // A flash FPGA configures from its own flash or from a serial flash.
+    if (traits.internal_configuration)
         traits.schemes = {PGMIO_AS};
-        break;
-    case DEV_FAMILY_OMBRELV:
-    case DEV_FAMILY_OMBRELVGZ:
-    case DEV_FAMILY_DRAVELV:
-        traits.compression = true;
-        traits.pp_x8_compression = true;
-        traits.schemes = SRAM_SCHEMES;
-        break;
-    case DEV_FAMILY_DRAVEL10GX:
-    case DEV_FAMILY_HALCORV:
-        traits.compression = traits.pp_x8_compression = traits.pp_x16_compression = true;
-        traits.schemes = ADVANCED_SCHEMES;
-        break;
-    case DEV_FAMILY_SARNET:
-        traits.compression = traits.pp_x8_compression = traits.pp_x16_compression = traits.pp_x32_compression = true;
-        traits.schemes = ADVANCED_SCHEMES;
-        break;
-    case DEV_FAMILY_KIRROW:
-    case DEV_FAMILY_VEXLO:
-    case DEV_FAMILY_LUNSTER:
-        traits.compression = true;
-        traits.schemes = ADVANCED_SCHEMES;
-        break;
-    default:
-        traits.schemes = SRAM_SCHEMES;
-        break;
-    }
-    traits.requires_cmf = pgm_family_has(family, PGM_FAMILY_FEATURE::CMF_BOOT);
-    traits.boot_count = pgm_family_has(family, PGM_FAMILY_FEATURE::DUAL_BOOT_PAGES) ? 2 : 0;
-    traits.internal_configuration = pgm_family_has(family, PGM_FAMILY_FEATURE::FLASH_FPGA);
+    else
+        traits.schemes = has(PGM_FAMILY_FEATURE::ADVANCED_CONFIGURATION) ? ADVANCED_SCHEMES : SRAM_SCHEMES;
     return traits;
 }
 

@@ -2,8 +2,9 @@
 // compression flags, the boot pages, the CMF requirement and the
 // configuration schemes of its configuration information, and the devices
 // that carry device trait 22 (one internal-configuration image only).
-// The suite keeps these with its device data; ours keeps them here, in one
-// table, for the families the converter converts, and the scheme rules that
+// Which families have which is the family feature table's
+// (pgm_family_has); this module gives them the converter's shape, with the
+// scheme lists those features stand for, and the scheme rules that
 // zentrel_cpf and the converter window both ask.
 #pragma once
 

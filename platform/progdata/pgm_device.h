@@ -549,6 +549,74 @@ enum class PGM_FAMILY_FEATURE : uint8_t
     // devices, which hold its output rather than name its input's family
     // (serial configuration devices, Marrel1, Marrel2, CFI flash, Tallow).
     GENERATOR_CONFIG_DEVICE,
+    // Its design-security key is programmed over JTAG; value: the key kind
+    // (PGM_EKP_ALG_FAMILY) of its steps.
+    KEY_PROGRAMMING,
+    // value: the width in bits of its key-state register (the key
+    // programming families).
+    KEY_STATE_WIDTH,
+    // Its key programming starts in factory mode and reads back one ID code
+    // before the key state, and so confirms no ID code after it (Halcor V).
+    KEY_FACTORY_MODE_CHECK,
+    // Its key-state reads take no leading status bit once the element's
+    // second key is set (Halcor V).
+    SECOND_KEY_KEEPS_STATUS_CLEAR,
+    // Erased, programmed and finalised at the end in the run order's CPLD
+    // step (Marrel2).
+    CPLD_STEP,
+    // Programmed in the run order's Marrel1 step (Marrel1).
+    MARREL1_STEP,
+    // Programmed in the run order's Tallow step, by the Tallow algorithm or,
+    // by default, the Sollen-hosted one (Tallow).
+    TALLOW_STEP,
+    // value: the file bit an image of it holds set until the programmer
+    // finalises the device when its programming ends (Marrel2: bit 30 of
+    // word 0).
+    FINAL_BIT,
+    // value: the file bit of its configuration block's done bit, set in an
+    // image until programming reaches its word (Tallow: bit 13 of the
+    // control word 0x8000).
+    CONFIG_DONE_BIT,
+    // An SRAM FPGA that reads its configuration from a serial configuration
+    // device in active serial mode.
+    ACTIVE_SERIAL,
+    // ... also with four data lanes.
+    ACTIVE_SERIAL_X4,
+    // Reads one from a serial configuration device only in a multi-device
+    // chain, which a setting allows (Ruvena 10K).
+    ACTIVE_SERIAL_BY_SETTING,
+    // Its bitstreams may be compressed (the converter's families that
+    // support compression).
+    COMPRESSION,
+    // ... also in passive parallel x8, x16 and x32.
+    PP_X8_COMPRESSION,
+    PP_X16_COMPRESSION,
+    PP_X32_COMPRESSION,
+    // Its devices have a secure device manager and take the newer
+    // configuration features (CvP among them), and the converter configures
+    // it in the newer schemes: passive parallel x16 and x32 and the Avalon
+    // streaming schemes beside passive serial, fast passive parallel and
+    // active serial, rather than the older families' passive and active
+    // schemes.
+    ADVANCED_CONFIGURATION,
+    // value: the configuration schemes the generator offers for its devices,
+    // one bit per PGMIO_CONFIG_SCHEME number (the secure-device-manager
+    // families: active serial x1 and x4 and AVST; the flash FPGAs: internal
+    // configuration). A family without it takes the passive and active
+    // serial schemes.
+    GENERATOR_SCHEMES,
+    // value: the byte offset in its programmer object file's configuration
+    // block where the converted stream starts (Marrel2: after the 64-bit
+    // word of its final bit; Tallow: after its boot area and the block of
+    // its control word).
+    CONFIG_STREAM_OFFSET,
+    // A STAPL file for it in the socket is set up as a CPLD's (Marrel1,
+    // Marrel2), as a Rendal word-line device's (Brelk 7000AE, Brelk 7000B)
+    // or as a Tallow's.
+    STAPL_CPLD_SETUP,
+    STAPL_RENDAL_SETUP,
+    STAPL_TALLOW_SETUP,
+    FEATURE_COUNT,  // not a feature: the number of them
 };
 
 // Whether the family has the feature; false for families the table does
@@ -556,6 +624,9 @@ enum class PGM_FAMILY_FEATURE : uint8_t
 bool pgm_family_has(DEV_FAMILY_ENUM family, PGM_FAMILY_FEATURE feature);
 // The families that have the feature, in the order the table names them.
 std::span<const DEV_FAMILY_ENUM> pgm_family_feature_families(PGM_FAMILY_FEATURE feature);
+// The value a feature carries for the family (see the feature); none when
+// the family lacks the feature or the feature carries no value.
+std::optional<uint32_t> pgm_family_value(DEV_FAMILY_ENUM family, PGM_FAMILY_FEATURE feature);
 
 // Record types of the device index. A device record proper is named after
 // its device; a record of another type (a part record, named after a part

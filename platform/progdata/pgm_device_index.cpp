@@ -326,28 +326,13 @@ std::vector<const PGM_DEVICE*> PGM_DEVICE_INDEX::get_device_list(bool& names_uni
 
 bool PGM_DEVICE_INDEX::get_key_programming_kind(unsigned family, unsigned& kind, unsigned& state_bits)
 {
-    struct KIND
-    {
-        std::initializer_list<unsigned> families;
-        unsigned state_bits;
-    };
-    static const KIND kinds[] = {
-        {{DEV_FAMILY_NIMBREL, DEV_FAMILY_HALCORIIGX, DEV_FAMILY_HALCORIIGXLITE}, 4},
-        {{DEV_FAMILY_OMBRELIIGZ, DEV_FAMILY_VEXLO, DEV_FAMILY_LUNSTER}, 4},
-        {{DEV_FAMILY_GORSEL}, 6},
-        {{DEV_FAMILY_KIRROW}, 4},
-        {{DEV_FAMILY_OMBRELV, DEV_FAMILY_OMBRELVGZ, DEV_FAMILY_DRAVELV, DEV_FAMILY_HALCORV}, 9},
-        {{DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_SARNET}, 21},
-    };
-    for (unsigned k = 0; k < std::size(kinds); ++k)
-        for (const unsigned served : kinds[k].families)
-            if (served == family)
-            {
-                kind = k;
-                state_bits = kinds[k].state_bits;
-                return true;
-            }
-    return false;
+    const std::optional<uint32_t> found = pgm_family_value(DEV_FAMILY_ENUM(family), PGM_FAMILY_FEATURE::KEY_PROGRAMMING);
+    const std::optional<uint32_t> width = pgm_family_value(DEV_FAMILY_ENUM(family), PGM_FAMILY_FEATURE::KEY_STATE_WIDTH);
+    if (!found || !width)
+        return false;
+    kind = *found;
+    state_bits = *width;
+    return true;
 }
 
 bool PGM_DEVICE_INDEX::is_soln_tallow_device(const std::string& name)

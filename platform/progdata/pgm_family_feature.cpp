@@ -6,11 +6,14 @@
 // set made from the rows when this is compiled: callers ask it for every
 // record of a large device index.
 #include "pgm_device.h"
+#include "pgm_programming_data.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <span>
 
 namespace {
@@ -81,11 +84,63 @@ constexpr DEV_FAMILY_ENUM k_generator_family[] = {DEV_FAMILY_ASC,     DEV_FAMILY
                                                   DEV_FAMILY_BRELKV,  DEV_FAMILY_CORVANE,    DEV_FAMILY_QUENBY};
 constexpr DEV_FAMILY_ENUM k_generator_config_device[] = {DEV_FAMILY_ASC, DEV_FAMILY_MARREL1, DEV_FAMILY_MARREL2,
                                                          DEV_FAMILY_ORBISK_CFI, DEV_FAMILY_TALLOW};
+// The key-programming families in the order the key algorithm builds its
+// family mask, with the key kind of each (PGM_EKP_ALG_FAMILY) and the width
+// of its key-state register.
+constexpr DEV_FAMILY_ENUM k_key_programming[] = {
+    DEV_FAMILY_NIMBREL, DEV_FAMILY_HALCORIIGX, DEV_FAMILY_HALCORIIGXLITE, DEV_FAMILY_LUNSTER, DEV_FAMILY_VEXLO,
+    DEV_FAMILY_HALCORV, DEV_FAMILY_OMBRELVGZ,  DEV_FAMILY_OMBRELV,        DEV_FAMILY_DRAVELV, DEV_FAMILY_OMBRELIIGZ,
+    DEV_FAMILY_KIRROW,  DEV_FAMILY_GORSEL,     DEV_FAMILY_SARNET,         DEV_FAMILY_DRAVEL10GX,
+};
+constexpr uint32_t k_key_kind[] = {0, 0, 0, 1, 1, 4, 4, 4, 4, 1, 3, 2, 5, 5};
+constexpr uint32_t k_key_state_width[] = {4, 4, 4, 4, 4, 9, 9, 9, 9, 4, 4, 6, 21, 21};
+constexpr DEV_FAMILY_ENUM k_key_factory_mode_check[] = {DEV_FAMILY_HALCORV};
+constexpr DEV_FAMILY_ENUM k_second_key_keeps_status_clear[] = {DEV_FAMILY_HALCORV};
+constexpr DEV_FAMILY_ENUM k_cpld_step[] = {DEV_FAMILY_MARREL2};
+constexpr DEV_FAMILY_ENUM k_marrel1_step[] = {DEV_FAMILY_MARREL1};
+constexpr DEV_FAMILY_ENUM k_tallow_step[] = {DEV_FAMILY_TALLOW};
+constexpr DEV_FAMILY_ENUM k_final_bit[] = {DEV_FAMILY_MARREL2};
+constexpr uint32_t k_final_bit_position[] = {30};
+constexpr DEV_FAMILY_ENUM k_config_done_bit[] = {DEV_FAMILY_TALLOW};
+constexpr uint32_t k_config_done_bit_position[] = {0x8000 * 16 + 13};  // bit b of word w is file bit 16w + b
+constexpr DEV_FAMILY_ENUM k_active_serial[] = {
+    DEV_FAMILY_GISMAR,     DEV_FAMILY_DRAVELII, DEV_FAMILY_DRAVELIVE, DEV_FAMILY_HOLVET, DEV_FAMILY_HALCORIIGX,
+    DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_DRAVELV,  DEV_FAMILY_HALCORV,   DEV_FAMILY_SARNET, DEV_FAMILY_JARVEL};
+constexpr DEV_FAMILY_ENUM k_active_serial_x4[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_DRAVELV, DEV_FAMILY_HALCORV,
+                                                  DEV_FAMILY_SARNET, DEV_FAMILY_JARVEL};
+constexpr DEV_FAMILY_ENUM k_active_serial_by_setting[] = {DEV_FAMILY_RUVENA10K};
+constexpr DEV_FAMILY_ENUM k_compression[] = {
+    DEV_FAMILY_QUENBY,  DEV_FAMILY_OMBRELV, DEV_FAMILY_OMBRELVGZ, DEV_FAMILY_DRAVELV, DEV_FAMILY_DRAVEL10GX,
+    DEV_FAMILY_HALCORV, DEV_FAMILY_SARNET,  DEV_FAMILY_KIRROW,    DEV_FAMILY_VEXLO,   DEV_FAMILY_LUNSTER};
+constexpr DEV_FAMILY_ENUM k_pp_x8_compression[] = {DEV_FAMILY_OMBRELV,    DEV_FAMILY_OMBRELVGZ, DEV_FAMILY_DRAVELV,
+                                                   DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_HALCORV,   DEV_FAMILY_SARNET};
+constexpr DEV_FAMILY_ENUM k_pp_x16_compression[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_HALCORV, DEV_FAMILY_SARNET};
+constexpr DEV_FAMILY_ENUM k_pp_x32_compression[] = {DEV_FAMILY_SARNET};
+constexpr DEV_FAMILY_ENUM k_advanced_configuration[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_HALCORV, DEV_FAMILY_SARNET,
+                                                        DEV_FAMILY_KIRROW,     DEV_FAMILY_VEXLO,   DEV_FAMILY_LUNSTER};
+constexpr uint32_t scheme_bits(std::initializer_list<PGMIO_CONFIG_SCHEME> schemes)
+{
+    uint32_t mask = 0;
+    for (PGMIO_CONFIG_SCHEME scheme : schemes)
+        mask |= 1u << unsigned(scheme);
+    return mask;
+}
+constexpr uint32_t k_sdm_schemes = scheme_bits({PGMIO_AS, PGMIO_AS_X4, PGMIO_AVST_X8, PGMIO_AVST_X16, PGMIO_AVST_X32});
+constexpr DEV_FAMILY_ENUM k_generator_schemes[] = {DEV_FAMILY_EBBERLY, DEV_FAMILY_CORVANE, DEV_FAMILY_QUENBY};
+constexpr uint32_t k_generator_scheme_bits[] = {k_sdm_schemes, k_sdm_schemes, scheme_bits({PGMIO_INTERNAL})};
+constexpr DEV_FAMILY_ENUM k_config_stream_offset[] = {DEV_FAMILY_MARREL2, DEV_FAMILY_TALLOW};
+constexpr uint32_t k_config_stream_offset_bytes[] = {8, 0x20000};
+constexpr DEV_FAMILY_ENUM k_stapl_cpld_setup[] = {DEV_FAMILY_MARREL1, DEV_FAMILY_MARREL2};
+constexpr DEV_FAMILY_ENUM k_stapl_rendal_setup[] = {DEV_FAMILY_BRELK7000AE, DEV_FAMILY_BRELK7000B};
+constexpr DEV_FAMILY_ENUM k_stapl_tallow_setup[] = {DEV_FAMILY_TALLOW};
 
+// A feature's families and, where the feature carries a value, the value of
+// each family in the same order.
 struct FEATURE_ROW
 {
     FEATURE feature;
     std::span<const DEV_FAMILY_ENUM> families;
+    std::span<const uint32_t> values = {};
 };
 
 constexpr FEATURE_ROW k_features[] = {
@@ -137,6 +192,29 @@ constexpr FEATURE_ROW k_features[] = {
     {.feature = FEATURE::LIBRARY_PROGRAMS_FLASH, .families = k_library_programs_flash},
     {.feature = FEATURE::GENERATOR_FAMILY, .families = k_generator_family},
     {.feature = FEATURE::GENERATOR_CONFIG_DEVICE, .families = k_generator_config_device},
+    {.feature = FEATURE::KEY_PROGRAMMING, .families = k_key_programming, .values = k_key_kind},
+    {.feature = FEATURE::KEY_STATE_WIDTH, .families = k_key_programming, .values = k_key_state_width},
+    {.feature = FEATURE::KEY_FACTORY_MODE_CHECK, .families = k_key_factory_mode_check},
+    {.feature = FEATURE::SECOND_KEY_KEEPS_STATUS_CLEAR, .families = k_second_key_keeps_status_clear},
+    {.feature = FEATURE::CPLD_STEP, .families = k_cpld_step},
+    {.feature = FEATURE::MARREL1_STEP, .families = k_marrel1_step},
+    {.feature = FEATURE::TALLOW_STEP, .families = k_tallow_step},
+    {.feature = FEATURE::FINAL_BIT, .families = k_final_bit, .values = k_final_bit_position},
+    {.feature = FEATURE::CONFIG_DONE_BIT, .families = k_config_done_bit, .values = k_config_done_bit_position},
+    {.feature = FEATURE::ACTIVE_SERIAL, .families = k_active_serial},
+    {.feature = FEATURE::ACTIVE_SERIAL_X4, .families = k_active_serial_x4},
+    {.feature = FEATURE::ACTIVE_SERIAL_BY_SETTING, .families = k_active_serial_by_setting},
+    {.feature = FEATURE::COMPRESSION, .families = k_compression},
+    {.feature = FEATURE::PP_X8_COMPRESSION, .families = k_pp_x8_compression},
+    {.feature = FEATURE::PP_X16_COMPRESSION, .families = k_pp_x16_compression},
+    {.feature = FEATURE::PP_X32_COMPRESSION, .families = k_pp_x32_compression},
+    {.feature = FEATURE::ADVANCED_CONFIGURATION, .families = k_advanced_configuration},
+    {.feature = FEATURE::GENERATOR_SCHEMES, .families = k_generator_schemes, .values = k_generator_scheme_bits},
+    {.feature = FEATURE::CONFIG_STREAM_OFFSET, .families = k_config_stream_offset,
+     .values = k_config_stream_offset_bytes},
+    {.feature = FEATURE::STAPL_CPLD_SETUP, .families = k_stapl_cpld_setup},
+    {.feature = FEATURE::STAPL_RENDAL_SETUP, .families = k_stapl_rendal_setup},
+    {.feature = FEATURE::STAPL_TALLOW_SETUP, .families = k_stapl_tallow_setup},
 };
 
 // A feature is the index of its row.
@@ -148,8 +226,17 @@ constexpr bool rows_in_feature_order()
     return true;
 }
 static_assert(rows_in_feature_order(), "the rows of k_features stand in the order of PGM_FAMILY_FEATURE");
-static_assert(std::size(k_features) == size_t(FEATURE::GENERATOR_CONFIG_DEVICE) + 1,
-              "every feature has its row in k_features");
+static_assert(std::size(k_features) == size_t(FEATURE::FEATURE_COUNT), "every feature has its row in k_features");
+
+// A row with values has one for each of its families.
+constexpr bool values_match_families()
+{
+    for (const FEATURE_ROW& row : k_features)
+        if (!row.values.empty() && row.values.size() != row.families.size())
+            return false;
+    return true;
+}
+static_assert(values_match_families(), "a row's values stand one for each of its families");
 
 // One past the highest family a row names: no family above has a feature.
 constexpr uint32_t family_limit()
@@ -186,4 +273,16 @@ bool pgm_family_has(DEV_FAMILY_ENUM family, PGM_FAMILY_FEATURE feature)
     if (row >= k_family_sets.size() || family >= family_limit())
         return false;
     return (k_family_sets[row][family / WORD_BITS] >> (family % WORD_BITS) & 1) != 0;
+}
+
+std::optional<uint32_t> pgm_family_value(DEV_FAMILY_ENUM family, PGM_FAMILY_FEATURE feature)
+{
+    const size_t row = size_t(feature);
+    if (row >= std::size(k_features))
+        return std::nullopt;
+    const FEATURE_ROW& found = k_features[row];
+    for (size_t i = 0; i < found.values.size(); ++i)
+        if (found.families[i] == family)
+            return found.values[i];
+    return std::nullopt;
 }

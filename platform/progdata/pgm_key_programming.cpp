@@ -97,7 +97,9 @@ bool pgm_ekp_kind_of(const PGM_CHAIN_ELEMENT* element, PGM_EKP_KIND& kind)
 
 bool pgm_ekp_status_lead(unsigned family, unsigned device_family, bool second_key_flag)
 {
-    return family == PGM_EKP_ALG_FAMILY_HALCORV && !(device_family == DEV_FAMILY_HALCORV && second_key_flag);
+    return family == PGM_EKP_ALG_FAMILY_HALCORV &&
+           !(second_key_flag &&
+             pgm_family_has(DEV_FAMILY_ENUM(device_family), PGM_FAMILY_FEATURE::SECOND_KEY_KEEPS_STATUS_CLEAR));
 }
 
 bool pgm_ekp_sets_key_tck(unsigned family, bool volatile_key, bool exclusive)

@@ -7,8 +7,10 @@
 #include "progdata_util.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -137,25 +139,17 @@ void add_configuration(PGMIO_PCF_FILE_INFO& info, const PGM_DEVICE_TABLE_ROW& ro
 }
 
 // The configuration schemes the generator offers for a device, one bit per
-// PGMIO_CONFIG_SCHEME number: the secure-device-manager families configure
-// from active serial flash (x1, x4) and over AVST, the flash FPGA family
-// internally, every other FPGA passively (serial and parallel) and from
-// active serial flash.
+// PGMIO_CONFIG_SCHEME number: those its family's feature names (the
+// secure-device-manager families and the flash FPGAs), else passive serial
+// and parallel and active serial flash.
 uint32_t generator_mode_mask(const PGM_DEVICE_TABLE_ROW& row)
 {
-    auto bits = [](std::initializer_list<PGMIO_CONFIG_SCHEME> schemes) {
-        uint32_t mask = 0;
-        for (PGMIO_CONFIG_SCHEME scheme : schemes)
-            mask |= 1u << unsigned(scheme);
-        return mask;
-    };
-    switch (row.user_family)
-    {
-    case DEV_FAMILY_EBBERLY:
-    case DEV_FAMILY_CORVANE: return bits({PGMIO_AS, PGMIO_AS_X4, PGMIO_AVST_X8, PGMIO_AVST_X16, PGMIO_AVST_X32});
-    case DEV_FAMILY_QUENBY: return bits({PGMIO_INTERNAL});
-    default: return bits({PGMIO_PS_X1, PGMIO_AS, PGMIO_PP_X8, PGMIO_PP_X16, PGMIO_PP_X32});
-    }
+    if (const std::optional<uint32_t> schemes = pgm_family_value(row.user_family, PGM_FAMILY_FEATURE::GENERATOR_SCHEMES))
+        return *schemes;
+    uint32_t mask = 0;
+    for (PGMIO_CONFIG_SCHEME scheme : {PGMIO_PS_X1, PGMIO_AS, PGMIO_PP_X8, PGMIO_PP_X16, PGMIO_PP_X32})
+        mask |= 1u << unsigned(scheme);
+    return mask;
 }
 
 PGMIO_PCF_FILE_INFO file_info(const PGM_DEVICE_TABLE_ROW& row)

@@ -109,18 +109,7 @@ bool read_pr_regions(const PGMIO_PACKET& packet, PGMIO_BITFIELD& out, std::strin
 // configuration features (CvP among them).
 bool is_advanced(DEV_FAMILY_ENUM family)
 {
-    switch (family)
-    {
-    case DEV_FAMILY_DRAVEL10GX:
-    case DEV_FAMILY_SARNET:
-    case DEV_FAMILY_HALCORV:
-    case DEV_FAMILY_KIRROW:
-    case DEV_FAMILY_VEXLO:
-    case DEV_FAMILY_LUNSTER:
-        return true;
-    default:
-        return false;
-    }
+    return pgm_family_has(family, PGM_FAMILY_FEATURE::ADVANCED_CONFIGURATION);
 }
 
 }  // namespace

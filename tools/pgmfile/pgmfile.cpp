@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -372,13 +373,14 @@ bool is_configuration_stream(const PGM_DEVICE& device, uint32_t block_kind, uint
 // security bits unprogrammed (1): the programmer programs them.
 void mark_unfinalised(const PGM_DEVICE& device, uint32_t block_kind, PGM_BIT_ARRAY& block)
 {
-    constexpr unsigned FINAL_BIT = 30;
-    if (device.get_user_family_type() == DEV_FAMILY_MARREL2 && block.n_bits() > FINAL_BIT)
-        block[FINAL_BIT] = true;
-    constexpr unsigned TALLOW_DONE_BIT = 0x8000 * 16 + 13;
-    if (device.get_user_family_type() == DEV_FAMILY_TALLOW && block_kind == PGM_POF_BLOCK_CONFIG &&
-        block.n_bits() > TALLOW_DONE_BIT)
-        block[TALLOW_DONE_BIT] = true;
+    const DEV_FAMILY_ENUM family = device.get_user_family_type();
+    const auto set_bit = [&block](std::optional<uint32_t> position) {
+        if (position && *position < block.n_bits())
+            block[*position] = true;
+    };
+    set_bit(pgm_family_value(family, PGM_FAMILY_FEATURE::FINAL_BIT));
+    if (block_kind == PGM_POF_BLOCK_CONFIG)
+        set_bit(pgm_family_value(family, PGM_FAMILY_FEATURE::CONFIG_DONE_BIT));
     const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device.get_pcf());
     const PGMIO_FLASH_CONSTANTS* flash = pcf != nullptr ? pcf->front().get_flash_constants() : nullptr;
     if (flash == nullptr || block_kind != PGM_POF_BLOCK_CONFIG)
@@ -528,7 +530,8 @@ int make(int argc, char** argv)
     if (o.cpld_options != 0 && !flash_cpld)
         return std::fprintf(stderr, "pgmfile: --cpld-options belongs to a flash CPLD's .pof\n"), EXIT_REFUSED;
     // A serial configuration flash's own .pof carries its design's mode word too.
-    const bool asc_pof = kind == PGMIO_FILE_POF && device->get_family_type() == DEV_FAMILY_ASC;
+    const bool asc_pof = kind == PGMIO_FILE_POF &&
+                         pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE);
     if ((o.cascaded != 0 && kind != PGMIO_FILE_JIC) || (o.asc_mode != 0 && kind != PGMIO_FILE_JIC && !asc_pof))
         return std::fprintf(stderr, "pgmfile: --cascaded and --asc-mode belong to a .jic (--asc-mode also to a serial flash's .pof)\n"), EXIT_REFUSED;
     if (o.hub_nodes != 0 && !framed)

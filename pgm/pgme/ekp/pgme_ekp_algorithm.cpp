@@ -23,14 +23,6 @@ constexpr unsigned OPERATION_MASK = PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLAN
 constexpr unsigned FLAG_SELECTED = 1;
 constexpr unsigned FLAG_PROGRAM = 4;
 
-// The device families served, in the order the family mask is built.
-constexpr unsigned SERVED_FAMILIES[] = {
-    DEV_FAMILY_NIMBREL,   DEV_FAMILY_HALCORIIGX, DEV_FAMILY_HALCORIIGXLITE, DEV_FAMILY_LUNSTER, DEV_FAMILY_VEXLO,
-    DEV_FAMILY_HALCORV,   DEV_FAMILY_OMBRELVGZ,  DEV_FAMILY_OMBRELV,        DEV_FAMILY_DRAVELV, DEV_FAMILY_OMBRELIIGZ,
-    DEV_FAMILY_KIRROW,    DEV_FAMILY_GORSEL,     DEV_FAMILY_SARNET,         DEV_FAMILY_DRAVEL10GX,
-};
-
-
 // What init does with a key state found on the device.
 enum GOES_ON
 {
@@ -103,7 +95,7 @@ PGME_JTAG_EKP_ALGORITHM::PGME_JTAG_EKP_ALGORITHM(PGME_PROGRAMMER* programmer, PG
     : PGME_JTAG_ALGORITHM(programmer, jtag_chain, chain, "EKP", "JTAG multi-device EKP programming algorithm", "2.0",
                           false)
 {
-    for (unsigned family : SERVED_FAMILIES)
+    for (DEV_FAMILY_ENUM family : pgm_family_feature_families(PGM_FAMILY_FEATURE::KEY_PROGRAMMING))
         set_family_mask(family);
     reset_flags();
     // The claims under which init opens a device: the first active
@@ -320,8 +312,9 @@ bool PGME_JTAG_EKP_ALGORITHM::init(unsigned position)
         return false;
     if (!reset_device(open))
         return false;
-    const unsigned family = family_of(m_element);
-    if (family == DEV_FAMILY_HALCORV && !(factory_mode(open) && read_id_code(position, true, true) == 1))
+    const bool factory_mode_check =
+        pgm_family_has(DEV_FAMILY_ENUM(family_of(m_element)), PGM_FAMILY_FEATURE::KEY_FACTORY_MODE_CHECK);
+    if (factory_mode_check && !(factory_mode(open) && read_id_code(position, true, true) == 1))
     {
         client_ok(vji_unlock(open));
         return false;
@@ -334,7 +327,7 @@ bool PGME_JTAG_EKP_ALGORITHM::init(unsigned position)
         client_ok(vji_unlock(open));
         return false;
     }
-    return family == DEV_FAMILY_HALCORV || confirm_idcode(position, open);
+    return factory_mode_check || confirm_idcode(position, open);
 }
 
 // ---------------------------------------------------------------- key state

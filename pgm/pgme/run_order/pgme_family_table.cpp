@@ -22,8 +22,6 @@
 
 #include "settings.h"
 
-#include <algorithm>
-#include <initializer_list>
 #include <iterator>
 
 namespace {
@@ -31,16 +29,6 @@ namespace {
 uint32_t own(const PGM_CHAIN_ELEMENT& element)
 {
     return element.get_operation_mask() & ~PGM_OP_TRACE;
-}
-
-unsigned family(const PGM_CHAIN_ELEMENT& element)
-{
-    return unsigned(element.get_device()->get_user_family_type());
-}
-
-bool one_of(unsigned value, std::initializer_list<unsigned> values)
-{
-    return std::find(values.begin(), values.end(), value) != values.end();
 }
 
 // The run's JTAG sequence: JTAG and in-socket runs.
@@ -77,13 +65,6 @@ PGME_SERVED nothing(PGM_PROGRAMMING_MODE, const PGM_CHAIN_ELEMENT&)
     return {};
 }
 
-// The CPLD and configuration-device families, by user family type.
-template <unsigned... FAMILIES>
-PGME_SERVED of_families(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
-{
-    return sequence(mode) && one_of(family(element), {FAMILIES...}) ? own_ops(element) : PGME_SERVED{};
-}
-
 // The families of a feature, by user family type.
 template <PGM_FAMILY_FEATURE FEATURE>
 PGME_SERVED with_feature(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
@@ -98,12 +79,12 @@ bool revert_tallow()
 
 PGME_SERVED tallow(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
 {
-    return revert_tallow() ? of_families<DEV_FAMILY_TALLOW>(mode, element) : PGME_SERVED{};
+    return revert_tallow() ? with_feature<PGM_FAMILY_FEATURE::TALLOW_STEP>(mode, element) : PGME_SERVED{};
 }
 
 PGME_SERVED soln_tallow(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
 {
-    return revert_tallow() ? PGME_SERVED{} : of_families<DEV_FAMILY_TALLOW>(mode, element);
+    return revert_tallow() ? PGME_SERVED{} : with_feature<PGM_FAMILY_FEATURE::TALLOW_STEP>(mode, element);
 }
 
 bool serial_config_device(const PGM_CHAIN_ELEMENT& element)
@@ -156,7 +137,8 @@ PGME_SERVED sfl(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
     if (mode != PGM_JTAG || !(element.is_sfl() || element.has_sfl_child || element.enhanced_sfl))
         return {};
     const uint32_t flash = children(element, 0, [](uint32_t, const PGM_DEVICE* device) {
-        return device != nullptr && device->get_family_type() == DEV_FAMILY_ASC;
+        return device != nullptr &&
+               pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE);
     });
     return PGME_SERVED{0, flash, 0};
 }
@@ -210,7 +192,9 @@ PGME_SERVED soft_cpu_flash(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& e
     return PGME_SERVED{0,
                        children(element, 0,
                                 [](uint32_t, const PGM_DEVICE* device) {
-                                    return device != nullptr && device->get_family_type() == DEV_FAMILY_SDMMC;
+                                    return device != nullptr &&
+                                           pgm_family_has(device->get_family_type(),
+                                                          PGM_FAMILY_FEATURE::FLASH_BEHIND_SECURE_MANAGER);
                                 }),
                        0};
 }
@@ -238,10 +222,10 @@ constexpr PGME_FAMILY_ROW g_rows[] = {
      .serves = with_feature<PGM_FAMILY_FEATURE::FLASH_CPLD>, .end_rank = 3, .unlock_rank = 4},
     {.step = PGME_STEP_CPLD, .phase = PGME_PHASE_SEQUENCE, .algorithm = "PGME_CPLD_ALGORITHM",
      .own_step = pgme_make_cpld_step, .builtin_algorithm = pgme_make_cpld_algorithm,
-     .serves = of_families<DEV_FAMILY_MARREL2>, .end_rank = 4, .unlock_rank = 3},
+     .serves = with_feature<PGM_FAMILY_FEATURE::CPLD_STEP>, .end_rank = 4, .unlock_rank = 3},
     {.step = PGME_STEP_MARREL1, .phase = PGME_PHASE_SEQUENCE, .algorithm = "PGME_MARREL1_ALGORITHM",
      .own_step = pgme_make_marrel1_step, .builtin_algorithm = pgme_make_marrel1_algorithm,
-     .serves = of_families<DEV_FAMILY_MARREL1>, .end_rank = 7, .unlock_rank = 7},
+     .serves = with_feature<PGM_FAMILY_FEATURE::MARREL1_STEP>, .end_rank = 7, .unlock_rank = 7},
     {.step = PGME_STEP_TALLOW, .phase = PGME_PHASE_SEQUENCE, .algorithm = "PGME_TALLOW_ALGORITHM",
      .own_step = pgme_make_tallow_step, .builtin_algorithm = pgme_make_tallow_algorithm, .serves = tallow,
      .end_rank = 5, .unlock_rank = 5},

@@ -38,16 +38,17 @@ bool PGME_JBI_SINGLE_DEVICE::jam_program_setup()
         decode_error(code);
     else if (initialize_adapter())
     {
+        const auto setup_of_family = [this](const PGM_DEVICE& device) {
+            if (device.has_feature(PGM_FAMILY_FEATURE::STAPL_CPLD_SETUP))
+                return jam_program_setup_cpld();
+            if (device.has_feature(PGM_FAMILY_FEATURE::STAPL_RENDAL_SETUP))
+                return jam_program_setup_rendal();
+            if (device.has_feature(PGM_FAMILY_FEATURE::STAPL_TALLOW_SETUP))
+                return jam_program_setup_tallow();
+            return false;
+        };
         const PGM_DEVICE* device = m_element ? m_element->get_device() : nullptr;
-        switch (device ? device->get_user_family_type() : DEV_FAMILY_ENUM(0))
-        {
-        case DEV_FAMILY_MARREL1:
-        case DEV_FAMILY_MARREL2: result = jam_program_setup_cpld(); break;
-        case DEV_FAMILY_BRELK7000AE:
-        case DEV_FAMILY_BRELK7000B: result = jam_program_setup_rendal(); break;
-        case DEV_FAMILY_TALLOW: result = jam_program_setup_tallow(); break;
-        default: break;
-        }
+        result = device != nullptr && setup_of_family(*device);
     }
     vji_unlock_chain(m_chain);
     return result;

@@ -42,12 +42,7 @@ constexpr uint64_t MOST_CASCADED_FLASHES = 3;
 // the programmer writes after programming). The rest stays erased (1).
 uint64_t stream_offset(const PGM_DEVICE& device)
 {
-    switch (int(device.get_family_type()))
-    {
-    case DEV_FAMILY_MARREL2: return 8;
-    case DEV_FAMILY_TALLOW: return 0x20000;
-    default: return 0;
-    }
+    return pgm_family_value(device.get_family_type(), PGM_FAMILY_FEATURE::CONFIG_STREAM_OFFSET).value_or(0);
 }
 
 bool is_configuration_device(const PGM_DEVICE* device)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
 
 namespace {
@@ -576,6 +577,44 @@ TEST_F(DeviceIndex, FamilyFeaturesHoldTheDevicesOfTheirFamiliesOnly)
         ASSERT_NE(device, nullptr) << c.device;
         EXPECT_EQ(device->has_feature(c.feature), c.has) << c.device << ", feature " << int(c.feature);
     }
+}
+
+// A feature that carries a value gives it for its families only, and the
+// key-programming families answer the device index with the kind and the
+// key-state width their rows carry.
+TEST_F(DeviceIndex, FamilyFeatureValuesBelongToTheFamiliesOfTheirRows)
+{
+    using FEATURE = PGM_FAMILY_FEATURE;
+    const struct
+    {
+        DEV_FAMILY_ENUM family;
+        FEATURE feature;
+        std::optional<uint32_t> value;
+    } cases[] = {
+        {DEV_FAMILY_NIMBREL, FEATURE::KEY_PROGRAMMING, 0u},     {DEV_FAMILY_GORSEL, FEATURE::KEY_STATE_WIDTH, 6u},
+        {DEV_FAMILY_HALCORV, FEATURE::KEY_PROGRAMMING, 4u},     {DEV_FAMILY_HALCORV, FEATURE::KEY_STATE_WIDTH, 9u},
+        {DEV_FAMILY_DRAVEL10GX, FEATURE::KEY_PROGRAMMING, 5u},  {DEV_FAMILY_SARNET, FEATURE::KEY_STATE_WIDTH, 21u},
+        {DEV_FAMILY_ASC, FEATURE::KEY_PROGRAMMING, std::nullopt}, {DEV_FAMILY_MARREL2, FEATURE::FINAL_BIT, 30u},
+        {DEV_FAMILY_TALLOW, FEATURE::FINAL_BIT, std::nullopt},  {DEV_FAMILY_TALLOW, FEATURE::CONFIG_STREAM_OFFSET, 0x20000u},
+        // A feature without values gives none, even for its own family.
+        {DEV_FAMILY_QUENBY, FEATURE::FLASH_FPGA, std::nullopt},
+        {DEV_FAMILY_ENUM(200), FEATURE::KEY_PROGRAMMING, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pgm_family_value(c.family, c.feature), c.value)
+            << "family " << int(c.family) << ", feature " << int(c.feature);
+    for (FEATURE feature : {FEATURE::KEY_PROGRAMMING, FEATURE::GENERATOR_SCHEMES, FEATURE::CONFIG_DONE_BIT})
+        for (DEV_FAMILY_ENUM family : pgm_family_feature_families(feature))
+        {
+            EXPECT_TRUE(pgm_family_has(family, feature)) << "family " << int(family);
+            EXPECT_TRUE(pgm_family_value(family, feature).has_value()) << "family " << int(family);
+        }
+    unsigned kind = 99, bits = 99;
+    EXPECT_TRUE(PGM_DEVICE_INDEX::get_key_programming_kind(DEV_FAMILY_LUNSTER, kind, bits));
+    EXPECT_EQ(kind, 1u);
+    EXPECT_EQ(bits, 4u);
+    EXPECT_FALSE(PGM_DEVICE_INDEX::get_key_programming_kind(DEV_FAMILY_ASC, kind, bits));
+    EXPECT_EQ(pgm_family_feature_families(FEATURE::KEY_PROGRAMMING).size(), 14u);
 }
 
 }  // namespace
