@@ -30,7 +30,7 @@
 #include "gen_crc.h"
 #include "pgm_common_export.h"
 #include "pgmio_ccf.h"
-#include "pgmio_cdf.h"
+#include "pgme_programmer.h"
 #include "pgmio_cmd_ln_interface.h"
 #include "pgmio_files.h"
 #include "pgmio_pr_interface.h"
@@ -283,7 +283,7 @@ bool build_chain(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE
     {
         PGM_PROGRAMMING_MODE mode{};
         // Each device's file is read: the file plays what its row holds.
-        const bool read = PGMIO_CDF::read(input.fullpath(), mode, owned.chain, nullptr, true);
+        const bool read = PGME_PROGRAMMER::read_chain_description(input, mode, owned.chain, {.read_files = true});
         owned.own_all();
         // The generator takes no non_volatile_key for a chain: the key
         // storage is the programmer's for the same chain description.

@@ -13,14 +13,6 @@ namespace {
 // The TCK frequency of an SVF file given no frequency text.
 constexpr unsigned SVF_TCK_HZ = 10000000;
 
-bool rows_ask_operations(const PGM_CHAIN_ELEMENT& element)
-{
-    for (unsigned c = 0; c < element.get_n_children(PGM_POF_BLOCK_FLASH); ++c)
-        if (element.get_child_operation_mask(c) != 0)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 bool PGME_PROGRAMMER::lookup_device(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme,
@@ -49,12 +41,6 @@ bool PGME_PROGRAMMER::read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode,
                                bool read_files, bool quiet)
 {
     return PGMIO_CDF::read(path, mode, chain, callback, read_files, nullptr, quiet);
-}
-
-void PGME_PROGRAMMER::hand_own_operations_to_flash(PGM_CHAIN_ELEMENT& element)
-{
-    if (!element.get_filename().empty() && !rows_ask_operations(element))
-        hand_operations_to_flash(element, false);
 }
 
 void PGME_PROGRAMMER::hand_operations_to_flash(PGM_CHAIN_ELEMENT& element, bool flash_operations_given)

@@ -58,6 +58,21 @@ struct PGME_LOOKUP_OPTIONS
 // file naming no device the index knows is taken as a bitstream.
 inline constexpr PGME_LOOKUP_OPTIONS PGME_LOOKUP_FITTING_FILE{.check_fit = true, .allow_bitstream = true};
 
+// How a chain description becomes a chain (read_chain_description).
+struct PGME_CHAIN_DESCRIPTION_OPTIONS
+{
+    // Lets the caller replace the device names the file gives (the reader's).
+    PGM_UPDATE_DEVICE_CALLBACK callback = nullptr;
+    // Every element reads its own file, and its rows' files are laid whether
+    // asked or not (a window's chain, a converter's input); else each element
+    // takes the file its operations need (a programming run).
+    bool read_files = false;
+    // A refusal posts no message (a window restoring its own scratch file).
+    bool quiet = false;
+    // The mode the run was given; a file of another mode is refused.
+    PGM_PROGRAMMING_MODE given_mode = PGM_MODE_NOT_GIVEN;
+};
+
 class PGME_PROGRAMMER
 {
 public:
@@ -152,19 +167,28 @@ public:
     // Reads the element's file with the device-file reader; the element is
     // unchanged when the file cannot be read.
     static bool old_lookup_device(PGM_CHAIN_ELEMENT* element);
-    // Chain description files; the new elements of a read are the caller's.
-    // quiet: a refusal posts no message.
+    // The chain description reader alone (the file's elements as it stands,
+    // no flash row laid); the new elements of a read are the caller's.
+    // quiet: a refusal posts no message. Programs and windows call
+    // read_chain_description.
     static bool read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode, std::vector<PGM_CHAIN_ELEMENT*>& chain,
                          PGM_UPDATE_DEVICE_CALLBACK callback, bool read_files, bool quiet = false);
+    // A chain description file made into a chain: read, its elements given
+    // their data and its flash rows laid on their flashes, each refusal
+    // posted (pgme_chain_description.cpp). Every program and window reads a
+    // chain description here. On success mode and chain take the file's
+    // (the new elements are the caller's); a refusal leaves both as they were.
+    static bool read_chain_description(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode, PGME_CHAIN& chain,
+                                       const PGME_CHAIN_DESCRIPTION_OPTIONS& options);
+    // A density of the CFI flashes behind a parallel flash loader (not a
+    // quad-SPI or NAND flash group of the loader).
+    static bool is_cfi_flash_density(const PGM_DEVICE* device);
     // The operations an element of a loader's .pof (NAND flash, parallel
     // flash pages, a quad-SPI group) carries are those of the flashes behind
     // the loader: they move to its children. With flash_operations_given the
     // children carry theirs already. Every front end (operation string,
     // chain description, programmer window) hands them over here.
     static void hand_operations_to_flash(PGM_CHAIN_ELEMENT& element, bool flash_operations_given);
-    // The same for a chain description's element with its rows' data laid:
-    // an element with a file whose flashes ask nothing hands its own.
-    static void hand_own_operations_to_flash(PGM_CHAIN_ELEMENT& element);
     // Retired: an internal error.
     [[noreturn]] static void old_read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode,
                                           std::vector<PGM_CHAIN_ELEMENT*>& chain);

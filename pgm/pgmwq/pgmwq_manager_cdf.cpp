@@ -2,9 +2,9 @@
 // chain is written, and reading a chain description or a programming file
 // into this window or into another open programmer window.
 //
-// The engine reads the files of a chain description (the rows take the
-// elements as they come); while auto-detect restores its scratch file the
-// read is quiet.
+// The engine makes the chain of a chain description, every element's file
+// read and its flash rows' files laid; while auto-detect restores its
+// scratch file the read is quiet.
 #include "pgmwq_manager.h"
 
 #include "genutil.h"
@@ -13,7 +13,6 @@
 #include "pgmwq_device_tree_model.h"
 #include "pgmwq_dialog_support.h"
 #include "pgmwq_element_queries.h"
-#include "pgmwq_flash_children.h"
 #include "pgmwq_frame_wnd.h"
 #include "pgmwq.h"
 #include "pgmwq_internal_error.h"
@@ -38,57 +37,6 @@ bool is_chain_description(const std::string& path)
 {
     const FIO_EXTENSION_TYPE type = pgmwq_file_type(path);
     return type == k_cdf || type == k_cdf_text || type == k_cdf_other_text;
-}
-
-// The reader names a flash row's own file but lays none of its data: the
-// CFI flashes behind a loader become the loader's flashes, each taking its
-// row's file as a row's new file does (a file that cannot be read leaves its
-// flash to the element's data). The element's own operations on a loader's
-// .pof go to its flashes.
-void load_flash_files(const std::vector<PGM_CHAIN_ELEMENT*>& chain)
-{
-    for (PGM_CHAIN_ELEMENT* element : chain)
-    {
-        std::vector<PGM_CHAIN_CHILD> rows;
-        std::vector<std::string> names;
-        bool own_file = false;
-        for (unsigned i = 0; i < element->get_n_children(PGM_POF_BLOCK_FLASH); ++i)
-        {
-            rows.push_back(element->get_child(i));
-            if (is_cfi_device(rows.back().device))
-                names.push_back(rows.back().device_name);
-            own_file = own_file || (!rows.back().filename.empty() && rows.back().filename != element->get_filename());
-        }
-        if (!own_file || names.empty() || names.size() != rows.size() || !element->get_bitfield())
-            continue;
-        if (element->get_number_of_flash_device() != names.size())
-        {
-            element->clear_children();
-            if (!element->setup_cfi_child_devices(names, 0, unsigned(names.size())))
-            {
-                for (const PGM_CHAIN_CHILD& row : rows)
-                    element->setup_child_device(row.device_name, 0, false);
-            }
-        }
-        for (unsigned flash = 0; flash < rows.size(); ++flash)
-        {
-            const PGM_CHAIN_CHILD& row = rows[flash];
-            const unsigned child = element->get_number_of_flash_device() == rows.size()
-                                       ? element->get_n_page_before_flash_index(flash)
-                                       : flash;
-            if (child >= element->get_n_children(PGM_POF_BLOCK_FLASH))
-                continue;
-            if (row.filename.empty() || row.filename == element->get_filename() ||
-                !element->load_child_data(row.filename, false, flash))
-                element->set_child_filename(child, row.filename);
-            element->set_child_operation_mask(row.operation_mask, child);
-            element->set_child_user_display_name(child, row.user_display_name);
-        }
-    }
-    // An element's own Operation on a loader's .pof, with none on its
-    // rows, is its flashes', as for zentrel_pgm.
-    for (PGM_CHAIN_ELEMENT* element : chain)
-        PGME_PROGRAMMER::hand_own_operations_to_flash(*element);
 }
 
 }  // namespace
@@ -223,10 +171,14 @@ bool PGMWQ_MANAGER::open_chain_description(const std::string& file, bool restori
         PGMWQ_INTERNAL_ERROR("programmer != NULL", k_source);
     const PGM_PROGRAMMING_MODE before = m_mode;
     std::vector<PGM_CHAIN_ELEMENT*> chain;
-    // Only a regular file is read: a pipe would never end.
+    // What is no regular file is refused with the open's own message alone,
+    // before the reader would name its kind. A flash row's file that cannot
+    // go on its flash is refused, as zentrel_pgm refuses it.
     std::error_code status;
     const bool ok = std::filesystem::is_regular_file(file, status) &&
-                    m_programmer->read_cdf(FIO_PATH(file), m_mode, chain, pgmwq_jcf_callback, true, restoring);
+                    PGME_PROGRAMMER::read_chain_description(
+                        FIO_PATH(file), m_mode, chain,
+                        {.callback = pgmwq_jcf_callback, .read_files = true, .quiet = restoring});
     if (ok && !is_valid_mode(m_mode))
         m_mode = before;
     if (!ok)
@@ -237,7 +189,6 @@ bool PGMWQ_MANAGER::open_chain_description(const std::string& file, bool restori
             pgmwq_show_and_delete(MSG_PGMWQ::O::CANT_OPEN(file));
         return false;
     }
-    load_flash_files(chain);
     if (other)
     {
         PGMWQ_DEVICE_TREE* tree = other->get_device_tree();

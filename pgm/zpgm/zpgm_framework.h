@@ -98,8 +98,9 @@ public:
 
     // ------------------------------------------------------------ hardware
     bool set_hardware();
-    // Reads the programming files the chain description file names.
-    bool read_cdf_programming_files();
+    // The chain of the chain description file the word names, with its
+    // programming files (zpgm_cdf_files.cpp).
+    bool read_cdf_chain(const std::string& word);
 
     // ------------------------------------------------------------ chain scan
     bool create_chain(bool allow_idcode_lookup);

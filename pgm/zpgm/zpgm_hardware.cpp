@@ -114,20 +114,7 @@ bool ZPGM_FRAMEWORK::process_file_argument(const char* text)
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(word));
         return false;
     }
-    const PGM_PROGRAMMING_MODE given_mode = m_mode;
-    const bool read = PGME_PROGRAMMER::read_cdf(FIO_PATH(word), m_mode, m_chain, nullptr, false);
-    m_cdf_filename = word;
-    // The file's Mode statement decides the run; a mode option that names
-    // another would be passed over without a word.
-    if (read && given_mode != PGM_MODE_NOT_GIVEN && m_mode != given_mode)
-    {
-        zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("mode"));
-        return false;
-    }
-    if (read)
-        for (PGM_CHAIN_ELEMENT* element : m_chain)
-            element->set_volatile_key(!m_non_volatile_key);
-    return read && read_cdf_programming_files();
+    return read_cdf_chain(word);
 }
 
 bool ZPGM_FRAMEWORK::post_check_arguments()

@@ -11,7 +11,7 @@
 
 #include "cpfcore_vector_files.h"
 
-#include "pgmio_cdf.h"
+#include "pgme_programmer.h"
 #include "pgmio_cmd_ln_interface.h"
 #include "pgmio_svf.h"
 
@@ -79,7 +79,7 @@ bool ZCPG_FRAMEWORK::read_chain_of_input(std::vector<PGM_CHAIN_ELEMENT*>& chain,
     if (m_input_type == ZCPG_IN_CDF)
     {
         PGM_PROGRAMMING_MODE mode{};
-        if (!PGMIO_CDF::read(m_input_file.fullpath(), mode, chain, nullptr, true))
+        if (!PGME_PROGRAMMER::read_chain_description(m_input_file, mode, chain, {.read_files = true}))
             return false;
         m_read_by_input = cpfcore_chain_files(chain);
         if (!refuse_output_over_inputs())

@@ -641,3 +641,28 @@ TEST_F(ZcpgCli, AKeyFileOfAFlashFpgaIsRefusedAndNothingIsWritten)
     EXPECT_EQ(made.status, 0) << made.err;
     EXPECT_TRUE(fs::exists(m_dir / "in.ekp"));
 }
+
+// A chain description as the converter's input is the programmer's chain: a
+// flash row whose file cannot go on its flash is refused as zentrel_pgm
+// refuses it, and no file is written.
+TEST_F(ZcpgCli, AChainDescriptionsFlashRowIsRefusedAsTheProgrammerRefusesIt)
+{
+    make_sof("ZT4A016", "3", "loader.sof");
+    write_text(m_dir / "chain.cdf", "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT4A016\" {\n    File \"loader.sof\";\n"
+                                    "    Operation 0x00000001;\n    Child \"CFI_2Mb\" {\n        File \"missing.pof\";\n"
+                                    "        Operation 0x00000003;\n    }\n}\n");
+    const std::string refusal = "Error (213009): File name \"missing.pof\" does not exist or can't be read";
+    const RUN programmer = run_program("zentrel_pgm", {"-c", "1", "chain.cdf"});
+    EXPECT_NE(programmer.err.find(refusal), std::string::npos) << programmer.err;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-c", "chain.cdf", "out.svf", "-n", "p", "-g", "3.3", "-q", "1MHz"},
+          {"-c", "chain.cdf", "out.jbc"}})
+    {
+        const std::string& output = arguments[2];
+        SCOPED_TRACE(output);
+        const RUN converted = run(arguments);
+        EXPECT_NE(converted.status, 0);
+        EXPECT_NE(converted.err.find(refusal), std::string::npos) << converted.err;
+        EXPECT_FALSE(fs::exists(m_dir / output));
+    }
+}

@@ -1,0 +1,268 @@
+// A chain description file made into a chain: the one way the command line,
+// the programmer window, the converter and the generator read one, so every
+// refusal below holds on each of them.
+//
+// The reader gives each element its device, file and mask and each flash
+// row its device, file and mask. A run that reads only the files its
+// operations need (no read_files) gives each element its data as the
+// element of an operation string has it (zpgm_elements.cpp):
+//   - the element's data file is its own file when an operation is asked of
+//     it or of a row that names the same file (a .jic, or a .pof of flash
+//     pages or of a quad-SPI or NAND flash group), or in passive serial,
+//     else the file of the first row asked for that is no CFI flash;
+//   - without a data file the element holds the blank data of its device.
+// A caller whose reader reads every element's file (a window's chain, a
+// converter's input) keeps that data; an element whose rows name files of
+// their own is laid again from its own file, and its rows' files are laid
+// whether or not an operation asks for them yet (the window ticks them
+// later). Then, for both:
+//   - the children the element's file makes take their rows' masks and
+//     names;
+//   - a CFI flash row with a file of its own (a flash-memory .pof, or an
+//     FPGA's .pof of flash pages of the element's device) lays that file's
+//     data on its flash behind the parallel flash loader, beside the
+//     element's own image; a file that cannot be laid is refused, never
+//     left to the element's data;
+//   - any other row with a file of its own has nowhere to keep its data, and
+//     is refused: dropping it would end a run in a success that never
+//     touched the flash;
+//   - operations of an element whose file is a loader's .pof (NAND flash,
+//     parallel flash pages, a quad-SPI group), with none asked of its rows,
+//     are its flashes' (hand_operations_to_flash).
+// An Examine's file is the run's output and is not read. A refusal leaves
+// the caller's chain as it was.
+#include "pgme_programmer.h"
+
+#include "zpgm_msgs.h"
+
+#include <algorithm>
+
+namespace {
+
+bool asked(uint32_t mask)
+{
+    return mask != 0 && (mask & PGM_OP_EXAMINE) == 0;
+}
+
+// One element of the chain and how its rows are laid.
+struct ELEMENT_ROWS
+{
+    PGM_CHAIN_ELEMENT& element;
+    std::vector<PGM_CHAIN_CHILD> rows;
+    std::string data_file;
+    PGMIO_CONFIG_SCHEME scheme;
+    size_t position;  // 1 for the first element
+    bool every_file;  // rows lay their files whether asked or not
+    bool quiet;
+
+    // Whether the row's own file goes on its flash now.
+    bool lays(const PGM_CHAIN_CHILD& row) const
+    {
+        return (every_file || asked(row.operation_mask)) && !row.filename.empty() && row.filename != data_file;
+    }
+    template <class MESSAGE>
+    bool refuse(MESSAGE* message) const
+    {
+        if (quiet)
+            delete message;
+        else
+            zpgm_post(message);
+        return false;
+    }
+};
+
+std::vector<PGM_CHAIN_CHILD> rows_of(const PGM_CHAIN_ELEMENT& element)
+{
+    std::vector<PGM_CHAIN_CHILD> rows;
+    for (unsigned i = 0; i < element.get_n_children(PGM_POF_BLOCK_FLASH); ++i)
+        rows.push_back(element.get_child(i));
+    return rows;
+}
+
+// The file whose data the element takes: its own when an operation asks for
+// it, or in passive serial, where a device takes its file with no operation
+// (the mode allows none); else a flash row's that is not a CFI flash's.
+std::string data_file_of(const PGM_CHAIN_ELEMENT& element, const std::vector<PGM_CHAIN_CHILD>& rows,
+                         bool passive_serial)
+{
+    const std::string& own = element.get_filename();
+    if (own.empty())
+        return "";
+    if (asked(element.get_operation_mask()) || passive_serial)
+        return own;
+    for (const PGM_CHAIN_CHILD& row : rows)
+        if (asked(row.operation_mask) && row.filename == own)
+            return own;
+    for (const PGM_CHAIN_CHILD& row : rows)
+        if (asked(row.operation_mask) && !row.filename.empty() && !PGME_PROGRAMMER::is_cfi_flash_density(row.device))
+            return row.filename;
+    return "";
+}
+
+bool needs_data(const ELEMENT_ROWS& laid)
+{
+    if (!laid.data_file.empty() && !laid.every_file)
+        return true;
+    return std::any_of(laid.rows.begin(), laid.rows.end(), [&](const PGM_CHAIN_CHILD& row) { return laid.lays(row); });
+}
+
+void take_row(PGM_CHAIN_ELEMENT& element, unsigned child, const PGM_CHAIN_CHILD& row)
+{
+    element.set_child_operation_mask(row.operation_mask, child);
+    element.set_child_user_display_name(child, row.user_display_name);
+}
+
+// Why a flash row's file cannot go on its flash: the file cannot be read, or
+// the reader's own message when it cannot make a chain element of it, else
+// the devices that do not match.
+bool refuse_flash_file(const ELEMENT_ROWS& laid, const PGM_CHAIN_CHILD& row)
+{
+    if (!FIO_FILE_SYSTEM::exists(row.filename))
+        return laid.refuse(MSG_ZPGM::E::FILE_IO_ERROR(row.filename));
+    PGM_CHAIN_ELEMENT probe(nullptr);
+    probe.set_filename(row.filename);
+    if (PGME_PROGRAMMER::lookup_device(&probe, laid.scheme))
+        return laid.refuse(MSG_ZPGM::E::DEVICE_AND_FILE_MISMATCH(row.device_name, probe.get_device_name()));
+    return false;
+}
+
+// The CFI flash rows: one flash each behind the loader, in their order.
+// The element's file made those flashes already, or the rows make them.
+bool take_cfi_rows(const ELEMENT_ROWS& laid)
+{
+    PGM_CHAIN_ELEMENT& element = laid.element;
+    std::vector<std::string> names;
+    for (const PGM_CHAIN_CHILD& row : laid.rows)
+        if (PGME_PROGRAMMER::is_cfi_flash_density(row.device))
+            names.push_back(row.device_name);
+    if (names.empty())
+        return true;
+    if (!element.has_pfl_child && !element.setup_cfi_child_devices(names, 0, unsigned(names.size())))
+        return laid.refuse(MSG_ZPGM::E::INVALID_CFG_DEVICE(names.front()));
+    unsigned flash = 0;
+    for (const PGM_CHAIN_CHILD& row : laid.rows)
+    {
+        if (!PGME_PROGRAMMER::is_cfi_flash_density(row.device))
+            continue;
+        // A flash the element's file made must be the row's density.
+        const unsigned child = element.get_n_page_before_flash_index(flash);
+        const bool made = child < element.get_n_children(PGM_POF_BLOCK_FLASH);
+        if (!made || element.get_sec_device(child) != row.device)
+            return laid.refuse(MSG_ZPGM::E::DEVICE_AND_FILE_MISMATCH(
+                row.device_name, made ? element.get_child(child).device_name : laid.data_file));
+        if (laid.lays(row) && !element.load_child_data(row.filename, false, flash))
+            return refuse_flash_file(laid, row);
+        take_row(element, child, row);
+        ++flash;
+    }
+    return true;
+}
+
+// The other rows meet the children the element's file made, in order and
+// by device; a row the file made no child for is added as it stands.
+bool take_other_rows(const ELEMENT_ROWS& laid)
+{
+    PGM_CHAIN_ELEMENT& element = laid.element;
+    unsigned child = 0;
+    for (const PGM_CHAIN_CHILD& row : laid.rows)
+    {
+        if (PGME_PROGRAMMER::is_cfi_flash_density(row.device))
+            continue;
+        const bool made = child < element.get_n_children(PGM_POF_BLOCK_FLASH) &&
+                          element.get_sec_device(child) == row.device;
+        if (!made && laid.lays(row))
+            return laid.refuse(MSG_ZPGM::E::FEATURE_NOT_ENABLED(
+                "Programming the flash " + row.device_name + " behind device " + std::to_string(laid.position) +
+                " from " + row.filename + " beside the device's own file " + laid.data_file +
+                " in this version of the Programmer"));
+        if (!made)
+        {
+            element.setup_child_device(row.device_name, 0, false);
+            child = element.get_n_children(PGM_POF_BLOCK_FLASH) - 1;
+            element.set_child_filename(child, row.filename);
+        }
+        take_row(element, child++, row);
+    }
+    return true;
+}
+
+// The element's data and its rows laid on it.
+bool lay_element(ELEMENT_ROWS& laid)
+{
+    PGM_CHAIN_ELEMENT& element = laid.element;
+    if (needs_data(laid))
+    {
+        element.set_filename(laid.data_file);
+        if (!PGME_PROGRAMMER::lookup_device(&element, laid.scheme, PGME_LOOKUP_FITTING_FILE))
+            return false;
+        if (laid.data_file.empty())
+            element.clear_children();
+        if (!take_cfi_rows(laid) || !take_other_rows(laid))
+            return false;
+    }
+    else if (laid.data_file.empty() || !laid.every_file)
+        return true;
+    const bool rows_asked = std::any_of(laid.rows.begin(), laid.rows.end(),
+                                        [](const PGM_CHAIN_CHILD& row) { return row.operation_mask != 0; });
+    if (!rows_asked && !laid.data_file.empty())
+        PGME_PROGRAMMER::hand_operations_to_flash(element, false);
+    return true;
+}
+
+bool lay_chain(const PGME_CHAIN& chain, PGM_PROGRAMMING_MODE mode, const PGME_CHAIN_DESCRIPTION_OPTIONS& options)
+{
+    const PGMIO_CONFIG_SCHEME scheme = PGM_CHAIN_ELEMENT::get_bitstream_mode(mode);
+    for (size_t i = 0; i < chain.size(); ++i)
+    {
+        PGM_CHAIN_ELEMENT& element = *chain[i];
+        std::vector<PGM_CHAIN_CHILD> rows = rows_of(element);
+        std::string data_file = options.read_files ? element.get_filename()
+                                                   : data_file_of(element, rows, mode == PGM_PASSIVE_SERIAL);
+        ELEMENT_ROWS laid{.element = element,
+                          .rows = std::move(rows),
+                          .data_file = std::move(data_file),
+                          .scheme = scheme,
+                          .position = i + 1,
+                          .every_file = options.read_files,
+                          .quiet = options.quiet};
+        if (!lay_element(laid))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PGME_PROGRAMMER::is_cfi_flash_density(const PGM_DEVICE* device)
+{
+    return device != nullptr && pgm_family_has(device->get_family_type(), PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH) &&
+           !PGM_CHAIN_ELEMENT::is_qspi_flash_group(device) && !PGM_CHAIN_ELEMENT::is_nand_flash_group(device);
+}
+
+bool PGME_PROGRAMMER::read_chain_description(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode, PGME_CHAIN& chain,
+                                             const PGME_CHAIN_DESCRIPTION_OPTIONS& options)
+{
+    PGM_PROGRAMMING_MODE read_mode = mode;
+    PGME_CHAIN read;
+    if (!read_cdf(path, read_mode, read, options.callback, options.read_files, options.quiet))
+        return false;
+    // The file's Mode statement decides the run; a mode the run was given
+    // that names another would be passed over without a word.
+    bool laid = true;
+    if (options.given_mode != PGM_MODE_NOT_GIVEN && read_mode != options.given_mode)
+    {
+        if (!options.quiet)
+            zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("mode"));
+        laid = false;
+    }
+    laid = laid && lay_chain(read, read_mode, options);
+    if (!laid)
+    {
+        for (PGM_CHAIN_ELEMENT* element : read)
+            delete element;
+        return false;
+    }
+    mode = read_mode;
+    chain = std::move(read);
+    return true;
+}
