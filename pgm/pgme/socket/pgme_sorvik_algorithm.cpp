@@ -1027,56 +1027,76 @@ bool PGME_SORVIK_ALGORITHM::appended(std::vector<PGM_CHAIN_ELEMENT*>& list,
     return true;
 }
 
+// One pass plays one action for all its devices, so devices asked for
+// different operations go in passes of their own, in the order their
+// operations first appear (a blank-check-only pass first). A device asked
+// for Verify beside one asked for Program would otherwise be erased and
+// programmed in the other's action.
 bool PGME_SORVIK_ALGORITHM::program_with_jam_file()
 {
     const std::vector<PGM_CHAIN_ELEMENT*>& chain = *device_chain();
-    // Blank-check-only devices first, in a pass of their own.
-    bool result = true;
+    std::vector<uint32_t> passes;
+    for (const PGM_CHAIN_ELEMENT* element : chain)
     {
-        std::vector<PGM_CHAIN_ELEMENT*> list;
-        std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned;
-        bool made = true, any = false;
-        for (size_t i = 0; i < chain.size() && made; ++i)
-        {
-            const bool itself = sorvik_family(chain[i]->get_device()) && chain[i]->get_operation_mask() == PGM_OP_BLANK_CHECK;
-            made = appended(list, owned, chain[i], itself);
-            any = any || itself;
-        }
-        if (!list.empty() && made && any)
-            result = program_jam_chain(list, false, 0, true, PGM_OP_BLANK_CHECK, nullptr);
+        const uint32_t mask = element->get_operation_mask();
+        if (!sorvik_family(element->get_device()) || mask == 0)
+            continue;
+        if (!jam_file_serves(*element))
+            return false;
+        if (std::find(passes.begin(), passes.end(), mask) == passes.end())
+            passes.push_back(mask);
     }
-    if (chain.empty() || !result)
-        return result;
+    const auto blank = std::find(passes.begin(), passes.end(), uint32_t(PGM_OP_BLANK_CHECK));
+    if (blank != passes.end())
+        std::rotate(passes.begin(), blank, blank + 1);
+    for (const uint32_t mask : passes)
+        if (!run_jam_pass(mask))
+            return false;
+    return true;
+}
+
+// The generated file programs the security columns in its Program action
+// only: a Secure asked without Program would be passed over.
+bool PGME_SORVIK_ALGORITHM::jam_file_serves(const PGM_CHAIN_ELEMENT& element)
+{
+    const uint32_t mask = element.get_operation_mask();
+    if ((mask & PGM_OP_SECURITY) == 0 || (mask & PGM_OP_PROGRAM) != 0)
+        return true;
+    pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(
+        int(element.get_position() + 1),
+        "in JTAG mode its security bits are programmed only together with its design: ask for Program with "
+        "Secure (PL), or secure it in the socket"));
+    return false;
+}
+
+// The pass of the Sorvik devices asked for exactly `mask`: every other
+// element stands in the file as a placeholder.
+bool PGME_SORVIK_ALGORITHM::run_jam_pass(uint32_t mask)
+{
+    const std::vector<PGM_CHAIN_ELEMENT*>& chain = *device_chain();
     std::vector<PGM_CHAIN_ELEMENT*> list;
     std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned;
-    unsigned action = 0;
     PGM_CHAIN_ELEMENT* examined = nullptr;
     unsigned examined_position = 0;
-    bool made = true;
-    for (size_t i = 0; i < chain.size() && made; ++i)
+    for (size_t i = 0; i < chain.size(); ++i)
     {
         PGM_CHAIN_ELEMENT* element = chain[i];
-        const uint32_t mask = element->get_operation_mask();
-        const bool itself = sorvik_family(element->get_device()) && mask != PGM_OP_BLANK_CHECK && mask != 0;
-        if (itself)
+        const bool itself = sorvik_family(element->get_device()) && element->get_operation_mask() == mask;
+        if (itself && mask == PGM_OP_EXAMINE)
         {
-            action |= mask;
-            if (mask == PGM_OP_EXAMINE)
+            if (examined)
             {
-                if (examined)
-                {
-                    pgme_post(MSG_PGME::E::MUTLIPLE_EXAMINE());
-                    return false;
-                }
-                examined = element;
-                examined_position = unsigned(i);
+                pgme_post(MSG_PGME::E::MUTLIPLE_EXAMINE());
+                return false;
             }
+            examined = element;
+            examined_position = unsigned(i);
         }
-        made = appended(list, owned, element, itself);
+        if (!appended(list, owned, element, itself))
+            return false;
     }
-    if (action == 0 || !made)
-        return made && result;
-    return program_jam_chain(list, examined != nullptr, examined_position, false, action, examined);
+    return program_jam_chain(list, examined != nullptr, examined_position, mask == PGM_OP_BLANK_CHECK, mask,
+                             examined);
 }
 
 namespace {

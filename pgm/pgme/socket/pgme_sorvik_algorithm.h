@@ -126,6 +126,8 @@ public:
     void process_ignore_data_locations(bool in_data, PGM_CHAIN_ELEMENT* element);
 
     // The STAPL road.
+    bool jam_file_serves(const PGM_CHAIN_ELEMENT& element);
+    bool run_jam_pass(uint32_t mask);
     bool program_jam_chain(std::vector<PGM_CHAIN_ELEMENT*>& chain, bool examine, unsigned examine_position,
                            bool blank_pass, unsigned action_mask, PGM_CHAIN_ELEMENT* examined);
     static void pgme_sorvik_callback(const char* first, const char* second, int a, int b, PGM_CHAIN_ELEMENT* element);
