@@ -45,6 +45,14 @@ size_t batch_index(unsigned k, unsigned count)
     return count == 16 ? 15 - k : (k / 16) + (count - 5) - 5 * (k % 16);
 }
 
+// "column 3, address 0x0012".
+std::string column_address(unsigned column, uint32_t address)
+{
+    char where[48];
+    std::snprintf(where, sizeof(where), "column %u, address 0x%04X", column, unsigned(address));
+    return where;
+}
+
 uint32_t corrected(uint32_t mv, uint32_t divisor)
 {
     return mv > 5000 ? mv + (mv - 5000) / divisor : mv;
@@ -885,6 +893,10 @@ bool PGME_SORVIK_ALGORITHM::program_exam(bool verify_mode)
                     if (column.read_back[i] != read_mask[i])
                     {
                         pgme_msg_debug("Blank-check failed at address %04X:%04X", c, column.row_address + i);
+                        if (m_not_blank++ == 0)
+                            m_first_fail = {.where = column_address(c, column.row_address + i),
+                                            .read = column.read_back[i],
+                                            .expected = read_mask[i]};
                         ok = false;
                     }
             }
@@ -911,9 +923,16 @@ bool PGME_SORVIK_ALGORITHM::blank_check()
         return true;
     percent(0, 0);
     pgme_post(MSG_PGME::I::PERFORMING_BLANK_CHECK_ON_DEVICE(DEVICE_NUMBER));
+    m_not_blank = 0;
     if (program_exam(false))
         return true;
-    pgme_post(MSG_PGME::E::DEVICE_BLANK_CHECK_ERROR(DEVICE_NUMBER));
+    // A read the unit refused has named itself; a word that reads
+    // programmed is named here.
+    char erased[48] = "";
+    if (m_not_blank != 0)
+        std::snprintf(erased, sizeof erased, ": read 0x%X, erased 0x%X", unsigned(m_first_fail.read),
+                      unsigned(m_first_fail.expected));
+    pgme_post_verify_error(DEVICE_NUMBER - 1, true, m_not_blank != 0 ? m_first_fail.where + erased : "");
     return false;
 }
 
@@ -950,9 +969,9 @@ unsigned PGME_SORVIK_ALGORITHM::count_fails(bool verify_mode, PGM_CHAIN_ELEMENT*
             const uint32_t m = blank_mask_now || !verify_mode ? column.blank_mask[i] : column.verify_mask[i];
             if (((column.read_back[i] ^ column.data[i]) & m) != 0 && fails++ == 0)
             {
-                char where[48];
-                std::snprintf(where, sizeof(where), "column %u, address 0x%04X", c, unsigned(column.row_address + i));
-                m_first_fail = {.where = where, .read = column.read_back[i] & m, .expected = column.data[i] & m};
+                m_first_fail = {.where = column_address(c, column.row_address + i),
+                                .read = column.read_back[i] & m,
+                                .expected = column.data[i] & m};
             }
             if (!data_shown && !read_shown)
             {

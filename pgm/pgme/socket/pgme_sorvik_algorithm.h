@@ -170,6 +170,8 @@ private:
     uint32_t m_column = 0;
     // The first word count_fails found differing.
     PGME_WORD_DIFFERENCE m_first_fail;
+    // The words a blank check found programmed (it stops at the column).
+    unsigned m_not_blank = 0;
     PGM_PROGRAMMING_MODE m_mode = PGM_IN_SOCKET;
     bool m_catalogue_open = false;
     bool m_hardware_held = false;

@@ -675,9 +675,9 @@ TEST_F(ZpgmCpldRows, SorvikInAChainNamesTheDeviceAndPassesOverNoLetter)
         run_row(row);
 }
 
-// A secured part reads its design as ones: its verify names the protection,
-// and a blank check names the first word that reads programmed.
-TEST_F(ZpgmCpldRows, BrelkiiAndRendalNameTheProtectionAndTheWordLine)
+// A secured part reads its design as ones: its verify names the protection.
+// A blank check names the first word that reads programmed.
+TEST_F(ZpgmCpldRows, ASecuredPartNamesItsProtectionAndABlankCheckItsWord)
 {
     const std::string PROTECTED = "Error (209089): Can't complete the operation on device 1: the device is "
                                   "read-protected (its ";
@@ -690,6 +690,10 @@ TEST_F(ZpgmCpldRows, BrelkiiAndRendalNameTheProtectionAndTheWordLine)
         {"Rendal: a programmed part is not blank", "rendal", {"p;ZB7128AE.pof@1"}, {}, "", "b;ZB7128AE.pof@1",
          "Error (209048): Blank-Check (word line 2, column 0: read 0x9E928C4A, erased 0xFFFFFFFF) failure on device "
          "number 1",
+         true},
+        {"Sorvik in the socket: a programmed part is not blank", "socket_unit_sorvik", {"p;ZK7032S.pof"}, {}, "",
+         "b;ZK7032S.pof",
+         "Error (209048): Blank-Check (column 0, address 0x0000: read 0xEB25, erased 0xFFFF) failure on device number 1",
          true},
     };
     for (const ROW& row : rows)
