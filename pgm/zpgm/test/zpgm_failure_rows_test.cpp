@@ -731,3 +731,39 @@ TEST_F(ZpgmCpldRows, SorvikVerifyBesideAProgramLeavesTheVerifiedDevice)
 }
 
 }  // namespace
+
+namespace {
+
+// An option a chain description gives its elements, that no device of the
+// run takes, is named once as not used (the command line refuses it).
+TEST_F(ZpgmCpldRows, AChainDescriptionsOptionNoDeviceTakesIsNamedAsNotUsed)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "rendal", 1);
+    const struct
+    {
+        const char* flag;
+        const char* named;
+    } flags[] = {{"background", "background programming"},
+                 {"init_configuration", "initiate configuration"},
+                 {"halt", "halt on-chip configuration controller"}};
+    for (const auto& row : flags)
+    {
+        SCOPED_TRACE(row.flag);
+        std::ofstream cdf(m_dir / "r.cdf");
+        cdf << "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZB7128AE\" {\n    File \""
+            << (m_dir / "ZB7128AE.pof").string() << "\";\n    Operation 0x00000001;\n    Flags " << row.flag
+            << ";\n}\n";
+        for (const char* other : {"ZT1A", "ZB7128AE", "ZB7256B", "ZB3032A", "ZB7032AE", "ZB7160B"})
+            cdf << "Device \"" << other << "\" {\n    Operation 0x00000000;\n}\n";
+        cdf.close();
+        const ZENTREL_PROGRAM_RUN r = tool("zentrel_pgm", {"-c", "1", (m_dir / "r.cdf").string()});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        const std::string line =
+            "Info (209096): The option " + std::string(row.named) + " is not used: no device of the run takes it\n";
+        const size_t at = r.out.find(line);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(line, at + 1), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace
