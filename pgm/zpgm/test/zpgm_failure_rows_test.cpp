@@ -700,6 +700,22 @@ TEST_F(ZpgmCpldRows, ASecuredPartNamesItsProtectionAndABlankCheckItsWord)
         run_row(row);
 }
 
+// A Marrel2 device whose word 0 still holds its finalisation bit (erased,
+// or examined while blank) differs from every file: the verify says so.
+TEST_F(ZpgmCpldRows, Marrel2VerifyNamesADeviceThatIsNotFinalised)
+{
+    const char* const NOT_FINALISED = "Error (209089): Can't complete the operation on device 1: the device is not "
+                                      "finalised (bit 30 of its word 0 reads 1)";
+    const ROW rows[] = {
+        {"erased after a program", "marrel2", {"p;ZM2P32.pof@1", "r;ZM2P32.pof@1"}, {}, "", "v;ZM2P32.pof@1",
+         NOT_FINALISED, true},
+        {"the examined file of a blank device", "marrel2", {"e;blank.pof;ZM2P32@1"}, {}, "", "v;blank.pof@1",
+         NOT_FINALISED, true},
+    };
+    for (const ROW& row : rows)
+        run_row(row);
+}
+
 // A verify of one Sorvik device beside a program of another: the verified
 // device is only read, and its difference is named.
 TEST_F(ZpgmCpldRows, SorvikVerifyBesideAProgramLeavesTheVerifiedDevice)
