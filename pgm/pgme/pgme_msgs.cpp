@@ -107,11 +107,14 @@ void pgme_post_status_failure(int position, bool busy, uint32_t status, const st
     pgme_post(MSG_PGME::E::DEVICE_STATUS_FAILURE(position, text, step));
 }
 
-void pgme_post_read_protected(int position, const char* protection)
+void pgme_post_read_protected(int position, const char* protection, PGME_PROTECTED_READ read)
 {
-    pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(
-        position, std::string("the device is read-protected (its ") + protection +
-                      " are programmed): it reads its design as ones, so it can't be examined and no file is written"));
+    const char* const consequence = read == PGME_PROTECTED_READ::EXAMINE
+                                        ? "it can't be examined and no file is written"
+                                        : "it can't be verified against a file";
+    pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(position, std::string("the device is read-protected (its ") +
+                                                               protection + " are programmed): it reads its design "
+                                                               "as ones, so " + consequence));
 }
 
 void pgme_decode_sld_error(unsigned code)

@@ -80,8 +80,13 @@ std::string pgme_idcode_text(uint32_t idcode);
 // the step waited for) or an error status with its value.
 void pgme_post_status_failure(int position, bool busy, uint32_t status, const std::string& step);
 // A read-protected device (its `protection` bits or cells programmed)
-// whose design an examine can't read.
-void pgme_post_read_protected(int position, const char* protection);
+// whose design an examine or a verify can't read.
+enum class PGME_PROTECTED_READ
+{
+    EXAMINE,
+    VERIFY
+};
+void pgme_post_read_protected(int position, const char* protection, PGME_PROTECTED_READ read);
 // Why a loader family found no node of the loader it needs (its node id)
 // in the hub of the device at the position (counted from 1): a chain or hub
 // that does not answer (a chain that no longer scans as it did, a stuck

@@ -865,7 +865,7 @@ bool PGME_BRELKII_ALGORITHM::read_block(unsigned w, unsigned words, VJI_OPEN** h
             const unsigned p = element->get_position();
             if (!user_flash && reads_protected(element, w, words))
             {
-                pgme_post_read_protected(int(p + 1), "security bits");
+                pgme_post_read_protected(int(p + 1), "security bits", PGME_PROTECTED_READ::EXAMINE);
                 return false;
             }
             std::vector<unsigned char>& image = user_flash ? m_examined_ufm[p] : m_examined_cfm[p];
@@ -885,6 +885,16 @@ bool PGME_BRELKII_ALGORITHM::read_block(unsigned w, unsigned words, VJI_OPEN** h
         }
         return true;
     }
+    // A secured part's design reads as ones: the difference a compare
+    // would name is the protection's, not the design's.
+    if (m_read_kind == READ_VERIFY && !user_flash)
+        for (const PGM_CHAIN_ELEMENT* element : active)
+            if (reads_protected(element, w, words))
+            {
+                pgme_post_read_protected(int(element->get_position() + 1), "security bits",
+                                         PGME_PROTECTED_READ::VERIFY);
+                return false;
+            }
     std::vector<unsigned char*> read(device_chain()->size(), nullptr), expected(device_chain()->size(), nullptr);
     for (PGM_CHAIN_ELEMENT* element : active)
     {

@@ -409,8 +409,26 @@ bool PGME_CPLD_ALGORITHM::handle_block(READ_BACK kind, unsigned word, unsigned b
         read[p] = m_blocks[p].data();
         expected[p] = want.data();
     }
-    return compare(read.data(), expected.data(), {.base_address = uint64_t(word) * 8, .bytes = bytes},
-                   kind == READ_BLANK_CHECK);
+    if (compare(read.data(), expected.data(), {.base_address = uint64_t(word) * 8, .bytes = bytes},
+                kind == READ_BLANK_CHECK))
+        return true;
+    if (kind == READ_VERIFY && word == 0)
+        name_unfinalised(active);
+    return false;
+}
+
+// A device whose word 0 still holds its finalisation bit was erased, or its
+// program never reached `end`: it differs from every file there.
+void PGME_CPLD_ALGORITHM::name_unfinalised(const std::vector<PGM_CHAIN_ELEMENT*>& active) const
+{
+    for (const PGM_CHAIN_ELEMENT* element : active)
+    {
+        const unsigned p = element->get_position();
+        if ((m_blocks[p][FINAL_BYTE] & FINAL_MASK) != 0 && (m_expected[p][FINAL_BYTE] & FINAL_MASK) == 0)
+            pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(
+                int(p + 1), "the device is not finalised (bit 30 of its word 0 reads 1): it was erased, or its "
+                            "programming did not end, so it differs from every file there"));
+    }
 }
 
 void PGME_CPLD_ALGORITHM::store_examined()

@@ -58,6 +58,7 @@ private:
     bool load_address(unsigned word, VJI_OPEN** handles, bool flush);
     unsigned read_back(unsigned position, READ_BACK kind);
     bool handle_block(READ_BACK kind, unsigned word, unsigned bytes);
+    void name_unfinalised(const std::vector<PGM_CHAIN_ELEMENT*>& active) const;
     void store_examined();
     bool finalise(unsigned position, bool& init_config);
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "pgme_jtag_algorithm.h"
+#include "pgme_msgs.h"
 #include "pgme_rendal_description.h"
 #include "pgme_rendal_family.h"
 #include "pgm_rendal_word_line.h"
@@ -109,7 +110,8 @@ private:
                          uint32_t* words, uint32_t* care, unsigned& total);
     bool check_done_column(const PGM_CHAIN_ELEMENT* element);
     bool special_line_unprogrammed(unsigned word_line, bool& scans);
-    bool design_readable(unsigned position);
+    void post_not_blank(unsigned position, unsigned word_line, unsigned column, uint32_t read, uint32_t erased);
+    bool design_readable(unsigned position, PGME_PROTECTED_READ read);
     bool program_special(unsigned word_line, bool done_column, const char* fault);
     bool verify_rows(bool ok);
 

@@ -7,6 +7,7 @@
 #include "pgme_rendal_steps.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -78,7 +79,8 @@ unsigned PGME_RENDAL_ALGORITHM::blank_check(unsigned position)
                 row.read_back[k] = words[k];
                 if ((words[k] & row.blank_mask[k]) == row.blank_mask[k])
                     continue;
-                pgme_post(MSG_PGME::E::DEVICE_BLANK_CHECK_ERROR(int(element->get_position() + 1)));
+                post_not_blank(element->get_position(), w, row.first_column + k, words[k] & row.blank_mask[k],
+                               row.blank_mask[k]);
                 pgme_msg_debug("Blank-check failed at address %04X:%04X", w, k);
                 blank = false;
             }
@@ -95,6 +97,19 @@ unsigned PGME_RENDAL_ALGORITHM::blank_check(unsigned position)
     if (locked)
         ok = unlock_handle(handle) && ok;
     return ok ? 1 : unsigned(fail_all());
+}
+
+// The first word that reads programmed, by its word line and column: its
+// erased bits as read and as an erased part reads them.
+void PGME_RENDAL_ALGORITHM::post_not_blank(unsigned position, unsigned word_line, unsigned column, uint32_t read,
+                                           uint32_t erased)
+{
+    const char* const special[] = {" (the program-done column)", " (the security cells)"};
+    char values[64];
+    std::snprintf(values, sizeof values, ": read 0x%X, erased 0x%X", unsigned(read), unsigned(erased));
+    pgme_post_verify_error(position, true,
+                           "word line " + std::to_string(word_line) + (word_line < 2 ? special[word_line] : "") +
+                               ", column " + std::to_string(column) + values);
 }
 
 // Word line 0 (done column) or 1 (security): every cell of the line that
@@ -117,9 +132,10 @@ bool PGME_RENDAL_ALGORITHM::special_line_unprogrammed(unsigned word_line, bool& 
         pgme_rendal_isp_read_wl(actual, element);
         const std::vector<uint32_t>& cells = image->rows[word_line].blank_mask;
         for (unsigned k = 0; k < total && k < cells.size(); ++k)
-            if ((~actual[k] & ~expected[k] & care[k] & cells[k]) != 0)
+            if (const uint32_t cared = ~expected[k] & care[k] & cells[k]; (~actual[k] & cared) != 0)
             {
-                pgme_post(MSG_PGME::E::DEVICE_BLANK_CHECK_ERROR(int(element->get_position() + 1)));
+                post_not_blank(element->get_position(), word_line, image->rows[word_line].first_column + k,
+                               actual[k] & cared, cared);
                 pgme_msg_debug("Blank-check failed at address %04X:%04X", word_line, k);
                 return false;
             }
@@ -129,8 +145,9 @@ bool PGME_RENDAL_ALGORITHM::special_line_unprogrammed(unsigned word_line, bool& 
 
 // The security word line (1) read: a programmed cell of it hides the
 // design lines (they read as ones), so an examine would write ones for the
-// design; false then (posted) and when the read fails.
-bool PGME_RENDAL_ALGORITHM::design_readable(unsigned position)
+// design and a verify would name a difference of the protection's; false
+// then (posted) and when the read fails.
+bool PGME_RENDAL_ALGORITHM::design_readable(unsigned position, PGME_PROTECTED_READ read)
 {
     pgme_rendal_isp_select_wl(1);
     m_last_word_line = 1;
@@ -147,7 +164,9 @@ bool PGME_RENDAL_ALGORITHM::design_readable(unsigned position)
         for (unsigned k = 0; k < row.word_count && k < BUFFER_WORDS && k < row.blank_mask.size(); ++k)
             if ((~actual[k] & row.blank_mask[k]) != 0)
             {
-                pgme_post_read_protected(int(position + 1), "security cells");
+                pgme_post_read_protected(int(position + 1), "security cells", read);
+                if (read == PGME_PROTECTED_READ::VERIFY)
+                    pgme_post(MSG_PGME::E::DEVICE_VERIFY_ERROR(int(position + 1)));
                 return false;
             }
     }
@@ -279,7 +298,7 @@ unsigned PGME_RENDAL_ALGORITHM::verify(unsigned position)
     const bool locked = lock_handle(handle);
     set_active_device(position, PGM_OP_VERIFY);
     pgme_post(MSG_PGME::I::PERFORMING_VERIFY_ON_DEVICE("", int(position + 1)));
-    bool ok = verify_rows(program_exam(position));
+    bool ok = locked && design_readable(position, PGME_PROTECTED_READ::VERIFY) && verify_rows(program_exam(position));
     size_captures(true);
     pgme_rendal_isp_select_wl(0);
     if (ok)
@@ -287,7 +306,7 @@ unsigned PGME_RENDAL_ALGORITHM::verify(unsigned position)
     for (PGM_CHAIN_ELEMENT* element : active_elements())
         if (ok && !check_done_column(element))
         {
-            pgme_post(MSG_PGME::E::DEVICE_VERIFY_ERROR(int(element->get_position() + 1)));
+            pgme_post_verify_error(element->get_position(), false, "word line 0 (the program-done column)");
             ok = false;
         }
     if (locked && !unlock_handle(handle))
@@ -302,7 +321,7 @@ unsigned PGME_RENDAL_ALGORITHM::exam(unsigned position)
     const bool locked = lock_handle(handle);
     set_active_device(position, PGM_OP_EXAMINE);
     pgme_post(MSG_PGME::I::PERFORMING_EXAMINE_ON_DEVICE(int(position + 1)));
-    bool ok = design_readable(position) && program_exam(position);
+    bool ok = design_readable(position, PGME_PROTECTED_READ::EXAMINE) && program_exam(position);
     PGM_CHAIN_ELEMENT* target = nullptr;
     for (PGM_CHAIN_ELEMENT* element : active_elements())
         if (element->get_position() == position)

@@ -45,6 +45,14 @@ size_t batch_index(unsigned k, unsigned count)
     return count == 16 ? 15 - k : (k / 16) + (count - 5) - 5 * (k % 16);
 }
 
+// "column 3, address 0x0012".
+std::string column_address(unsigned column, uint32_t address)
+{
+    char where[48];
+    std::snprintf(where, sizeof(where), "column %u, address 0x%04X", column, unsigned(address));
+    return where;
+}
+
 uint32_t corrected(uint32_t mv, uint32_t divisor)
 {
     return mv > 5000 ? mv + (mv - 5000) / divisor : mv;
@@ -885,6 +893,10 @@ bool PGME_SORVIK_ALGORITHM::program_exam(bool verify_mode)
                     if (column.read_back[i] != read_mask[i])
                     {
                         pgme_msg_debug("Blank-check failed at address %04X:%04X", c, column.row_address + i);
+                        if (m_not_blank++ == 0)
+                            m_first_fail = {.where = column_address(c, column.row_address + i),
+                                            .read = column.read_back[i],
+                                            .expected = read_mask[i]};
                         ok = false;
                     }
             }
@@ -911,9 +923,16 @@ bool PGME_SORVIK_ALGORITHM::blank_check()
         return true;
     percent(0, 0);
     pgme_post(MSG_PGME::I::PERFORMING_BLANK_CHECK_ON_DEVICE(DEVICE_NUMBER));
+    m_not_blank = 0;
     if (program_exam(false))
         return true;
-    pgme_post(MSG_PGME::E::DEVICE_BLANK_CHECK_ERROR(DEVICE_NUMBER));
+    // A read the unit refused has named itself; a word that reads
+    // programmed is named here.
+    char erased[48] = "";
+    if (m_not_blank != 0)
+        std::snprintf(erased, sizeof erased, ": read 0x%X, erased 0x%X", unsigned(m_first_fail.read),
+                      unsigned(m_first_fail.expected));
+    pgme_post_verify_error(DEVICE_NUMBER - 1, true, m_not_blank != 0 ? m_first_fail.where + erased : "");
     return false;
 }
 
@@ -950,9 +969,9 @@ unsigned PGME_SORVIK_ALGORITHM::count_fails(bool verify_mode, PGM_CHAIN_ELEMENT*
             const uint32_t m = blank_mask_now || !verify_mode ? column.blank_mask[i] : column.verify_mask[i];
             if (((column.read_back[i] ^ column.data[i]) & m) != 0 && fails++ == 0)
             {
-                char where[48];
-                std::snprintf(where, sizeof(where), "column %u, address 0x%04X", c, unsigned(column.row_address + i));
-                m_first_fail = {.where = where, .read = column.read_back[i] & m, .expected = column.data[i] & m};
+                m_first_fail = {.where = column_address(c, column.row_address + i),
+                                .read = column.read_back[i] & m,
+                                .expected = column.data[i] & m};
             }
             if (!data_shown && !read_shown)
             {
@@ -1027,56 +1046,76 @@ bool PGME_SORVIK_ALGORITHM::appended(std::vector<PGM_CHAIN_ELEMENT*>& list,
     return true;
 }
 
+// One pass plays one action for all its devices, so devices asked for
+// different operations go in passes of their own, in the order their
+// operations first appear (a blank-check-only pass first). A device asked
+// for Verify beside one asked for Program would otherwise be erased and
+// programmed in the other's action.
 bool PGME_SORVIK_ALGORITHM::program_with_jam_file()
 {
     const std::vector<PGM_CHAIN_ELEMENT*>& chain = *device_chain();
-    // Blank-check-only devices first, in a pass of their own.
-    bool result = true;
+    std::vector<uint32_t> passes;
+    for (const PGM_CHAIN_ELEMENT* element : chain)
     {
-        std::vector<PGM_CHAIN_ELEMENT*> list;
-        std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned;
-        bool made = true, any = false;
-        for (size_t i = 0; i < chain.size() && made; ++i)
-        {
-            const bool itself = sorvik_family(chain[i]->get_device()) && chain[i]->get_operation_mask() == PGM_OP_BLANK_CHECK;
-            made = appended(list, owned, chain[i], itself);
-            any = any || itself;
-        }
-        if (!list.empty() && made && any)
-            result = program_jam_chain(list, false, 0, true, PGM_OP_BLANK_CHECK, nullptr);
+        const uint32_t mask = element->get_operation_mask();
+        if (!sorvik_family(element->get_device()) || mask == 0)
+            continue;
+        if (!jam_file_serves(*element))
+            return false;
+        if (std::find(passes.begin(), passes.end(), mask) == passes.end())
+            passes.push_back(mask);
     }
-    if (chain.empty() || !result)
-        return result;
+    const auto blank = std::find(passes.begin(), passes.end(), uint32_t(PGM_OP_BLANK_CHECK));
+    if (blank != passes.end())
+        std::rotate(passes.begin(), blank, blank + 1);
+    for (const uint32_t mask : passes)
+        if (!run_jam_pass(mask))
+            return false;
+    return true;
+}
+
+// The generated file programs the security columns in its Program action
+// only: a Secure asked without Program would be passed over.
+bool PGME_SORVIK_ALGORITHM::jam_file_serves(const PGM_CHAIN_ELEMENT& element)
+{
+    const uint32_t mask = element.get_operation_mask();
+    if ((mask & PGM_OP_SECURITY) == 0 || (mask & PGM_OP_PROGRAM) != 0)
+        return true;
+    pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(
+        int(element.get_position() + 1),
+        "in JTAG mode its security bits are programmed only together with its design: ask for Program with "
+        "Secure (PL), or secure it in the socket"));
+    return false;
+}
+
+// The pass of the Sorvik devices asked for exactly `mask`: every other
+// element stands in the file as a placeholder.
+bool PGME_SORVIK_ALGORITHM::run_jam_pass(uint32_t mask)
+{
+    const std::vector<PGM_CHAIN_ELEMENT*>& chain = *device_chain();
     std::vector<PGM_CHAIN_ELEMENT*> list;
     std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned;
-    unsigned action = 0;
     PGM_CHAIN_ELEMENT* examined = nullptr;
     unsigned examined_position = 0;
-    bool made = true;
-    for (size_t i = 0; i < chain.size() && made; ++i)
+    for (size_t i = 0; i < chain.size(); ++i)
     {
         PGM_CHAIN_ELEMENT* element = chain[i];
-        const uint32_t mask = element->get_operation_mask();
-        const bool itself = sorvik_family(element->get_device()) && mask != PGM_OP_BLANK_CHECK && mask != 0;
-        if (itself)
+        const bool itself = sorvik_family(element->get_device()) && element->get_operation_mask() == mask;
+        if (itself && mask == PGM_OP_EXAMINE)
         {
-            action |= mask;
-            if (mask == PGM_OP_EXAMINE)
+            if (examined)
             {
-                if (examined)
-                {
-                    pgme_post(MSG_PGME::E::MUTLIPLE_EXAMINE());
-                    return false;
-                }
-                examined = element;
-                examined_position = unsigned(i);
+                pgme_post(MSG_PGME::E::MUTLIPLE_EXAMINE());
+                return false;
             }
+            examined = element;
+            examined_position = unsigned(i);
         }
-        made = appended(list, owned, element, itself);
+        if (!appended(list, owned, element, itself))
+            return false;
     }
-    if (action == 0 || !made)
-        return made && result;
-    return program_jam_chain(list, examined != nullptr, examined_position, false, action, examined);
+    return program_jam_chain(list, examined != nullptr, examined_position, mask == PGM_OP_BLANK_CHECK, mask,
+                             examined);
 }
 
 namespace {

@@ -126,6 +126,8 @@ public:
     void process_ignore_data_locations(bool in_data, PGM_CHAIN_ELEMENT* element);
 
     // The STAPL road.
+    bool jam_file_serves(const PGM_CHAIN_ELEMENT& element);
+    bool run_jam_pass(uint32_t mask);
     bool program_jam_chain(std::vector<PGM_CHAIN_ELEMENT*>& chain, bool examine, unsigned examine_position,
                            bool blank_pass, unsigned action_mask, PGM_CHAIN_ELEMENT* examined);
     static void pgme_sorvik_callback(const char* first, const char* second, int a, int b, PGM_CHAIN_ELEMENT* element);
@@ -168,6 +170,8 @@ private:
     uint32_t m_column = 0;
     // The first word count_fails found differing.
     PGME_WORD_DIFFERENCE m_first_fail;
+    // The words a blank check found programmed (it stops at the column).
+    unsigned m_not_blank = 0;
     PGM_PROGRAMMING_MODE m_mode = PGM_IN_SOCKET;
     bool m_catalogue_open = false;
     bool m_hardware_held = false;

@@ -316,7 +316,10 @@ bool PGME_JBI::run_action(int action, PGM_CHAIN_ELEMENT* element, PGM_CHAIN_ELEM
     else if (exit_code == 2)
         refuse_chain_idcodes();
     else
+    {
         report_jam_error(status, exit_code, error_address);
+        name_failing_devices(exit_code);
+    }
     return false;
 }
 
@@ -355,6 +358,34 @@ void PGME_JBI::name_other_devices()
                             pgme_idcode_text(jtag->idcode(0)) + "), but " + chain + " holds " + holds +
                             " (JTAG ID code 0x" + pgme_idcode_text(found[p]) + ") there"));
     }
+}
+
+// The program's own code names no device. One scan compares the rows of
+// every device the pass asked: a failure names the one device, or each of
+// the devices one of which differs.
+void PGME_JBI::name_failing_devices(int exit_code) const
+{
+    const bool blank_check = exit_code == 5;
+    if ((!blank_check && exit_code != 6) || m_described == nullptr)
+        return;
+    std::vector<int> asked;
+    std::string named;
+    for (size_t p = 0; p < m_described->size(); ++p)
+        if ((*m_described)[p]->get_operation_mask() != 0 && (*m_described)[p]->get_device() != nullptr)
+        {
+            asked.push_back(int(p + 1));
+            named += std::string(named.empty() ? "" : ", ") + std::to_string(p + 1) + " (" +
+                     (*m_described)[p]->get_device()->get_name() + ")";
+        }
+    if (asked.empty())
+        return;
+    if (asked.size() == 1)
+        pgme_post(blank_check ? MSG_PGME::E::DEVICE_BLANK_CHECK_ERROR(asked[0])
+                              : MSG_PGME::E::DEVICE_VERIFY_ERROR(asked[0]));
+    else
+        pgme_post(MSG_PGME::E::PROCESSING_ERROR(std::string(blank_check ? "Blank-Check" : "Verify") +
+                                                " failed on one or more of devices " + named +
+                                                ": one scan compares their rows"));
 }
 
 void PGME_JBI::report_jam_error(int status, int exit_code, long)

@@ -63,13 +63,16 @@ public:
     void set_post_success(bool post) { m_post_success = post; }
     // The devices the run's chain describes, position by position: where a
     // program refuses the chain's ID codes, the driver reads them and names
-    // each position that holds another device than the chain describes.
+    // each position that holds another device than the chain describes; a
+    // blank check or verify that fails names the devices the pass asked it
+    // of (those of the chain with an operation).
     void set_described_chain(const std::vector<PGM_CHAIN_ELEMENT*>* chain) { m_described = chain; }
 
 private:
     bool run_action(int action, PGM_CHAIN_ELEMENT* element, PGM_CHAIN_ELEMENT* receiver);
     void refuse_chain_idcodes();
     void name_other_devices();
+    void name_failing_devices(int exit_code) const;
 
     PGME_JBI_ALGORITHM* m_player;
     PGME_PROGRAMMER* m_engine;

@@ -636,3 +636,150 @@ TEST_F(ZpgmLoaderExamine, AFileThatCannotBeMadeFailsBeforeTheDevicesAreRun)
 }
 
 }  // namespace
+
+namespace {
+
+// The CPLD families tried as a new user tries them (rows of h136): the
+// Sorvik devices of a JTAG chain, played through generated STAPL files.
+class ZpgmCpldRows : public ZpgmFailureRows
+{
+protected:
+    void SetUp() override
+    {
+        ZpgmFailureRows::SetUp();
+        make({"--device", "ZK7032S", "--seed", "1", "-o", "ZK7032S.pof"});
+        make({"--device", "ZK7032S", "--seed", "2", "-o", "ZK7032S_2.pof"});
+        make({"--device", "ZK7064S", "--seed", "2", "-o", "ZK7064S_2.pof"});
+    }
+};
+
+TEST_F(ZpgmCpldRows, SorvikInAChainNamesTheDeviceAndPassesOverNoLetter)
+{
+    const std::vector<std::string> programmed = {"p;ZK7032S.pof@2"};
+    const ROW rows[] = {
+        {"a verify of another file", "sorvik_chain", programmed, {}, "", "v;ZK7032S_2.pof@2",
+         "Error (209027): Verification failed for device number 2", true},
+        {"a programmed device is not blank", "sorvik_chain", programmed, {}, "", "b;ZK7032S.pof@2",
+         "Error (209026): Blank-Check failed on device 2", true},
+        // The file secures only in its Program action.
+        {"secure without program", "sorvik_chain", programmed, {}, "", "vl;ZK7032S.pof@2",
+         "Error (209089): Can't complete the operation on device 2: in JTAG mode its security bits are programmed "
+         "only together with its design",
+         true},
+        {"secure alone", "sorvik_chain", {}, {}, "", "l;ZK7032S.pof@2",
+         "Error (209089): Can't complete the operation on device 2: in JTAG mode its security bits are programmed "
+         "only together with its design",
+         true},
+    };
+    for (const ROW& row : rows)
+        run_row(row);
+}
+
+// A secured part reads its design as ones: its verify names the protection.
+// A blank check names the first word that reads programmed.
+TEST_F(ZpgmCpldRows, ASecuredPartNamesItsProtectionAndABlankCheckItsWord)
+{
+    const std::string PROTECTED = "Error (209089): Can't complete the operation on device 1: the device is "
+                                  "read-protected (its ";
+    const char* const VERIFIED = " are programmed): it reads its design as ones, so it can't be verified against a file";
+    const ROW rows[] = {
+        {"BrelkII: a verify of a secured part", "brelkii", {"pvl;ZB2C240.pof@1"}, {}, "", "v;ZB2C240.pof@1",
+         PROTECTED + "security bits" + VERIFIED, true},
+        {"Rendal: a verify of a secured part", "rendal", {"pvl;ZB7128AE.pof@1"}, {}, "", "v;ZB7128AE.pof@1",
+         PROTECTED + "security cells" + VERIFIED, true},
+        {"Rendal: a programmed part is not blank", "rendal", {"p;ZB7128AE.pof@1"}, {}, "", "b;ZB7128AE.pof@1",
+         "Error (209048): Blank-Check (word line 2, column 0: read 0x9E928C4A, erased 0xFFFFFFFF) failure on device "
+         "number 1",
+         true},
+        {"Sorvik in the socket: a programmed part is not blank", "socket_unit_sorvik", {"p;ZK7032S.pof"}, {}, "",
+         "b;ZK7032S.pof",
+         "Error (209048): Blank-Check (column 0, address 0x0000: read 0xEB25, erased 0xFFFF) failure on device number 1",
+         true},
+    };
+    for (const ROW& row : rows)
+        run_row(row);
+}
+
+// A Marrel2 device whose word 0 still holds its finalisation bit (erased,
+// or examined while blank) differs from every file: the verify says so.
+TEST_F(ZpgmCpldRows, Marrel2VerifyNamesADeviceThatIsNotFinalised)
+{
+    const char* const NOT_FINALISED = "Error (209089): Can't complete the operation on device 1: the device is not "
+                                      "finalised (bit 30 of its word 0 reads 1)";
+    const ROW rows[] = {
+        {"erased after a program", "marrel2", {"p;ZM2P32.pof@1", "r;ZM2P32.pof@1"}, {}, "", "v;ZM2P32.pof@1",
+         NOT_FINALISED, true},
+        {"the examined file of a blank device", "marrel2", {"e;blank.pof;ZM2P32@1"}, {}, "", "v;blank.pof@1",
+         NOT_FINALISED, true},
+    };
+    for (const ROW& row : rows)
+        run_row(row);
+}
+
+// A verify of one Sorvik device beside a program of another: the verified
+// device is only read, and its difference is named.
+TEST_F(ZpgmCpldRows, SorvikVerifyBesideAProgramLeavesTheVerifiedDevice)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "sorvik_chain", 1);
+    ASSERT_EQ(pgm("p;ZK7064S.pof@3").status, 0);
+    // Its rows and how often it was erased and programmed.
+    const auto device_3 = [this] {
+        std::istringstream lines(tool("simboard", {"show", "sorvik_chain"}).out);
+        std::string line, kept;
+        bool third = false;
+        while (std::getline(lines, line))
+        {
+            if (line.rfind("device ", 0) == 0)
+                third = line.rfind("device 3:", 0) == 0;
+            if (third && (line.rfind("  row ", 0) == 0 || line.rfind("  jtag steps ", 0) == 0))
+                kept += line + "\n";
+        }
+        return kept;
+    };
+    const std::string held = device_3();
+    const ZENTREL_PROGRAM_RUN r =
+        tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;ZK7032S.pof@2", "-o", "v;ZK7064S_2.pof@3"});
+    EXPECT_EQ(r.status, 3) << r.out << r.err;
+    EXPECT_NE(r.err.find("Error (209027): Verification failed for device number 3"), std::string::npos) << r.err;
+    EXPECT_EQ(device_3(), held) << "the verified device was written";
+    EXPECT_EQ(pgm("v;ZK7064S.pof@3").status, 0);
+    EXPECT_EQ(pgm("v;ZK7032S.pof@2").status, 0) << "the programmed device holds its file";
+}
+
+}  // namespace
+
+namespace {
+
+// An option a chain description gives its elements, that no device of the
+// run takes, is named once as not used (the command line refuses it).
+TEST_F(ZpgmCpldRows, AChainDescriptionsOptionNoDeviceTakesIsNamedAsNotUsed)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "rendal", 1);
+    const struct
+    {
+        const char* flag;
+        const char* named;
+    } flags[] = {{"background", "background programming"},
+                 {"init_configuration", "initiate configuration"},
+                 {"halt", "halt on-chip configuration controller"}};
+    for (const auto& row : flags)
+    {
+        SCOPED_TRACE(row.flag);
+        std::ofstream cdf(m_dir / "r.cdf");
+        cdf << "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZB7128AE\" {\n    File \""
+            << (m_dir / "ZB7128AE.pof").string() << "\";\n    Operation 0x00000001;\n    Flags " << row.flag
+            << ";\n}\n";
+        for (const char* other : {"ZT1A", "ZB7128AE", "ZB7256B", "ZB3032A", "ZB7032AE", "ZB7160B"})
+            cdf << "Device \"" << other << "\" {\n    Operation 0x00000000;\n}\n";
+        cdf.close();
+        const ZENTREL_PROGRAM_RUN r = tool("zentrel_pgm", {"-c", "1", (m_dir / "r.cdf").string()});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        const std::string line =
+            "Info (209096): The option " + std::string(row.named) + " is not used: no device of the run takes it\n";
+        const size_t at = r.out.find(line);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(line, at + 1), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace

@@ -158,7 +158,8 @@ bool SIM_MARREL2_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefi
     if (counts == nullptr)
         return false;
     m_counts = reinterpret_cast<uint32_t*>(counts);
-    return true;
+    m_started = store.region(prefix + ".started", 1, [](uint8_t* data, size_t size) { std::memset(data, 0, size); });
+    return m_started != nullptr;
 }
 
 std::vector<SIM_FAULT_SWITCH> SIM_MARREL2_DEVICE::fault_switches() const
@@ -180,7 +181,7 @@ void SIM_MARREL2_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("flash", text);
     std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(flash_word(0)));
     lines.emplace_back("word 0", text);
-    lines.emplace_back("started", m_started ? "yes" : "no");
+    lines.emplace_back("started", *m_started != 0 ? "yes" : "no");
     lines.emplace_back("address loads", std::to_string(address_loads()));
     lines.emplace_back("data scans", std::to_string(data_scans()));
 }
@@ -196,7 +197,17 @@ void SIM_MARREL2_DEVICE::on_instruction(uint64_t code)
 {
     const unsigned number = number_of(code);
     if (number == ENTER)
+    {
         m_isp = true;
+        m_configuring = false;
+        *m_started = 0;
+    }
+    // Configuration is initiated once the device has left ISP mode.
+    if (number == INIT_CONFIG && !m_isp)
+    {
+        m_configuring = true;
+        m_config_clocks = 0;
+    }
     if (!m_isp)
         return;
     switch (number)
@@ -216,10 +227,6 @@ void SIM_MARREL2_DEVICE::on_instruction(uint64_t code)
         if (m_setup_pending)
             program_word(m_setup_word);
         m_setup_pending = false;
-        break;
-    case INIT_CONFIG:
-        m_configuring = true;
-        m_config_clocks = 0;
         break;
     default: break;
     }
@@ -292,7 +299,7 @@ void SIM_MARREL2_DEVICE::on_idle(uint64_t clocks)
     m_config_clocks += clocks;
     if (m_config_clocks >= START_UP_CLOCKS)
     {
-        m_started = true;
+        *m_started = 1;
         m_configuring = false;
     }
 }

@@ -21,9 +21,10 @@
 //     "A9800" device loses its read address (back to 0) at each 128-word
 //     block boundary.
 //   16 status, 3 bits: 0x4 busy, 0x2 error; 17 silicon id, 32 bits;
-//   18 initiate configuration: the device starts after 256 idle clocks.
-// `simboard show` gives the flash's size and CRC-32C, word 0 and the counts
-// of address loads and word data scans.
+//   18 initiate configuration, out of ISP mode: the device starts after 256
+//     idle clocks, and stays started (region "started") until ISP entry.
+// `simboard show` gives the flash's size and CRC-32C, word 0, whether it
+// started and the counts of address loads and word data scans.
 //
 // Fault switches: "busy_forever", "error_status", "stuck_bit" (the flash
 // bit, counted from bit 0 of word 0, that will not program).
@@ -87,7 +88,9 @@ private:
     bool m_error = false;
     bool m_configuring = false;
     uint64_t m_config_clocks = 0;
-    bool m_started = false;
+    // Whether the device started its FPGA's configuration (region "started").
+    uint8_t m_local_started = 0;
+    uint8_t* m_started = &m_local_started;
     uint32_t m_address = 0;
     uint64_t m_setup_word = ~uint64_t(0);
     bool m_setup_pending = false;

@@ -194,3 +194,27 @@ TEST_F(PgmeCpldCli, AnUnknownSiliconIdStopsTheRun)
 }
 
 }  // namespace
+
+namespace {
+
+class PgmeCpldInitConfiguration : public PgmeCpldCli
+{
+};
+
+// -i starts the configuration of the devices the run programmed, once they
+// left ISP mode; a program without it leaves them unstarted, and entering
+// ISP mode again stops them.
+TEST_F(PgmeCpldInitConfiguration, DashIStartsTheProgrammedDevicesOnly)
+{
+    const RUN started = pgm({"-i", "-o", "p;m2.pof@1", "-o", "p;m2.pof@2"});
+    ASSERT_EQ(started.status, 0) << started.out << started.err;
+    EXPECT_EQ(shown(1, "started"), "yes");
+    EXPECT_EQ(shown(2, "started"), "yes");
+    EXPECT_EQ(shown(3, "started"), "no") << "device 3 was not programmed";
+    const RUN plain = pgm({"-o", "p;m2.pof@1"});
+    ASSERT_EQ(plain.status, 0) << plain.out << plain.err;
+    EXPECT_EQ(shown(1, "started"), "no") << "ISP entry stops the device, and nothing started it again";
+    EXPECT_EQ(shown(2, "started"), "yes") << "device 2 stayed out of the run";
+}
+
+}  // namespace
