@@ -635,4 +635,31 @@ TEST_F(ZpgmLoaderExamine, AFileThatCannotBeMadeFailsBeforeTheDevicesAreRun)
     EXPECT_FALSE(std::filesystem::exists(m_dir / "missing"));
 }
 
+
+// Active serial, the configuration devices and their chains.
+
+// A TDO that sticks once the chain was scanned (the run before went well)
+// is a broken chain, never a device answering another ID code: the place
+// reads a code no device has, on the configuration-device boards, in both
+// Tallow algorithms, the hosted Tallow and the Quenby boards alike.
+TEST_F(ZpgmFailureRows, AStuckTdoAfterAGoodRunIsABrokenChain)
+{
+    const char* const BROKEN = "Error (209040): Can't access JTAG chain";
+    const ROW rows[] = {
+        {"Marrel2: first device", "marrel2", {"p;ZM2P32.pof@1"}, {"1", "tdo_stuck", "high"}, "", "v;ZM2P32.pof@1",
+         BROKEN, true},
+        {"Marrel2: the last device, low", "marrel2", {"p;ZM2P32.pof@2"}, {"4", "tdo_stuck", "low"}, "",
+         "v;ZM2P32.pof@2", BROKEN, true},
+        {"Tallow", "tallow", {"p;ZT4.pof@1"}, {"1", "tdo_stuck", "high"}, "", "pv;ZT4.pof@1", BROKEN, true},
+        {"Tallow: the hosted device", "tallow", {"p;ZTS16.pof@3"}, {"4", "tdo_stuck", "high"}, "", "v;ZTS16.pof@3",
+         BROKEN, true},
+        {"Quenby", "quenby", {"p;ZQ04SA.pof@2"}, {"1", "tdo_stuck", "high"}, "", "v;ZQ04SA.pof@2", BROKEN, true},
+    };
+    for (const ROW& row : rows)
+        run_row(row);
+    settings("PGME_REVERT_TALLOW_ALGO=1\n");
+    run_row({"Tallow, reverted algorithm", "tallow", {"p;ZT4.pof@1"}, {"1", "tdo_stuck", "low"}, "", "v;ZT4.pof@1",
+             BROKEN, true});
+}
+
 }  // namespace
