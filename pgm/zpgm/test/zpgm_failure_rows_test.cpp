@@ -662,4 +662,29 @@ TEST_F(ZpgmFailureRows, AStuckTdoAfterAGoodRunIsABrokenChain)
              BROKEN, true});
 }
 
+
+// A command of the active-serial flash that the cable does not carry names
+// the step and its address, beside the cable's own answer.
+TEST_F(ZpgmFailureRows, AnActiveSerialCommandTheCableDoesNotCarry)
+{
+    const std::string NOT_CARRIED = "Error (209089): Can't complete the operation on device 1: the cable's "
+                                    "active-serial port did not carry the serial flash's ";
+    const struct
+    {
+        const char* opcode;
+        const char* operation;
+        std::string step;
+        bool unchanged;
+    } commands[] = {
+        {"0x0B", "v;KELSO128.pof", "fast read command (0x0B) at address 0x00000000", true},
+        {"0xD8", "p;KELSO128.pof", "sector erase command (0xD8) at address 0x00000000", true},
+        {"0x02", "p;KELSO128.pof", "page program command (0x02) at address 0x00000000", false},
+        {"0x05", "p;KELSO128.pof", "read status command (0x05)", true},
+        {"0x06", "r;KELSO128.pof", "write enable command (0x06)", true},
+    };
+    for (const auto& command : commands)
+        run_row({command.opcode, "asc", {}, {"cable", "as_command_fails", command.opcode}, "", command.operation,
+                 NOT_CARRIED + command.step, command.unchanged});
+}
+
 }  // namespace
