@@ -733,9 +733,7 @@ bool PGME_ALGORITHM::read_device_chain(bool report)
 
 void PGME_ALGORITHM::post_idcode_mismatch(int position, uint32_t expected, uint32_t found)
 {
-    constexpr uint32_t RESERVED_MANUFACTURER = 0x7F;  // bits 1 to 7 all ones
-    const bool no_idcode = (found & 1) == 0 || ((found >> 1) & RESERVED_MANUFACTURER) == RESERVED_MANUFACTURER;
-    if (no_idcode)
+    if (found == 0 || found == 0xFFFFFFFF)
         pgme_post(MSG_PGME::E::BAD_JTAG_CHAIN());
     else
         pgme_post(MSG_PGME::E::DEVICE_IDCODE_ERROR(position, pgme_idcode_text(expected), pgme_idcode_text(found)));

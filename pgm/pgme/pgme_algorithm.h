@@ -154,11 +154,11 @@ protected:
     // verify or the blank check, naming the first address that differs.
     bool compare(unsigned char** read, unsigned char** expected, const PGME_READ_BACK& where, bool blank_check) const;
     VJI_OPEN* first_open_id() const;
-    // A device that answered another ID code than its file's device: a
-    // code no device can have (bit 0 clear, or the manufacturer code that
-    // IEEE 1149.1 reserves, as all ones) is a chain that no longer shifts,
-    // a stuck TDO, and the broken chain is posted; otherwise the device at
-    // the position (from 1) with both codes.
+    // A device that answered another ID code than its file's device: all
+    // ones or all zeros, which no device answers (bit 0 of an ID code is
+    // one, and IEEE 1149.1 reserves the all-ones manufacturer code), is a
+    // chain that no longer shifts, a stuck TDO, and the broken chain is
+    // posted; otherwise the device at the position (from 1) with both codes.
     static void post_idcode_mismatch(int position, uint32_t expected, uint32_t found);
 
     PGME_FAMILY_MASK* m_family_mask;

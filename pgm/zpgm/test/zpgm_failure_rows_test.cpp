@@ -653,7 +653,7 @@ TEST_F(ZpgmFailureRows, AStuckTdoAfterAGoodRunIsABrokenChain)
         {"Tallow", "tallow", {"p;ZT4.pof@1"}, {"1", "tdo_stuck", "high"}, "", "pv;ZT4.pof@1", BROKEN, true},
         {"Tallow: the hosted device", "tallow", {"p;ZTS16.pof@3"}, {"4", "tdo_stuck", "high"}, "", "v;ZTS16.pof@3",
          BROKEN, true},
-        {"Quenby", "quenby", {"p;ZQ04SA.pof@2"}, {"1", "tdo_stuck", "high"}, "", "v;ZQ04SA.pof@2", BROKEN, true},
+        {"Quenby", "quenby", {"p;ZQ04SA.pof@2"}, {"2", "tdo_stuck", "high"}, "", "v;ZQ04SA.pof@2", BROKEN, true},
     };
     for (const ROW& row : rows)
         run_row(row);
