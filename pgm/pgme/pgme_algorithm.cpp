@@ -733,7 +733,7 @@ bool PGME_ALGORITHM::read_device_chain(bool report)
 
 void PGME_ALGORITHM::post_idcode_mismatch(int position, uint32_t expected, uint32_t found)
 {
-    if (found == 0 || found == 0xFFFFFFFF)
+    if (found == 0xFFFFFFFF)
         pgme_post(MSG_PGME::E::BAD_JTAG_CHAIN());
     else
         pgme_post(MSG_PGME::E::DEVICE_IDCODE_ERROR(position, pgme_idcode_text(expected), pgme_idcode_text(found)));

@@ -330,6 +330,7 @@ private:
     // over (zpgm_option_use.cpp).
     bool soft_cpu_options_stand_alone();
     bool device_options_taken();
+    void name_unused_cdf_flags() const;
     // Runs that program no device (listing, detection, the BSDL and
     // user-device tools, the plug-in tester) take none of the device
     // options.

@@ -7,6 +7,7 @@
 #include "zpgm_msgs.h"
 
 #include "pgme_family_step.h"
+#include "pgme_msgs.h"
 
 #include <algorithm>
 #include <functional>
@@ -18,6 +19,7 @@ namespace {
 struct DEVICE_OPTION
 {
     const char* name;
+    const char* cdf_flag;  // its word in a chain description's Flags
     bool ZPGM_FRAMEWORK::*given;
     PGME_RUN_OPTION option;
     // Whether the element carries the option (a chain description file
@@ -27,16 +29,19 @@ struct DEVICE_OPTION
 
 const DEVICE_OPTION DEVICE_OPTIONS[] = {
     {.name = "bgp",
+     .cdf_flag = "background",
      .given = &ZPGM_FRAMEWORK::m_background_programming,
      .option = PGME_RUN_OPTION::BACKGROUND_PROGRAMMING,
      .carries = [](const PGM_CHAIN_ELEMENT& element) { return element.get_background_programming(); }},
     {.name = "initcfg",
+     .cdf_flag = "init_configuration",
      .given = &ZPGM_FRAMEWORK::m_init_configuration,
      .option = PGME_RUN_OPTION::INIT_CONFIGURATION,
      .carries = [](const PGM_CHAIN_ELEMENT& element) {
          return (element.get_flags() & PGM_ELEMENT_FLAG_INIT_CONFIGURATION) != 0;
      }},
     {.name = "haltcc",
+     .cdf_flag = "halt",
      .given = &ZPGM_FRAMEWORK::m_halt_config_controller,
      .option = PGME_RUN_OPTION::HALT_ON_CHIP_CC,
      .carries = [](const PGM_CHAIN_ELEMENT& element) { return element.get_halt_flag(); }},
@@ -136,8 +141,27 @@ bool ZPGM_FRAMEWORK::no_device_options_given()
     return true;
 }
 
+// A chain description's flags come with its devices (the programmer
+// window writes its preferences into every device it saves), so a flag
+// that the device's algorithm does not take is named once as not used
+// rather than refused.
+void ZPGM_FRAMEWORK::name_unused_cdf_flags() const
+{
+    for (size_t i = 0; i < m_chain.size(); ++i)
+    {
+        const PGM_CHAIN_ELEMENT* element = m_chain[i];
+        if (element == nullptr || element->get_device() == nullptr)
+            continue;
+        for (const DEVICE_OPTION& entry : DEVICE_OPTIONS)
+            if (entry.carries(*element) && !PGME_FAMILY_REGISTRY::takes_option(entry.option, m_mode, element))
+                pgme_post(MSG_PGME::W::CDF_FLAG_NOT_USED(entry.cdf_flag, int(i + 1)));
+    }
+}
+
 bool ZPGM_FRAMEWORK::device_options_taken()
 {
+    if (m_cdf_file)
+        name_unused_cdf_flags();
     const auto any_element = [this](const std::function<bool(const PGM_CHAIN_ELEMENT&)>& test) {
         return std::any_of(m_chain.begin(), m_chain.end(),
                            [&](const PGM_CHAIN_ELEMENT* element) { return element != nullptr && test(*element); });

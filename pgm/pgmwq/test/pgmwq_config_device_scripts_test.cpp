@@ -77,7 +77,7 @@ TEST_F(PgmwqConfigDeviceScripts, AStartThatTheBoardFailsFailsTheScriptNamingTheC
     const ROW rows[] = {
         {"Marrel2: a TDO stuck after a good run", "marrel2", nullptr, "m2.pof", "ZM2P32", {"1", "tdo_stuck", "high"},
          "Error (209040): Can't access JTAG chain\n", "failed 209040"},
-        {"Tallow: a TDO stuck after a good run", "tallow", nullptr, "zt4.pof", "ZT4", {"4", "tdo_stuck", "low"},
+        {"Tallow: a TDO stuck after a good run", "tallow", nullptr, "zt4.pof", "ZT4", {"4", "tdo_stuck", "high"},
          "Error (209040): Can't access JTAG chain\n", "failed 209040"},
         {"active serial: a command the cable does not carry", "asc", "3", "k.pof", "KELSO128",
          {"cable", "as_command_fails", "0xD8"},

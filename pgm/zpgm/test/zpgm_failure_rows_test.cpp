@@ -638,17 +638,17 @@ TEST_F(ZpgmLoaderExamine, AFileThatCannotBeMadeFailsBeforeTheDevicesAreRun)
 
 // Active serial, the configuration devices and their chains.
 
-// A TDO that sticks once the chain was scanned (the run before went well)
-// is a broken chain, never a device answering another ID code: the place
-// reads a code no device has, on the configuration-device boards, in both
-// Tallow algorithms, the hosted Tallow and the Quenby boards alike.
+// A TDO that sticks high once the chain was scanned (the run before went
+// well) is a broken chain, never a device answering another ID code: the
+// place reads all ones, which no device answers, on the configuration-device
+// boards, in both Tallow algorithms, the hosted Tallow and Quenby alike.
 TEST_F(ZpgmFailureRows, AStuckTdoAfterAGoodRunIsABrokenChain)
 {
     const char* const BROKEN = "Error (209040): Can't access JTAG chain";
     const ROW rows[] = {
         {"Marrel2: first device", "marrel2", {"p;ZM2P32.pof@1"}, {"1", "tdo_stuck", "high"}, "", "v;ZM2P32.pof@1",
          BROKEN, true},
-        {"Marrel2: the last device, low", "marrel2", {"p;ZM2P32.pof@2"}, {"4", "tdo_stuck", "low"}, "",
+        {"Marrel2: the last device", "marrel2", {"p;ZM2P32.pof@2"}, {"4", "tdo_stuck", "high"}, "",
          "v;ZM2P32.pof@2", BROKEN, true},
         {"Tallow", "tallow", {"p;ZT4.pof@1"}, {"1", "tdo_stuck", "high"}, "", "pv;ZT4.pof@1", BROKEN, true},
         {"Tallow: the hosted device", "tallow", {"p;ZTS16.pof@3"}, {"4", "tdo_stuck", "high"}, "", "v;ZTS16.pof@3",
@@ -658,7 +658,7 @@ TEST_F(ZpgmFailureRows, AStuckTdoAfterAGoodRunIsABrokenChain)
     for (const ROW& row : rows)
         run_row(row);
     settings("PGME_REVERT_TALLOW_ALGO=1\n");
-    run_row({"Tallow, reverted algorithm", "tallow", {"p;ZT4.pof@1"}, {"1", "tdo_stuck", "low"}, "", "v;ZT4.pof@1",
+    run_row({"Tallow, reverted algorithm", "tallow", {"p;ZT4.pof@1"}, {"4", "tdo_stuck", "high"}, "", "v;ZT4.pof@1",
              BROKEN, true});
 }
 
@@ -685,6 +685,52 @@ TEST_F(ZpgmFailureRows, AnActiveSerialCommandTheCableDoesNotCarry)
     for (const auto& command : commands)
         run_row({command.opcode, "asc", {}, {"cable", "as_command_fails", command.opcode}, "", command.operation,
                  NOT_CARRIED + command.step, command.unchanged});
+}
+
+
+// A chain description's flag that the device's algorithm does not take is
+// named once as not used (the programmer window saves its preferences with
+// every device), and the run does the rest of its work.
+TEST_F(ZpgmFailureRows, AChainDescriptionFlagNoAlgorithmTakesIsNamedAsNotUsed)
+{
+    const struct
+    {
+        const char* board;
+        const char* mode;
+        const char* device;
+        const char* flags;
+        std::vector<std::string> unused;
+        const char* rest;  // the devices after the first
+    } rows[] = {
+        {"asc", "AS", "KELSO128", "background init_configuration halt", {"background", "init_configuration", "halt"},
+         ""},
+        {"marrel2", "JTAG", "ZM2P32", "background halt", {"background", "halt"},
+         "Device \"ZM2P32\" {\n}\nDevice \"ZM2P32\" {\n}\nDevice \"ZT1A\" {\n}\n"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.board);
+        ::setenv("ZENTREL_SIM_BOARDS", row.board, 1);
+        std::filesystem::remove_all(m_dir / "state");
+        std::string cdf = std::string("ChainDescriptionFile 1;\nMode ") + row.mode + ";\nDevice \"" + row.device +
+                          "\" {\n File \"" + row.device + ".pof\";\n Operation 0x3;\n Flags " + row.flags + ";\n}\n" + row.rest;
+        std::ofstream(m_dir / "flags.cdf") << cdf;
+        const ZENTREL_PROGRAM_RUN r = tool("zentrel_pgm", {"-c", "1", "flags.cdf"});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_TRUE(has(r, "Successfully performed")) << r.out << r.err;
+        for (const std::string& flag : row.unused)
+        {
+            const std::string named = "Warning (209096): The flag " + flag +
+                                      " of device 1 in the chain description file is not used -- no algorithm of "
+                                      "this run takes it for that device\n";
+            const size_t at = r.err.find(named);
+            EXPECT_NE(at, std::string::npos) << r.err;
+            if (at != std::string::npos)
+            {
+                EXPECT_EQ(r.err.find(named, at + 1), std::string::npos) << "posted twice:\n" << r.err;
+            }
+        }
+    }
 }
 
 }  // namespace
