@@ -724,11 +724,19 @@ bool PGME_ALGORITHM::read_device_chain(bool report)
         {
             const PGM_JTAG_INFO* info = element->get_device() ? element->get_device()->get_jtag_info() : nullptr;
             const uint32_t expected = info && info->get_n_idcodes() ? info->idcode(0) : 0;
-            pgme_post(MSG_PGME::E::DEVICE_IDCODE_ERROR(int(k + 1), pgme_idcode_text(expected), pgme_idcode_text(devices[k].device_id)));
+            post_idcode_mismatch(int(k + 1), expected, uint32_t(devices[k].device_id));
         }
         return false;
     }
     return true;
+}
+
+void PGME_ALGORITHM::post_idcode_mismatch(int position, uint32_t expected, uint32_t found)
+{
+    if (found == 0xFFFFFFFF)
+        pgme_post(MSG_PGME::E::BAD_JTAG_CHAIN());
+    else
+        pgme_post(MSG_PGME::E::DEVICE_IDCODE_ERROR(position, pgme_idcode_text(expected), pgme_idcode_text(found)));
 }
 
 bool PGME_ALGORITHM::define_no_idcode_devices(VJI_DEVICE* devices, unsigned count)

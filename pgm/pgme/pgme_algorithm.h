@@ -154,6 +154,13 @@ protected:
     // verify or the blank check, naming the first address that differs.
     bool compare(unsigned char** read, unsigned char** expected, const PGME_READ_BACK& where, bool blank_check) const;
     VJI_OPEN* first_open_id() const;
+    // A device that answered another ID code than its file's device: all
+    // ones, which no device answers (IEEE 1149.1 reserves the all-ones
+    // manufacturer code, and a device in BYPASS shifts a zero), is a chain
+    // that no longer shifts, a TDO stuck high or open, and the broken chain
+    // is posted; otherwise the device at the position (from 1) with both
+    // codes (zeros too: a device without IDCODE reads so).
+    static void post_idcode_mismatch(int position, uint32_t expected, uint32_t found);
 
     PGME_FAMILY_MASK* m_family_mask;
     PGME_PROGRAMMER* m_programmer;

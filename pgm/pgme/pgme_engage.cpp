@@ -92,37 +92,19 @@ bool run_jtag(PGME_RUN_CONTEXT& run)
     return ok;
 }
 
-// An option a chain description or the window gives its elements is named
-// once when no device of the run takes it, so the user does not believe
-// it applied (the command line refuses it before the run).
+// A run option that a chain description or the window gives an element is
+// named once for each device whose algorithm does not take it, so the user
+// does not believe it applied (the command line refuses it before the run).
 void name_unused_options(const PGME_RUN_CONTEXT& run)
 {
-    const struct
+    for (size_t position = 0; position < run.chain->size(); ++position)
     {
-        PGME_RUN_OPTION option;
-        const char* name;
-        bool (*carries)(const PGM_CHAIN_ELEMENT&);
-    } options[] = {
-        {PGME_RUN_OPTION::BACKGROUND_PROGRAMMING, "background programming",
-         [](const PGM_CHAIN_ELEMENT& element) { return element.get_background_programming(); }},
-        {PGME_RUN_OPTION::INIT_CONFIGURATION, "initiate configuration",
-         [](const PGM_CHAIN_ELEMENT& element) {
-             return (element.get_flags() & PGM_ELEMENT_FLAG_INIT_CONFIGURATION) != 0;
-         }},
-        {PGME_RUN_OPTION::HALT_ON_CHIP_CC, "halt on-chip configuration controller",
-         [](const PGM_CHAIN_ELEMENT& element) { return element.get_halt_flag(); }},
-    };
-    for (const auto& entry : options)
-    {
-        bool carried = false, taken = false;
-        for (const PGM_CHAIN_ELEMENT* element : *run.chain)
-            if (element != nullptr && entry.carries(*element))
-            {
-                carried = true;
-                taken = taken || PGME_FAMILY_REGISTRY::takes_option(entry.option, run.mode, element);
-            }
-        if (carried && !taken)
-            post(MSG_PGME::I::RUN_OPTION_NOT_USED(entry.name));
+        const PGM_CHAIN_ELEMENT* element = (*run.chain)[position];
+        if (element == nullptr || element->get_device() == nullptr)
+            continue;
+        for (const PGME_ELEMENT_OPTION& entry : PGME_ELEMENT_OPTIONS)
+            if (entry.carries(*element) && !PGME_FAMILY_REGISTRY::takes_option(entry.option, run.mode, element))
+                post(MSG_PGME::W::ELEMENT_FLAG_NOT_USED(entry.cdf_flag, int(position + 1)));
     }
 }
 
@@ -201,14 +183,13 @@ bool PGME_PROGRAMMER::run_mode(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_
     PGME_CHAIN empty;
     if (run.chain == nullptr)
         run.chain = &empty;
+    if (!m_inner_run)
+        name_unused_options(run);
     switch (mode)
     {
     case PGM_PASSIVE_SERIAL: return configure_sram(run.chain);
     case PGM_IN_SOCKET:
-    case PGM_JTAG:
-        if (!m_inner_run)
-            name_unused_options(run);
-        return run_jtag(run);
+    case PGM_JTAG: return run_jtag(run);
     case PGM_ACTIVE_SERIAL: return run_active_serial(run);
     default: PGME_INTERNAL_ERROR("Unknown programming mode");
     }

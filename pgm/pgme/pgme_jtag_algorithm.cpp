@@ -91,7 +91,7 @@ unsigned PGME_JTAG_ALGORITHM::read_id_code(unsigned index, bool show, bool repor
         if (report)
         {
             const uint32_t expected = info && info->get_n_idcodes() ? info->idcode(0) : 0;
-            pgme_post(MSG_PGME::E::DEVICE_IDCODE_ERROR(position, pgme_idcode_text(expected), pgme_idcode_text(found)));
+            post_idcode_mismatch(position, expected, found);
         }
         return 0;
     }

@@ -97,7 +97,7 @@
     X(I, HARDWARE_FREQUENCY_AUTO_ADJUSTED, 20419, PS, "Hardware frequency is auto-adjusted to %1!s!") \
     X(I, PLUGIN_MSG_INFO, 20511, PSS, "%1!s!: %2!s!") \
     X(I, FLASH_LOADER_BY_LETTER_I, 209095, P0, "The flash loader is configured by the operation letter I, e.g. -o \"pvi;boot.jic@1\"") \
-    X(I, RUN_OPTION_NOT_USED, 209096, PS, "The option %1!s! is not used: no device of the run takes it") \
+    X(W, ELEMENT_FLAG_NOT_USED, 209096, PSI, "The flag %1!s! of device %2!d! is not used -- no algorithm of this run takes it for that device") \
     X(I, JBI_MESSAGE, 209005, PS, "Programming status: %1!s!") \
     X(I, JBI_DUMMY_MESSAGE, 209006, PS, "%1!s!") \
     X(I, CONFIGURATION_SUCCEEDED, 209007, PI, "Configuration succeeded -- %1!d! device(s) configured") \

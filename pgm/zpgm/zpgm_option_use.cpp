@@ -15,31 +15,18 @@
 
 namespace {
 
+// A command-line option and the engine's run option it gives every element.
 struct DEVICE_OPTION
 {
     const char* name;
     bool ZPGM_FRAMEWORK::*given;
-    PGME_RUN_OPTION option;
-    // Whether the element carries the option (a chain description file
-    // gives each element its own).
-    std::function<bool(const PGM_CHAIN_ELEMENT&)> carries;
+    const PGME_ELEMENT_OPTION& element_option;
 };
 
 const DEVICE_OPTION DEVICE_OPTIONS[] = {
-    {.name = "bgp",
-     .given = &ZPGM_FRAMEWORK::m_background_programming,
-     .option = PGME_RUN_OPTION::BACKGROUND_PROGRAMMING,
-     .carries = [](const PGM_CHAIN_ELEMENT& element) { return element.get_background_programming(); }},
-    {.name = "initcfg",
-     .given = &ZPGM_FRAMEWORK::m_init_configuration,
-     .option = PGME_RUN_OPTION::INIT_CONFIGURATION,
-     .carries = [](const PGM_CHAIN_ELEMENT& element) {
-         return (element.get_flags() & PGM_ELEMENT_FLAG_INIT_CONFIGURATION) != 0;
-     }},
-    {.name = "haltcc",
-     .given = &ZPGM_FRAMEWORK::m_halt_config_controller,
-     .option = PGME_RUN_OPTION::HALT_ON_CHIP_CC,
-     .carries = [](const PGM_CHAIN_ELEMENT& element) { return element.get_halt_flag(); }},
+    {"bgp", &ZPGM_FRAMEWORK::m_background_programming, PGME_ELEMENT_OPTIONS[0]},
+    {"initcfg", &ZPGM_FRAMEWORK::m_init_configuration, PGME_ELEMENT_OPTIONS[1]},
+    {"haltcc", &ZPGM_FRAMEWORK::m_halt_config_controller, PGME_ELEMENT_OPTIONS[2]},
 };
 
 bool has_key_file(const PGM_CHAIN_ELEMENT& element)
@@ -147,7 +134,8 @@ bool ZPGM_FRAMEWORK::device_options_taken()
         if (!(this->*entry.given))
             continue;
         const bool taken = any_element([&](const PGM_CHAIN_ELEMENT& element) {
-            return entry.carries(element) && PGME_FAMILY_REGISTRY::takes_option(entry.option, m_mode, &element);
+            return entry.element_option.carries(element) &&
+                   PGME_FAMILY_REGISTRY::takes_option(entry.element_option.option, m_mode, &element);
         });
         if (!taken)
         {

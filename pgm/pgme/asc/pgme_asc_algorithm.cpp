@@ -9,6 +9,7 @@
 #include "settings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -97,9 +98,67 @@ void PGME_ASC_ALGORITHM::align_data(const uint8_t* source, uint8_t* destination,
     std::transform(source, source + n, destination, [](uint8_t byte) { return gen_reverse_bits(byte); });
 }
 
+namespace {
+
+const char* command_name(uint8_t opcode)
+{
+    switch (opcode)
+    {
+    case PGME_ASC_ALGORITHM::WRITE_STATUS: return "write status";
+    case PGME_ASC_ALGORITHM::PAGE_PROGRAM: return "page program";
+    case PGME_ASC_ALGORITHM::READ: return "read";
+    case PGME_ASC_ALGORITHM::WRITE_DISABLE: return "write disable";
+    case PGME_ASC_ALGORITHM::READ_STATUS: return "read status";
+    case PGME_ASC_ALGORITHM::WRITE_ENABLE: return "write enable";
+    case PGME_ASC_ALGORITHM::FAST_READ: return "fast read";
+    case PGME_ASC_ALGORITHM::WRITE_BANK: return "bank register write";
+    case PGME_ASC_ALGORITHM::READ_CONFIG: return "configuration register read";
+    case PGME_ASC_ALGORITHM::READ_FLAG_STATUS: return "flag status read";
+    case PGME_ASC_ALGORITHM::READ_ID: return "identification read";
+    case PGME_ASC_ALGORITHM::READ_SIGNATURE: return "signature read";
+    case PGME_ASC_ALGORITHM::AAI_WORD_PROGRAM: return "auto-address-increment program";
+    case PGME_ASC_ALGORITHM::WRITE_NV_CONFIG: return "non-volatile configuration write";
+    case PGME_ASC_ALGORITHM::READ_NV_CONFIG: return "non-volatile configuration read";
+    case PGME_ASC_ALGORITHM::ENTER_4BYTE: return "4-byte mode entry";
+    case PGME_ASC_ALGORITHM::BULK_ERASE: return "bulk erase";
+    case PGME_ASC_ALGORITHM::SECTOR_ERASE: return "sector erase";
+    case PGME_ASC_ALGORITHM::EXIT_4BYTE: return "4-byte mode exit";
+    default: return "command";
+    }
+}
+
+bool takes_address(uint8_t opcode)
+{
+    return opcode == PGME_ASC_ALGORITHM::READ || opcode == PGME_ASC_ALGORITHM::FAST_READ ||
+           opcode == PGME_ASC_ALGORITHM::PAGE_PROGRAM || opcode == PGME_ASC_ALGORITHM::SECTOR_ERASE;
+}
+
+// A command the cable did not carry names the flash's step (and its
+// address), before the caller posts the cable's own answer.
+void post_not_carried(const uint8_t* buffer, unsigned write_bits, unsigned address_bits)
+{
+    char opcode[8];
+    std::snprintf(opcode, sizeof opcode, "0x%02X", unsigned(buffer[0]));
+    std::string step = std::string("the cable's active-serial port did not carry the serial flash's ") +
+                       command_name(buffer[0]) + " command (" + opcode + ")";
+    if (takes_address(buffer[0]) && write_bits >= 8 + address_bits)
+    {
+        uint64_t address = 0;
+        for (unsigned i = 0; i < address_bits / 8; ++i)
+            address = address << 8 | buffer[1 + i];
+        step += " at " + pgme_address_text(address);
+    }
+    pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(1, step));
+}
+
+}  // namespace
+
 VJI_ERROR PGME_ASC_ALGORITHM::command(const uint8_t* buffer, unsigned write_bits, uint8_t* read, unsigned read_bits)
 {
-    return vji_active_serial_command(handle(), write_bits, buffer, read_bits, read);
+    const VJI_ERROR code = vji_active_serial_command(handle(), write_bits, buffer, read_bits, read);
+    if (code != VJI_NO_ERROR && write_bits >= 8)
+        post_not_carried(buffer, write_bits, address_bits());
+    return code;
 }
 
 bool PGME_ASC_ALGORITHM::simple_command(uint8_t opcode)
@@ -126,8 +185,12 @@ VJI_ERROR PGME_ASC_ALGORITHM::poll(const uint8_t* mask, unsigned repeat_count)
 {
     const uint8_t opcode = READ_STATUS;
     uint8_t status = 0;
-    return vji_active_serial_command_repeat(handle(), 8, &opcode, 8, &status, mask, &m_unprotect_value, &m_second_mask,
-                                            &m_second_value, repeat_count);
+    const VJI_ERROR code = vji_active_serial_command_repeat(handle(), 8, &opcode, 8, &status, mask, &m_unprotect_value,
+                                                            &m_second_mask, &m_second_value, repeat_count);
+    // Running out of repeats is the caller's to name (a busy flash).
+    if (code != VJI_NO_ERROR && code != VJI_NOT_RESPONDING)
+        post_not_carried(&opcode, 8, 0);
+    return code;
 }
 
 VJI_ERROR PGME_ASC_ALGORITHM::busy_poll(unsigned repeat_count)

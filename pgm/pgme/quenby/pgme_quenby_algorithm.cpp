@@ -281,9 +281,7 @@ unsigned PGME_QUENBY_ALGORITHM::read_id_code(unsigned device, bool, bool)
         const PGM_JTAG_INFO* jtag = element->get_device()->get_jtag_info();
         if (jtag == nullptr || !jtag->compare_idcode(id))
         {
-            char expected[16];
-            std::snprintf(expected, sizeof expected, "%08X", jtag != nullptr ? jtag->idcode(0) : 0u);
-            pgme_post(MSG_PGME::E::DEVICE_IDCODE_ERROR(int(p + 1), expected, found));
+            post_idcode_mismatch(int(p + 1), jtag != nullptr ? jtag->idcode(0) : 0u, id);
             return count;
         }
         pgme_post(MSG_PGME::I::DISPLAY_IDCODE(int(p + 1), found));

@@ -110,6 +110,14 @@ bool PGME_FAMILY_REGISTRY::needs(PGME_RUN_STEP step, PGM_PROGRAMMING_MODE mode, 
     return served(step, mode, element).any();
 }
 
+const PGME_ELEMENT_OPTION PGME_ELEMENT_OPTIONS[3] = {
+    {PGME_RUN_OPTION::BACKGROUND_PROGRAMMING, "background",
+     [](const PGM_CHAIN_ELEMENT& element) { return element.get_background_programming(); }},
+    {PGME_RUN_OPTION::INIT_CONFIGURATION, "init_configuration",
+     [](const PGM_CHAIN_ELEMENT& element) { return (element.get_flags() & PGM_ELEMENT_FLAG_INIT_CONFIGURATION) != 0; }},
+    {PGME_RUN_OPTION::HALT_ON_CHIP_CC, "halt", [](const PGM_CHAIN_ELEMENT& element) { return element.get_halt_flag(); }},
+};
+
 bool PGME_FAMILY_REGISTRY::takes_option(PGME_RUN_OPTION option, PGM_PROGRAMMING_MODE mode,
                                         const PGM_CHAIN_ELEMENT* element)
 {

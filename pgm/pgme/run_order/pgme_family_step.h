@@ -112,6 +112,17 @@ enum class PGME_RUN_OPTION
     HALT_ON_CHIP_CC,         // the configuration controller halts after an SRAM configuration
 };
 
+// How an element carries a run option: its flag in a chain description
+// (the window writes its preferences there too) and whether the element
+// has it set.
+struct PGME_ELEMENT_OPTION
+{
+    PGME_RUN_OPTION option;
+    const char* cdf_flag;
+    bool (*carries)(const PGM_CHAIN_ELEMENT& element);
+};
+extern const PGME_ELEMENT_OPTION PGME_ELEMENT_OPTIONS[3];
+
 // The families of the run order: the table of families
 // (pgme_family_table.h) with what has joined it at run time. The table
 // holds the engine's own steps; algorithms join with set_algorithm, and a

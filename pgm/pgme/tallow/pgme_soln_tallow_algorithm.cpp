@@ -430,7 +430,7 @@ unsigned PGME_SOLN_TALLOW_ALGORITHM::read_idcode(unsigned index)
         std::snprintf(text, sizeof text, "%08X", idcode);
         if (idcode != SOLLEN_IDCODE)
         {
-            pgme_post(MSG_PGME::E::DEVICE_IDCODE_ERROR(int(p + 1), "0100A0DD", text));
+            post_idcode_mismatch(int(p + 1), TALLOW_IDCODE, idcode);
             return 0;
         }
         if (!get_element_virtual_idcode(element) || !get_element_soln_tallow_sld(element))

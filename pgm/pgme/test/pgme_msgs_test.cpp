@@ -82,8 +82,8 @@ TEST(PgmeMessages, EveryMessageBuildsWithItsIdKindAndText)
         EXPECT_EQ(b.message->get_key(), std::string(1, b.kind) + "PGME_" + b.name);
     }
     EXPECT_EQ(per_kind['E'], 84);
-    EXPECT_EQ(per_kind['I'], 32);
-    EXPECT_EQ(per_kind['W'], 8);
+    EXPECT_EQ(per_kind['I'], 31);
+    EXPECT_EQ(per_kind['W'], 9);
     EXPECT_EQ(per_kind['O'], 1);
 }
 

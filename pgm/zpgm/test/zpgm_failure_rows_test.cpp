@@ -635,6 +635,104 @@ TEST_F(ZpgmLoaderExamine, AFileThatCannotBeMadeFailsBeforeTheDevicesAreRun)
     EXPECT_FALSE(std::filesystem::exists(m_dir / "missing"));
 }
 
+
+// Active serial, the configuration devices and their chains.
+
+// A TDO that sticks high once the chain was scanned (the run before went
+// well) is a broken chain, never a device answering another ID code: the
+// place reads all ones, which no device answers, on the configuration-device
+// boards, in both Tallow algorithms, the hosted Tallow and Quenby alike.
+TEST_F(ZpgmFailureRows, AStuckTdoAfterAGoodRunIsABrokenChain)
+{
+    const char* const BROKEN = "Error (209040): Can't access JTAG chain";
+    const ROW rows[] = {
+        {"Marrel2: first device", "marrel2", {"p;ZM2P32.pof@1"}, {"1", "tdo_stuck", "high"}, "", "v;ZM2P32.pof@1",
+         BROKEN, true},
+        {"Marrel2: the last device", "marrel2", {"p;ZM2P32.pof@2"}, {"4", "tdo_stuck", "high"}, "",
+         "v;ZM2P32.pof@2", BROKEN, true},
+        {"Tallow", "tallow", {"p;ZT4.pof@1"}, {"1", "tdo_stuck", "high"}, "", "pv;ZT4.pof@1", BROKEN, true},
+        {"Tallow: the hosted device", "tallow", {"p;ZTS16.pof@3"}, {"4", "tdo_stuck", "high"}, "", "v;ZTS16.pof@3",
+         BROKEN, true},
+        {"Quenby", "quenby", {"p;ZQ04SA.pof@2"}, {"2", "tdo_stuck", "high"}, "", "v;ZQ04SA.pof@2", BROKEN, true},
+    };
+    for (const ROW& row : rows)
+        run_row(row);
+    settings("PGME_REVERT_TALLOW_ALGO=1\n");
+    run_row({"Tallow, reverted algorithm", "tallow", {"p;ZT4.pof@1"}, {"4", "tdo_stuck", "high"}, "", "v;ZT4.pof@1",
+             BROKEN, true});
+}
+
+
+// A command of the active-serial flash that the cable does not carry names
+// the step and its address, beside the cable's own answer.
+TEST_F(ZpgmFailureRows, AnActiveSerialCommandTheCableDoesNotCarry)
+{
+    const std::string NOT_CARRIED = "Error (209089): Can't complete the operation on device 1: the cable's "
+                                    "active-serial port did not carry the serial flash's ";
+    const struct
+    {
+        const char* opcode;
+        const char* operation;
+        std::string step;
+        bool unchanged;
+    } commands[] = {
+        {"0x0B", "v;KELSO128.pof", "fast read command (0x0B) at address 0x00000000", true},
+        {"0xD8", "p;KELSO128.pof", "sector erase command (0xD8) at address 0x00000000", true},
+        {"0x02", "p;KELSO128.pof", "page program command (0x02) at address 0x00000000", false},
+        {"0x05", "p;KELSO128.pof", "read status command (0x05)", true},
+        {"0x06", "r;KELSO128.pof", "write enable command (0x06)", true},
+    };
+    for (const auto& command : commands)
+        run_row({command.opcode, "asc", {}, {"cable", "as_command_fails", command.opcode}, "", command.operation,
+                 NOT_CARRIED + command.step, command.unchanged});
+}
+
+
+// A chain description's flag that the device's algorithm does not take is
+// named once as not used (the programmer window saves its preferences with
+// every device), and the run does the rest of its work.
+TEST_F(ZpgmFailureRows, AChainDescriptionFlagNoAlgorithmTakesIsNamedAsNotUsed)
+{
+    const struct
+    {
+        const char* board;
+        const char* mode;
+        const char* device;
+        const char* flags;
+        std::vector<std::string> unused;
+        const char* rest;  // the devices after the first
+    } rows[] = {
+        {"asc", "AS", "KELSO128", "background init_configuration halt", {"background", "init_configuration", "halt"},
+         ""},
+        {"marrel2", "JTAG", "ZM2P32", "background halt", {"background", "halt"},
+         "Device \"ZM2P32\" {\n}\nDevice \"ZM2P32\" {\n}\nDevice \"ZT1A\" {\n}\n"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.board);
+        ::setenv("ZENTREL_SIM_BOARDS", row.board, 1);
+        std::filesystem::remove_all(m_dir / "state");
+        std::string cdf = std::string("ChainDescriptionFile 1;\nMode ") + row.mode + ";\nDevice \"" + row.device +
+                          "\" {\n File \"" + row.device + ".pof\";\n Operation 0x3;\n Flags " + row.flags + ";\n}\n" + row.rest;
+        std::ofstream(m_dir / "flags.cdf") << cdf;
+        const ZENTREL_PROGRAM_RUN r = tool("zentrel_pgm", {"-c", "1", "flags.cdf"});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_TRUE(has(r, "Successfully performed")) << r.out << r.err;
+        for (const std::string& flag : row.unused)
+        {
+            const std::string named = "Warning (209096): The flag " + flag +
+                                      " of device 1 is not used -- no algorithm of "
+                                      "this run takes it for that device\n";
+            const size_t at = r.err.find(named);
+            EXPECT_NE(at, std::string::npos) << r.err;
+            if (at != std::string::npos)
+            {
+                EXPECT_EQ(r.err.find(named, at + 1), std::string::npos) << "posted twice:\n" << r.err;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -755,30 +853,23 @@ namespace {
 TEST_F(ZpgmCpldRows, AChainDescriptionsOptionNoDeviceTakesIsNamedAsNotUsed)
 {
     ::setenv("ZENTREL_SIM_BOARDS", "rendal", 1);
-    const struct
+    for (const char* flag : {"background", "init_configuration", "halt"})
     {
-        const char* flag;
-        const char* named;
-    } flags[] = {{"background", "background programming"},
-                 {"init_configuration", "initiate configuration"},
-                 {"halt", "halt on-chip configuration controller"}};
-    for (const auto& row : flags)
-    {
-        SCOPED_TRACE(row.flag);
+        SCOPED_TRACE(flag);
         std::ofstream cdf(m_dir / "r.cdf");
         cdf << "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZB7128AE\" {\n    File \""
-            << (m_dir / "ZB7128AE.pof").string() << "\";\n    Operation 0x00000001;\n    Flags " << row.flag
+            << (m_dir / "ZB7128AE.pof").string() << "\";\n    Operation 0x00000001;\n    Flags " << flag
             << ";\n}\n";
         for (const char* other : {"ZT1A", "ZB7128AE", "ZB7256B", "ZB3032A", "ZB7032AE", "ZB7160B"})
             cdf << "Device \"" << other << "\" {\n    Operation 0x00000000;\n}\n";
         cdf.close();
         const ZENTREL_PROGRAM_RUN r = tool("zentrel_pgm", {"-c", "1", (m_dir / "r.cdf").string()});
         EXPECT_EQ(r.status, 0) << r.out << r.err;
-        const std::string line =
-            "Info (209096): The option " + std::string(row.named) + " is not used: no device of the run takes it\n";
-        const size_t at = r.out.find(line);
-        ASSERT_NE(at, std::string::npos) << r.out;
-        EXPECT_EQ(r.out.find(line, at + 1), std::string::npos) << r.out;
+        const std::string line = "Warning (209096): The flag " + std::string(flag) +
+                                 " of device 1 is not used -- no algorithm of this run takes it for that device\n";
+        const size_t at = r.err.find(line);
+        ASSERT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(line, at + 1), std::string::npos) << r.err;
     }
 }
 
