@@ -891,8 +891,9 @@ bool PGME_BRELKII_ALGORITHM::read_block(unsigned w, unsigned words, VJI_OPEN** h
         for (const PGM_CHAIN_ELEMENT* element : active)
             if (reads_protected(element, w, words))
             {
-                pgme_post_read_protected(int(element->get_position() + 1), "security bits",
-                                         PGME_PROTECTED_READ::VERIFY);
+                const int position = int(element->get_position() + 1);
+                pgme_post_read_protected(position, "security bits", PGME_PROTECTED_READ::VERIFY);
+                pgme_post(MSG_PGME::E::DEVICE_VERIFY_ERROR(position));
                 return false;
             }
     std::vector<unsigned char*> read(device_chain()->size(), nullptr), expected(device_chain()->size(), nullptr);

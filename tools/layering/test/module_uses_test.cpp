@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace fs = std::filesystem;
 using namespace layering;
@@ -28,7 +29,9 @@ using README_LINES = std::map<std::string, std::string>;  // folder -> its line
 
 struct SMALL_TREE
 {
-    fs::path root = fs::path(testing::TempDir()) / "layering_uses_tree";
+    // One tree a test: ctest runs the tests of this program side by side.
+    fs::path root = fs::path(testing::TempDir()) /
+                    ("layering_uses_tree_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
 
     explicit SMALL_TREE(const README_LINES& lines)
     {
