@@ -44,7 +44,6 @@ const INPUT_SITE input_sites[] = {
     {"pgm/zpgm/zcpg/zcpg_option_file.cpp", 1, CHECKED},
     {"pgm/zpgm/zcpg/zcpg_update_file.cpp", 2, CHECKED},
     {"platform/cliframe/zexe_usage.cpp", 1, "the help files installed beside the program"},
-    {"platform/fidassist/fidq_files.cpp", 1, CHECKED},
     {"platform/genutil/gen_host.cpp", 1, SYSTEM_FILE},
     {"platform/genutil/gen_rand.cpp", 1, SYSTEM_FILE},
     {"platform/jtaglink/jtaglink.cpp", 1, SYSTEM_FILE},
