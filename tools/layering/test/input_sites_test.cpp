@@ -48,7 +48,6 @@ const INPUT_SITE input_sites[] = {
     {"platform/genutil/gen_rand.cpp", 1, SYSTEM_FILE},
     {"platform/jtaglink/jtaglink.cpp", 1, SYSTEM_FILE},
     {"platform/jtaglink/jtaglink_open_registry.cpp", 1, OWN_STATE},
-    {"platform/progdata/pgmio_signature.cpp", 1, CHECKED},
     {"platform/sealstream/seal_istream.cpp", 1, "the sealed-stream layer's open, whose callers check the file"},
     {"platform/templates/ztl_zifstream_buf.cpp", 1, "the compressed-stream layer's open, whose callers check the file"},
     {"platform/threads/thr_drl.cpp", 1, "a module's ELF header, found beside the program by absolute path"},
