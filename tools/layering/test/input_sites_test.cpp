@@ -50,7 +50,6 @@ const INPUT_SITE input_sites[] = {
     {"platform/jtaglink/jtaglink_open_registry.cpp", 1, OWN_STATE},
     {"platform/sealstream/seal_istream.cpp", 1, "the sealed-stream layer's open, whose callers check the file"},
     {"platform/templates/ztl_zifstream_buf.cpp", 1, "the compressed-stream layer's open, whose callers check the file"},
-    {"platform/threads/thr_drl.cpp", 1, "a module's ELF header, found beside the program by absolute path"},
     {"sim/devices/sim_board.cpp", 1, OWN_STATE},
 };
 
