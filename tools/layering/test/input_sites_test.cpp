@@ -42,7 +42,7 @@ const INPUT_SITE input_sites[] = {
     {"pgm/sppv/sppv_file.cpp", 2, CHECKED},
     {"pgm/sppv/sppv_read_ahead.cpp", 1, CHECKED},
     {"pgm/zpgm/zcpg/zcpg_option_file.cpp", 1, CHECKED},
-    {"pgm/zpgm/zcpg/zcpg_update_file.cpp", 2, CHECKED},
+    {"pgm/zpgm/zcpg/zcpg_update_file.cpp", 1, CHECKED},
     {"platform/cliframe/zexe_usage.cpp", 1, "the help files installed beside the program"},
     {"platform/genutil/gen_host.cpp", 1, SYSTEM_FILE},
     {"platform/genutil/gen_rand.cpp", 1, SYSTEM_FILE},
