@@ -3,8 +3,6 @@
 #include "filepaths.h"
 #include "templates.h"
 
-#include <sys/stat.h>
-
 namespace {
 
 bool is_blank(char c)
@@ -70,10 +68,14 @@ bool PFG_KEY_FILE_ASSISTANT::parse_key_file_line(const std::string& line, unsign
 bool PFG_KEY_FILE_ASSISTANT::parse_key_file(const std::string& file, unsigned key_bits, PFG_KEY_MAP& keys)
 {
     keys.clear();
-    // Only a regular file (or a link to one) is read: a pipe would block
-    // the open and a device such as /dev/zero would never end its line.
-    struct stat record;
-    if (!FIO_FILE_SYSTEM::status(file, &record) || !S_ISREG(record.st_mode))
+    // The stream reader takes what the file-path layer's check passed: a
+    // regular file (a pipe would block the open, a device such as /dev/zero
+    // never end its line) of a key file's size. A key file names its keys
+    // in hexadecimal, a line each: 16 MiB holds a hundred thousand.
+    constexpr uint64_t MOST_BYTES = uint64_t(16) << 20;
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(file, size, refused) || size > MOST_BYTES)
         return false;
     ZTL_ZIFSTREAM in(nullptr, std::ios::in, nullptr, 16);
     in.open(file.c_str(), std::ios::in, nullptr, 16);

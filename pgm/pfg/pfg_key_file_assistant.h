@@ -25,8 +25,9 @@ public:
     static bool parse_key_file_line(const std::string& line, unsigned key_bits, std::string& name,
                                     std::string& key);
     // True when the file, a regular one, was read to its end, held at least
-    // one line and no invalid entry (a pipe or device gives false unread). The first entry of a name wins; a skipped line stands
-    // for the empty name. Entries before an invalid line stay in keys.
+    // one line and no invalid entry (a pipe, a device or a file above 16 MiB
+    // gives false unread). The first entry of a name wins; a skipped line
+    // stands for the empty name. Entries before an invalid line stay in keys.
     static bool parse_key_file(const std::string& file, unsigned key_bits, PFG_KEY_MAP& keys);
     // The key of that name; empty when the file does not read or lacks it.
     static std::string get_key_from_key_file(const std::string& file, const std::string& name, unsigned key_bits);

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -113,13 +112,11 @@ bool PFG_UTIL::precheck_input_file(const FIO_PATH& file, const PGM_DEVICE** devi
     const bool raw_binary = extension == PFG_EXT_RBF && check_rbf;
     if (!programming_file && !raw_binary)
         return true;
-    // Only a regular file is read: a FIFO would wait for a writer for ever.
-    struct stat record;
-    const bool regular = FIO_FILE_SYSTEM::status(file.fullpath(), &record) && S_ISREG(record.st_mode);
+    // The programming-file reader takes a regular file only: a FIFO would
+    // wait for a writer for ever.
     const PGM_DEVICE* found = nullptr;
-    const bool read =
-        regular && (programming_file ? PGMIO_POFIO_UTIL_EXPORT::precheck_pof(file, found, device_text, true, false)
-                                     : PGMIO_POFIO_UTIL_EXPORT::precheck_rbf(file, found, device_text));
+    const bool read = programming_file ? PGMIO_POFIO_UTIL_EXPORT::precheck_pof(file, found, device_text, true, false)
+                                       : PGMIO_POFIO_UTIL_EXPORT::precheck_rbf(file, found, device_text);
     if (!read)
         return pfg_fail(error, stl_sprintf("Failed to parse %s. The file is corrupted or the targeted device is not "
                                        "supported.",

@@ -11,6 +11,8 @@
 #include "pfg_file_assistant_rows.h"
 #include "pfg_msgs.h"
 
+#include "filepaths.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -149,6 +151,15 @@ void check_file_options(const std::vector<PGM_COMMON_XML_PFG_FILE_OPTIONS*>& lis
                 refusals.refuse_setting(pair.first);
 }
 
+// A file the generation reads: the file-path layer's check that it is a
+// regular file that may be read.
+bool is_readable_file(const std::string& path)
+{
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    return fio_check_input_file(FIO_PATH(path).fullpath(), size, refused);
+}
+
 void check_flash_device(PGM_COMMON_XML_PFG_FLASH_DEVICE* device, std::optional<DEV_FAMILY_ENUM> family,
                         const PFG_PARAM_LIST& all, REFUSALS& refusals)
 {
@@ -160,8 +171,7 @@ void check_flash_device(PGM_COMMON_XML_PFG_FLASH_DEVICE* device, std::optional<D
             continue;
         if (!PFG_DB::get_enabled(pair.first) || !PFG_UTIL::setting_applies(pair.first, family, all))
             refusals.refuse_setting(pair.first);
-        else if (pair.first == PFG_CMD_PARAM_FLASH_DEVICE_UFM_SOURCE_FILE &&
-                 !std::filesystem::is_regular_file(FIO_PATH(pair.second).fullpath()))
+        else if (pair.first == PFG_CMD_PARAM_FLASH_DEVICE_UFM_SOURCE_FILE && !is_readable_file(pair.second))
             refusals.refuse(MSG_PFG_CMD::E::MISSING_FILE(FIO_PATH(pair.second).fullpath()));
     }
 }

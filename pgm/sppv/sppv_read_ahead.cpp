@@ -3,6 +3,8 @@
 #include "sppv_hash_md5.h"
 #include "sppv_huge_pages.h"
 
+#include "filepaths.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -79,13 +81,15 @@ void SPPV_READ_AHEAD::run()
 
 void SPPV_READ_AHEAD::read_whole()
 {
-    // Anything but a regular file is left unopened: opening a pipe would
-    // take its bytes away from the parser.
-    struct stat status {};
-    if (::stat(m_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<uint64_t>(status.st_size) > MAX_BYTES)
+    // Only what the file-path layer's check passes is opened: opening a pipe
+    // would take its bytes away from the parser. The open file is checked
+    // again, as it is the one mapped.
+    uint64_t checked_size = 0;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(m_path, checked_size, refused) || checked_size > MAX_BYTES)
         return read_done(false);
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(m_path.c_str(), "rb"), std::fclose);
+    struct stat status {};
     if (!file || ::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<uint64_t>(status.st_size) > MAX_BYTES)
         return read_done(false);

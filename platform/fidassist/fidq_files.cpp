@@ -1,14 +1,12 @@
 // The .fid and .smh file layouts (fidassist.h): framing, CRC and packets.
 #include "fidassist.h"
 
+#include "filepaths.h"
 #include "genutil.h"
 #include "gen_crc.h"
 #include "pgm_programming_data.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -342,16 +340,12 @@ std::vector<uint8_t> FIDQ_FILES::build_smh(const FIDQ_SMH& smh, const std::strin
 
 bool FIDQ_FILES::read_bytes(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    // Only a plain file: a folder reads as nothing and a device such as
-    // /dev/zero would never end.
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(path, code))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // A sensitivity map holds at most one 16-byte row per 32 configuration
+    // bits, a few tens of megabytes for the largest device; the geometry
+    // file is far smaller. The cap leaves room four times over.
+    constexpr uint64_t MOST_BYTES = uint64_t(256) << 20;
+    FIO_READ_ERROR refused;
+    return fio_read_file(path, MOST_BYTES, bytes, refused);
 }
 
 std::string FIDQ_FILES::fid_path(const std::string& fid_name)

@@ -1,12 +1,11 @@
 #include "pgm_quenby_speedmode.h"
 
+#include "filepaths.h"
 #include "genutil.h"
 #include "pgm_device.h"
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 
 std::string pgm_quenby_speedmode_folder()
 {
@@ -24,8 +23,11 @@ bool pgm_get_pof_speedmode_image(const PGM_DEVICE* device, std::string& path)
         return false;
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     const std::string candidate = pgm_quenby_speedmode_folder() + "/" + name + ".sof";
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(candidate, error))
+    // The image is read by the SRAM object reader; only a regular file is
+    // handed on.
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(candidate, size, refused))
         return false;
     path = candidate;
     return true;

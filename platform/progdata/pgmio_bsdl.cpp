@@ -4,13 +4,11 @@
 #include "pgmio_bsdl_lexer.h"
 #include "progdata_msgs.h"
 
+#include "filepaths.h"
 #include "messaging.h"
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -338,21 +336,18 @@ bool PGMIO_BSDL::read(const std::string& path, std::string& error_text)
 {
     m_device = PGMIO_BSDL_DEVICE();
     m_ir_length_refused = false;
-    // Only a regular file of a description's size: a device or a pipe would
-    // never end.
-    constexpr uintmax_t MOST_BYTES = 16u << 20;
-    std::error_code status;
-    if (!std::filesystem::is_regular_file(path, status))
-        return error_text = "Can't open BSDL file " + path, false;
-    if (std::filesystem::file_size(path, status) > MOST_BYTES)
-        return error_text = "BSDL file " + path + " is larger than " + std::to_string(MOST_BYTES) + " bytes", false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return error_text = "Can't open BSDL file " + path, false;
-    std::ostringstream text;
-    text << in.rdbuf();
+    // The file-path layer's reader takes a regular file of a description's
+    // size only: a device or a pipe would never end.
+    constexpr uint64_t MOST_BYTES = 16u << 20;
+    std::string text;
+    FIO_READ_ERROR refused;
+    if (!fio_read_file(path, MOST_BYTES, text, refused))
+        return error_text = refused.fault == FIO_READ_FAULT::SIZE
+                                ? "BSDL file " + path + " is larger than " + std::to_string(MOST_BYTES) + " bytes"
+                                : "Can't open BSDL file " + path,
+               false;
     std::string error;
-    if (!read_device(text.str(), m_device, error, m_ir_length_refused))
+    if (!read_device(text, m_device, error, m_ir_length_refused))
         return error_text = "BSDL file " + path + ": " + error, false;
     return true;
 }

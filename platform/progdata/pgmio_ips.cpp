@@ -5,8 +5,6 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -131,23 +129,14 @@ std::string PGMIO_IPS::format(const std::string& device_name, const PGM_JTAG_BSR
 bool PGMIO_IPS::read_ips_file(const std::string& path, const std::string& device_name, PGM_JTAG_BSR& bsr,
                               std::string& error)
 {
-    // Only a regular file: a pipe would block the open, a device never end.
-    std::error_code status;
-    if (!std::filesystem::is_regular_file(path, status))
-        return error = path + ": cannot be read", false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return error = path + ": cannot be read", false;
+    // The file-path layer's reader takes a regular file only: a pipe would
+    // block the open, a device never end.
     std::string text;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-    {
-        text.append(buffer, size_t(in.gcount()));
-        if (text.size() > MAX_FILE_BYTES)
-            return error = path + ": larger than an I/O pin-state file can be", false;
-    }
-    if (in.bad())
-        return error = path + ": cannot be read", false;
+    FIO_READ_ERROR refused;
+    if (!fio_read_file(path, MAX_FILE_BYTES, text, refused))
+        return error = path + (refused.fault == FIO_READ_FAULT::SIZE ? ": larger than an I/O pin-state file can be"
+                                                                      : ": cannot be read"),
+               false;
     if (!parse(text, device_name, bsr, error))
         return error = path + ": " + error, false;
     return true;

@@ -3,6 +3,8 @@
 // (which may quote the file) nor any key byte reaches them.
 #include "pgmio_signature.h"
 
+#include "filepaths.h"
+
 #include <openssl/bio.h>
 #include <openssl/core_names.h>
 #include <openssl/err.h>
@@ -11,16 +13,13 @@
 #include <openssl/x509.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace {
 
 constexpr char MAGIC[4] = {'Z', 'S', 'I', 'G'};
 // Far more than the largest RSA key's PEM text.
-constexpr uintmax_t MAX_KEY_FILE_BYTES = 1 << 20;
+constexpr uint64_t MAX_KEY_FILE_BYTES = 1 << 20;
 
 struct PKEY_FREE
 {
@@ -60,19 +59,18 @@ PKEY load_key(const std::string& path, bool private_only, std::string& error)
 {
     if (path.empty())
         return fail(error, "No key file is named"), nullptr;
-    // A folder or device opens like a file but fails its reads (by an
-    // exception of the stream library): only a regular file of a key's
-    // size is read.
-    std::error_code code;
-    const bool regular = std::filesystem::is_regular_file(path, code);
-    std::ifstream in;
-    if (regular)
-        in.open(path, std::ios::binary);
-    if (!regular || !in.is_open())
-        return fail(error, "Can't open key file " + path), nullptr;
-    if (std::filesystem::file_size(path, code) > MAX_KEY_FILE_BYTES || code)
-        return fail(error, "Key file " + path + " is larger than a PEM key file"), nullptr;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The file-path layer's reader takes a regular file of a key's size
+    // only: a folder or a device opens like a file but fails its reads.
+    std::string text;
+    FIO_READ_ERROR refused;
+    if (!fio_read_file(path, MAX_KEY_FILE_BYTES, text, refused))
+    {
+        // A read cut short may have left part of a key.
+        OPENSSL_cleanse(text.data(), text.size());
+        return fail(error, refused.fault == FIO_READ_FAULT::SIZE ? "Key file " + path + " is larger than a PEM key file"
+                                                                  : "Can't open key file " + path),
+               nullptr;
+    }
     const bool has_private = contains(text, "PRIVATE KEY-----");
     if (contains(text, "-----BEGIN ENCRYPTED PRIVATE KEY-----") || contains(text, "Proc-Type: 4,ENCRYPTED"))
         return fail(error, "Key file " + path + " holds a private key encrypted with a pass phrase; signing takes an "

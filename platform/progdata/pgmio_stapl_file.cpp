@@ -1,5 +1,6 @@
 #include "pgmio_stapl_file.h"
 
+#include "filepaths.h"
 #include "pgm_programming_data.h"
 #include "pgmio_jam_reader.h"
 #include "pgmio_jbi_jtag.h"
@@ -90,13 +91,15 @@ namespace {
 // at its first bad line without being read whole.
 bool compile_jam(const std::string& path, PGMIO_JAM_READER& reader, const PROGDATA_STATUS& status)
 {
-    std::error_code error;
-    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
-    if (type == std::filesystem::file_type::not_found)
-        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open programming file " + path);
-    // A FIFO, socket or device would be waited on, or read without end.
-    if (type != std::filesystem::file_type::regular)
-        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
+    // The stream is opened on what the file-path layer's check passed: a
+    // FIFO, socket or device would be waited on, or read without end.
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(path, size, refused))
+        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, (refused.fault == FIO_READ_FAULT::OPEN
+                                                              ? "Can't open programming file "
+                                                              : "Can't read programming file ") +
+                                                             path);
     ZTL_ZIFSTREAM in;
     if (!in.open(path.c_str(), std::ios::in | std::ios::binary) || !in.good())
         return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open programming file " + path);

@@ -2,13 +2,13 @@
 // beside the calling module and loads them with the dynamic linker.
 #include "threads.h"
 
+#include "filepaths.h"
 #include "genutil.h"
 
 #include <cstring>
 #include <dlfcn.h>
 #include <elf.h>
 #include <filesystem>
-#include <fstream>
 #include <link.h>
 #include <map>
 #include <mutex>
@@ -83,9 +83,12 @@ std::vector<fs::path> candidates(const std::string& name, const void* caller_add
 
 bool read_elf_header(const std::string& file, Elf64_Ehdr& header)
 {
-    std::ifstream in(file, std::ios::binary);
-    return in.read(reinterpret_cast<char*>(&header), sizeof(header)) &&
-           std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0;
+    std::string start;
+    FIO_READ_ERROR refused;
+    if (!fio_read_part(file, 0, sizeof(header), start, refused) || start.size() != sizeof(header))
+        return false;
+    std::memcpy(&header, start.data(), sizeof(header));
+    return std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0;
 }
 
 bool built_for_this_machine(const std::string& file)
@@ -104,8 +107,10 @@ bool check_present(const char* name, const std::string& file, const void* caller
         return set_error("No module name given");
     if (file.empty())
         return set_error(std::string("Cannot find module ") + name + ": the folder to look in is unknown");
-    std::error_code error;
-    if (fs::is_regular_file(file, error))
+    // The dynamic linker is handed a regular file only.
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    if (fio_check_input_file(file, size, refused))
         return true;
     std::string text = std::string("Cannot find module ") + name + ": no file ";
     if (std::strchr(name, '/'))

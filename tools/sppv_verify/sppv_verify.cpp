@@ -32,6 +32,7 @@
 #include "sppv_text.h"
 
 #include "cfg_stream.h"
+#include "filepaths.h"
 #include "pgmio_pr_interface.h"
 #include "progdata.h"
 
@@ -42,7 +43,6 @@
 #include <filesystem>
 #include <getopt.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <memory>
 #include <set>
 #include <string>
@@ -242,13 +242,13 @@ void fill_options(const COMMAND& command, SPPV_OPTIONS& options)
 // (which the load names).
 const PGM_DEVICE* stream_device(const std::string& path)
 {
-    struct stat status {};
-    SPPV_FILE file(SPPV_HASH_SIGNATURE_NONE);
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > (off_t{1} << 30) ||
-        !file.open(path.c_str(), "rb"))
+    uint64_t size = 0;
+    std::string start;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(path, size, refused) || size > (uint64_t{1} << 30) ||
+        !fio_read_part(path, 0, 20, start, refused))
         return nullptr;
-    std::vector<char> header(20);
-    header.resize(file.get_chars(header.data(), header.size()));
+    const std::vector<char> header(start.begin(), start.end());
     if (!sppv_has_intact_stream_header(header))
         return nullptr;
     uint32_t idcode = 0;

@@ -95,6 +95,23 @@ TEST_F(PfgKeyFile, APipeOrDeviceIsNotReadAsAKeyFile)
     }
 }
 
+// A file far beyond any key file's size is refused by its size, unread,
+// whatever it holds; one just within the cap is read.
+TEST_F(PfgKeyFile, AFileBeyondAnyKeyFilesSizeIsNotRead)
+{
+    const std::string line = "k1 " + KEY64 + "\n";
+    const size_t cap = size_t(16) << 20;
+    std::string text;
+    while (text.size() + line.size() <= cap)
+        text += line;
+    PFG_KEY_MAP keys;
+    EXPECT_TRUE(PFG_KEY_FILE_ASSISTANT::parse_key_file(file("within.txt", text), 256, keys));
+    EXPECT_EQ(keys, (PFG_KEY_MAP{{"k1", KEY64}}));
+    text.append(cap + 1 - text.size(), '#');
+    EXPECT_FALSE(PFG_KEY_FILE_ASSISTANT::parse_key_file(file("beyond.txt", text), 256, keys));
+    EXPECT_EQ(PFG_KEY_FILE_ASSISTANT::get_key_from_key_file(path("beyond.txt"), "k1", 256), "");
+}
+
 TEST_F(PfgKeyFile, WrittenFileReadsBackToTheSameMapAndIsTheOwnersAlone)
 {
     const PFG_KEY_MAP keys = {{"zeta", KEY64}, {"alpha", std::string(64, '0')}};

@@ -10,6 +10,7 @@
 #include "meminitfile.h"
 #include "pgm_common_export.h"
 #include "pgm_device.h"
+#include "progdata_util.h"
 #include "templates.h"
 
 #include <algorithm>
@@ -158,9 +159,9 @@ bool read_amif_line(std::istream& file, std::string& text)
 // Whether a plain file begins with the SRAM object file's "SOF" and zero.
 bool begins_as_sof(const std::string& path)
 {
-    char magic[4] = {};
-    std::ifstream file(path, std::ios::binary);
-    return file.read(magic, sizeof magic) && std::memcmp(magic, "SOF", 4) == 0;
+    std::string magic;
+    FIO_READ_ERROR refused;
+    return fio_read_part(path, 0, 4, magic, refused) && magic.size() == 4 && std::memcmp(magic.data(), "SOF", 4) == 0;
 }
 
 // The reader's position in the AMIF file.
@@ -599,21 +600,31 @@ bool ZCPG_UPDATE_FILE::read_amif_file()
 bool ZCPG_UPDATE_FILE::read_sof_file()
 {
     const std::string path = m_input_path.fullpath();
-    struct stat status = {};
+    // The stream is opened on what the file-path layer's check passed: a
+    // FIFO would hold the open until something writes to it. The size is
+    // kept in 32 bits, and no SRAM object file comes near the cap of the
+    // programming-file reader.
+    uint64_t file_size = 0;
+    FIO_READ_ERROR refused;
     ZTL_ZIFSTREAM stream;
-    if (!FIO_FILE_SYSTEM::exists(path) || !FIO_FILE_SYSTEM::status(path, &status) ||
+    if (!fio_check_input_file(path, file_size, refused) ||
         !stream.open(path.c_str(), std::ios::in | std::ios::binary, nullptr, 16) || !stream.good())
     {
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(path));
         return false;
     }
-    m_input_file_size = uint32_t(status.st_size);
+    if (file_size > PROGDATA_MAX_FILE_BYTES)
+    {
+        zpgm_post(MSG_ZPGM::E::FILE_PROCESSING_ERROR(path, ". The file is too large to read."));
+        return false;
+    }
+    m_input_file_size = uint32_t(file_size);
     m_input_compressed = stream.is_zstream();
     m_input_stream_flag = stream.get_stream_flag();
     // A compressed input delivers more bytes than it has on disk: it is
     // read twice, first to learn its length, so the buffer is the content's
     // size and no more.
-    size_t size = size_t(status.st_size);
+    size_t size = size_t(file_size);
     if (m_input_compressed)
     {
         size = stream_length(stream);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +154,37 @@ TEST(StaplFile, ChainElementsHoldTheImageAndItsDeviceType)
     EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
               std::vector<std::string>{"STAPL file " + (dir / "bad.jam").string() +
                                        ", line 6: this is not a STAPL statement: \"FOO\""});
+    std::filesystem::remove_all(dir);
+}
+
+// A .jam is read only when it is a regular file: a FIFO would hold the
+// compile in its open until something wrote to it, a folder holds no text.
+// Each is refused at once naming the file, as a missing one is.
+TEST(StaplFile, AJamThatIsNoRegularFileIsRefusedUnopened)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("stapl_kind_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder.jam");
+    ASSERT_EQ(mkfifo((dir / "pipe.jam").c_str(), 0600), 0);
+    const struct
+    {
+        const char* name;
+        const char* refusal;
+    } rows[] = {
+        {"pipe.jam", "Can't read programming file "},
+        {"folder.jam", "Can't read programming file "},
+        {"missing.jam", "Can't open programming file "},
+    };
+    for (const auto& row : rows)
+    {
+        const std::string path = (dir / row.name).string();
+        PGM_CHAIN_ELEMENT element(nullptr);
+        element.set_filename(path);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, nullptr, true, PGMIO_PS_X1, false, false));
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{row.refusal + path}) << row.name;
+        EXPECT_EQ(element.get_bitfield(), nullptr) << row.name;
+    }
     std::filesystem::remove_all(dir);
 }
 

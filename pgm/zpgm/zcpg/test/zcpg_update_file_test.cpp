@@ -7,6 +7,8 @@
 #include "pgm_common_export.h"
 #include "templates.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace zcpg_test;
@@ -324,6 +326,26 @@ TEST_F(ZcpgUpdateFile, SramObjectFileFaults)
             EXPECT_EQ(capture.texts(MSG_KIND_ERROR)[0],
                       "An error occurred while processing file " + path("bad.sof") + c.text);
         }
+        EXPECT_FALSE(fs::exists(m_dir / "out.sof"));
+    }
+}
+
+// The input is opened only when it is a regular file: a FIFO would hold
+// the open until something wrote to it, a folder holds no data. Each is
+// refused at once naming the file, and no output is written.
+TEST_F(ZcpgUpdateFile, AnInputThatIsNoRegularFileIsRefusedUnopened)
+{
+    const std::string amif = std::string(HEAD) + "CONTENT BEGIN\n0:1|2|3|4\n1:5|6|7|8\n2:9|A|B|C\n3:D|E|F|10\nEND;\n";
+    ASSERT_EQ(mkfifo(path("pipe.sof").c_str(), 0600), 0);
+    fs::create_directories(m_dir / "folder.sof");
+    for (const char* input : {"pipe.sof", "folder.sof"})
+    {
+        SCOPED_TRACE(input);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(update(amif, capture, input));
+        ASSERT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), 1u);
+        EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR)[0].id, 213009u);
+        EXPECT_NE(capture.texts(MSG_KIND_ERROR)[0].find(path(input)), std::string::npos);
         EXPECT_FALSE(fs::exists(m_dir / "out.sof"));
     }
 }
