@@ -28,7 +28,9 @@ using README_LINES = std::map<std::string, std::string>;  // folder -> its line
 
 struct SMALL_TREE
 {
-    fs::path root = fs::path(testing::TempDir()) / "layering_uses_tree";
+    // One tree per test: ctest runs the tests of this file side by side.
+    fs::path root = fs::path(testing::TempDir()) /
+                    (std::string("layering_uses_tree_") + testing::UnitTest::GetInstance()->current_test_info()->name());
 
     explicit SMALL_TREE(const README_LINES& lines)
     {
