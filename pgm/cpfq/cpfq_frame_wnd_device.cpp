@@ -52,9 +52,9 @@ bool entry_in_view(const CPFQ_FRAME_WND::DEVICE_LIST_ENTRY& entry, int type, boo
     switch (type)
     {
     case CPFQ_FRAME_WND::ASC_DEVICES_DLT:
-        return entry.family == DEV_FAMILY_ASC;
+        return pgm_family_has(entry.family, PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE);
     case CPFQ_FRAME_WND::FLASH_DEVICES_DLT:
-        return entry.family == DEV_FAMILY_ORBISK_CFI;
+        return pgm_family_has(entry.family, PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH);
     case CPFQ_FRAME_WND::ALL_DEVICES_AND_NONE_DLT:
         return true;
     default:
@@ -119,7 +119,7 @@ bool CPFQ_FRAME_WND::appends_database_device(const PGM_DEVICE* device, int& n_cf
         entry.name.back() = 'b';
         ++n_cfi;
     }
-    if (family == DEV_FAMILY_ASC)
+    if (pgm_family_has(family, PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE))
     {
         if (number == k_default_asc_device)
             m_default_asc_device_index = n_asc;
@@ -372,7 +372,7 @@ uint8_t dummy_clock_byte(uint8_t current, uint32_t device_default)
 void CPFQ_FRAME_WND::set_asc_dummy_clock_defaults()
 {
     const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(m_selected_device_name.toStdString());
-    if (!device || device->get_family_type() != DEV_FAMILY_ASC)
+    if (!device || !device->has_feature(PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE))
         CPFQ_INTERNAL_ERROR("device != NULL && device->get_family_type() == DEV_FAMILY_ASC");
     const std::vector<PGMIO_PCF_FILE_INFO>* tree_list =
         device->get_pcf_info() ? device->get_pcf_info()->get_pcf_file_info(device->get_pcf()) : nullptr;

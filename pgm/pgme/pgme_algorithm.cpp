@@ -523,14 +523,15 @@ bool PGME_ALGORITHM::release_hardware()
     return true;
 }
 
-// A Marrel2 device on adapter 1 of the socket may answer no chain.
+// A device on adapter 1 of the socket may answer no chain where its family
+// does so there.
 bool PGME_ALGORITHM::allow_read_chain_failure()
 {
     const std::vector<PGM_CHAIN_ELEMENT*>* chain = device_chain();
     if (chain == nullptr || chain->size() != 1 || !chain->front()->has_pcf_tree())
         return false;
     const PGM_DEVICE* device = chain->front()->get_device();
-    return device != nullptr && device->get_user_family_type() == DEV_FAMILY_MARREL2 &&
+    return device != nullptr && device->has_feature(PGM_FAMILY_FEATURE::SILENT_CHAIN_ON_ADAPTER_1) &&
            chain->front()->get_pcf_tree()->get_selected_adapter() == 1;
 }
 

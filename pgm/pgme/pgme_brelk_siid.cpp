@@ -227,8 +227,9 @@ std::vector<const PGM_DEVICE*> devices_sharing(uint32_t idcode)
     std::vector<const PGM_DEVICE*> sharing;
     for (const PGM_DEVICE* device : PGM_DEVICE_INDEX::get_device_list())
     {
-        if (device == nullptr || device->get_family_type() == DEV_FAMILY_GENERIC || device->is_dev_not_listed() ||
-            device->is_dev_no_pof() || device->get_record_type() != PGM_DEVICE_RECORD_TYPE_DEVICE)
+        if (device == nullptr || device->has_feature(PGM_FAMILY_FEATURE::UNDESCRIBED_DEVICE) ||
+            device->is_dev_not_listed() || device->is_dev_no_pof() ||
+            device->get_record_type() != PGM_DEVICE_RECORD_TYPE_DEVICE)
             continue;
         const PGM_JTAG_INFO* info = device->get_jtag_info();
         if (info == nullptr || !info->compare_idcode(idcode))

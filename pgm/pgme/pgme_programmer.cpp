@@ -460,7 +460,7 @@ bool PGME_PROGRAMMER::device_is_legal(PGM_PROGRAMMING_MODE mode, const PGM_DEVIC
     case PGM_JTAG:
         return jtag_legal(device, legal_mask, ext, refuse_fileless_serial_device, is_sram_quenby);
     case PGM_ACTIVE_SERIAL:
-        if (device->get_family_type() != DEV_FAMILY_ASC)
+        if (!device->has_feature(PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE))
             return false;
         *legal_mask = MASK_STANDARD;
         return true;

@@ -154,7 +154,7 @@ bool PGM_CHAIN_ELEMENT::setup_child_device(const std::string& device_name, uint3
     child.device_name = device_name;
     child.operation_mask = mask;
     child.user_display_name = device_name;
-    if (device->get_family_type() == DEV_FAMILY_ASC)
+    if (device->has_feature(PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE))
         has_sfl_child = true;
     m_children.push_back(child);
     return true;
@@ -250,7 +250,8 @@ bool PGM_CHAIN_ELEMENT::is_sfl() const
     if (m_sfl >= 0)
         return m_sfl == 1;
     return m_bitfield != nullptr && m_bitfield->get_file_kind() == PGMIO_FILE_JIC && !m_children.empty() &&
-           m_children[0].device != nullptr && m_children[0].device->get_family_type() == DEV_FAMILY_ASC;
+           m_children[0].device != nullptr &&
+           m_children[0].device->has_feature(PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE);
 }
 
 bool PGM_CHAIN_ELEMENT::is_pfl() const
@@ -807,7 +808,7 @@ void PGM_CHAIN_ELEMENT::build_children(const PGMIO_BITFIELD& data, const PGM_DEV
     if (data.get_file_kind() == PGMIO_FILE_JIC)
     {
         add(flash, flash->get_name(), PGM_FLASH_MAP_NONE);
-        has_sfl_child = flash->get_family_type() == DEV_FAMILY_ASC;
+        has_sfl_child = flash->has_feature(PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE);
     }
     else if (data.get_file_kind() == PGMIO_FILE_POF && is_family(m_device, DEV_FAMILY_QUENBY))
     {

@@ -74,7 +74,7 @@ PGMIO_BITFIELD pages_of_flash(const PGM_CHAIN_ELEMENT& file, unsigned flash)
 // The quad-SPI flash groups and the NAND flashes share the family.
 bool PGM_CHAIN_ELEMENT::is_cfi_flash(const PGM_DEVICE* device)
 {
-    return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI &&
+    return device != nullptr && device->has_feature(PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH) &&
            device->get_memory_size_bytes() != 0 && !is_qspi_flash_group(device) && !is_nand_flash_group(device);
 }
 
@@ -257,7 +257,7 @@ bool PGM_CHAIN_ELEMENT::load_child_data(const std::string& path, bool serial_fla
         own_pages = pages_of_flash(file, flash);
         data = &own_pages;
     }
-    else if (file.get_device()->get_user_family_type() != DEV_FAMILY_ORBISK_CFI)
+    else if (!file.get_device()->has_feature(PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH))
         return false;
     if (child >= m_children.size() || data == nullptr || !place_cfi_flash_data(*data, flash))
         return false;

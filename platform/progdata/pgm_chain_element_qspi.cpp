@@ -9,13 +9,13 @@
 
 bool PGM_CHAIN_ELEMENT::is_qspi_flash_group(const PGM_DEVICE* device)
 {
-    return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI &&
+    return device != nullptr && device->has_feature(PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH) &&
            device->get_name().rfind("QSPI_", 0) == 0;
 }
 
 bool PGM_CHAIN_ELEMENT::is_nand_flash_group(const PGM_DEVICE* device)
 {
-    return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI &&
+    return device != nullptr && device->has_feature(PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH) &&
            device->get_name().rfind("NAND_", 0) == 0;
 }
 

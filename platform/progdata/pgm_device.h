@@ -616,7 +616,23 @@ enum class PGM_FAMILY_FEATURE : uint8_t
     STAPL_CPLD_SETUP,
     STAPL_RENDAL_SETUP,
     STAPL_TALLOW_SETUP,
+    // value: the set of questions (PGM_OPTION_QUESTIONS) the generator's
+    // command line asks for the option file of a configuration device of it
+    // (Marrel1, serial configuration devices, Marrel2, Tallow).
+    OPTION_FILE_QUESTIONS,
+    // On adapter 1 of the socket it may answer no chain, which the socket
+    // algorithms take (Marrel2).
+    SILENT_CHAIN_ON_ADAPTER_1,
     FEATURE_COUNT,  // not a feature: the number of them
+};
+
+// The question sets of OPTION_FILE_QUESTIONS, named by what they ask.
+enum class PGM_OPTION_QUESTIONS : uint32_t
+{
+    LOW_VOLTAGE,
+    COMPRESSION_AND_RPD,
+    PULLUPS_AND_USERCODE,
+    CLOCK_COMPRESSION_USERCODE_AND_PULLUPS,
 };
 
 // Whether the family has the feature; false for families the table does

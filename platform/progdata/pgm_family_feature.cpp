@@ -133,6 +133,13 @@ constexpr uint32_t k_config_stream_offset_bytes[] = {8, 0x20000};
 constexpr DEV_FAMILY_ENUM k_stapl_cpld_setup[] = {DEV_FAMILY_MARREL1, DEV_FAMILY_MARREL2};
 constexpr DEV_FAMILY_ENUM k_stapl_rendal_setup[] = {DEV_FAMILY_BRELK7000AE, DEV_FAMILY_BRELK7000B};
 constexpr DEV_FAMILY_ENUM k_stapl_tallow_setup[] = {DEV_FAMILY_TALLOW};
+constexpr DEV_FAMILY_ENUM k_option_file_questions[] = {DEV_FAMILY_MARREL1, DEV_FAMILY_ASC, DEV_FAMILY_MARREL2,
+                                                     DEV_FAMILY_TALLOW};
+constexpr uint32_t k_option_question_sets[] = {
+    uint32_t(PGM_OPTION_QUESTIONS::LOW_VOLTAGE), uint32_t(PGM_OPTION_QUESTIONS::COMPRESSION_AND_RPD),
+    uint32_t(PGM_OPTION_QUESTIONS::PULLUPS_AND_USERCODE),
+    uint32_t(PGM_OPTION_QUESTIONS::CLOCK_COMPRESSION_USERCODE_AND_PULLUPS)};
+constexpr DEV_FAMILY_ENUM k_silent_chain_on_adapter_1[] = {DEV_FAMILY_MARREL2};
 
 // A feature's families and, where the feature carries a value, the value of
 // each family in the same order.
@@ -215,6 +222,9 @@ constexpr FEATURE_ROW k_features[] = {
     {.feature = FEATURE::STAPL_CPLD_SETUP, .families = k_stapl_cpld_setup},
     {.feature = FEATURE::STAPL_RENDAL_SETUP, .families = k_stapl_rendal_setup},
     {.feature = FEATURE::STAPL_TALLOW_SETUP, .families = k_stapl_tallow_setup},
+    {.feature = FEATURE::OPTION_FILE_QUESTIONS, .families = k_option_file_questions,
+     .values = k_option_question_sets},
+    {.feature = FEATURE::SILENT_CHAIN_ON_ADAPTER_1, .families = k_silent_chain_on_adapter_1},
 };
 
 // A feature is the index of its row.

@@ -29,9 +29,6 @@ constexpr const char* k_source = "fidq_frame_wnd_operations";
 
 #define FIDQ_OPS_ASSERT(condition) FIDQ_GUI_ASSERT_TEXT(k_source, condition, #condition)
 
-// The flash-based Brelk families take their .pof; every other device a .sof.
-constexpr unsigned k_pof_families[] = {44, 63};
-
 // An element without a file also holds the blank data of its device, so the
 // file name alone tells.
 bool has_file(const PGM_CHAIN_ELEMENT* element)
@@ -198,8 +195,8 @@ void FIDQ_FRAME_WND::on_set_programming_file()
     require_selection();
     const int position = m_selected_device;
     const PGM_DEVICE* device = m_manager->m_device_chain.at(size_t(position))->get_device();
-    const unsigned family = device ? unsigned(device->get_family_type()) : 0;
-    const bool pof = std::find(std::begin(k_pof_families), std::end(k_pof_families), family) != std::end(k_pof_families);
+    // The flash CPLDs take their .pof; every other device a .sof.
+    const bool pof = device != nullptr && device->is_flash_cpld();
     VFCQ_FILE_DLG dialog(nullptr);
     dialog.setWindowIcon(vfcq_get_icon(FIDQ_ICON_NUMBER));
     dialog.setFileMode(QFileDialog::ExistingFile);

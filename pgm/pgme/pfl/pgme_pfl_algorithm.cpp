@@ -71,7 +71,7 @@ std::vector<unsigned> PGME_PFL_ALGORITHM::cfi_children(const PGM_CHAIN_ELEMENT& 
     for (unsigned c = 0; c < e.get_n_children(7); ++c)
     {
         const PGM_DEVICE* device = e.get_sec_device(c);
-        if (device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI)
+        if (device != nullptr && device->has_feature(PGM_FAMILY_FEATURE::PARALLEL_LOADER_FLASH))
             children.push_back(c);
     }
     return children;

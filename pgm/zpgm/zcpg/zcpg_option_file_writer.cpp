@@ -227,33 +227,40 @@ std::vector<std::string> offered_devices()
     return names;
 }
 
-// The questions of the device's family, in order.
-bool ask_family_questions(DEV_FAMILY_ENUM family, ZCPG_OPTION_DIALOGUE& d)
+// The questions of one set, in the order the dialogue asks them.
+bool ask_questions(PGM_OPTION_QUESTIONS set, ZCPG_OPTION_DIALOGUE& d)
 {
     const char* const YN_PULLUPS = "Press [y]yes or [n]no, [q]quit:";
     const char* const YN_COMPRESSION = "Press [y]yes, [n]no, [q]quit:";
-    switch (family)
+    switch (set)
     {
-    case DEV_FAMILY_MARREL1:
+    case PGM_OPTION_QUESTIONS::LOW_VOLTAGE:
         return d.yes_no("\nUse low voltage:\n", "Press [y]yes or [n]no:, [q]quit", "USE_LOW_VOLTAGE");
-    case DEV_FAMILY_ASC:
+    case PGM_OPTION_QUESTIONS::COMPRESSION_AND_RPD:
         return d.yes_no("\nEnable Compression:\n", YN_COMPRESSION, "BITSTREAM_COMPRESSION") &&
                d.yes_no("\nCreate data config RPD:\n", YN_COMPRESSION, "AUTO_CREATE_RPD");
-    case DEV_FAMILY_MARREL2:
+    case PGM_OPTION_QUESTIONS::PULLUPS_AND_USERCODE:
         return d.yes_no("\nDisable Internal pullups:\n", YN_PULLUPS, "DISABLE_PULLUPS") &&
                d.yes_no("\nEnable Auto Usercode:\n", YN_PULLUPS, "AUTO_USERCODE") &&
                (d.last_yes() || d.user_code()) &&
                d.yes_no("\nAuto Increment JTAG usercode:\n", YN_PULLUPS, "AUTO_INC_JTAG_USERCODE");
-    case DEV_FAMILY_TALLOW:
+    case PGM_OPTION_QUESTIONS::CLOCK_COMPRESSION_USERCODE_AND_PULLUPS:
         return d.clock_source() && d.clock_divisor() &&
                d.yes_no("\nEnable Compression:\n", YN_COMPRESSION, "COMPRESSION") &&
                d.yes_no("\nEnable Auto Usercode:\n", YN_PULLUPS, "AUTO_USERCODE") &&
                (d.last_yes() || d.user_code()) &&
                d.yes_no("\nDisable Internal pullups:\n", YN_PULLUPS, "DISABLE_PULLUPS") &&
                d.yes_no("\nMemory Map File:\n", YN_PULLUPS, "MEMORY_MAP_FILE");
-    default:
-        return true;
     }
+    return true;
+}
+
+// A device of a family without a question set is asked nothing.
+bool ask_device_questions(const PGM_DEVICE& device, ZCPG_OPTION_DIALOGUE& d)
+{
+    const std::optional<uint32_t> set =
+        pgm_family_value(device.get_family_type(), PGM_FAMILY_FEATURE::OPTION_FILE_QUESTIONS);
+    return !set || ask_questions(PGM_OPTION_QUESTIONS(*set), d);
 }
 
 bool write_lines(const FIO_PATH& output, const std::vector<std::string>& lines)
@@ -301,7 +308,7 @@ bool ZCPG_FRAMEWORK::create_option_file()
     if (device == nullptr)
         return false;
     ZCPG_OPTION_DIALOGUE dialogue;
-    if (!ask_family_questions(device->get_family_type(), dialogue) || dialogue.quit)
+    if (!ask_device_questions(*device, dialogue) || dialogue.quit)
         return false;
     return write_lines(m_output_file, dialogue.lines);
 }
