@@ -273,6 +273,22 @@ TEST_F(PfgFrameFile, AProjectsUnreadableCustomFlashDirectoryIsNamedNotKept)
     EXPECT_FALSE(has(lines, "95=")) << lines;
 }
 
+// A custom folder in the user's settings that cannot be read is named once
+// in a warning at open; the window goes on with the built-in database.
+TEST_F(PfgFrameFile, AnUnreadableCustomFolderOfTheSettingsIsNamedAtOpen)
+{
+    GFPDB_QSPI_MGR::set_db_custom_dir("/");
+    cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, "/nonexistent/flashes");
+    MSG_CAPTURE capture;
+    PFG_FRAME_WND* frame = open_window();
+    cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, "");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(capture.texts(MSG_KIND_WARNING),
+              std::vector<std::string>{"The custom flash database folder \"/nonexistent/flashes\" of per-user setting "
+                                       "95 is not used: \"/nonexistent/flashes\" does not exist or can't be read"});
+    EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), "");
+}
+
 // A folder name with a line break would write a setting line of its own
 // into the user's settings: opening the project stores nothing then.
 TEST_F(PfgFrameFile, ACustomFlashDirectoryWithALineBreakWritesNoSettingOfItsOwn)
