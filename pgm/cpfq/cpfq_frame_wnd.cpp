@@ -157,13 +157,29 @@ const CPFQ_FRAME_WND::MODE_LIST CPFQ_FRAME_WND::m_mode_list_for_type[4] = {
     {static_cast<int>(std::size(k_int_conf_mlt_lookup)), k_int_conf_mlt_lookup},
 };
 
+namespace {
+
+// The user's custom flash database folder, when all of it reads; else the
+// window goes on with the built-in database and says so once, naming the
+// setting's folder and what of it cannot be read.
+void cpfq_take_custom_db_dir_from_settings()
+{
+    const std::string directory = GFPDB_QSPI_MGR::get_custom_dir_from_ini();
+    const std::string unreadable = GFPDB_QSPI_MGR::unreadable_custom_path(directory);
+    GFPDB_QSPI_MGR::set_db_custom_dir(unreadable.empty() ? directory : "");
+    if (!unreadable.empty())
+        std::unique_ptr<MSG_W>(MSG_CPFQ::W::CUSTOM_DB_DIR_NOT_READ(directory, unreadable))->post();
+}
+
+}  // namespace
+
 CPFQ_FRAME_WND::CPFQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWidget* parent,
                                Qt::WindowFlags flags)
     : ZUI_FRAME_WND(info, state, parent, flags), m_output_file(CPFQ_OUTPUT_FILE_STR)
 {
     cfg_set_user_ini_int_value(k_converter_session_setting, 0);
     cfg_write_user_ini_file();
-    GFPDB_QSPI_MGR::set_db_custom_dir(GFPDB_QSPI_MGR::get_custom_dir_from_ini());
+    cpfq_take_custom_db_dir_from_settings();
     create_view();
     create_menus();
     create_actions();

@@ -74,4 +74,5 @@
     X(E, FILE_IO_ERROR, 14573, PS, "File name \"%1!s!\" does not exist") \
     X(I, SPI_CLK_RESTRICTION, 11988, P0, "Current design is compliant. File conversion is allowed. However, file conversion is not allowed for internal active serial clock source greater than 12.5 MHz when you enable the CvP and non-volatile design security features") \
     X(W, COF_CVP_NOT_ENABLED_IN_SOF, 14898, P0, "Create CvP files option is enabled in the specified Conversion Setup File. However, this option will be disabled as the current SOF file loaded does not have CvP feature enabled.") \
+    X(W, CUSTOM_DB_DIR_NOT_READ, 206032, PSS, "The custom flash database folder \"%1!s!\" of per-user setting 95 is not used: \"%2!s!\" does not exist or can't be read") \
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // Flags of FIDQ_FRAMEWORK::m_flags.
 enum : uint8_t
@@ -121,6 +122,9 @@ public:
     std::string m_user;
     std::string m_random_sequence_test;
     uint8_t m_flags = 0;
+    // The devices whose injections or random-sequence test were left out
+    // for want of fault-injection support (mark_chain_elements).
+    std::vector<std::string> m_injections_left_out;
     FIDQ_ACTIVE_DEVICE_INFO* m_active_device_info = nullptr;
     uint32_t m_active_device_count = 0;
     uint32_t m_max_index = 0;
@@ -187,6 +191,7 @@ private:
     bool engine_run_watched(bool stop_at_end);
     uint8_t read_operation_letters(const std::string& letters, bool& known);
     void mark_chain_elements();
+    bool random_sequence_test_left() const;
 };
 
 // The engine's state callback during its own prompt (count -2).

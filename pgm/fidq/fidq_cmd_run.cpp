@@ -81,6 +81,20 @@ bool FIDQ_FRAMEWORK::execute()
 
 bool FIDQ_FRAMEWORK::run_main_road()
 {
+    // A run whose every injection went with its device's want of support
+    // has nothing left to do: it fails naming those devices.
+    const bool random_sequence_test = random_sequence_test_left();
+    if ((m_flags & (FIDQ_CMD_FLAG_PROGRAM | FIDQ_CMD_FLAG_INJECT)) == 0 && !random_sequence_test)
+    {
+        std::string names;
+        for (const std::string& name : m_injections_left_out)
+            names += (names.empty() ? "" : ", ") + name;
+        if (names.empty())
+            fidq_cmd_post(MSG_FIDQ_CMD::E::NO_OPERATIONS_SPECIFIED());
+        else
+            fidq_cmd_post(MSG_FIDQ_CMD::E::NOTHING_LEFT_TO_RUN(names));
+        return false;
+    }
     if ((m_flags & FIDQ_CMD_FLAG_PROGRAM) != 0)
     {
         // A design that did not reach its device gets nothing injected.
@@ -90,9 +104,7 @@ bool FIDQ_FRAMEWORK::run_main_road()
     bool result = true;
     if ((m_flags & FIDQ_CMD_FLAG_INJECT) != 0)
         result = inject();
-    else if ((m_flags & (FIDQ_CMD_FLAG_PROGRAM | FIDQ_CMD_FLAG_RANDOM_SEQUENCE_TEST)) == 0)
-        return false;
-    if (result && (m_flags & FIDQ_CMD_FLAG_RANDOM_SEQUENCE_TEST) != 0)
+    if (result && random_sequence_test)
         result = run_random_sequence_test();
     return result;
 }
@@ -382,8 +394,21 @@ bool FIDQ_FRAMEWORK::maps_fit_injections() const
     return true;
 }
 
+// Whether a device kept the random-sequence test it was given: one without
+// fault-injection support loses it (mark_chain_elements).
+bool FIDQ_FRAMEWORK::random_sequence_test_left() const
+{
+    if ((m_flags & FIDQ_CMD_FLAG_RANDOM_SEQUENCE_TEST) == 0)
+        return false;
+    for (uint32_t i = 0; i < m_active_device_count; ++i)
+        if ((m_active_device_info[i].operation & FIDQ_CMD_OP_RANDOM_SEQUENCE_TEST) != 0)
+            return true;
+    return false;
+}
+
 void FIDQ_FRAMEWORK::mark_chain_elements()
 {
+    m_injections_left_out.clear();
     for (uint32_t i = 0; i < m_active_device_count; ++i)
     {
         FIDQ_ACTIVE_DEVICE_INFO& info = m_active_device_info[i];
@@ -402,6 +427,7 @@ void FIDQ_FRAMEWORK::mark_chain_elements()
         {
             info.operation = uint8_t(info.operation & ~injections);
             fidq_cmd_post(MSG_FIDQ_CMD::W::UNSUPPORTED_INJECTION_DEVICE(element->get_device_name()));
+            m_injections_left_out.push_back(element->get_device_name());
         }
         if ((info.operation & FIDQ_CMD_OP_INJECT) != 0)
         {

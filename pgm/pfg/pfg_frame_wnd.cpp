@@ -5,6 +5,7 @@
 #include "pfg_file_assistant.h"
 #include "pfg_gui_internal_error.h"
 #include "pfg_gui_util.h"
+#include "pfg_msgs.h"
 #include "pfg_tab_input_files.h"
 #include "pfg_tab_config_device.h"
 #include "pfg_tab_output_files.h"
@@ -27,6 +28,7 @@
 #include <QAbstractEventDispatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -67,10 +69,26 @@ PFG_WAIT_STATE::~PFG_WAIT_STATE()
 
 // ---------------------------------------------------------------- construction
 
+namespace {
+
+// The user's custom flash database folder, when all of it reads; else the
+// window goes on with the built-in database and says so once, naming the
+// setting's folder and what of it cannot be read.
+void take_custom_db_dir_from_settings()
+{
+    const std::string directory = GFPDB_QSPI_MGR::get_custom_dir_from_ini();
+    const std::string unreadable = GFPDB_QSPI_MGR::unreadable_custom_path(directory);
+    GFPDB_QSPI_MGR::set_db_custom_dir(unreadable.empty() ? directory : "");
+    if (!unreadable.empty())
+        std::unique_ptr<MSG_W>(MSG_PFG::W::CUSTOM_DB_DIR_NOT_READ(directory, unreadable))->post();
+}
+
+}  // namespace
+
 PFG_FRAME_WND::PFG_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWidget* parent, Qt::WindowFlags flags)
     : ZUI_FRAME_WND(info, state, parent, flags), m_generate_watcher(new QFutureWatcher<bool>(this))
 {
-    GFPDB_QSPI_MGR::set_db_custom_dir(GFPDB_QSPI_MGR::get_custom_dir_from_ini());
+    take_custom_db_dir_from_settings();
     m_pfg = std::make_shared<PGM_COMMON_XML_PFG_PFG>();
     m_cache = std::make_shared<PFG_FRAME_WND_CACHE>();
     reset_cache();

@@ -12,6 +12,7 @@
 #include "pfg_file_assistant.h"
 #include "pfg_gui_internal_error.h"
 #include "pfg_gui_util.h"
+#include "pfg_msgs.h"
 #include "pfg_tab_output_files.h"
 #include "pfg_util.h"
 
@@ -19,6 +20,8 @@
 #include "settings.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 
 #include <QMessageBox>
 #include <QTabWidget>
@@ -80,6 +83,32 @@ PGMIO_CONFIG_SCHEME PFG_FRAME_WND::first_mode_offering(PGM_COMMON_XML_PFG_PFG* p
     return PGMIO_ILLEGAL_SCHEME;
 }
 
+namespace {
+
+// Why the project's custom database folder is not taken (a relative folder
+// is the project's own); empty when it reads or the project names none.
+// The project opens all the same, the refusal posted as the project's other
+// refused settings are; taken, the folder would be the user's for later
+// projects too.
+QString custom_db_dir_refusal(const QString& document, PGM_COMMON_XML_PFG_PFG* project)
+{
+    std::string directory;
+    if (!PFG_FILE_ASSISTANT::get_custom_db_dir(project, directory) || directory.empty())
+        return QString();
+    const std::filesystem::path folder(directory);
+    const std::string resolved =
+        folder.is_absolute() ? directory
+                             : (std::filesystem::path(document.toLocal8Bit().toStdString()).parent_path() / folder).string();
+    const std::string unreadable = GFPDB_QSPI_MGR::unreadable_custom_path(resolved);
+    if (unreadable.empty())
+        return QString();
+    return QObject::tr("The custom database folder \"%2\" of the project %1 is not used: \"%3\" does not exist or "
+                       "can't be read")
+        .arg(document, QString::fromLocal8Bit(directory.c_str()), QString::fromLocal8Bit(unreadable.c_str()));
+}
+
+}  // namespace
+
 bool PFG_FRAME_WND::open_file(const QString& given_name)
 {
     bool result = false;
@@ -93,10 +122,14 @@ bool PFG_FRAME_WND::open_file(const QString& given_name)
         std::shared_ptr<PGM_COMMON_XML_PFG_PFG> project(loaded);
         if (refuses_output_names(name, project.get()))
             return;
+        const QString folder_refusal = custom_db_dir_refusal(name, project.get());
         enter_project_folder(name);
         PFG_GUI_UTIL::make_paths_absolute(project.get());
         std::string custom_dir;
-        if (PFG_FILE_ASSISTANT::get_custom_db_dir(project.get(), custom_dir) && !custom_dir.empty())
+        if (!folder_refusal.isEmpty())
+            std::unique_ptr<MSG_E>(MSG_PFG::E::SETTINGS_CHECK_ERROR(folder_refusal.toLocal8Bit().toStdString()))
+                ->post();
+        else if (PFG_FILE_ASSISTANT::get_custom_db_dir(project.get(), custom_dir) && !custom_dir.empty())
         {
             GFPDB_QSPI_MGR::set_db_custom_dir(custom_dir);
             GFPDB_QSPI_MGR::save_custom_dir_to_ini(custom_dir);

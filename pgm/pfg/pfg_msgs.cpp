@@ -9,12 +9,13 @@ const unsigned int pfg_msg_ids[PFG_MSG_ID_COUNT] = {
     PFG_INTEGRITY_CHECK_ERROR_ID,  PFG_CORRUPTED_FILE_ID,                  PFG_CORRUPTED_FILE_WITH_REASON_ID,
     PFG_FILE_TYPE_DOES_NOT_SUPPORT_PFG_SETUP_FILE_ID,                      PFG_CAN_NOT_GENERATE_ID,
     PFG_AUTO_POPULATE_SHARED_PROPERTIES_ID, PFG_AUTO_INHERIT_SHARED_PROPERTIES_ID,
-    PFG_OUTPUT_DIRECTORY_DOES_NOT_EXISTS_ID, PFG_GENERIC_ERROR_ID,
+    PFG_OUTPUT_DIRECTORY_DOES_NOT_EXISTS_ID, PFG_GENERIC_ERROR_ID,           PFG_CUSTOM_DB_DIR_NOT_READ_ID,
 };
 const MSG_POST_TYPE pfg_msg_id_types[PFG_MSG_ID_COUNT] = {
     MSG_POST_TYPE_ERROR, MSG_POST_TYPE_INFO,    MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
     MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,   MSG_POST_TYPE_WARNING, MSG_POST_TYPE_ERROR,
     MSG_POST_TYPE_INFO,  MSG_POST_TYPE_INFO,    MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
+    MSG_POST_TYPE_WARNING,
 };
 
 namespace {
@@ -90,6 +91,16 @@ MSG_W* MSG_PFG::W::FILE_TYPE_DOES_NOT_SUPPORT_PFG_SETUP_FILE(const std::string& 
                           "Remove --save command option to avoid this "
                           "warning./WPFG_FILE_TYPE_DOES_NOT_SUPPORT_PFG_SETUP_FILE",
                           extension.c_str());
+}
+
+MSG_W* MSG_PFG::W::CUSTOM_DB_DIR_NOT_READ(const std::string& directory, const std::string& unreadable)
+{
+    if (suppressed(PFG_CUSTOM_DB_DIR_NOT_READ_ID))
+        return new MSG_W_NULL();
+    return msg_new<MSG_W>(PFG_CUSTOM_DB_DIR_NOT_READ_ID,
+                          "The custom flash database folder \"%1!s!\" of per-user setting 95 is not used: \"%2!s!\" "
+                          "does not exist or can't be read/WPFG_CUSTOM_DB_DIR_NOT_READ",
+                          directory.c_str(), unreadable.c_str());
 }
 
 MSG_I* MSG_PFG::I::PFG_SUCCESSFULLY_SAVED(const std::string& file)

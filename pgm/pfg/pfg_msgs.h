@@ -1,6 +1,6 @@
 // The generator's message catalog MSG_PFG. Its one source is compiled into
 // libpfg_core and into the generator window library libpfgen_gui; each
-// library registers the catalog's twelve error, warning and information
+// library registers the catalog's thirteen error, warning and information
 // numbers when it is loaded. The window library's copy is hidden
 // (PFGEN_GUI_BUILD), so its calls never bind to the core library's copy and
 // both registrations live as long as their own library. The O and YN
@@ -28,6 +28,7 @@ constexpr unsigned int PFG_MIXED_FAMILIES_BITSTREAMS_UNSUPPORTED_ID = 20234;
 constexpr unsigned int PFG_DEVICE_DOES_NOT_SUPPORT_MULTIPLE_BITSTREAMS_ID = 20652;
 constexpr unsigned int PFG_FILE_PRECHECK_FAILED_ID = 20653;
 constexpr unsigned int PFG_OVERWRITE_OPTIONS_ID = 19880;
+constexpr unsigned int PFG_CUSTOM_DB_DIR_NOT_READ_ID = 20810;
 
 #ifdef PFGEN_GUI_BUILD
 #define PFG_MSGS_VISIBILITY __attribute__((visibility("hidden")))
@@ -37,7 +38,7 @@ constexpr unsigned int PFG_OVERWRITE_OPTIONS_ID = 19880;
 
 // The registrar's lists, in the catalog's order (0 error, 1 information,
 // 2 warning).
-constexpr unsigned int PFG_MSG_ID_COUNT = 12;
+constexpr unsigned int PFG_MSG_ID_COUNT = 13;
 extern PFG_MSGS_VISIBILITY const unsigned int pfg_msg_ids[PFG_MSG_ID_COUNT];
 extern PFG_MSGS_VISIBILITY const MSG_POST_TYPE pfg_msg_id_types[PFG_MSG_ID_COUNT];
 
@@ -60,6 +61,7 @@ struct PFG_MSGS_VISIBILITY MSG_PFG
     struct W
     {
         static MSG_W* FILE_TYPE_DOES_NOT_SUPPORT_PFG_SETUP_FILE(const std::string& extension);
+        static MSG_W* CUSTOM_DB_DIR_NOT_READ(const std::string& directory, const std::string& unreadable);
     };
     struct I
     {

@@ -373,6 +373,18 @@ bool PFG_UTIL::check_flash_devices(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XM
         return pfg_fail(error, "Missing configuration device setting.");
     const PFG_FILE_TYPE first_type = pfg_first_output_type(object);
     const bool jtag_indirect = first_type == PFG_JIC_FILE_TYPE || first_type == PFG_PERIPH_JIC_FILE_TYPE;
+    // The custom folder names the flashes a .jic may take: one that cannot
+    // be read would leave the device looked up in the built-in database.
+    std::string custom_dir;
+    const std::string unreadable =
+        jtag_indirect && PFG_FILE_ASSISTANT::get_custom_db_dir(object, custom_dir)
+            ? GFPDB_QSPI_MGR::unreadable_custom_path(custom_dir)
+            : "";
+    if (!unreadable.empty())
+        return fail_setting(error, setting_error,
+                            stl_sprintf("Custom database directory \"%s\" cannot be used: \"%s\" does not exist or "
+                                        "can't be read",
+                                        custom_dir.c_str(), unreadable.c_str()));
     std::unique_ptr<PGM_DEVICE> owned;
     const PGM_DEVICE* record = configuration_device(object, name, jtag_indirect, owned);
     if (record == nullptr)

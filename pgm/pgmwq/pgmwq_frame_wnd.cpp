@@ -51,6 +51,18 @@ constexpr const char* k_source = "pgmwq_frame_wnd";
 // The engine reads this per-user setting; every new window starts it at 0.
 constexpr int k_engine_session_setting = 94;
 
+// The user's custom flash database folder, when all of it reads; else the
+// window goes on with the built-in database and says so once, naming the
+// setting's folder and what of it cannot be read.
+void pgmwq_take_custom_db_dir_from_settings()
+{
+    const std::string directory = GFPDB_QSPI_MGR::get_custom_dir_from_ini();
+    const std::string unreadable = GFPDB_QSPI_MGR::unreadable_custom_path(directory);
+    GFPDB_QSPI_MGR::set_db_custom_dir(unreadable.empty() ? directory : "");
+    if (!unreadable.empty())
+        std::unique_ptr<MSG_W>(MSG_PGMWQ::W::CUSTOM_DB_DIR_NOT_READ(directory, unreadable))->post();
+}
+
 }  // namespace
 
 PGMWQ_FRAME_WND::PGMWQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWidget* parent,
@@ -60,7 +72,7 @@ PGMWQ_FRAME_WND::PGMWQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
     setWindowTitle(QStringLiteral("Programmer"));
     cfg_set_user_ini_int_value(k_engine_session_setting, 0);
     cfg_write_user_ini_file();
-    GFPDB_QSPI_MGR::set_db_custom_dir(GFPDB_QSPI_MGR::get_custom_dir_from_ini());
+    pgmwq_take_custom_db_dir_from_settings();
     create_actions();
     create_menus();
     m_manager = new PGMWQ_MANAGER(this);

@@ -2,7 +2,7 @@
 //
 // Each function creates a message of its kind with its id and filled text
 // and hands it to the caller, who shows it (O, a modal box without parent),
-// asks it (YN, yes only for the answer 6) or posts it (I), then deletes it.
+// asks it (YN, yes only for the answer 6) or posts it (I, W), then deletes it.
 // I::HARDWARE_FREQUENCY_AUTO_ADJUSTED gives an MSG_I_NULL when its id is
 // suppressed. The texts and ids live in pgmwq_msgs_table.h.
 #pragma once
@@ -19,6 +19,7 @@ public:
     MSG_CATALOG_CLASS(O, PGMWQ_MESSAGE_TABLE)
     MSG_CATALOG_CLASS(YN, PGMWQ_MESSAGE_TABLE)
     MSG_CATALOG_CLASS(I, PGMWQ_MESSAGE_TABLE)
+    MSG_CATALOG_CLASS(W, PGMWQ_MESSAGE_TABLE)
 
     // A debug message tagged "PGMWQ" at the level; the short form uses 2.
     static MSG_D* DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...);

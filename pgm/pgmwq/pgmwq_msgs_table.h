@@ -80,4 +80,5 @@
     X(YN, SDM_FLASH_SKIP_HELPER, 20282, P0, "One or more devices configured in the device chain do not support the reconfiguration with factory SDM helper image. Do you want to skip the reconfiguration and continue the operation?") \
     X(YN, RECONFIGURE_DEVICE, 20289, PS, "One or more devices have been configured in the device chain. Are you sure you want to reconfigure the configured devices with %1!s!?") \
     X(YN, USER_CONFIRMATION_FOR_REAL_FUSE_PROGRAM, 20702, P0, "The 'Enable device security using a volatile security key' option has been disabled. The operation will perform real eFuses programming and this is an irreversible operation. Do you want to continue the operation?") \
-    X(I, HARDWARE_FREQUENCY_AUTO_ADJUSTED, 20410, PS, "Hardware frequency is auto-adjusted to %1!s!")
+    X(I, HARDWARE_FREQUENCY_AUTO_ADJUSTED, 20410, PS, "Hardware frequency is auto-adjusted to %1!s!") \
+    X(W, CUSTOM_DB_DIR_NOT_READ, 212061, PSS, "The custom flash database folder \"%1!s!\" of per-user setting 95 is not used: \"%2!s!\" does not exist or can't be read")

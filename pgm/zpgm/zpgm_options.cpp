@@ -281,10 +281,18 @@ bool zpgm_read_bytes(ACF_VARIABLE_TYPE_ENUM, const char* value)
 }
 
 // Names the folder of custom flash programming databases for the flash
-// database of this run.
+// database of this run; a folder, or a database in it, that cannot be read
+// is refused naming it, before any device is touched.
 bool zpgm_gfp_custom_db_dir(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
-    GFPDB_QSPI_MGR::set_db_custom_dir(value != nullptr ? value : "");
+    const std::string directory = value != nullptr ? value : "";
+    const std::string unreadable = GFPDB_QSPI_MGR::unreadable_custom_path(directory);
+    if (!unreadable.empty())
+    {
+        zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(unreadable));
+        return false;
+    }
+    GFPDB_QSPI_MGR::set_db_custom_dir(directory);
     return true;
 }
 

@@ -77,6 +77,12 @@ public:
     // empty text names none.
     static void set_db_custom_dir(const std::string& directory);
     static const std::string& get_db_custom_dir();
+    // What of a custom database folder cannot be read: the folder itself
+    // when it is not a folder that opens, else the first "*.xml" entry that
+    // is not a readable regular file. Empty when all of it reads (and for
+    // an empty text, which names no folder). Every way a folder comes in
+    // asks this before naming it, so nothing of it is left out unsaid.
+    static std::string unreadable_custom_path(const std::string& directory);
     // The user's custom folder: per-user setting GFPDB_CUSTOM_DIR_USER_SETTING
     // (empty when the user named none).
     static std::string get_custom_dir_from_ini();

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -100,6 +102,23 @@ bool GFPDB_QSPI_MGR::device_is_legacy(const std::string& name, bool include_cust
 void GFPDB_QSPI_MGR::set_db_custom_dir(const std::string& directory)
 {
     custom_dir() = directory;
+}
+
+std::string GFPDB_QSPI_MGR::unreadable_custom_path(const std::string& directory)
+{
+    if (directory.empty())
+        return "";
+    DIR* folder = opendir(directory.c_str());
+    if (folder == nullptr)
+        return directory;
+    closedir(folder);
+    for (const std::string& file : xml_files_in(directory))
+    {
+        struct stat status{};
+        if (stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || access(file.c_str(), R_OK) != 0)
+            return file;
+    }
+    return "";
 }
 
 const std::string& GFPDB_QSPI_MGR::get_db_custom_dir()

@@ -4,6 +4,7 @@
 // toolbars, per-user setting 94, and internal errors that end a slot while
 // the window stays.
 #include "cpfq_frame_wnd.h"
+#include "flashdb.h"
 
 #include "cpfq_tcl.h"
 #include "cpfq_test_support.h"
@@ -119,6 +120,22 @@ TEST_F(CpfqFrameWnd, OpensWithItsWidgetsAndResetsSetting94)
 // Opened from another window's menu (not the main window), the converter
 // stands alone at the size the main window's converter takes, every control
 // whole, with no toolbar of compilation buttons it cannot serve.
+// A custom folder in the user's settings that cannot be read is named once
+// in a warning at open; the window goes on with the built-in database.
+TEST_F(CpfqFrameWnd, AnUnreadableCustomFolderOfTheSettingsIsNamedAtOpen)
+{
+    GFPDB_QSPI_MGR::set_db_custom_dir("/");
+    cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, "/nonexistent/flashes");
+    MSG_CAPTURE capture;
+    CPFQ_FRAME_WND* frame = cpfq_test_open();
+    cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, "");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(capture.texts(MSG_KIND_WARNING),
+              std::vector<std::string>{"The custom flash database folder \"/nonexistent/flashes\" of per-user setting "
+                                       "95 is not used: \"/nonexistent/flashes\" does not exist or can't be read"});
+    EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), "");
+}
+
 TEST_F(CpfqFrameWnd, ASecondWindowOpensReadableAtItsOwnSize)
 {
     CPFQ_FRAME_WND* main = cpfq_test_open();

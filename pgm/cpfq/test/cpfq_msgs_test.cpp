@@ -151,6 +151,8 @@ const MESSAGE_ROW k_messages[] = {
      "Current design is compliant. File conversion is allowed. However, file conversion is not allowed for internal active serial clock source greater than 12.5 MHz when you enable the CvP and non-volatile design security features"},
     {"W::COF_CVP_NOT_ENABLED_IN_SOF", [] { return static_cast<MSG_BASE*>(MSG_CPFQ::W::COF_CVP_NOT_ENABLED_IN_SOF()); }, MSG_KIND_WARNING, 14898,
      "Create CvP files option is enabled in the specified Conversion Setup File. However, this option will be disabled as the current SOF file loaded does not have CvP feature enabled."},
+    {"W::CUSTOM_DB_DIR_NOT_READ", [] { return static_cast<MSG_BASE*>(MSG_CPFQ::W::CUSTOM_DB_DIR_NOT_READ("/db", "/db/a.xml")); }, MSG_KIND_WARNING, 206032,
+     "The custom flash database folder \"/db\" of per-user setting 95 is not used: \"/db/a.xml\" does not exist or can't be read"},
 };
 
 std::string kind_letters(MSG_KIND kind)

@@ -539,6 +539,35 @@ TEST_F(FidqCli, AnUnsupportedDeviceIsProgrammedOnly)
     EXPECT_EQ(mapped.err.find("Internal Error"), std::string::npos) << mapped.err;
 }
 
+// A run whose every injection was asked of a device without fault-injection
+// support has nothing left to do: it fails with one error naming the
+// device, not with the warning alone, and the device is left as it was.
+TEST_F(FidqCli, ARunLeftWithNothingToDoFailsNamingTheDevice)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "marrel2", 1);
+    const std::string pof = make({"make", "--device", "ZM2P32", "--seed", "3", "-o", (m_dir / "c.pof").string()});
+    const std::string map = (m_dir / "c.smh").string();
+    std::ofstream(map) << "not a map";
+    settings("FID_ENABLE_RANDOM_SEQUENCE_TEST = on\n");
+    const std::string before = shown("ZM2P32", "flash", "marrel2");
+    const std::string error =
+        "Error (208816): Nothing left to run: fault injection was asked of device(s) ZM2P32 only, which do not "
+        "support it";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-c", CABLE, "-i", "@1=" + pof + "#I"},
+          std::vector<std::string>{"-c", CABLE, "-i", "@1=" + pof + "#i", "-s", "@1=" + map + "#1"},
+          std::vector<std::string>{"-c", CABLE, "-i", "@1=" + pof + "#R"}})
+    {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const RUN run = fid(arguments);
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_NE(run.err.find(error), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(error), run.err.rfind(error)) << "posted once: " << run.err;
+        EXPECT_EQ(run.err.find("Internal Error"), std::string::npos) << run.err;
+        EXPECT_EQ(shown("ZM2P32", "flash", "marrel2"), before);
+    }
+}
+
 // A device whose family injects faults but whose data is not installed is
 // named with the file it was looked for at, before anything is programmed.
 TEST_F(FidqCli, ADeviceWithoutItsInstalledDataIsRefusedBeforeProgramming)

@@ -144,6 +144,22 @@ TEST_F(PfgCmdCli, AJicWithItsMapIsSavedReloadedAndProgrammed)
 
 // Settings that -o refuses end the command line (status 2) with their line
 // on standard output; the framework names the refused word.
+// A custom database folder whose database cannot be read (a folder named
+// as one) is refused naming it when a .jic takes its flash, and no .jic is
+// written: the flash would be looked up in the built-in database alone.
+TEST_F(PfgCmdCli, AJicWithAnUnreadableCustomDatabaseIsRefusedNamingIt)
+{
+    make("in.sof", "ZC10A");
+    std::filesystem::create_directories(m_dir / "flashes" / "inner.xml");
+    const ZENTREL_PROGRAM_RUN run =
+        pfg({"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZC10A", "-o", "device=ZS128", "-o",
+             "custom_db_dir=" + at("flashes"), "in.sof", "out.jic"});
+    EXPECT_NE(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out + run.err, "\"" + at("flashes") + "/inner.xml\" does not exist or can't be read"))
+        << run.out << run.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out.jic"));
+}
+
 TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
 {
     make("in.sof");

@@ -7,6 +7,7 @@
 #include "pfg_tab_output_files.h"
 #include "pfg_xmllint.h"
 
+#include "flashdb.h"
 #include "settings.h"
 #include "vfcq_gui_test.h"
 #include "zentrel_test_text.h"
@@ -242,6 +243,50 @@ TEST_F(PfgFrameFile, AProjectsCustomFlashDirectoryIsKeptPerUser)
     std::ifstream user(m_dir / "config" / "zentrel" / "user.ini");
     const std::string lines((std::istreambuf_iterator<char>(user)), {});
     EXPECT_TRUE(has(lines, "95=" + at("flashes"))) << lines;
+}
+
+// A project's custom folder that cannot be read (here one holding a folder
+// named as a database) is neither taken nor stored as the user's: the open
+// posts the settings error naming it.
+TEST_F(PfgFrameFile, AProjectsUnreadableCustomFlashDirectoryIsNamedNotKept)
+{
+    make_sof("in.sof");
+    fs::create_directories(m_dir / "flashes" / "inner.xml");
+    ASSERT_EQ(tool("zentrel_pfg", {"-c", "-o", "mode=AVSTX8", "in.sof", "out.rbf", "--save=p.pfg"}).status, 0);
+    std::string project = read("p.pfg");
+    const size_t settings_at = project.find("<settings ");
+    ASSERT_NE(settings_at, std::string::npos) << project;
+    project.insert(settings_at + 10, "custom_db_dir=\"" + at("flashes") + "\" ");
+    std::ofstream(m_dir / "p.pfg") << project;
+
+    PFG_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    GFPDB_QSPI_MGR::set_db_custom_dir("");
+    MSG_CAPTURE capture;
+    ASSERT_TRUE(frame->open_file(QString::fromStdString(at("p.pfg"))));
+    const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(has(errors[0], "\"" + at("flashes") + "/inner.xml\" does not exist or can't be read")) << errors[0];
+    EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), "");
+    std::ifstream user(m_dir / "config" / "zentrel" / "user.ini");
+    const std::string lines((std::istreambuf_iterator<char>(user)), {});
+    EXPECT_FALSE(has(lines, "95=")) << lines;
+}
+
+// A custom folder in the user's settings that cannot be read is named once
+// in a warning at open; the window goes on with the built-in database.
+TEST_F(PfgFrameFile, AnUnreadableCustomFolderOfTheSettingsIsNamedAtOpen)
+{
+    GFPDB_QSPI_MGR::set_db_custom_dir("/");
+    cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, "/nonexistent/flashes");
+    MSG_CAPTURE capture;
+    PFG_FRAME_WND* frame = open_window();
+    cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, "");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(capture.texts(MSG_KIND_WARNING),
+              std::vector<std::string>{"The custom flash database folder \"/nonexistent/flashes\" of per-user setting "
+                                       "95 is not used: \"/nonexistent/flashes\" does not exist or can't be read"});
+    EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), "");
 }
 
 // A folder name with a line break would write a setting line of its own

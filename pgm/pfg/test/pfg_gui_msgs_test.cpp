@@ -52,6 +52,9 @@ const CATALOG_CASE CATALOG[] = {
      "Cannot generate Vavarivurir Ivuz Edavivizi Setup File (.pfg) for output file type JAM. The output file type can "
      "only be supported through the -c or --convert command option. Remove --save command option to avoid this "
      "warning."},
+    {[] { return MSG_PFG::W::CUSTOM_DB_DIR_NOT_READ("/db", "/db/a.xml"); }, MSG_KIND_WARNING, 20810,
+     "The custom flash database folder \"/db\" of per-user setting 95 is not used: \"/db/a.xml\" does not exist or "
+     "can't be read"},
 };
 
 void deliver(MSG_BASE* message)
@@ -94,13 +97,14 @@ TEST(PfgGuiMsgs, SuppressedInformationAndWarningsPostNothingErrorsStill)
     EXPECT_TRUE(capture.contains(MSG_KIND_OUTPUT, 20653));
 }
 
-TEST(PfgGuiMsgs, TheLibraryRegistersItsTwelveNumbersButNoQuestions)
+TEST(PfgGuiMsgs, TheLibraryRegistersItsNumbersButNoQuestions)
 {
     const std::pair<unsigned int, MSG_POST_TYPE> registered[] = {
         {19478, MSG_POST_TYPE_ERROR}, {19515, MSG_POST_TYPE_INFO},  {19516, MSG_POST_TYPE_ERROR},
         {20715, MSG_POST_TYPE_ERROR}, {19495, MSG_POST_TYPE_ERROR}, {19504, MSG_POST_TYPE_ERROR},
         {19855, MSG_POST_TYPE_WARNING}, {19856, MSG_POST_TYPE_ERROR}, {20232, MSG_POST_TYPE_INFO},
         {20233, MSG_POST_TYPE_INFO},  {20760, MSG_POST_TYPE_ERROR}, {20809, MSG_POST_TYPE_ERROR},
+        {20810, MSG_POST_TYPE_WARNING},
     };
     ASSERT_EQ(std::size(registered), size_t(PFG_MSG_ID_COUNT));
     for (size_t i = 0; i < std::size(registered); ++i)

@@ -96,6 +96,22 @@ TEST_F(PgmwqFrameWnd, FactoryOpensTheWindowAndResetsTheEngineSetting)
     EXPECT_FALSE(vfcq_test_screenshot(frame).isEmpty());
 }
 
+// A custom folder in the user's settings that cannot be read is named once
+// in a warning at open; the window goes on with the built-in database.
+TEST_F(PgmwqFrameWnd, AnUnreadableCustomFolderOfTheSettingsIsNamedAtOpen)
+{
+    GFPDB_QSPI_MGR::set_db_custom_dir(m_program_folder.path().toStdString());
+    cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, "/nonexistent/flashes");
+    MSG_CAPTURE capture;
+    PGMWQ_FRAME_WND* frame = open_window(true);
+    cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, "");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(capture.texts(MSG_KIND_WARNING),
+              std::vector<std::string>{"The custom flash database folder \"/nonexistent/flashes\" of per-user setting "
+                                       "95 is not used: \"/nonexistent/flashes\" does not exist or can't be read"});
+    EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), "");
+}
+
 TEST_F(PgmwqFrameWnd, CompanionProgramStartsOncePerWindowWithJtag)
 {
     const QString record = m_program_folder.path() + "/arguments.txt";

@@ -165,6 +165,8 @@ const MESSAGE_ROW k_messages[] = {
      "The 'Enable device security using a volatile security key' option has been disabled. The operation will perform real eFuses programming and this is an irreversible operation. Do you want to continue the operation?"},
     {"I::HARDWARE_FREQUENCY_AUTO_ADJUSTED", [] { return static_cast<MSG_BASE*>(MSG_PGMWQ::I::HARDWARE_FREQUENCY_AUTO_ADJUSTED("x y.sof")); }, MSG_KIND_INFO, 20410, "IPGMWQ_HARDWARE_FREQUENCY_AUTO_ADJUSTED",
      "Hardware frequency is auto-adjusted to x y.sof"},
+    {"W::CUSTOM_DB_DIR_NOT_READ", [] { return static_cast<MSG_BASE*>(MSG_PGMWQ::W::CUSTOM_DB_DIR_NOT_READ("/db", "/db/a.xml")); }, MSG_KIND_WARNING, 212061, "WPGMWQ_CUSTOM_DB_DIR_NOT_READ",
+     "The custom flash database folder \"/db\" of per-user setting 95 is not used: \"/db/a.xml\" does not exist or can't be read"},
 };
 
 TEST(PgmwqMsgs, EveryMessageHasItsKindIdKeyAndText)
@@ -181,7 +183,7 @@ TEST(PgmwqMsgs, EveryMessageHasItsKindIdKeyAndText)
         EXPECT_EQ(message->get_text(), row.text);
         EXPECT_TRUE(ids.insert(row.id).second) << "id used twice: " << row.id;
     }
-    EXPECT_EQ(std::size(k_messages), 72u);
+    EXPECT_EQ(std::size(k_messages), 73u);
 }
 
 TEST(PgmwqMsgs, AcknowledgedMessageReachesTheReportAsShown)

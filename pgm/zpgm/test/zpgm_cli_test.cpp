@@ -683,6 +683,41 @@ TEST_F(ZpgmCli, ContradictingOptionsAreRefusedBeforeTheBoardIsTouched)
     }
 }
 
+// A custom database folder that cannot be read, or a database in it that
+// cannot, is refused naming it before the board is touched: the run would
+// go on with the built-in database alone.
+TEST_F(ZpgmCli, ACustomDatabaseFolderThatCannotBeReadIsRefused)
+{
+    use_boards("sram_chain");
+    const std::string sof = make_file("ZT1A", "design.sof");
+    fs::create_directories(m_dir / "db_with_folder" / "inner.xml");
+    std::ofstream(m_dir / "plain.txt") << "not a folder\n";
+    const struct
+    {
+        std::string folder;
+        std::string unreadable;
+    } refused[] = {
+        {"/nonexistent", "/nonexistent"},
+        {(m_dir / "plain.txt").string(), (m_dir / "plain.txt").string()},
+        {(m_dir / "db_with_folder").string(), (m_dir / "db_with_folder" / "inner.xml").string()},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.folder);
+        const RUN run_of = run({"-c", "1", "-m", "JTAG", "--custom_db_dir=" + c.folder, "-o", "p;" + sof + "@1"});
+        EXPECT_EQ(run_of.status, 2) << run_of.out << run_of.err;
+        EXPECT_TRUE(has(run_of, "Error (213009): File name \"" + c.unreadable + "\" does not exist or can't be read"))
+            << run_of.err;
+        EXPECT_FALSE(has(run_of, "Started Programmer operation")) << run_of.out;
+        EXPECT_EQ(shown_on("sram_chain", "1", "configuration"), "unconfigured");
+    }
+    fs::create_directories(m_dir / "empty_db");
+    const RUN ran = run({"-c", "1", "-m", "JTAG", "--custom_db_dir=" + (m_dir / "empty_db").string(), "-o",
+                         "p;" + sof + "@1"});
+    EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+    EXPECT_EQ(shown_on("sram_chain", "1", "configuration"), "user mode");
+}
+
 // Partial-reconfiguration and trace strings mark the scanned devices. The
 // PR family runs the images (these devices run no design with a PR
 // controller, and the first one no secure device manager, which would take

@@ -239,8 +239,10 @@ const OPTION_CASE option_cases[] = {
          EXPECT_TRUE(f.m_bkp_test);
          EXPECT_FALSE(f.m_run_device_flow);
      }},
-    {"custom_db_dir", "/opt/flashdb", no_preparation,
-     [](const FRAMEWORK&) { EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), "/opt/flashdb"); }},
+    {"custom_db_dir", "/", no_preparation,
+     [](const FRAMEWORK&) { EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), "/"); }},
+    {"custom_db_dir", "/nonexistent", no_preparation,
+     [](const FRAMEWORK&) { EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), "/"); }, false, 213009},
 };
 
 TEST(ZpgmOptions, EveryOptionIsAcceptedCheckedAndRecorded)

@@ -467,6 +467,19 @@ TEST_F(ZcpgCli, AnOptionOfAnotherOutputIsRefusedNamingItAndTheOlderOutputStays)
     EXPECT_NE(read_text(m_dir / "out.hexout").find(":"), std::string::npos);
 }
 
+// A custom database folder that cannot be read is refused naming it, and
+// no .jic is written: the conversion would take the built-in database.
+TEST_F(ZcpgCli, ACustomDatabaseFolderThatCannotBeReadIsRefused)
+{
+    make_sof("ZT1A", "5", "in.sof");
+    const RUN refused = run({"-c", "--custom_db_dir=/nonexistent", "-d", "ZS16", "-s", "ZT1A", "in.sof", "out.jic"});
+    EXPECT_EQ(refused.status, 2) << refused.out << refused.err;
+    EXPECT_NE(refused.err.find("Error (213009): File name \"/nonexistent\" does not exist or can't be read"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out.jic"));
+}
+
 // A check made for one way in holds on every way that carries it: the
 // command line, a conversion setup file and a chain description give the
 // same refusal, nothing is written and every file of the folder (older

@@ -211,8 +211,12 @@ const HANDLER_CASE handler_cases[] = {
     // Before convert the custom folder is not named at all.
     {{{"custom_db_dir", "/opt/db"}}, true, "",
      [](const FRAMEWORK&) { EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), ""); }},
-    {{{"convert", nullptr}, {"custom_db_dir", "/opt/db"}}, true, "",
-     [](const FRAMEWORK&) { EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), "/opt/db"); }},
+    {{{"convert", nullptr}, {"custom_db_dir", "/"}}, true, "",
+     [](const FRAMEWORK&) { EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), "/"); }},
+    // A folder that cannot be read is refused naming it, and not named.
+    {{{"convert", nullptr}, {"custom_db_dir", "/nonexistent"}}, false,
+     "File name \"/nonexistent\" does not exist or can't be read",
+     [](const FRAMEWORK&) { EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), ""); }},
 };
 
 TEST(ZcpgOptions, EveryHandlerRefusesChecksAndStores)
