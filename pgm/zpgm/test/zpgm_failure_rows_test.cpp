@@ -904,7 +904,6 @@ TEST_F(ZpgmActiveSerialRows, AHalfSizeFlashSaysItsVerifyAndExamineCoveredTheFirs
     ::setenv("ZENTREL_SIM_BOARDS", "asc_half", 1);
     std::filesystem::remove_all(m_dir / "state");
     make({"--device", "ZS16", "--size", std::to_string(0x200000), "--seed", "4", "-o", "s16.pof"});
-    const std::string SIZES = "(.pof), 16Mb, is larger than the Serial Flash device, 8Mb at device 1 -- ";
     const ZENTREL_PROGRAM_RUN programmed = as({"p;s16.pof"});
     ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
     EXPECT_EQ(count_of(programmed.err, "Warning (209074)"), 1u) << programmed.err;
@@ -912,18 +911,14 @@ TEST_F(ZpgmActiveSerialRows, AHalfSizeFlashSaysItsVerifyAndExamineCoveredTheFirs
 
     const ZENTREL_PROGRAM_RUN verified = as({"v;s16.pof"});
     EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
-    EXPECT_EQ(count_of(verified.err, "Warning (209097): The attached JTAG Indirect Configuration File (.jic) or "
-                                     "Programming Object File " + SIZES +
-                                     "only the first 8Mb of the file data were verified against the device\n"),
-              1u)
+    EXPECT_EQ(count_of(verified.err, "Warning (209097): Only the first 8Mb of the 16Mb JTAG Indirect Configuration File (.jic) or "
+        "Programming Object File (.pof) data were verified: the Serial Flash device at device 1 holds 8Mb\n"), 1u)
         << verified.err;
 
     const ZENTREL_PROGRAM_RUN examined = as({"e;out.pof;ZS16"});
     EXPECT_EQ(examined.status, 0) << examined.out << examined.err;
-    EXPECT_EQ(count_of(examined.err, "Warning (209098): The examined data, 16Mb, is larger than the Serial Flash "
-                                     "device, 8Mb at device 1 -- only the first 8Mb were read from the device; the "
-                                     "rest of the examined data is blank, not read\n"),
-              1u)
+    EXPECT_EQ(count_of(examined.err, "Warning (209098): Only the first 8Mb of the 16Mb examined data were read: the Serial Flash device at "
+        "device 1 holds 8Mb; the rest of the examined data is blank, not read\n"), 1u)
         << examined.err;
 
     // A whole flash's worth says nothing of a first part.

@@ -1142,13 +1142,10 @@ TEST_F(SflRuns, TheJicsFlashCountAndModeWordReachTheFlashes)
 TEST_F(SflRuns, AHalfSizeFlashSaysItsVerifyAndExamineCoveredTheFirstHalf)
 {
     const std::string file = jic("h.jic", FLASH_BYTES, 19);
-    const std::string SIZES = "16Mb, is larger than the Serial Flash device, 8Mb at device 1 -- ";
-    const std::string VERIFIED = "Warning (209097): The attached JTAG Indirect Configuration File (.jic) or "
-                                 "Programming Object File (.pof), " + SIZES +
-                                 "only the first 8Mb of the file data were verified against the device\n";
-    const std::string EXAMINED = "Warning (209098): The examined data, " + SIZES +
-                                 "only the first 8Mb were read from the device; the rest of the examined data is "
-                                 "blank, not read\n";
+    const std::string VERIFIED = "Warning (209097): Only the first 8Mb of the 16Mb JTAG Indirect Configuration File (.jic) or "
+        "Programming Object File (.pof) data were verified: the Serial Flash device at device 1 holds 8Mb\n";
+    const std::string EXAMINED = "Warning (209098): Only the first 8Mb of the 16Mb examined data were read: the Serial Flash device at "
+        "device 1 holds 8Mb; the rest of the examined data is blank, not read\n";
     const auto count_of = [](const std::string& text, const std::string& piece) {
         size_t n = 0;
         for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
