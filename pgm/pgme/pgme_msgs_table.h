@@ -128,6 +128,8 @@
     X(W, WARN_CFI_IP_SIZE_MISMATCH, 209070, PIII, "The attached CFI Flash device, CFI_%1!d!Mb, is larger than the size selected in the PFL Ipmodule, CFI_%2!d!Mb -- %3!d! higher-order address lines are assumed to be driven low during PFL ipmodule operation") \
     X(W, PGME_SPI_SPECIAL_SUPPORT, 209074, PIII, "The attached JTAG Indirect Configuration File (.jic) or Programming Object File (.pof), %1!d!Mb, is larger than the Serial Flash device, %2!d!Mb at device %3!d! -- Only the first %2!d!Mb JTAG Indirect Configuration File or Programming Object File data will be programmed to the device") \
     X(W, WARN_POF_SIZE_IS_SMALLER_THAN_CFI_FLASH_SIZE, 209078, PIII, "The Programmer Object File assigned to device %3!d! (CFI_%2!d!Mb) is for a smaller capacity device (CFI_%1!d!Mb).") \
+    X(W, PGME_SPI_VERIFIED_FIRST_PART_ONLY, 209097, PIII, "Only the first %2!d!Mb of the %1!d!Mb JTAG Indirect Configuration File (.jic) or Programming Object File (.pof) data were verified: the Serial Flash device at device %3!d! holds %2!d!Mb") \
+    X(W, PGME_SPI_EXAMINED_FIRST_PART_ONLY, 209098, PIII, "Only the first %2!d!Mb of the %1!d!Mb examined data were read: the Serial Flash device at device %3!d! holds %2!d!Mb; the rest of the examined data is blank, not read") \
     X(O, SFL_CANT_PROGRAM_UNKNOWN_DEVICE_CHAIN, 209076, P0, "Operation on ASP configuration devices fails because the JTAG chain contains unknown device.") \
     X(E, PLUGIN_PATH_NOT_ABSOLUTE, 20530, PS, "Cannot load %1!s! plugin object. Specify the plugin object by its absolute path.") \
     X(E, PLUGIN_WRITABLE_BY_OTHERS, 20531, PS, "Cannot load %1!s! plugin object. Other users can modify the file; remove their write permission before you use it.") \

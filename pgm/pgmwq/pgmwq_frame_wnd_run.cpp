@@ -229,18 +229,27 @@ void PGMWQ_FRAME_WND::on_stop_action()
     update_action(QModelIndex());
 }
 
+// True when no run was cut short: a worker that had already ended (its
+// end still queued, as after a script that did not wait for it) or that
+// passed in spite of the stop finished its run.
 bool PGMWQ_FRAME_WND::stop_workers()
 {
     if (!m_programming_thread)
         return true;
-    m_manager->m_programmer->set_user_stop(true);
-    TOVA2_PROGRAMMER_ENGINE::set_user_stop(true);
-    m_stop_requested = true;
+    const bool ended_by_itself = m_programming_thread->isFinished();
+    if (!ended_by_itself)
+    {
+        m_manager->m_programmer->set_user_stop(true);
+        TOVA2_PROGRAMMER_ENGINE::set_user_stop(true);
+        m_stop_requested = true;
+    }
     // While it runs down the worker may wait for this thread (a removed
     // element's row is detached here): its calls are served meanwhile. Its
-    // end, when it comes first, is taken as on any other run.
-    while (m_programming_thread && !m_programming_thread->wait(k_join_poll_ms))
+    // end, queued last, is taken as on any other run.
+    do
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    while (m_programming_thread && !m_programming_thread->wait(k_join_poll_ms));
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     if (m_programming_thread)
     {
         delete std::exchange(m_programming_thread, nullptr);
@@ -251,7 +260,7 @@ bool PGMWQ_FRAME_WND::stop_workers()
     }
     // What the worker posted for the window has nobody to serve it now.
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-    return false;
+    return ended_by_itself || (m_finished_run && m_finished_run->passed);
 }
 
 void PGMWQ_FRAME_WND::clear_device_element(PGM_CHAIN_ELEMENT* element)

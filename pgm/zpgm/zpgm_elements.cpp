@@ -139,17 +139,19 @@ PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::place_element(PGM_CHAIN_ELEMENT* element, con
     if (position)
     {
         p = *position;
+        // Outside JTAG mode there is no chain to count against: the
+        // position itself is the fault.
+        if (check_replacement && m_mode != PGM_JTAG)
+        {
+            zpgm_post(MSG_ZPGM::E::DEV_INDEX_NOT_ALLOWED(p + 1));
+            return nullptr;
+        }
         if (p < 0 || size_t(p) >= m_chain.size())
         {
             zpgm_post(MSG_ZPGM::E::CHAIN_IS_SMALLER(p + 1));
             return nullptr;
         }
         m_explicit_position = true;
-        if (check_replacement && m_mode != PGM_JTAG)
-        {
-            zpgm_post(MSG_ZPGM::E::DEV_INDEX_NOT_ALLOWED(p + 1));
-            return nullptr;
-        }
         // Two strings for one device meet in replace_element, which merges
         // them when they ask for different parts of it.
         if (!check_replacement && has_requests(*m_chain[size_t(p)]))

@@ -1,6 +1,8 @@
 // Blank check, verify and examine of the active-serial flash: reads of at
 // most 2048 bytes from address 0, compared with the blank flash or the
-// bit-reversed data, or handed to the element in the file's bit order.
+// bit-reversed data, or handed to the element in the file's bit order. A
+// half-size flash holds only the first half of a 16 Mbit file: verify and
+// examine say that they covered that half only.
 #include "pgme_asc_algorithm.h"
 
 #include "pgme_msgs.h"
@@ -69,7 +71,10 @@ bool PGME_ASC_ALGORITHM::verify()
     build_rev_data();
     set_progress(0, 1);
     pgme_post(MSG_PGME::I::PERFORMING_VERIFY_ON_DEVICE("", 1));
-    return compare(handled_bytes(false), PGM_OP_VERIFY, m_aai_mode ? 2 : READ_CHUNK, m_rev_data.data());
+    const uint64_t n = handled_bytes(false);
+    if (n < file_bits() / 8)
+        pgme_post(MSG_PGME::W::PGME_SPI_VERIFIED_FIRST_PART_ONLY(16, 8, 1));
+    return compare(n, PGM_OP_VERIFY, m_aai_mode ? 2 : READ_CHUNK, m_rev_data.data());
 }
 
 bool PGME_ASC_ALGORITHM::exam()
@@ -82,6 +87,8 @@ bool PGME_ASC_ALGORITHM::exam()
     set_progress(0, 1);
     pgme_post(MSG_PGME::I::PERFORMING_EXAMINE_ON_DEVICE(1));
     const uint64_t read_bytes = handled_bytes(false);
+    if (read_bytes < n)
+        pgme_post(MSG_PGME::W::PGME_SPI_EXAMINED_FIRST_PART_ONLY(16, 8, 1));
     VJI_ERROR code = VJI_NO_ERROR;
     uint64_t offset = 0;
     for (; offset < read_bytes && !user_stopped(); offset += READ_CHUNK)

@@ -178,6 +178,7 @@ private:
     unsigned speed_register_bits(unsigned device) const;
     uint64_t flash_bytes(unsigned device) const;
     uint64_t flash_data_bytes(unsigned device, bool warn, const char* maker = "ATMEL") const;
+    void post_first_part_only(unsigned mode) const;
     bool factory_rule() const;
     bool load_data_register(unsigned code, unsigned target);
     void wait_us(unsigned microseconds);

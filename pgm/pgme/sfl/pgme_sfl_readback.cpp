@@ -200,6 +200,7 @@ bool PGME_SFL_ALGORITHM::verify_legacy(unsigned position, unsigned mode)
 {
     set_sfl_active_device(0, position, 0, mode);
     const uint64_t total = start_read_back();
+    post_first_part_only(mode);
     set_progress(0, 1);
     post_read_back_start(mode, "");
     bool ok = true;
@@ -246,6 +247,7 @@ bool PGME_SFL_ALGORITHM::verify_enhanced(unsigned position, unsigned mode)
     post_read_back_start(mode, "standard ");
     bool any = set_sfl_active_device(0, position, 0, mode);
     const uint64_t total = start_read_back();
+    post_first_part_only(mode);
     bool ok = true;
     for (uint64_t address = 0; ok && any && address < total; address += PAGE_BYTES)
     {

@@ -66,6 +66,18 @@ uint64_t PGME_SFL_ALGORITHM::flash_data_bytes(unsigned device, bool warn, const 
     return bytes / 2;
 }
 
+// Verify and examine of a half-size flash cover its half of the image
+// only: said once per device, so no reader takes the rest as compared.
+void PGME_SFL_ALGORITHM::post_first_part_only(unsigned mode) const
+{
+    if (mode != PGM_OP_VERIFY && mode != PGM_OP_EXAMINE)
+        return;
+    for (unsigned i = 0; i < n_devices(); ++i)
+        if (active(i) && flash_data_bytes(i, false) < data_bytes(i))
+            pgme_post(mode == PGM_OP_VERIFY ? MSG_PGME::W::PGME_SPI_VERIFIED_FIRST_PART_ONLY(16, 8, int(i + 1))
+                                            : MSG_PGME::W::PGME_SPI_EXAMINED_FIRST_PART_ONLY(16, 8, int(i + 1)));
+}
+
 bool PGME_SFL_ALGORITHM::factory_rule() const
 {
     return cfg_is_on("PGME_SFL_FACTORY_OPTION_ONLY", false) ||
@@ -493,6 +505,7 @@ bool PGME_SFL_ALGORITHM::verify_enhanced_speed_mode(unsigned position, unsigned 
     set_progress(0, 1);
     post_read_back_start(mode, crc ? "CRC " : "standard ");
     set_sfl_active_device(0, position, 0, mode);
+    post_first_part_only(mode);
     std::vector<bool> was_active(n_devices());
     for (unsigned i = 0; i < n_devices(); ++i)
     {

@@ -68,7 +68,7 @@ std::string expected_text(const std::string& text)
 TEST(PgmeMessages, EveryMessageBuildsWithItsIdKindAndText)
 {
     std::vector<BUILT> built = build_every_message();
-    ASSERT_EQ(built.size(), 125u);
+    ASSERT_EQ(built.size(), 127u);
     std::map<char, int> per_kind;
     const std::map<char, MSG_KIND> kinds = {
         {'E', MSG_KIND_ERROR}, {'I', MSG_KIND_INFO}, {'W', MSG_KIND_WARNING}, {'O', MSG_KIND_OUTPUT}};
@@ -83,7 +83,7 @@ TEST(PgmeMessages, EveryMessageBuildsWithItsIdKindAndText)
     }
     EXPECT_EQ(per_kind['E'], 84);
     EXPECT_EQ(per_kind['I'], 31);
-    EXPECT_EQ(per_kind['W'], 9);
+    EXPECT_EQ(per_kind['W'], 11);
     EXPECT_EQ(per_kind['O'], 1);
 }
 

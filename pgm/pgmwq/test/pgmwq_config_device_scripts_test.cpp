@@ -88,3 +88,54 @@ TEST_F(PgmwqConfigDeviceScripts, AStartThatTheBoardFailsFailsTheScriptNamingTheC
     for (const ROW& row : rows)
         run_row(row);
 }
+
+namespace {
+
+// A script that ends after Start, not waiting for the run: the program's end
+// stops a run still going, and says so; a run that went to its end (before,
+// or in spite of the stop) is no run cut short.
+class PgmwqUnwaitedStartScripts : public ZENTREL_WINDOW_SCRIPT_TEST
+{
+protected:
+    PgmwqUnwaitedStartScripts() : ZENTREL_WINDOW_SCRIPT_TEST("unwaited_", "") {}
+};
+
+}  // namespace
+
+TEST_F(PgmwqUnwaitedStartScripts, ARunThatEndedIsNotReportedAsCutShort)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "sorvik_chain", 1);
+    const std::string file = path("ZK7032S.pof");
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZK7032S", "--seed", "1", "-o", file}).status, 0);
+    const std::string text = "pgmwq_frame_trigger_hardware_setup -script [list {pgmwq_hsdlg_trigger_select_hardware "
+                             "-hardware {ByteLancer II} -server Local}]\n"
+                             "pgmwq_frame_trigger_auto_detect\n"
+                             "pgmwq_frame_trigger_item_selection -position 1\n"
+                             "pgmwq_frame_trigger_change_file -path {" + file + "}\n"
+                             "pgmwq_frame_trigger_operation_checkbox -operation {program} -position 1\n"
+                             "pgmwq_frame_trigger_start\n";
+    // Where the run stands when the script ends is up to the two threads:
+    // Start again until one run went to its end.
+    bool ended = false;
+    for (int attempt = 0; attempt < 10 && !ended; ++attempt)
+    {
+        SCOPED_TRACE(attempt);
+        std::filesystem::remove_all(m_dir / "state");
+        const ZENTREL_PROGRAM_RUN run = script("zentrel_pgmw", text);
+        expect_no_crash(run);
+        ended = has(run, "Info (209011): Successfully performed operation(s)");
+        if (ended)
+        {
+            EXPECT_FALSE(has(run, "291009")) << run.err;
+            EXPECT_EQ(run.status, 0) << run.out << run.err;
+            // The device holds the file: the run did go to its end.
+            EXPECT_EQ(tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "v;" + file + "@2"}).status, 0);
+        }
+        else
+        {
+            EXPECT_TRUE(has(run, "Error (291009): The program ended during a run")) << run.out << run.err;
+            EXPECT_NE(run.status, 0);
+        }
+    }
+    EXPECT_TRUE(ended) << "no run went to its end";
+}

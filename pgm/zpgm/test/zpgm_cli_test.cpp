@@ -540,7 +540,8 @@ TEST_F(ZpgmCli, ActiveSerialStringsAppendTheirDevices)
 
     const RUN beyond = run({"-c", "1", "-m", "AS", "-o", "pv;" + pof + "@1"});
     EXPECT_EQ(beyond.status, 2);
-    EXPECT_NE(beyond.err.find("Error (213021): Device index 1 must be less"), std::string::npos);
+    EXPECT_NE(beyond.err.find("Error (213022): Device index 1 can be used only in JTAG mode"), std::string::npos)
+        << beyond.err;
     const RUN placed = run({"-c", "1", "-m", "AS", "-o", "pv;" + pof, "-o", "b;ZS16@1"});
     EXPECT_EQ(placed.status, 2);
     EXPECT_NE(placed.err.find("Error (213022): Device index 1 can be used only in JTAG mode -- remove device index 1 "

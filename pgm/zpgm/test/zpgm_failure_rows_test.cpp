@@ -874,3 +874,86 @@ TEST_F(ZpgmCpldRows, AChainDescriptionsOptionNoDeviceTakesIsNamedAsNotUsed)
 }
 
 }  // namespace
+
+namespace {
+
+// Active serial on the half-size flash: a 16 Mbit file is compared and read
+// in its first half only, and verify and examine say so; and a device index,
+// which active serial has no place for, is refused as such.
+class ZpgmActiveSerialRows : public ZpgmFailureRows
+{
+protected:
+    ZENTREL_PROGRAM_RUN as(const std::vector<std::string>& operations) const
+    {
+        std::vector<std::string> words = {"-c", "1", "-m", "AS"};
+        for (const std::string& operation : operations)
+            words.insert(words.end(), {"-o", operation});
+        return tool("zentrel_pgm", words);
+    }
+    static size_t count_of(const std::string& text, const std::string& piece)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(ZpgmActiveSerialRows, AHalfSizeFlashSaysItsVerifyAndExamineCoveredTheFirstHalf)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "asc_half", 1);
+    std::filesystem::remove_all(m_dir / "state");
+    make({"--device", "ZS16", "--size", std::to_string(0x200000), "--seed", "4", "-o", "s16.pof"});
+    const ZENTREL_PROGRAM_RUN programmed = as({"p;s16.pof"});
+    ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+    EXPECT_EQ(count_of(programmed.err, "Warning (209074)"), 1u) << programmed.err;
+    EXPECT_EQ(count_of(programmed.err, "Warning (209097)"), 0u) << programmed.err;
+
+    const ZENTREL_PROGRAM_RUN verified = as({"v;s16.pof"});
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+    EXPECT_EQ(count_of(verified.err, "Warning (209097): Only the first 8Mb of the 16Mb JTAG Indirect Configuration File (.jic) or "
+        "Programming Object File (.pof) data were verified: the Serial Flash device at device 1 holds 8Mb\n"), 1u)
+        << verified.err;
+
+    const ZENTREL_PROGRAM_RUN examined = as({"e;out.pof;ZS16"});
+    EXPECT_EQ(examined.status, 0) << examined.out << examined.err;
+    EXPECT_EQ(count_of(examined.err, "Warning (209098): Only the first 8Mb of the 16Mb examined data were read: the Serial Flash device at "
+        "device 1 holds 8Mb; the rest of the examined data is blank, not read\n"), 1u)
+        << examined.err;
+
+    // A whole flash's worth says nothing of a first part.
+    make({"--device", "ZS16", "--size", std::to_string(0x100000), "--seed", "4", "-o", "s8.pof"});
+    ASSERT_EQ(as({"p;s8.pof"}).status, 0);
+    const ZENTREL_PROGRAM_RUN whole = as({"v;s8.pof"});
+    EXPECT_EQ(whole.status, 0) << whole.out << whole.err;
+    EXPECT_EQ(whole.err.find("Warning (20909"), std::string::npos) << whole.err;
+}
+
+TEST_F(ZpgmActiveSerialRows, ADeviceIndexIsRefusedAsNoPlaceOfActiveSerial)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "asc", 1);
+    const struct
+    {
+        std::vector<std::string> operations;
+        int index;
+    } rows[] = {
+        {{"v;KELSO128.pof@1", "b;KELSO128.pof@2"}, 1},
+        {{"v;KELSO128.pof@2"}, 2},
+        {{"v;KELSO128.pof", "b;KELSO128.pof@1"}, 1},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.operations.back());
+        const ZENTREL_PROGRAM_RUN r = as(row.operations);
+        EXPECT_EQ(r.status, 2) << r.out << r.err;
+        const std::string index = std::to_string(row.index);
+        EXPECT_EQ(count_of(r.err, "Error (213022): Device index " + index +
+                                      " can be used only in JTAG mode -- remove device index " + index +
+                                      " or use JTAG mode\n"),
+                  1u)
+            << r.err;
+        EXPECT_EQ(r.err.find("213021"), std::string::npos) << "a chain the mode has not: " << r.err;
+    }
+}
+
+}  // namespace

@@ -1136,3 +1136,37 @@ TEST_F(SflRuns, TheJicsFlashCountAndModeWordReachTheFlashes)
         EXPECT_NE(registers(micron).find(row.registers), std::string::npos) << registers(micron);
     }
 }
+
+// Verify and examine of the half-size flash say that they covered the
+// first half of the image only, once each, in page and speed mode.
+TEST_F(SflRuns, AHalfSizeFlashSaysItsVerifyAndExamineCoveredTheFirstHalf)
+{
+    const std::string file = jic("h.jic", FLASH_BYTES, 19);
+    const std::string VERIFIED = "Warning (209097): Only the first 8Mb of the 16Mb JTAG Indirect Configuration File (.jic) or "
+        "Programming Object File (.pof) data were verified: the Serial Flash device at device 1 holds 8Mb\n";
+    const std::string EXAMINED = "Warning (209098): Only the first 8Mb of the 16Mb examined data were read: the Serial Flash device at "
+        "device 1 holds 8Mb; the rest of the examined data is blank, not read\n";
+    const auto count_of = [](const std::string& text, const std::string& piece) {
+        size_t n = 0;
+        for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+            ++n;
+        return n;
+    };
+    for (int version : {0, 1, 3})
+    {
+        SCOPED_TRACE(version);
+        const std::string fpga = board("half_said" + std::to_string(version),
+                                       R"({"kind": "sfl", "version": )" + std::to_string(version) +
+                                           R"(, "flash": {"size": "0x100000", "id": "0x1F4501", "signature": "0"}})");
+        const ZENTREL_PROGRAM_RUN programmed = run(fpga, "p;" + file + "@1");
+        ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+        EXPECT_EQ(count_of(programmed.err, "Warning (20909"), 0u) << programmed.err;
+        const ZENTREL_PROGRAM_RUN verified = run(fpga, "v;" + file + "@1");
+        EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+        EXPECT_EQ(count_of(verified.err, VERIFIED), 1u) << verified.err;
+        const std::string out = (m_dir / ("half_said" + std::to_string(version) + ".jic")).string();
+        const ZENTREL_PROGRAM_RUN examined = run(fpga, "e;" + out + ";ZS16@1");
+        EXPECT_EQ(examined.status, 0) << examined.out << examined.err;
+        EXPECT_EQ(count_of(examined.err, EXAMINED), 1u) << examined.err;
+    }
+}
