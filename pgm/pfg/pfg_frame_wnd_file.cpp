@@ -88,7 +88,7 @@ namespace {
 // Why the project's custom database folder is not taken (a relative folder
 // is the project's own); empty when it reads or the project names none.
 // The project opens all the same, the refusal posted as the project's other
-// refused settings are; taken, the folder would be the user's for later
+// refused settings are; stored, the folder would be the user's for later
 // projects too.
 QString custom_db_dir_refusal(const QString& document, PGM_COMMON_XML_PFG_PFG* project)
 {
@@ -126,14 +126,17 @@ bool PFG_FRAME_WND::open_file(const QString& given_name)
         enter_project_folder(name);
         PFG_GUI_UTIL::make_paths_absolute(project.get());
         std::string custom_dir;
+        if (PFG_FILE_ASSISTANT::get_custom_db_dir(project.get(), custom_dir) && !custom_dir.empty())
+        {
+            // A folder that cannot be read stays the project's, so that
+            // Generate refuses it too, but never becomes the user's.
+            GFPDB_QSPI_MGR::set_db_custom_dir(custom_dir);
+            if (folder_refusal.isEmpty())
+                GFPDB_QSPI_MGR::save_custom_dir_to_ini(custom_dir);
+        }
         if (!folder_refusal.isEmpty())
             std::unique_ptr<MSG_E>(MSG_PFG::E::SETTINGS_CHECK_ERROR(folder_refusal.toLocal8Bit().toStdString()))
                 ->post();
-        else if (PFG_FILE_ASSISTANT::get_custom_db_dir(project.get(), custom_dir) && !custom_dir.empty())
-        {
-            GFPDB_QSPI_MGR::set_db_custom_dir(custom_dir);
-            GFPDB_QSPI_MGR::save_custom_dir_to_ini(custom_dir);
-        }
         set_family(PFG_UTIL::get_family(project.get()));
         PGMIO_CONFIG_SCHEME mode = PGMIO_ILLEGAL_SCHEME;
         if (!PFG_FILE_ASSISTANT::get_config_mode(project.get(), mode))

@@ -237,18 +237,21 @@ bool PGMWQ_FRAME_WND::stop_workers()
     if (!m_programming_thread)
         return true;
     const bool ended_by_itself = m_programming_thread->isFinished();
-    if (!ended_by_itself)
-    {
-        m_manager->m_programmer->set_user_stop(true);
-        TOVA2_PROGRAMMER_ENGINE::set_user_stop(true);
-        m_stop_requested = true;
-    }
     // While it runs down the worker may wait for this thread (a removed
     // element's row is detached here): its calls are served meanwhile. Its
-    // end, queued last, is taken as on any other run.
+    // end, queued last, is taken as on any other run. The stop is asked
+    // again at each poll: a worker that had not yet begun its run clears
+    // the stop when it begins.
     do
+    {
+        if (!ended_by_itself)
+        {
+            m_manager->m_programmer->set_user_stop(true);
+            TOVA2_PROGRAMMER_ENGINE::set_user_stop(true);
+            m_stop_requested = true;
+        }
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    while (m_programming_thread && !m_programming_thread->wait(k_join_poll_ms));
+    } while (m_programming_thread && !m_programming_thread->wait(k_join_poll_ms));
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     if (m_programming_thread)
     {

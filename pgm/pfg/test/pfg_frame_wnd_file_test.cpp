@@ -246,8 +246,8 @@ TEST_F(PfgFrameFile, AProjectsCustomFlashDirectoryIsKeptPerUser)
 }
 
 // A project's custom folder that cannot be read (here one holding a folder
-// named as a database) is neither taken nor stored as the user's: the open
-// posts the settings error naming it.
+// named as a database) is not stored as the user's: the open posts the
+// settings error naming it, and the folder stays the project's alone.
 TEST_F(PfgFrameFile, AProjectsUnreadableCustomFlashDirectoryIsNamedNotKept)
 {
     make_sof("in.sof");
@@ -267,7 +267,7 @@ TEST_F(PfgFrameFile, AProjectsUnreadableCustomFlashDirectoryIsNamedNotKept)
     const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(has(errors[0], "\"" + at("flashes") + "/inner.xml\" does not exist or can't be read")) << errors[0];
-    EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), "");
+    EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), at("flashes"));
     std::ifstream user(m_dir / "config" / "zentrel" / "user.ini");
     const std::string lines((std::istreambuf_iterator<char>(user)), {});
     EXPECT_FALSE(has(lines, "95=")) << lines;

@@ -184,8 +184,15 @@ TEST_F(PgmwqLauncher, AScriptThatEndsDuringARunStopsItAndFails)
     // A run stopped at the program's end leaves the worker's threads to the
     // exit, where LeakSanitizer's tracer itself crashes now and then.
     const WITHOUT_LEAK_CHECK tracer_crashes_at_exit;
-    ::setenv("ZENTREL_SIM_BOARDS", "sample", 1);
-    const std::string chain = program_chain();
+    // A Tallow program: seconds of work, whose loop takes the stop; the
+    // sample FPGA's configuration would pass in spite of it.
+    ::setenv("ZENTREL_SIM_BOARDS", "tallow", 1);
+    const std::string file = (m_dir / "zt8.pof").string();
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT8", "--seed", "1", "-o", file}).status, 0);
+    const std::string chain = k_select_cable +
+                              "pgmwq_frame_trigger_auto_detect\npgmwq_frame_trigger_item_selection -position 1\n"
+                              "pgmwq_frame_trigger_change_file -path {" + file + "}\n"
+                              "pgmwq_frame_trigger_operation_checkbox -operation {program} -position 1\n";
     for (const char* end : {"", "exit 0\n"})
     {
         const ZENTREL_PROGRAM_RUN run = window(chain + "pgmwq_frame_trigger_start\n" + end);
