@@ -97,7 +97,7 @@ TEST(PfgGuiMsgs, SuppressedInformationAndWarningsPostNothingErrorsStill)
     EXPECT_TRUE(capture.contains(MSG_KIND_OUTPUT, 20653));
 }
 
-TEST(PfgGuiMsgs, TheLibraryRegistersItsNumbersButNoQuestions)
+TEST(PfgGuiMsgs, TheLibraryRegistersItsTwelveNumbersButNoQuestions)
 {
     const std::pair<unsigned int, MSG_POST_TYPE> registered[] = {
         {19478, MSG_POST_TYPE_ERROR}, {19515, MSG_POST_TYPE_INFO},  {19516, MSG_POST_TYPE_ERROR},
