@@ -12,6 +12,11 @@
 #include <QTextCodec>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include <sys/stat.h>
 
 namespace cfgq_detail {
 
@@ -116,21 +121,66 @@ QByteArray format_gui_ini(const SECTIONS& sections)
     return text;
 }
 
+namespace {
+
+// Says a warning once a run for each key.
+void warn_once(const QString& key, const QString& text)
+{
+    static std::mutex mutex;
+    static std::set<QString> said;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (said.insert(key).second)
+        qWarning("%s", qUtf8Printable(text));
+}
+
+QString kind_of(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("a special file");
+}
+
+}  // namespace
+
 READ_RESULT read_gui_ini(const QString& path)
 {
     READ_RESULT result;
-    QFileInfo info(path);
-    if (!info.exists())
+    const QByteArray name = QFile::encodeName(path);
+    struct stat record{};
+    if (::lstat(name.constData(), &record) != 0 && (errno == ENOENT || errno == ENOTDIR))
         return result;
     // Only a plain file of a sensible size is read: a pipe would block and a
-    // device or a huge file would never end.
+    // device or a huge file would never end. A link is followed.
     QFile file(path);
     QByteArray bytes;
-    if (info.isFile() && info.size() <= MAX_FILE_SIZE && file.open(QIODevice::ReadOnly))
-        bytes = file.read(MAX_FILE_SIZE + 1);
-    if (!file.isOpen() || bytes.size() > MAX_FILE_SIZE || !parse_gui_ini(bytes, result.sections))
+    if (::stat(name.constData(), &record) != 0)
+        result.unreadable = QString::fromLocal8Bit(std::strerror(errno));
+    else if (!S_ISREG(record.st_mode))
+        result.unreadable = QStringLiteral("it is %1, not a regular file").arg(kind_of(record.st_mode));
+    else if (record.st_size > MAX_FILE_SIZE)
+        result.unreadable = QStringLiteral("it is larger than %1 bytes").arg(MAX_FILE_SIZE);
+    else if (!file.open(QIODevice::ReadOnly))
+        result.unreadable = file.errorString();
+    else if ((bytes = file.read(MAX_FILE_SIZE + 1)).size() > MAX_FILE_SIZE)
+        result.unreadable = QStringLiteral("it is larger than %1 bytes").arg(MAX_FILE_SIZE);
+    if (!result.unreadable.isEmpty())
     {
-        qWarning("GUI settings file %s is damaged or unreadable; its values are ignored", qUtf8Printable(path));
+        warn_once(path + QStringLiteral("\nunreadable\n") + result.unreadable,
+                  QStringLiteral("GUI settings file %1 cannot be read (%2): its values are ignored and none is stored "
+                                 "in it")
+                      .arg(path, result.unreadable));
+        return result;
+    }
+    if (!parse_gui_ini(bytes, result.sections))
+    {
+        warn_once(path + QStringLiteral("\ndamaged"),
+                  QStringLiteral("GUI settings file %1 is damaged; its values are ignored").arg(path));
         result.sections.clear();
         result.damaged = true;
     }

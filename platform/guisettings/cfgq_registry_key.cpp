@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <mutex>
+#include <set>
+
 using namespace cfgq_detail;
 
 namespace {
@@ -71,6 +74,18 @@ bool stored_text(const QVariant& value, QString* text)
         return false;
     *text = copy.toString();
     return !text->contains(QChar(0));
+}
+
+// A value that did not reach the file, said once a run for each name.
+bool not_stored(const QString& path, const QString& name, const QString& why)
+{
+    static std::mutex mutex;
+    static std::set<QString> said;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (said.insert(path + '\n' + name).second)
+        qWarning("GUI settings: the value \"%s\" is not stored in %s: %s", qUtf8Printable(name), qUtf8Printable(path),
+                 qUtf8Printable(why));
+    return false;
 }
 
 // Names that a line of the file can hold.
@@ -138,11 +153,21 @@ bool CFGQ_REGISTRY_KEY::set_value(const char* name, const QVariant& value)
         return false;
     }
     READ_RESULT file = read_gui_ini(path);
+    // A file that is there but cannot be read may hold any number of values
+    // (or be a pipe or a folder the user put there): it is left as it is.
+    if (!file.unreadable.isEmpty())
+        return not_stored(path, key, QStringLiteral("the file cannot be read (%1), so nothing is written over it")
+                                         .arg(file.unreadable));
     if (file.damaged)
     {
-        // Keep what was there for whoever wants to look at it.
-        QFile::remove(path + QStringLiteral(".damaged"));
-        QFile::rename(path, path + QStringLiteral(".damaged"));
+        // Keep what was there for whoever wants to look at it; without a
+        // copy kept, nothing is written over it.
+        const QString aside = path + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        if (!QFile::rename(path, aside))
+            return not_stored(path, key,
+                              QStringLiteral("the damaged file cannot be kept aside as %1, so nothing is written over it")
+                                  .arg(aside));
     }
     file.sections[QString::number(m_sub_key)][key] = text;
     return write_gui_ini(path, file.sections);

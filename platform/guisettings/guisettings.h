@@ -20,9 +20,13 @@
 // writers of several processes take turns ("gui.ini.lock"), so none loses
 // another's values. A
 // damaged file (a NUL byte, text that is not UTF-8, a line that is neither a
-// section, a value, a comment nor blank; anything but a plain file of at most
-// 4 MiB, such as a pipe or a device) reads as empty, with a warning; the
-// next write keeps it aside as "gui.ini.damaged" before it writes anew.
+// section, a value, a comment nor blank) reads as empty, with a warning once
+// a run; the next write keeps it aside as "gui.ini.damaged" before it writes
+// anew, and writes nothing when it cannot. A file that is there but cannot be
+// read (anything but a plain file of at most 4 MiB, such as a pipe, a folder
+// or a device, or one that may not be read) reads as empty, with a warning
+// once a run, and is never written over: set_value fails, said once a run
+// for each name.
 //
 // All functions are safe to call from several threads.
 #pragma once
@@ -44,7 +48,7 @@ public:
     bool get_value(const char* name, QVariant* value) const;
     // Stores and writes at once; false (with a warning, the file unchanged)
     // for a name or value that cannot be stored (no value, a list, a text
-    // with a NUL character) or a file that cannot be written.
+    // with a NUL character) or a file that cannot be read or written.
     bool set_value(const char* name, const QVariant& value);
 
     int get_sub_key() const;

@@ -31,12 +31,6 @@ std::optional<std::string> read_whole_file(const std::string& path, FIO_READ_ERR
     return text;
 }
 
-std::optional<std::string> read_whole_file(const std::string& path)
-{
-    FIO_READ_ERROR error;
-    return read_whole_file(path, error);
-}
-
 // The keys of the warnings this process, or the one that started it, said:
 // one a line, so that a program started by another (zentrel_pgm's chainprobe,
 // say) does not repeat its warnings.
@@ -305,18 +299,31 @@ public:
 
     // Another program may have written the file since this one read it: the
     // file is read again under the writers' lock and only the values this
-    // program set go over it, so no other program's value is lost.
+    // program set go over it, so no other program's value is lost. A file
+    // that is there but cannot be read (a FIFO, a folder, far too large) is
+    // never written over: the values it holds would be lost with it.
     bool write()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         load_once();
         const std::string path = user_ini_path();
         WRITERS_LOCK writers(path);
-        std::map<int, std::string> merged = read_values(path);
+        std::string refusal;
+        std::map<int, std::string> merged = read_values(path, refusal);
+        if (!refusal.empty())
+        {
+            say_unreadable(path, refusal);
+            say_not_stored(path, "the file cannot be read (" + refusal + "), so nothing is written over it");
+            return false;
+        }
         for (int number : m_changed)
             merged[number] = m_values[number];
-        if (!write_atomically(path, render(merged)))
+        std::string failure;
+        if (!write_atomically(path, render(merged), failure))
+        {
+            say_not_stored(path, failure);
             return false;
+        }
         m_values = std::move(merged);
         m_changed.clear();
         return true;
@@ -330,16 +337,48 @@ private:
         if (m_loaded)
             return;
         m_loaded = true;
-        m_values = read_values(user_ini_path());
+        const std::string path = user_ini_path();
+        std::string refusal;
+        m_values = read_values(path, refusal);
         m_changed.clear();
+        if (!refusal.empty())
+            say_unreadable(path, refusal);
     }
 
-    static std::map<int, std::string> read_values(const std::string& path)
+    // As a file ZENTREL_INI names that cannot be read is said.
+    static void say_unreadable(const std::string& path, const std::string& refusal)
+    {
+        say_once("user ini " + path, "Warning: The per-user settings file " + path + " cannot be read (" + refusal +
+                                         "): no setting is taken from it or stored in it");
+    }
+
+    // Each value this program set that did not reach the file, once a run.
+    void say_not_stored(const std::string& path, const std::string& why) const
+    {
+        for (int number : m_changed)
+        {
+            auto value = m_values.find(number);
+            say_once("user ini not stored " + path + " " + std::to_string(number),
+                     "Warning: The setting " + std::to_string(number) + " of " + path + " = \"" +
+                         (value == m_values.end() ? std::string() : value->second) + "\" is not stored: " + why);
+        }
+    }
+
+    // The numbered values of the file; none without one. A file that is
+    // there but cannot be read gives none either, and its cause.
+    static std::map<int, std::string> read_values(const std::string& path, std::string& refusal)
     {
         std::map<int, std::string> values;
-        std::optional<std::string> text = read_whole_file(path);
+        refusal.clear();
+        FIO_READ_ERROR error;
+        std::optional<std::string> text = read_whole_file(path, error);
         if (!text)
+        {
+            std::error_code missing;
+            if (std::filesystem::symlink_status(path, missing).type() != std::filesystem::file_type::not_found)
+                refusal = error.reason.empty() ? error.message : error.reason;
             return values;
+        }
         for (const auto& [key, value] : cfg_detail::parse_ini_text(*text))
         {
             std::optional<int> number = cfg_detail::to_int(key);
@@ -382,28 +421,29 @@ private:
         int m_fd = -1;
     };
 
-    // Writes a temporary file beside the target, flushes it to disk, then
-    // renames it over the target: readers see the old or the new file whole.
-    bool write_atomically(const std::string& path, const std::string& text)
+    // Writes a new file beside the target, flushes it to disk, then renames
+    // it over the target: readers see the old or the new file whole. A link
+    // stays a link (the file it names is replaced); anything but a regular
+    // file in the target's place is refused before a byte is written.
+    bool write_atomically(const std::string& path, const std::string& text, std::string& failure)
     {
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-        std::string temporary = path + ".tmp." + std::to_string(getpid());
-        FILE* file = std::fopen(temporary.c_str(), "wb");
-        if (!file)
+        FIO_REPLACING_FILE file(path, FIO_REPLACING_FILE::SHARED, FIO_REPLACING_FILE::REGULAR_ONLY);
+        if (!file.out() || !file.write(text))
+        {
+            failure = file.cause().empty() ? std::string("no file can be made beside it") : file.cause();
             return false;
-        bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        written = std::fflush(file) == 0 && written;
-        written = fsync(fileno(file)) == 0 && written;
-        written = std::fclose(file) == 0 && written;
+        }
         if (m_fail_next_rename)
         {
             m_fail_next_rename = false;
+            failure = "the write stopped before its rename";
             return false;
         }
-        if (!written || std::rename(temporary.c_str(), path.c_str()) != 0)
+        if (!file.commit())
         {
-            std::remove(temporary.c_str());
+            failure = file.cause();
             return false;
         }
         return true;

@@ -12,7 +12,12 @@
 //
 // Numbered per-user settings live in $XDG_CONFIG_HOME/zentrel/user.ini (or
 // ~/.config/zentrel/user.ini) as "number=value" lines; cfg_write_user_ini_file
-// replaces that file atomically, so a crash leaves the old or the new file.
+// replaces that file atomically, so a crash leaves the old or the new file
+// (a link stays a link: the file it names is replaced). A per-user file that
+// is there but cannot be read (a FIFO, a folder, too large) is said once on
+// standard error as the one ZENTREL_INI names; no value is taken from it and
+// nothing is ever written over it: each value set that a write cannot store
+// (for that or any other cause) is said once, naming the file and the setting.
 //
 // Booleans read "1", "on", "true", "yes" as on and "0", "off", "false", "no"
 // as off (any case); integers read decimal or "0x" hexadecimal. A value that
@@ -53,7 +58,8 @@ void cfg_set_user_ini_int_value(int number, int value);
 void cfg_set_user_ini_value(int number, const std::string& value);
 void cfg_set_user_ini_on(int number);
 void cfg_set_user_ini_off(int number);
-// Writes the per-user settings back; false (and the old file kept) on failure.
+// Writes the per-user settings back; false (and the old file kept) on failure,
+// which names each setting not stored once a run.
 bool cfg_write_user_ini_file();
 // Reads the per-user settings file again, dropping unwritten changes.
 void cfg_read_user_ini_file();
@@ -78,5 +84,5 @@ private:
 };
 
 // Test hook: the next cfg_write_user_ini_file stops after writing its
-// temporary file, as if the process died before the rename, and fails.
+// new file, before the rename, and fails (the new file is removed).
 void cfg_test_fail_next_user_ini_rename();

@@ -259,18 +259,23 @@ TEST(GuiSettings, HostileValuesRoundTripOrAreRefusedWithTheFileKept)
     }
 }
 
+// A file that is there but cannot be read may hold the user's values (or be
+// a pipe or a folder of the user's): it reads as empty, said once, and no
+// write goes over it; each value not stored is said once, naming the file.
 TEST(GuiSettings, OddFilesInPlaceOfTheSettingsFile)
 {
     struct CASE
     {
         const char* what;
         std::function<void(const QString& ini)> make;
-        bool readable;
+        const char* cause;  // empty: the file reads
     };
     const CASE cases[] = {
-        {"a named pipe", [](const QString& ini) { ASSERT_EQ(mkfifo(ini.toUtf8().constData(), 0600), 0); }, false},
-        {"a folder", [](const QString& ini) { ASSERT_TRUE(QDir().mkpath(ini)); }, false},
-        {"a link to a device", [](const QString& ini) { ASSERT_TRUE(QFile::link("/dev/zero", ini)); }, false},
+        {"a named pipe", [](const QString& ini) { ASSERT_EQ(mkfifo(ini.toUtf8().constData(), 0600), 0); },
+         "it is a FIFO, not a regular file"},
+        {"a folder", [](const QString& ini) { ASSERT_TRUE(QDir().mkpath(ini)); }, "it is a folder, not a regular file"},
+        {"a link to a device", [](const QString& ini) { ASSERT_TRUE(QFile::link("/dev/zero", ini)); },
+         "it is a device, not a regular file"},
         {"a huge file",
          [](const QString& ini) {
              QFile file(ini);
@@ -278,7 +283,9 @@ TEST(GuiSettings, OddFilesInPlaceOfTheSettingsFile)
              file.write("[30]\nPGMWQ_VIEW=1\n");
              ASSERT_TRUE(file.resize(int64_t(1) << 34));
          },
-         false},
+         "it is larger than 4194304 bytes"},
+        {"a link to nothing", [](const QString& ini) { ASSERT_TRUE(QFile::link(ini + ".gone", ini)); },
+         "No such file or directory"},
         {"a link to a settings file",
          [](const QString& ini) {
              QFile file(ini + ".real");
@@ -287,26 +294,66 @@ TEST(GuiSettings, OddFilesInPlaceOfTheSettingsFile)
              file.close();
              ASSERT_TRUE(QFile::link(ini + ".real", ini));
          },
-         true},
+         ""},
     };
     for (const CASE& c : cases)
     {
         USER_FOLDER folder;
         QDir().mkpath(QFileInfo(folder.ini()).absolutePath());
         c.make(folder.ini());
+        const bool readable = *c.cause == '\0';
+        struct stat before{};
+        ASSERT_EQ(::lstat(folder.ini().toUtf8().constData(), &before), 0) << c.what;
         WARNING_CAPTURE warnings;
         CFGQ_REGISTRY_KEY key;
         QVariant view(3);
-        EXPECT_EQ(key.get_value(CFGQ_PGMWQ_VIEW_INT, &view), c.readable) << c.what;
-        EXPECT_EQ(view, QVariant(c.readable ? 1 : 3)) << c.what;
-        EXPECT_EQ(g_warnings.size(), c.readable ? 0 : 1) << c.what;
-        ASSERT_TRUE(key.set_value(CFGQ_PGMWQ_TCK_FREQ_STR, QVariant(QString("6 MHz")))) << c.what;
+        EXPECT_EQ(key.get_value(CFGQ_PGMWQ_VIEW_INT, &view), readable) << c.what;
+        EXPECT_EQ(view, QVariant(readable ? 1 : 3)) << c.what;
+        EXPECT_EQ(key.set_value(CFGQ_PGMWQ_TCK_FREQ_STR, QVariant(QString("6 MHz"))), readable) << c.what;
+        // Read and stored again: nothing more is said.
+        EXPECT_EQ(key.get_value(CFGQ_PGMWQ_VIEW_INT, &view), readable) << c.what;
+        EXPECT_EQ(key.set_value(CFGQ_PGMWQ_TCK_FREQ_STR, QVariant(QString("6 MHz"))), readable) << c.what;
+        const QString unreadable = QString(" cannot be read (") + c.cause + ")";
+        const QStringList said =
+            readable ? QStringList()
+                     : QStringList{"GUI settings file " + folder.ini() + unreadable +
+                                       ": its values are ignored and none is stored in it",
+                                   "GUI settings: the value \"PGMWQ_TCK_FREQ\" is not stored in " + folder.ini() +
+                                       ": the file" + unreadable + ", so nothing is written over it"};
+        EXPECT_EQ(g_warnings, said) << c.what;
         EXPECT_EQ(probe({QString(CFGQ_PGMWQ_TCK_FREQ_STR) + ":text", QString(CFGQ_PGMWQ_VIEW_INT) + ":int"}),
-                  QString("PGMWQ_TCK_FREQ=QString:6 MHz\n") + (c.readable ? "PGMWQ_VIEW=int:1\n" : "PGMWQ_VIEW missing\n"))
+                  readable ? "PGMWQ_TCK_FREQ=QString:6 MHz\nPGMWQ_VIEW=int:1\n"
+                           : "PGMWQ_TCK_FREQ missing\nPGMWQ_VIEW missing\n")
             << c.what;
-        // A link stays a link: the file it names gets the values.
-        EXPECT_EQ(QFileInfo(folder.ini()).isSymLink(), c.readable) << c.what;
+        // What was in the file's place is still there, as it was; a link
+        // stays a link, and the file it names gets the values.
+        struct stat after{};
+        ASSERT_EQ(::lstat(folder.ini().toUtf8().constData(), &after), 0) << c.what;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+        EXPECT_EQ(after.st_size, before.st_size) << c.what;
+        EXPECT_FALSE(QFile::exists(folder.ini() + ".damaged")) << c.what;
     }
+}
+
+// A damaged file is kept aside before a write starts anew; where it cannot
+// be (a folder holds the name), nothing is written over it.
+TEST(GuiSettings, ADamagedFileThatCannotBeKeptAsideIsNotWrittenOver)
+{
+    USER_FOLDER folder;
+    QDir().mkpath(folder.ini() + ".damaged/in use");
+    QFile file(folder.ini());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[30]\nPGMWQ_VIEW=1\nthis line is no setting\n");
+    file.close();
+    const QByteArray before = contents(folder.ini());
+    WARNING_CAPTURE warnings;
+    CFGQ_REGISTRY_KEY key;
+    EXPECT_FALSE(key.set_value(CFGQ_PGMWQ_VIEW_INT, QVariant(2)));
+    EXPECT_EQ(contents(folder.ini()), before);
+    ASSERT_EQ(g_warnings.size(), 2);
+    EXPECT_EQ(g_warnings[1], "GUI settings: the value \"PGMWQ_VIEW\" is not stored in " + folder.ini() +
+                                 ": the damaged file cannot be kept aside as " + folder.ini() +
+                                 ".damaged, so nothing is written over it");
 }
 
 TEST(GuiSettings, AFolderThatTakesNoFilesIsSaidSo)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -151,6 +152,104 @@ TEST_F(SettingsTest, AWriteKeepsWhatAnotherProgramWroteSinceTheFileWasRead)
 
     EXPECT_EQ(file_text(cfg_get_user_ini_file_path()), "79=0\n81=0\n86=key store\n");
     EXPECT_EQ(cfg_get_user_ini_int_value(79), 0);
+    EXPECT_EQ(cfg_get_user_ini_value(86), "key store");
+}
+
+// A per-user file that is there but cannot be read may hold any number of
+// the user's settings: it is said once (as the file ZENTREL_INI names is), no
+// value is taken from it, and no write goes over it; each value that could
+// not be stored is said once, naming the file and the setting.
+TEST_F(SettingsTest, APerUserFileThatCannotBeReadIsSaidOnceAndNeverWrittenOver)
+{
+    const std::string start = "81=1\n89=500\n";
+    struct CASE
+    {
+        const char* what;
+        std::function<void(const std::string& ini)> make;
+        fs::file_type kind;
+        const char* cause;
+    };
+    const CASE cases[] = {
+        {"a FIFO", [](const std::string& ini) { ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0); }, fs::file_type::fifo,
+         "it is a FIFO, not a regular file"},
+        {"a folder", [](const std::string& ini) { fs::create_directory(ini); }, fs::file_type::directory,
+         "it is a folder, not a regular file"},
+        {"a huge file",
+         [&](const std::string& ini) {
+             std::ofstream(ini) << start;
+             fs::resize_file(ini, uint64_t(2) << 30);  // sparse: it takes no room
+         },
+         fs::file_type::regular, "it is larger than 16777216 bytes"},
+        {"a link to nothing", [](const std::string& ini) { fs::create_symlink("gone.ini", ini); },
+         fs::file_type::symlink, "No such file or directory"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string folder = m_folder + "/" + c.what;
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        const std::string ini = cfg_get_user_ini_file_path();
+        fs::create_directories(folder + "/zentrel");
+        c.make(ini);
+        testing::internal::CaptureStderr();
+        cfg_read_user_ini_file();
+        EXPECT_EQ(cfg_get_user_ini_int_value(89, 1000), 1000);
+        EXPECT_FALSE(cfg_user_ini_is_on(81, false));
+        cfg_set_user_ini_int_value(94, 0);
+        EXPECT_FALSE(cfg_write_user_ini_file());
+        // Set again and read again: nothing more is said.
+        cfg_set_user_ini_int_value(94, 0);
+        EXPECT_FALSE(cfg_write_user_ini_file());
+        cfg_read_user_ini_file();
+        EXPECT_EQ(cfg_get_user_ini_int_value(94, 7), 7);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Warning: The per-user settings file " + ini + " cannot be read (" + c.cause +
+                      "): no setting is taken from it or stored in it\n"
+                      "Warning: The setting 94 of " + ini + " = \"0\" is not stored: the file cannot be read (" +
+                      c.cause + "), so nothing is written over it\n");
+        EXPECT_EQ(fs::symlink_status(ini).type(), c.kind);
+        if (c.kind == fs::file_type::regular)
+        {
+            EXPECT_EQ(fs::file_size(ini), uint64_t(2) << 30);
+            std::ifstream in(ini);
+            std::string head(start.size(), '\0');
+            in.read(head.data(), std::streamsize(head.size()));
+            EXPECT_EQ(head, start);
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder + "/zentrel"))
+            EXPECT_TRUE(entry.path() == ini || entry.path() == ini + ".lock") << "left beside: " << entry.path();
+    }
+}
+
+// A link to the user's file stays a link: the file it names takes the values.
+TEST_F(SettingsTest, APerUserFileThatIsALinkStaysALink)
+{
+    fs::create_directories(m_folder + "/zentrel");
+    std::ofstream(m_folder + "/kept.ini") << "89=500\n";
+    fs::create_symlink(m_folder + "/kept.ini", cfg_get_user_ini_file_path());
+    cfg_read_user_ini_file();
+    EXPECT_EQ(cfg_get_user_ini_int_value(89, 1000), 500);
+    cfg_set_user_ini_int_value(94, 3);
+    ASSERT_TRUE(cfg_write_user_ini_file());
+    EXPECT_TRUE(fs::is_symlink(cfg_get_user_ini_file_path()));
+    EXPECT_EQ(file_text(m_folder + "/kept.ini"), "89=500\n94=3\n");
+}
+
+// A write that fails for any other cause (here a per-user folder that cannot
+// be made) says each value it did not store, once.
+TEST_F(SettingsTest, AValueAWriteCannotStoreIsSaidOnce)
+{
+    std::ofstream(m_folder + "/blocker").close();
+    setenv("XDG_CONFIG_HOME", (m_folder + "/blocker").c_str(), 1);
+    cfg_read_user_ini_file();
+    const std::string ini = cfg_get_user_ini_file_path();
+    testing::internal::CaptureStderr();
+    cfg_set_user_ini_value(86, "key store");
+    EXPECT_FALSE(cfg_write_user_ini_file());
+    EXPECT_FALSE(cfg_write_user_ini_file());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Warning: The setting 86 of " + ini + " = \"key store\" is not stored: Not a directory\n");
+    // The value holds for the rest of the run.
     EXPECT_EQ(cfg_get_user_ini_value(86), "key store");
 }
 
