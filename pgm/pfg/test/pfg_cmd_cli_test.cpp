@@ -198,10 +198,11 @@ TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
         {{"custom_db_dir=nowhere"}, "Option \"custom_db_dir\" names no folder: \"nowhere\"\n"},
         {{"=x"}, "Found unsupported option string: \n"},
         {{"missing.txt"}, "\"" + at("missing.txt") + "\" is not a valid option or option file.\n"},
-        {{"folder"}, "\"" + at("folder") + "\" is not a valid option or option file.\n"},
-        // Neither is waited on or read without end.
-        {{"pipe"}, "\"" + at("pipe") + "\" is not a valid option or option file.\n"},
-        {{"zero"}, "\"" + at("zero") + "\" is not a valid option or option file.\n"},
+        {{"folder"},
+         "\"" + at("folder") + "\" is not a valid option or option file: it is a folder, not a regular file.\n"},
+        // Neither is waited on or read without end; each is named with the cause.
+        {{"pipe"}, "\"" + at("pipe") + "\" is not a valid option or option file: it is a FIFO, not a regular file.\n"},
+        {{"zero"}, "\"" + at("zero") + "\" is not a valid option or option file: it is a device, not a regular file.\n"},
         {{"long.txt"}, ""},
         // No project can hold such text: refused where it enters.
         {{"device=\xff\xfe"}, "The value of option \"device\" is not valid UTF-8 or holds a control character: "
@@ -305,7 +306,8 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
         {{"bad.rbf", "out.rbf"}, {}, "Error (20413): Failed to parse RBF file " + at("bad.rbf") + ". The file is corrupted."},
         // An object file that cannot be read says so before the run ends.
         {{"cut.sof", "out.rbf"}, {}, "Error (20413): Failed to parse SOF file " + at("cut.sof") + ". " + unreadable},
-        {{"folder.sof", "out.rbf"}, {}, "Error (20413): Failed to parse SOF file " + at("folder.sof") + ". " + unreadable},
+        {{"folder.sof", "out.rbf"}, {},
+         "Error (20413): Failed to parse SOF file " + at("folder.sof") + ". The file is a folder, not a regular file."},
         // A secondary file is written beside its output file, or refused.
         {{"-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "in.sof", "out.jic", "sub/out.map"},
          {"type=\"JIC\""},
