@@ -8,7 +8,8 @@
 // device (a raw data file, say) is refused with FAIL_TO_PARSE_FILE naming
 // the input: the reserved partitions depend on the device. An object file
 // that cannot be read (empty, truncated, a folder) is refused the same way
-// rather than ending the run without a word.
+// rather than ending the run without a word; one the reader does not open
+// (a folder, a FIFO, a file too large) is refused with that cause.
 #include "pfg_cmd.h"
 
 #include "pfg_cmd_msgs.h"
@@ -91,7 +92,9 @@ bool PFG_CMD_FRAMEWORK::set_input_file()
             std::string reason;
             if (!PGMIO_POFIO_UTIL_EXPORT::precheck_rbf(m_input_file, m_device, reason))
             {
-                pfg_cmd_post(MSG_PFG_CMD::E::FAIL_TO_PARSE_FILE("RBF", input, "The file is corrupted."));
+                const std::string unreadable = PFG_UTIL::unreadable_file_cause(m_input_file);
+                pfg_cmd_post(MSG_PFG_CMD::E::FAIL_TO_PARSE_FILE(
+                    "RBF", input, unreadable.empty() ? "The file is corrupted." : unreadable));
                 return false;
             }
         }
@@ -104,8 +107,11 @@ bool PFG_CMD_FRAMEWORK::set_input_file()
                  pgm_family_has(m_device->get_family_type(), PGM_FAMILY_FEATURE::FLASH_FPGA) &&
                  !read_internal_scheme()))
             {
-                pfg_cmd_post(MSG_PFG_CMD::E::FAIL_TO_PARSE_FILE(
-                    "SOF", input, "The file is corrupted or the targeted device is not supported."));
+                const std::string unreadable = PFG_UTIL::unreadable_file_cause(m_input_file);
+                const std::string cause = unreadable.empty()
+                                              ? "The file is corrupted or the targeted device is not supported."
+                                              : unreadable;
+                pfg_cmd_post(MSG_PFG_CMD::E::FAIL_TO_PARSE_FILE("SOF", input, cause));
                 return false;
             }
         }

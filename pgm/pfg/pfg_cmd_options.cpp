@@ -9,7 +9,7 @@
 // its attribute allows in the project schema (else the saved project is one
 // its own schema refuses), and an option file that is no regular file (a
 // folder, a FIFO, a device) or is larger than any option file is refused
-// like a missing one.
+// like a missing one, with the reader's cause.
 #include "pfg_cmd.h"
 
 #include "pfg_cmd_msgs.h"
@@ -320,8 +320,12 @@ bool PFG_CMD_FRAMEWORK::parse_option_file(const FIO_PATH& file)
                        refused))
         return true;
     // A refused setting has said why, and an overlong line ends the reading.
-    if (refused.fault != FIO_READ_FAULT::STOPPED && refused.fault != FIO_READ_FAULT::LINE)
-        print_line("\"" + path + "\" is not a valid option or option file.");
+    // A name that reaches no file is no option either; any other file the
+    // reader refused is named with its cause.
+    if (refused.fault == FIO_READ_FAULT::STOPPED || refused.fault == FIO_READ_FAULT::LINE)
+        return false;
+    const bool missing = refused.fault == FIO_READ_FAULT::OPEN && !FIO_FILE_SYSTEM::exists(path);
+    print_line("\"" + path + "\" is not a valid option or option file" + (missing ? "" : ": " + refused.reason) + ".");
     return false;
 }
 

@@ -494,7 +494,7 @@ void PFG_FRAME_WND::start_generation()
     m_generate_watcher->setFuture(run_generation(m_generating_pfg));
 }
 
-bool PFG_FRAME_WND::generate_and_wait(QString* verdict)
+bool PFG_FRAME_WND::generate_and_wait(QString* verdict, unsigned int* refusal_id)
 {
     if (m_wait_state)
     {
@@ -505,6 +505,8 @@ bool PFG_FRAME_WND::generate_and_wait(QString* verdict)
     if (!check_for_generation(error))
     {
         *verdict = tr("Failed to generate output file(s). %1").arg(QString::fromLocal8Bit(error.c_str()));
+        if (refusal_id != nullptr && !error.empty())
+            *refusal_id = PFG_SETTINGS_CHECK_ERROR_ID;
         return false;
     }
     const PFG_WAIT_STATE wait(this, &m_busy_dlg);

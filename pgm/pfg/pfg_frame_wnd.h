@@ -73,7 +73,10 @@ public:
     // What a script's Generate does: the button's check and generation,
     // waited for on the calling thread. The text the button's box would
     // show goes to verdict instead of a box; false while a generation runs.
-    bool generate_and_wait(QString* verdict);
+    // A check that refused the project sets refusal_id to the id the
+    // command line posts the refusal under: the window shows it in its box,
+    // which has none.
+    bool generate_and_wait(QString* verdict, unsigned int* refusal_id = nullptr);
     // A generation still running is waited for: it cannot be stopped half
     // way without leaving half-written files.
     bool stop_workers() override;

@@ -123,13 +123,15 @@ VTCL_AUTO_COMMAND(pfg, frame_trigger_generate)
     return in_window(interp, [&](PFG_FRAME_WND& frame) {
         const ZUI_FINAL_MESSAGE final_word;
         QString verdict;
+        unsigned int refusal_id = 0;
         bool generated = false;
-        zui_run_guarded([&] { generated = frame.generate_and_wait(&verdict); });
+        zui_run_guarded([&] { generated = frame.generate_and_wait(&verdict, &refusal_id); });
         Tcl_Obj* const text = Tcl_NewStringObj(verdict.toUtf8().constData(), -1);
-        // Success is the window's box, which has no message id.
+        // Success is the window's box, which has no message id; a failure is
+        // the first error posted, else the check's refusal shown in the box.
+        const unsigned int cause = final_word.cause_id() != 0 ? final_word.cause_id() : refusal_id;
         Tcl_Obj* const succeeded[] = {Tcl_NewStringObj("ok", -1), text};
-        Tcl_Obj* const failed[] = {Tcl_NewStringObj("failed", -1), Tcl_NewWideIntObj(Tcl_WideInt(final_word.cause_id())),
-                                   text};
+        Tcl_Obj* const failed[] = {Tcl_NewStringObj("failed", -1), Tcl_NewWideIntObj(Tcl_WideInt(cause)), text};
         Tcl_SetObjResult(interp, generated ? Tcl_NewListObj(2, succeeded) : Tcl_NewListObj(3, failed));
         return generated ? TCL_OK : TCL_ERROR;
     });

@@ -122,6 +122,11 @@ public:
 
     // ------------------------------------------------------------ inputs
     static bool check_file_exist(const FIO_PATH& path, std::string& error);
+    // Why a programming file cannot be read at all, as a sentence ("The file
+    // is a FIFO, not a regular file."): no regular file, not to be opened, or
+    // larger than the programming-data reader takes. Empty for a file the
+    // reader opens, whose parse then gives the cause.
+    static std::string unreadable_file_cause(const FIO_PATH& file);
     // Reads an SRAM object, programmer object, mask settings, partial-masked
     // or JTAG indirect configuration file (and with check_rbf a raw binary
     // file) for its device; other files pass with the device untouched.

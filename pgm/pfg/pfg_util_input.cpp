@@ -10,6 +10,7 @@
 #include "genutil.h"
 #include "pgmdev_dev_info_manager.h"
 #include "pgmio_pofio_util.h"
+#include "progdata_util.h"
 
 #include <algorithm>
 
@@ -99,6 +100,23 @@ bool PFG_UTIL::check_file_exist(const FIO_PATH& path, std::string& error)
                                    absolute.c_str()));
 }
 
+std::string PFG_UTIL::unreadable_file_cause(const FIO_PATH& file)
+{
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(file.fullpath(), size, refused))
+    {
+        // "it is a FIFO, not a regular file", or the system's reason.
+        const std::string it = "it ";
+        if (refused.reason.compare(0, it.size(), it) == 0)
+            return "The file " + refused.reason.substr(it.size()) + ".";
+        return "The file can't be opened: " + refused.reason + ".";
+    }
+    if (size > PROGDATA_MAX_FILE_BYTES)
+        return "The file is larger than " + std::to_string(PROGDATA_MAX_FILE_BYTES) + " bytes.";
+    return "";
+}
+
 bool PFG_UTIL::precheck_input_file(const FIO_PATH& file, const PGM_DEVICE** device, std::string& device_text,
                                    std::string& error, bool check_rbf)
 {
@@ -118,9 +136,12 @@ bool PFG_UTIL::precheck_input_file(const FIO_PATH& file, const PGM_DEVICE** devi
     const bool read = programming_file ? PGMIO_POFIO_UTIL_EXPORT::precheck_pof(file, found, device_text, true, false)
                                        : PGMIO_POFIO_UTIL_EXPORT::precheck_rbf(file, found, device_text);
     if (!read)
-        return pfg_fail(error, stl_sprintf("Failed to parse %s. The file is corrupted or the targeted device is not "
-                                       "supported.",
-                                       file.fullpath().c_str()));
+    {
+        const std::string unreadable = unreadable_file_cause(file);
+        return pfg_fail(error, "Failed to parse " + file.fullpath() + ". " +
+                                   (unreadable.empty() ? "The file is corrupted or the targeted device is not supported."
+                                                       : unreadable));
+    }
     *device = found;
     device_text = found->get_name();
     return true;

@@ -169,6 +169,8 @@ TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
     fs::create_directories(m_dir / "folder");
     ASSERT_EQ(::mkfifo((m_dir / "pipe").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", m_dir / "zero");
+    std::ofstream(m_dir / "huge.txt").close();
+    fs::resize_file(m_dir / "huge.txt", uint64_t(5) << 30);
     struct CASE
     {
         std::vector<std::string> options;
@@ -198,10 +200,15 @@ TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
         {{"custom_db_dir=nowhere"}, "Option \"custom_db_dir\" names no folder: \"nowhere\"\n"},
         {{"=x"}, "Found unsupported option string: \n"},
         {{"missing.txt"}, "\"" + at("missing.txt") + "\" is not a valid option or option file.\n"},
-        {{"folder"}, "\"" + at("folder") + "\" is not a valid option or option file.\n"},
-        // Neither is waited on or read without end.
-        {{"pipe"}, "\"" + at("pipe") + "\" is not a valid option or option file.\n"},
-        {{"zero"}, "\"" + at("zero") + "\" is not a valid option or option file.\n"},
+        {{"folder"},
+         "\"" + at("folder") + "\" is not a valid option or option file: it is a folder, not a regular file.\n"},
+        // Neither is waited on or read without end; each is named with the cause.
+        {{"pipe"},
+         "\"" + at("pipe") + "\" is not a valid option or option file: it is a FIFO, not a regular file.\n"},
+        {{"zero"},
+         "\"" + at("zero") + "\" is not a valid option or option file: it is a device, not a regular file.\n"},
+        {{"huge.txt"},
+         "\"" + at("huge.txt") + "\" is not a valid option or option file: it is larger than 1048576 bytes.\n"},
         {{"long.txt"}, ""},
         // No project can hold such text: refused where it enters.
         {{"device=\xff\xfe"}, "The value of option \"device\" is not valid UTF-8 or holds a control character: "
@@ -305,7 +312,8 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
         {{"bad.rbf", "out.rbf"}, {}, "Error (20413): Failed to parse RBF file " + at("bad.rbf") + ". The file is corrupted."},
         // An object file that cannot be read says so before the run ends.
         {{"cut.sof", "out.rbf"}, {}, "Error (20413): Failed to parse SOF file " + at("cut.sof") + ". " + unreadable},
-        {{"folder.sof", "out.rbf"}, {}, "Error (20413): Failed to parse SOF file " + at("folder.sof") + ". " + unreadable},
+        {{"folder.sof", "out.rbf"}, {},
+         "Error (20413): Failed to parse SOF file " + at("folder.sof") + ". The file is a folder, not a regular file."},
         // A secondary file is written beside its output file, or refused.
         {{"-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "in.sof", "out.jic", "sub/out.map"},
          {"type=\"JIC\""},
@@ -587,6 +595,57 @@ TEST_F(PfgCmdCli, ASettingThatShapesNoOutputIsRefusedFromTheCommandLineAndFromAP
     const ZENTREL_PROGRAM_RUN defaults = pfg({"-c", "p.pfg"});
     EXPECT_EQ(defaults.status, 0) << defaults.out << defaults.err;
     EXPECT_NE(read("out.jic"), "older");
+}
+
+// A design the reader does not open (a FIFO, a folder, a device, a file
+// larger than any programming file) is refused naming that cause, not as
+// corrupted: from the command line and from a project, and nothing is
+// written.
+TEST_F(PfgCmdCli, ADesignTheReaderDoesNotOpenIsRefusedWithTheCause)
+{
+    make("in.sof");
+    ASSERT_EQ(pfg({"-c", "in.sof", "out.rbf", "--save=good.pfg"}).status, 0);
+    const std::string good = read("good.pfg");
+    fs::remove(m_dir / "out.rbf");
+    ASSERT_EQ(::mkfifo(at("fifo.sof").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(at("fifo.rbf").c_str(), 0600), 0);
+    fs::create_directory(m_dir / "folder.sof");
+    fs::create_symlink("/dev/zero", m_dir / "zero.sof");
+    std::ofstream(m_dir / "huge.sof").close();
+    fs::resize_file(m_dir / "huge.sof", uint64_t(5) << 30);
+    const struct
+    {
+        const char* design;
+        const char* kind;
+        const char* cause;
+    } rows[] = {
+        {"fifo.sof", "SOF", "The file is a FIFO, not a regular file."},
+        {"folder.sof", "SOF", "The file is a folder, not a regular file."},
+        {"zero.sof", "SOF", "The file is a device, not a regular file."},
+        {"huge.sof", "SOF", "The file is larger than 1073741824 bytes."},
+        {"fifo.rbf", "RBF", "The file is a FIFO, not a regular file."},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.design);
+        const ZENTREL_PROGRAM_RUN run = pfg({"-c", row.design, "out.rbf"});
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_TRUE(has(run.err, "Error (20413): Failed to parse " + std::string(row.kind) + " file " + at(row.design) +
+                                     ". " + row.cause))
+            << run.err;
+        EXPECT_FALSE(has(run.err, "corrupted")) << run.err;
+        EXPECT_FALSE(exists("out.rbf"));
+
+        std::string project = good;
+        project.replace(project.find(at("in.sof")), at("in.sof").size(), at(row.design));
+        write("p.pfg", project);
+        const ZENTREL_PROGRAM_RUN loaded = pfg({"-c", "p.pfg"});
+        EXPECT_EQ(loaded.status, 3) << loaded.out << loaded.err;
+        EXPECT_TRUE(has(loaded.err, "Error (19516): Detected Vavarivurir Ivuz Edavivizi settings error: Failed to "
+                                    "parse " + at(row.design) + ". " + row.cause))
+            << loaded.err;
+        EXPECT_FALSE(exists("out.rbf"));
+    }
 }
 
 // No output is written over a file the run reads, a link to it included:

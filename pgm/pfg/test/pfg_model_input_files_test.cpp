@@ -210,8 +210,7 @@ TEST_F(PfgModel, ARefusedFileShowsItsReasonAndLeavesTheProjectAsItWas)
     };
     const CASE cases[] = {
         {first25, missing, 20653, precheck_error},
-        {first25, fifo, 20653,
-         "Failed to parse " + fifo + ". The file is corrupted or the targeted device is not supported."},
+        {first25, fifo, 20653, "Failed to parse " + fifo + ". The file is a FIFO, not a regular file."},
         {first25, first45, 20234,
          "Failed to add " + first45 + " that contains bitstream of ZC10A device. The existing SOF contains bitstream "
          "of ZE7H50 device and it does not support cross family cascaded bitstream."},

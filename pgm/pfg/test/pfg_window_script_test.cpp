@@ -6,6 +6,8 @@
 #include "pfg_refusal_cases.h"
 #include "zentrel_window_script_test.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -75,6 +77,40 @@ TEST_F(PfgWindowScript, AProjectThatCannotGenerateFailsTheScript)
     EXPECT_NE(missing.err.find("cannot open the generator project " + path("none.pfg")), std::string::npos)
         << missing.err;
     expect_no_crash(missing);
+}
+
+// A project whose design cannot be read fails Generate with the id the
+// command line refuses it with (19516) and the reader's cause, not as a
+// corrupted file; nothing is written.
+TEST_F(PfgWindowScript, ADesignThatCannotBeReadFailsGenerateWithTheChecksId)
+{
+    make_project();
+    const std::string good = text_of("p.pfg");
+    ASSERT_EQ(::mkfifo(path("fifo.sof").c_str(), 0600), 0);
+    std::filesystem::create_directory(m_dir / "folder.sof");
+    const struct
+    {
+        const char* design;
+        std::string cause;
+    } rows[] = {
+        {"fifo.sof", "Failed to parse " + path("fifo.sof") + ". The file is a FIFO, not a regular file."},
+        {"folder.sof", "Failed to parse " + path("folder.sof") + ". The file is a folder, not a regular file."},
+        {"gone.sof", "Cannot find '" + path("gone.sof") + "'."},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.design);
+        std::string project = good;
+        project.replace(project.find(path("design.sof")), path("design.sof").size(), path(row.design));
+        write("p.pfg", project);
+        const ZENTREL_PROGRAM_RUN run = open_and_generate();
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find("failed 19516 {Failed to generate output file(s). " + row.cause), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("corrupted"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "boot.jic"));
+        expect_no_crash(run);
+    }
 }
 
 // A setting that shapes none of the project's outputs fails the script with

@@ -308,6 +308,9 @@ bool ZCPG_FRAMEWORK::refuse_options_of_other_outputs(const std::string& conversi
         return true;
     const bool svf = type == ZCPG_OUT_SVF;
     const bool vector = svf || type == ZCPG_OUT_JAM || type == ZCPG_OUT_JBC || type == ZCPG_OUT_ISC;
+    // An SRAM object file written by embedding (not a mask file made or
+    // merged by a partial-reconfiguration run).
+    const bool embedding = (type == ZCPG_OUT_SOF || type == ZCPG_OUT_PMSF) && !m_gen_pmsf && !m_merge_pmsf;
     struct OPTION
     {
         bool given;
@@ -327,9 +330,10 @@ bool ZCPG_FRAMEWORK::refuse_options_of_other_outputs(const std::string& conversi
         // A setup's keys are its devices' key lines: the data would be
         // written in the clear.
         {m_key_programming, !setup, "'--key'"},
-        // The firmware goes into an SRAM object file only; the custom flash
-        // database is asked for a .jic's flash only.
-        {!m_fw_sources.empty(), type == ZCPG_OUT_SOF || type == ZCPG_OUT_PMSF, "'--fw_source'"},
+        // The boot loader and the firmware go into an SRAM object file only;
+        // the custom flash database is asked for a .jic's flash only.
+        {!m_bootloader_file.empty(), embedding, "'--bootloader'"},
+        {!m_fw_sources.empty(), embedding, "'--fw_source'"},
         {m_custom_db_dir_given, setup || type == ZCPG_OUT_JIC, "'--custom_db_dir'"},
     };
     for (const OPTION& option : options)

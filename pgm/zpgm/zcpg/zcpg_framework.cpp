@@ -237,6 +237,19 @@ bool ZCPG_FRAMEWORK::create_rbf_sof_file()
                                              "neither a boot loader nor firmware to embed was given"));
         return false;
     }
+    // A boot loader that cannot be read is named with the cause before
+    // anything is written (the hex reader names a file too large itself).
+    if (!m_bootloader_file.empty())
+    {
+        const std::string loader = FIO_PATH(m_bootloader_file).fullpath();
+        uint64_t size = 0;
+        FIO_READ_ERROR refused;
+        if (!fio_check_input_file(loader, size, refused))
+        {
+            post_unreadable("The boot loader", loader, refused);
+            return false;
+        }
+    }
     // With firmware to follow, the boot loader's step writes a file of its
     // own beside the output, which the firmware step reads: a failed
     // firmware step leaves the output (or an input of its name) as it was.

@@ -195,6 +195,11 @@ public:
 
     // The input check of a conversion: sets m_input_type.
     bool check_input_file();
+    // A file the run reads (what: "The option file") that the file-path
+    // layer's reader refused: one missing or not to be opened is error
+    // 213009; one that is no regular file, is larger than its kind's cap or
+    // failed while read is refused naming it and the reader's cause.
+    void post_unreadable(const std::string& what, const std::string& path, const FIO_READ_ERROR& refused) const;
     // The summary of the input file (information run).
     bool show_file_info();
 

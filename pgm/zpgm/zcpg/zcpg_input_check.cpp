@@ -65,3 +65,13 @@ bool ZCPG_FRAMEWORK::check_input_file()
     std::string text;
     return PGMIO_POFIO_UTIL_EXPORT::precheck_pof(m_input_file, device, text, false, true);
 }
+
+void ZCPG_FRAMEWORK::post_unreadable(const std::string& what, const std::string& path,
+                                     const FIO_READ_ERROR& refused) const
+{
+    if (refused.fault == FIO_READ_FAULT::OPEN || refused.reason.empty())
+        zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(path));
+    else
+        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                             what + " " + path + " can't be read: " + refused.reason));
+}

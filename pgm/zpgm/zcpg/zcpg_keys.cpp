@@ -47,19 +47,18 @@ constexpr uint64_t MAX_KEY_FILE_BYTES = 1u << 20;
 constexpr FIO_LINE_LIMITS KEY_FILE_LIMITS = {.max_bytes = MAX_KEY_FILE_BYTES, .max_line = MAX_KEY_FILE_BYTES};
 
 // Hands each key line of the file (trimmed) with its name to take, until
-// take says it has all it wants; false when the file cannot be read. The
-// reader takes a regular file (or a link to one) only: a folder is no key
-// file, a pipe would block the open and a device such as /dev/zero would
-// never end its line.
+// take says it has all it wants; false when the file cannot be read, with
+// the reader's refusal. The reader takes a regular file (or a link to one)
+// only: a folder is no key file, a pipe would block the open and a device
+// such as /dev/zero would never end its line.
 typedef std::function<bool(const std::string& line, const std::string& name)> KEY_LINE_HANDLER;
-bool scan_key_file(const std::string& path, const KEY_LINE_HANDLER& take)
+bool scan_key_file(const std::string& path, const KEY_LINE_HANDLER& take, FIO_READ_ERROR& refused)
 {
     const auto each = [&take](const std::string& read, unsigned) {
         std::string line = read;
         std::string name;
         return !key_line(line, name) || take(line, name);
     };
-    FIO_READ_ERROR refused;
     return fio_read_lines(path, KEY_FILE_LIMITS, each, refused) || refused.fault == FIO_READ_FAULT::STOPPED;
 }
 
@@ -137,9 +136,10 @@ bool ZCPG_FRAMEWORK::read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected)
         }
         return !found_1 || (m_both_keys_from_first_file && !found_2);
     };
-    if (!scan_key_file(file_1, take))
+    FIO_READ_ERROR refused;
+    if (!scan_key_file(file_1, take, refused))
     {
-        zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_1));
+        post_unreadable("The key file", file_1, refused);
         return false;
     }
     if (!found_1)
@@ -180,9 +180,10 @@ bool ZCPG_FRAMEWORK::read_second_key(PGM_CHAIN_ELEMENT* element, unsigned expect
         found = true;
         return false;
     };
-    if (!scan_key_file(file_2, take))
+    FIO_READ_ERROR refused;
+    if (!scan_key_file(file_2, take, refused))
     {
-        zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_2));
+        post_unreadable("The key file", file_2, refused);
         return false;
     }
     if (!found)

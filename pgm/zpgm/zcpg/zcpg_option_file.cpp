@@ -479,10 +479,21 @@ bool ZCPG_FRAMEWORK::apply_option_file(PGMIO_CCF* ccf)
     // Only a regular file of settings' size: a FIFO would be waited on for
     // ever, a device read without end.
     uint64_t size = 0;
-    FIO_READ_ERROR not_regular;
+    FIO_READ_ERROR unreadable;
     std::ifstream file;
-    if (fio_check_input_file(path, size, not_regular) && size <= MAX_OPTION_FILE_BYTES)
-        file.open(path, std::ios::binary);
+    if (!fio_check_input_file(path, size, unreadable))
+    {
+        post_unreadable("The option file", path, unreadable);
+        return false;
+    }
+    if (size > MAX_OPTION_FILE_BYTES)
+    {
+        const std::string cap = std::to_string(MAX_OPTION_FILE_BYTES) + " bytes";
+        post_unreadable("The option file", path,
+                        {FIO_READ_FAULT::SIZE, path + " is larger than " + cap, "it is larger than " + cap});
+        return false;
+    }
+    file.open(path, std::ios::binary);
     if (!file.is_open())
     {
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(path));

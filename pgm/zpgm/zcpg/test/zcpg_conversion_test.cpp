@@ -656,10 +656,14 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
         {{"-k", "k.txt:key1", "-k", "missing.txt:b", "two.sof", "out.rbf"}, 3,
          "Error (213009): File name \"/MISSING\" does not exist"},
         {{"-k", "missing.txt:key1", "one.sof", "out.rbf"}, 3, "Error (213009)"},
-        {{"-k", "folder:key1", "one.sof", "out.rbf"}, 3, "Error (213009)"},
-        // A pipe blocks its opening, /dev/zero never ends its first line.
-        {{"-k", "pipe:key1", "one.sof", "out.rbf"}, 3, "Error (213009)"},
-        {{"-k", "k.txt:key1", "-k", "zero.txt:b", "two.sof", "out.rbf"}, 3, "Error (213009)"},
+        // Not read, and named with the reader's cause: a pipe blocks its
+        // opening, /dev/zero never ends its first line.
+        {{"-k", "folder:key1", "one.sof", "out.rbf"}, 3,
+         "Error (19444): Can't generate programming file /OUTPUT - The key file /FOLDER can't be read: it is a folder, "
+         "not a regular file."},
+        {{"-k", "pipe:key1", "one.sof", "out.rbf"}, 3, "/pipe can't be read: it is a FIFO, not a regular file."},
+        {{"-k", "k.txt:key1", "-k", "zero.txt:b", "two.sof", "out.rbf"}, 3,
+         "/zero.txt can't be read: it is a device, not a regular file."},
         {{"-k", "bad.txt:short", "one.sof", "out.rbf"}, 3, nullptr},
         {{"-k", "bad.txt:nameonly", "one.sof", "out.rbf"}, 3, nullptr},
         {{"-k", "mixed.txt:key1:key2", "two.sof", "out.rbf"}, 3, "key key1 of key file /MIXED is not 64 hexadecimal digits"},
@@ -684,6 +688,10 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
             expected.replace(at, 8, (m_dir / "missing.txt").string());
         if (const size_t at = expected.find("/MIXED"); at != std::string::npos)
             expected.replace(at, 6, (m_dir / "mixed.txt").string());
+        if (const size_t at = expected.find("/OUTPUT"); at != std::string::npos)
+            expected.replace(at, 7, (m_dir / "out.rbf").string());
+        if (const size_t at = expected.find("/FOLDER"); at != std::string::npos)
+            expected.replace(at, 7, (m_dir / "folder").string());
         if (!expected.empty())
         {
             EXPECT_NE((r.out + r.err).find(expected), std::string::npos) << r.out << r.err;
