@@ -18,6 +18,10 @@ public:
     // Writes every user-defined device of the index (the unknown-device
     // records of a chain scan too, so import runs, which scan nothing, are
     // the ones that save), with the devices another run saved meanwhile,
-    // replacing the file whole; false after a message.
+    // replacing the file whole; false after a message. A file there that
+    // cannot be read (a folder, too large, broken, a link that leads
+    // nowhere) is refused and left as it is, with the reader's message
+    // naming it and why: posted once, by load() when that already met the
+    // file as it still is.
     static bool save();
 };
