@@ -80,6 +80,12 @@ bool PGM_USER_DEVICE_STORE::load()
     return !stamp_of(store, stamp) || read_store(store, stamp);
 }
 
+bool PGM_USER_DEVICE_STORE::refused()
+{
+    const std::lock_guard<std::mutex> hold(refused_mutex);
+    return !refused_path.empty() && refused_path == path();
+}
+
 bool PGM_USER_DEVICE_STORE::save()
 {
     const std::string store = path();

@@ -24,4 +24,8 @@ public:
     // naming it and why: posted once, by load() when that already met the
     // file as it still is.
     static bool save();
+    // Whether the store file is there but could not be read (load() or
+    // save() posted why): what the index holds of the user's devices is
+    // then not the store's.
+    static bool refused();
 };

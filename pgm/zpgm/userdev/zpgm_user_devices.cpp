@@ -36,6 +36,10 @@ bool ZPGM_USER_DEVICES::import_export_zud(const std::string& path, bool import_z
             return failed(MSG_ZPGM::E::IMPORT_EXPORT_ZUD_FAIL("import"));
         return PGM_USER_DEVICE_STORE::save();
     }
+    // An export of a store that could not be read would hold none of its
+    // devices: the read's message was posted when the store was loaded.
+    if (PGM_USER_DEVICE_STORE::refused())
+        return failed(MSG_ZPGM::E::IMPORT_EXPORT_ZUD_FAIL("export"));
     FIO_PATH zud(path);
     zud.extension(FIO_EXTENSION_TYPE(ZUD_FILE_TYPE));
     return PGMIO_CDF::write_usr_parts(zud) || failed(MSG_ZPGM::E::IMPORT_EXPORT_ZUD_FAIL("export"));

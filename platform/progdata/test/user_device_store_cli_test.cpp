@@ -132,4 +132,32 @@ TEST_F(UserDeviceStoreCli, AnImportSavesOnlyIntoAStoreItCanRead)
         }
 }
 
+// An export of a store that cannot be read would hold none of its devices:
+// it fails, naming the store, and writes no file; a readable store's
+// devices are exported.
+TEST_F(UserDeviceStoreCli, AnExportOfAStoreItCannotReadFailsAndWritesNothing)
+{
+    for (const bool readable : {true, false})
+    {
+        SCOPED_TRACE(readable ? "a store of devices" : "a store far too large");
+        fs::remove_all(m_dir / "config" / "zentrel");
+        fs::create_directories(m_dir / "config" / "zentrel");
+        fs::remove(m_dir / "out.zud");
+        write_store(readable ? SAVED : "");
+        if (!readable)
+            fs::resize_file(store(), 100 << 20);
+        const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"--export_zud=out.zud"});
+        if (readable)
+        {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_NE(text_of(m_dir / "out.zud").find("LAB_BRIDGE"), std::string::npos);
+            continue;
+        }
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.err.find("Error (210011): User-defined device file " + store().string()), std::string::npos)
+            << run.err;
+        EXPECT_FALSE(fs::exists(m_dir / "out.zud"));
+    }
+}
+
 }  // namespace
