@@ -2,6 +2,7 @@
 // sensitivity-map reader and map, and the device's fault-injection data.
 #include "fidq_manager.h"
 
+#include "filepaths.h"
 #include "pgm_common_export.h"
 
 namespace {
@@ -110,7 +111,12 @@ uint8_t FIDQ_MANAGER::set_smh(uint32_t active, const std::string& file)
         // A map that cannot be used is named as such: without it every
         // injection would look for effective bits in nothing.
         const std::string device = std::to_string(active + 1);
-        const std::string& why = get_assistant(active)->get_error();
+        std::string why = get_assistant(active)->get_error();
+        // The reader tells no cause: the file-path layer's check does.
+        uint64_t size = 0;
+        FIO_READ_ERROR refused;
+        if (status == FIDQ_SMH_CANT_OPEN && !fio_check_input_file(file, size, refused))
+            why += ": " + refused.reason;
         fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
             status == FIDQ_SMH_OTHER_DEVICE ? "Sensitivity map file " + file + " does not fit device " + device + ": " + why
                                             : "Sensitivity map of device " + device + " is unreadable: " + why));

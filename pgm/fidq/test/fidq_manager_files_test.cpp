@@ -50,19 +50,24 @@ TEST_F(FidqManagerSmh, ADesignTakesItsOwnMapAndRefusesAnotherDesignsMap)
     EXPECT_EQ(m_manager.set_smh(0, m_root + "/missing.smh"), FIDQ_SMH_CANT_OPEN);
     EXPECT_EQ(m_manager.get_smh_file(0), own_map) << "a failed load keeps the map";
     ASSERT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), 2u) << "a map that cannot be read is named";
-    EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR)[1].text,
-              "Sensitivity map of device 1 is unreadable: can't read " + m_root + "/missing.smh");
-    // Nor is a folder, a device or a map cut short read as one.
+    EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR)[1].text, "Sensitivity map of device 1 is unreadable: can't read " +
+                                                           m_root + "/missing.smh: No such file or directory");
+    // Nor is a folder, a device or a map cut short read as one; each is
+    // named with its cause.
     const std::vector<uint8_t> whole = bytes_of(own_map);
     std::ofstream(m_root + "/cut.smh", std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), 40);
-    for (const std::string& unreadable : {m_root, std::string("/dev/zero"), m_root + "/cut.smh"})
+    using ROW = std::pair<std::string, std::string>;
+    for (const auto& [unreadable, cause] : {ROW{m_root, ": it is a folder, not a regular file"},
+                                            ROW{"/dev/zero", ": it is a device, not a regular file"},
+                                            ROW{m_root + "/cut.smh", ""}})
     {
         SCOPED_TRACE(unreadable);
         MSG_CAPTURE refused;
         EXPECT_NE(m_manager.set_smh(0, unreadable), FIDQ_SMH_OK);
         ASSERT_EQ(refused.texts(MSG_KIND_ERROR).size(), 1u);
-        EXPECT_EQ(refused.texts(MSG_KIND_ERROR)[0].rfind("Sensitivity map of device 1 is unreadable: ", 0), 0u)
-            << refused.texts(MSG_KIND_ERROR)[0];
+        const std::string text = refused.texts(MSG_KIND_ERROR)[0];
+        EXPECT_EQ(text.rfind("Sensitivity map of device 1 is unreadable: ", 0), 0u) << text;
+        EXPECT_EQ(text.substr(text.size() - cause.size()), cause) << text;
     }
 
     // Removing the file leaves the device unmarked, without reader or map.
