@@ -168,6 +168,10 @@ private:
     // engine's choosing.
     bool every_injected_device_is_named() const;
     bool parse_random_sequence_arguments();
+    // Every programming file of -i and map of -s is a regular file that
+    // may be read and that its reader's size cap takes: checked before the
+    // chain is scanned, a refusal naming the file and its cause.
+    bool named_files_readable() const;
     bool parse_random_sequence_segment(const std::string& segment, std::vector<uint32_t>& used);
     FIDQ_ACTIVE_DEVICE_INFO* find_device_info(uint32_t pos) const;
 

@@ -857,7 +857,11 @@ TEST_F(FidqCli, ADesignWithoutTheIpOrAnUnreadableMapFailsTheRun)
         make({"make", "--device", "ZT1A", "--seed", "7", "--hub", "0x2", "-o", (m_dir / "no_ip.sof").string()});
     const std::string no_ip_map =
         make({"make", "--kind", "smh", "--sof", no_ip, "--seed", "1", "-o", (m_dir / "no_ip.smh").string()});
-    ASSERT_EQ(::mkfifo((m_dir / "fifo.smh").c_str(), 0600), 0);
+    // A map cut short reads as a regular file, and is refused by what it holds.
+    std::ifstream whole(m_smh, std::ios::binary);
+    std::string head(40, '\0');
+    whole.read(head.data(), std::streamsize(head.size()));
+    std::ofstream(m_dir / "cut.smh", std::ios::binary) << head;
     struct CASE
     {
         std::vector<std::string> arguments;
@@ -866,9 +870,8 @@ TEST_F(FidqCli, ADesignWithoutTheIpOrAnUnreadableMapFailsTheRun)
         {{"-i", "@1=" + no_ip + "#p"}, "Error (208528): Fault Injection IP not loaded on device 1"},
         {{"-i", "@1=" + no_ip + "#pi", "-s", "@1=" + no_ip_map + "#1", "-n", "1"},
          "Error (208528): Fault Injection IP not loaded on device 1"},
-        {{"-i", "@1=" + m_sof + "#pi", "-s", "@1=" + (m_dir / "fifo.smh").string() + "#1", "-n", "1"},
-         "Sensitivity map of device 1 is unreadable: "},
-        {{"-i", "@1=" + m_sof + "#pi", "-s", "@1=/dev/zero#1", "-n", "1"}, "Sensitivity map of device 1 is unreadable: "},
+        {{"-i", "@1=" + m_sof + "#pi", "-s", "@1=" + (m_dir / "cut.smh").string() + "#1", "-n", "1"},
+         "Sensitivity map of device 1 is unreadable: " + (m_dir / "cut.smh").string() + ": "},
     };
     for (const CASE& c : cases)
     {
@@ -882,6 +885,63 @@ TEST_F(FidqCli, ADesignWithoutTheIpOrAnUnreadableMapFailsTheRun)
         EXPECT_EQ(run.out.find("Injects"), std::string::npos) << run.out;
     }
     EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "") << "nothing reached the device";
+}
+
+// Every file of -i and -s is checked before the chain is scanned: one that
+// its reader would not take (a FIFO it would wait on, a device, a folder, a
+// missing map, a file above the reader's cap) is refused naming the file
+// and its cause once, as a command line is (status 2), with the board
+// untouched (the chain was scanned first, and the refusal was status 3).
+TEST_F(FidqCli, AnUnreadableFileIsRefusedBeforeTheChainIsScanned)
+{
+    make_design();
+    const std::string dir = m_dir.string();
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.sof").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.smh").c_str(), 0600), 0);
+    fs::create_directory(m_dir / "folder.sof");
+    // Sparse files one byte above each reader's cap: nothing is read of them.
+    for (const auto& [name, size] : {std::pair<const char*, uint64_t>{"big.smh", (uint64_t(256) << 20) + 1},
+                                     {"big.sof", (uint64_t(1) << 30) + 1}})
+    {
+        std::ofstream{m_dir / name};
+        fs::resize_file(m_dir / name, size);
+    }
+    const std::string design = "@1=" + m_sof + "#pi";
+    const std::string map = "@1=" + m_smh + "#1";
+    struct CASE
+    {
+        std::string index, smh, error;
+    } const cases[] = {
+        {"@1=" + dir + "/fifo.sof#pi", map,
+         "Can't read programming file " + dir + "/fifo.sof: it is a FIFO, not a regular file"},
+        {design, "@1=" + dir + "/fifo.smh#1",
+         "Can't read sensitivity map file " + dir + "/fifo.smh: it is a FIFO, not a regular file"},
+        {design, "@1=" + dir + "/missing.smh#1",
+         "Can't open sensitivity map file " + dir + "/missing.smh: No such file or directory"},
+        {design, "@1=/dev/zero#1", "Can't read sensitivity map file /dev/zero: it is a device, not a regular file"},
+        {"@1=" + dir + "/folder.sof#p", "",
+         "Can't read programming file " + dir + "/folder.sof: it is a folder, not a regular file"},
+        {design, "@1=" + dir + "/big.smh#1",
+         "Can't read sensitivity map file " + dir + "/big.smh: it is larger than 268435456 bytes"},
+        {"@1=" + dir + "/big.sof#p", "",
+         "Can't read programming file " + dir + "/big.sof: it is larger than 1073741824 bytes"},
+        // A device after the first is checked too.
+        {"@1=" + m_sof + "#p @3=" + dir + "/fifo.sof#p", "",
+         "Can't read programming file " + dir + "/fifo.sof: it is a FIFO, not a regular file"},
+    };
+    const std::string before = tool("simboard", {"show", "fiip"}).out;
+    for (const CASE& c : cases)
+    {
+        std::vector<std::string> arguments = {"-c", CABLE, "-i", c.index};
+        if (!c.smh.empty())
+            arguments.insert(arguments.end(), {"-s", c.smh, "-n", "1"});
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const RUN run = fid(arguments);
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_EQ(run.err, "Error (16642): " + c.error + "\n");
+        EXPECT_EQ(run.out, "") << "no cable is used";
+        EXPECT_EQ(tool("simboard", {"show", "fiip"}).out, before) << "the board is untouched";
+    }
 }
 
 // One design and map of each family of the fiip board: the 28nm ZT1A (1),

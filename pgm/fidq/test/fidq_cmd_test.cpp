@@ -378,12 +378,13 @@ TEST_F(FidqCmdArguments, SensitivityMapKindsGiveRegionAndFlags)
     EXPECT_FALSE(check("@1=" + file("a.sof"), &errors));
     EXPECT_EQ(errors, std::vector<std::string>{"Argument option SMH is illegal. Refer to --help for legal argument "
                                                "option combinations."});
-    // A missing map file is named, and parsing goes on.
+    // A missing map file is refused, named once with its cause.
     fresh();
     m_framework->m_smh = "@1=gone.smh#1";
-    EXPECT_TRUE(check("@1=" + file("a.sof"), &errors));
-    EXPECT_EQ(errors, std::vector<std::string>{"SMH file " + (fs::current_path() / "gone.smh").string() +
-                                               " does not contain valid path name"});
+    EXPECT_FALSE(check("@1=" + file("a.sof"), &errors));
+    EXPECT_EQ(errors, std::vector<std::string>{"Can't open sensitivity map file " +
+                                               (fs::current_path() / "gone.smh").string() +
+                                               ": No such file or directory"});
 }
 
 TEST_F(FidqCmdArguments, RandomSequenceParametersAreNormalised)
