@@ -444,9 +444,6 @@ bool FIDQ_FRAMEWORK::parse_smh_segment(const std::string& segment, std::vector<u
 
 namespace {
 
-// The sensitivity-map reader's cap (FIDQ_FILES::read_bytes).
-const uint64_t SMH_MOST_BYTES = uint64_t(256) << 20;
-
 // Whether the file begins as a compressed or keyed container (templates.h),
 // whose unpacked size shows only while reading.
 bool is_container(const std::string& path)
@@ -483,7 +480,7 @@ bool FIDQ_FRAMEWORK::named_files_readable() const
                                          PROGDATA_MAX_FILE_BYTES, true);
         const std::string map = info.smh_file.fullpath();
         if (refusal.empty() && !map.empty())
-            refusal = refusal_of("sensitivity map file", map, SMH_MOST_BYTES, false);
+            refusal = refusal_of("sensitivity map file", map, FIDQ_FILES::MOST_BYTES, false);
         if (!refusal.empty())
         {
             fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(refusal));

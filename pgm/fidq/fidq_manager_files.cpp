@@ -111,12 +111,7 @@ uint8_t FIDQ_MANAGER::set_smh(uint32_t active, const std::string& file)
         // A map that cannot be used is named as such: without it every
         // injection would look for effective bits in nothing.
         const std::string device = std::to_string(active + 1);
-        std::string why = get_assistant(active)->get_error();
-        // The reader tells no cause: the file-path layer's check does.
-        uint64_t size = 0;
-        FIO_READ_ERROR refused;
-        if (status == FIDQ_SMH_CANT_OPEN && !fio_check_input_file(file, size, refused))
-            why += ": " + refused.reason;
+        const std::string& why = get_assistant(active)->get_error();
         fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
             status == FIDQ_SMH_OTHER_DEVICE ? "Sensitivity map file " + file + " does not fit device " + device + ": " + why
                                             : "Sensitivity map of device " + device + " is unreadable: " + why));
