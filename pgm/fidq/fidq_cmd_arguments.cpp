@@ -9,12 +9,14 @@
 
 #include "filepaths.h"
 #include "pgm_common_export.h"
+#include "pgm_programming_data.h"
 #include "progdata_util.h"
 #include "settings.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -467,10 +469,28 @@ std::string refusal_of(const std::string& kind, const std::string& path, uint64_
     return "";
 }
 
+// The refusal of a key-programming file, which holds no configuration image
+// to inject into, naming the device the file is for; by its position when
+// the file does not say.
+std::string key_file_refusal(const FIDQ_ACTIVE_DEVICE_INFO& info)
+{
+    const std::string path = info.programming_file.fullpath();
+    if (PGMIO_CONTAINER::kind_of_path(path) != PGMIO_FILE_EKP)
+        return "";
+    PGMIO_BITFIELD data;
+    std::string unread;
+    const std::string device = PGMIO_CONTAINER::read_file(path, data, &unread, true) && !data.get_device_name().empty()
+                                   ? data.get_device_name()
+                                   : std::to_string(info.pos);
+    const std::unique_ptr<MSG_O> refusal(MSG_FIDQ_COMMON::O::KEY_PROGRAMMING_FILE(path, device));
+    return refusal->get_text();
+}
+
 }  // namespace
 
 // Before the chain is scanned: a file that cannot be read would be found
-// only after the scan (a FIFO would be waited on); said once, with its cause.
+// only after the scan (a FIFO would be waited on), and a key-programming
+// file is taken by no fault-injection algorithm; said once, with its cause.
 bool FIDQ_FRAMEWORK::named_files_readable() const
 {
     for (uint32_t i = 0; i < m_active_device_count; ++i)
@@ -478,6 +498,8 @@ bool FIDQ_FRAMEWORK::named_files_readable() const
         const FIDQ_ACTIVE_DEVICE_INFO& info = m_active_device_info[i];
         std::string refusal = refusal_of("programming file", info.programming_file.fullpath(),
                                          PROGDATA_MAX_FILE_BYTES, true);
+        if (refusal.empty())
+            refusal = key_file_refusal(info);
         const std::string map = info.smh_file.fullpath();
         if (refusal.empty() && !map.empty())
             refusal = refusal_of("sensitivity map file", map, FIDQ_FILES::MOST_BYTES, false);

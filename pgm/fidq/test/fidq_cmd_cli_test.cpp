@@ -944,6 +944,49 @@ TEST_F(FidqCli, AnUnreadableFileIsRefusedBeforeTheChainIsScanned)
     }
 }
 
+// A key-programming file holds no configuration image to inject into: it is
+// refused naming the file and the device it is for, before the chain is
+// scanned (status 2, the board untouched); it ended the run after the scan
+// with status 3 and no cause. A file whose device does not read is named
+// by its position.
+TEST_F(FidqCli, AKeyProgrammingFileIsRefusedNamingItsDeviceBeforeTheChainIsScanned)
+{
+    make_design();
+    const std::string key = make({"make", "--kind", "ekp", "--device", "ZT1A", "--seed", "3", "-o",
+                                  (m_dir / "k.ekp").string()});
+    const std::string zd_key = make({"make", "--kind", "ekp", "--device", "ZD10SX", "--seed", "3", "-o",
+                                     (m_dir / "zd.ekp").string()});
+    std::ofstream(m_dir / "bad.ekp") << "not a key";
+    const std::string bad = (m_dir / "bad.ekp").string();
+    const auto refused = [](const std::string& file, const std::string& device) {
+        return "Error (16642): Cannot add key-programming file " + file + " for device " + device +
+               ": no fault-injection algorithm takes a key-programming file\n";
+    };
+    struct CASE
+    {
+        std::vector<std::string> arguments;
+        std::string err;
+    } const cases[] = {
+        {{"-i", "@1=" + key + "#p"}, refused(key, "ZT1A")},
+        {{"-i", "@1=" + key + "#pi", "-s", "@1=" + m_smh + "#1", "-n", "1"}, refused(key, "ZT1A")},
+        {{"-i", "@1=" + m_sof + "#pi @3=" + zd_key + "#p", "-s", "@1=" + m_smh + "#1", "-n", "1"},
+         refused(zd_key, "ZD10SX")},
+        {{"-i", "@4=" + bad + "#p"}, refused(bad, "4")},
+    };
+    const std::string before = tool("simboard", {"show", "fiip"}).out;
+    for (const CASE& c : cases)
+    {
+        std::vector<std::string> arguments = {"-c", CABLE};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const RUN run = fid(arguments);
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "") << "no cable is used";
+        EXPECT_EQ(tool("simboard", {"show", "fiip"}).out, before) << "the board is untouched";
+    }
+}
+
 // One design and map of each family of the fiip board: the 28nm ZT1A (1),
 // the 20nm ZD10SX (3) and the sector family's ZC10A (4).
 class FidqCliFamilies : public FidqCli

@@ -129,6 +129,28 @@ TEST_F(FidqManagerSmh, DevicesWithoutDataKeepTheNewElementWithoutAReader)
     EXPECT_TRUE(capture.of_kind(MSG_KIND_OUTPUT).empty());
 }
 
+// A key-programming file holds a key, no configuration image: the window
+// and the command line alike are refused it, naming the file and its
+// device, and the device keeps what it had (it was taken, and left the
+// device without a reader and without a word).
+TEST_F(FidqManagerSmh, AKeyProgrammingFileIsRefusedNamingItsDevice)
+{
+    for (const auto& [active, device] : {std::pair<int, std::string>{0, "ZT1A"}, {2, "ZD10SX"}})
+    {
+        SCOPED_TRACE(device);
+        const std::string key = make_file(device, device + ".ekp");
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_manager.set_programming_file(active, FIO_PATH(key)));
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+                  std::vector<std::string>{"Cannot add key-programming file " + key + " for device " + device +
+                                           ": no fault-injection algorithm takes a key-programming file"});
+        ASSERT_EQ(capture.of_kind(MSG_KIND_OUTPUT).size(), 1u);
+        EXPECT_EQ(capture.of_kind(MSG_KIND_OUTPUT)[0].id, 208563u);
+        EXPECT_EQ(m_manager.m_device_chain[size_t(active)]->get_filename(), "") << "the device keeps what it had";
+        EXPECT_EQ(m_manager.m_device_chain[size_t(active)]->get_device_name(), device);
+    }
+}
+
 TEST_F(FidqManagerSmh, TheStandAloneReaderIsForAManagerWithoutAChain)
 {
     const std::string map = make_map(make_file("ZT1A", "design.sof"), "design.smh");
