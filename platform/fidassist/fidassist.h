@@ -180,6 +180,8 @@ public:
     // the map loaded before.
     uint8_t set_smh(const std::string& file, uint32_t check_value);
     const std::string& get_smh_file() const { return m_smh_file; }
+    // The fault-injection name of the device the loaded map is for.
+    const std::string& get_smh_device_name() const { return m_smh.name; }
     uint32_t get_smh_revision() const { return m_smh.revision; }
     const std::string& get_sequence_key() const { return m_smh.sequence_key; }
     uint32_t get_sequence_start() const { return m_smh.sequence_start; }

@@ -522,21 +522,70 @@ TEST_F(FidqCli, AnUnsupportedDeviceIsProgrammedOnly)
     ::setenv("ZENTREL_SIM_BOARDS", "marrel2", 1);
     const std::string pof =
         make({"make", "--device", "ZM2P32", "--seed", "3", "-o", (m_dir / "c.pof").string()});
-    const RUN run = fid({"-c", CABLE, "-i", "@1=" + pof + "#PI", "-n", "1"});
+    const std::string before = shown("ZM2P32", "flash", "marrel2");
+    const RUN run = fid({"-c", CABLE, "-i", "@1=" + pof + "#P"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.err.find("Warning (208814): Device ZM2P32 does not support fault injection."), std::string::npos)
-        << run.err;
     EXPECT_NE(run.out.find("Successfully performed operation(s)"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Injects"), std::string::npos);
+    EXPECT_EQ(run.err.find("208814"), std::string::npos) << "no injection was asked: " << run.err;
+    EXPECT_NE(shown("ZM2P32", "flash", "marrel2"), before) << "the design reached the device";
+}
 
-    // A map given for it is left with the same warning, not read.
-    const std::string map = (m_dir / "c.smh").string();
-    std::ofstream(map) << "not a map";
-    const RUN mapped = fid({"-c", CABLE, "-i", "@1=" + pof + "#P", "-s", "@1=" + map + "#1"});
-    EXPECT_EQ(mapped.status, 0) << mapped.out << mapped.err;
-    EXPECT_NE(mapped.err.find("Warning (208814): Device ZM2P32 does not support fault injection."), std::string::npos)
-        << mapped.err;
-    EXPECT_EQ(mapped.err.find("Internal Error"), std::string::npos) << mapped.err;
+// A run that asks an injection of a device without fault-injection support
+// (ZM2P32, between the FPGAs), or gives it a map, fails naming it before
+// anything is programmed: it would otherwise program, say nothing was
+// signed and end as a success with nothing injected. A map made for
+// another device is refused on every kind of device, with the device the
+// map is for.
+TEST_F(FidqCli, AnInjectionOrAMapForADeviceWithoutItFailsTheRunNamingTheDevice)
+{
+    make_design();
+    const std::string pof = make({"make", "--device", "ZM2P32", "--seed", "3", "-o", (m_dir / "c.pof").string()});
+    const std::string zd = make({"make", "--device", "ZD10SX", "--seed", "7", "--hub", "4", "-o",
+                                 (m_dir / "zd.sof").string()});
+    std::ofstream(m_dir / "junk.smh") << "not a map";
+    const std::string junk = (m_dir / "junk.smh").string();
+    const std::string at2 = "@2=" + pof;
+    const std::string unsupported =
+        "Error (208817): Fault injection was asked of device(s) ZM2P32, which do not support it: nothing is "
+        "programmed or injected";
+    struct CASE
+    {
+        std::vector<std::string> arguments;
+        std::string error;
+    } const cases[] = {
+        {{"-i", at2 + "#pi", "-s", "@2=" + m_smh + "#1", "-n", "1"}, unsupported},
+        {{"-i", at2 + "#pi", "-n", "1"}, unsupported},
+        {{"-i", at2 + "#pi"}, unsupported},
+        {{"-i", "@1=" + m_sof + "#pi " + at2 + "#pi", "-s", "@1=" + m_smh + "#1", "-n", "1"}, unsupported},
+        {{"-i", at2 + "#p", "-s", "@2=" + m_smh + "#1"},
+         "Error (16642): Sensitivity map file " + m_smh +
+             " does not fit device 2: the map is for device ZT1A, not ZM2P32, which does not support fault injection"},
+        {{"-i", at2 + "#p", "-s", "@2=" + junk + "#1"},
+         "Error (16642): Sensitivity map of device 2 is unreadable: " + junk + ": "},
+        {{"-i", "@3=" + zd + "#pi", "-s", "@3=" + m_smh + "#1", "-n", "1"},
+         "Error (16642): Sensitivity map file " + m_smh + " does not fit device 3: the map is for device ZT1A, not "
+         "ZD10SX"},
+    };
+    // The chain is scanned (the devices are known from it), nothing more.
+    const auto held = [this] {
+        return shown("ZT1A", "configured image") + shown("ZM2P32", "flash") + shown("ZD10SX", "configured image");
+    };
+    const std::string before = held();
+    for (const CASE& c : cases)
+    {
+        std::vector<std::string> arguments = {"-c", CABLE};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const RUN run = fid(arguments);
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_EQ(count_of(run.err, c.error), 1u) << run.err;
+        EXPECT_EQ(count_of(run.err, "Error ("), 1u) << "one error: " << run.err;
+        EXPECT_EQ(run.out, "Info (208808): Using programming cable \"ByteLancer II [USB-27]\"\n")
+            << "nothing is programmed, signed or injected";
+        EXPECT_EQ(run.err.find("208550"), std::string::npos) << run.err;
+        EXPECT_EQ(held(), before) << "no device is programmed";
+    }
 }
 
 // A run whose every injection was asked of a device without fault-injection
@@ -594,15 +643,13 @@ TEST_F(FidqCli, TheFaultInjectionBoardProgramsItsUnsupportedDeviceBesideTheInjec
     make_design();
     const std::string pof = make({"make", "--device", "ZM2P32", "--seed", "3", "-o", (m_dir / "c.pof").string()});
     const std::string before = shown("ZM2P32", "flash");
-    const RUN run = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#PI @2=" + pof + "#PI", "-s", "@1=" + m_smh + "#1", "-n",
+    const RUN run = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#PI @2=" + pof + "#P", "-s", "@1=" + m_smh + "#1", "-n",
                          "2"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.err.find("Warning (208814): Device ZM2P32 does not support fault injection."), std::string::npos)
-        << run.err;
     EXPECT_NE(shown("ZM2P32", "flash"), before) << "the design reached the device";
     EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 2 2");
 
-    // A random-sequence test asked of it is left out with the same warning.
+    // A random-sequence test asked of it fails the run, with the same warning.
     settings("FID_ENABLE_RANDOM_SEQUENCE_TEST = on\n");
     const RUN test = fid({"-c", CABLE, "-i", "@2=" + pof + "#R"});
     EXPECT_EQ(test.status, 3) << test.out << test.err;

@@ -61,6 +61,7 @@ TEST(FidqCmdMessages, EveryRowWithItsIdKindAndTextRegisteredInOrder)
         ROW(E, OPTION_MORE_THAN_SOF, 14546, ("s1"), "s1 specified are more than the specified SOF(s)"),
         ROW(E, MISMATCH_OPTION_INDEX, 14547, ("s1"), "s1 index specified does not match any SOF(s) index"),
         ROW(E, NOTHING_LEFT_TO_RUN, 208816, ("s1"), "Nothing left to run: fault injection was asked of device(s) s1 only, which do not support it"),
+        ROW(E, INJECTION_NOT_SUPPORTED, 208817, ("s1"), "Fault injection was asked of device(s) s1, which do not support it: nothing is programmed or injected"),
     };
     ASSERT_EQ(std::size(rows), size_t(FIDQ_CMD_MSG_ID_COUNT));
     const std::map<char, MSG_KIND> kinds = {{'E', MSG_KIND_ERROR}, {'I', MSG_KIND_INFO}, {'W', MSG_KIND_WARNING}};

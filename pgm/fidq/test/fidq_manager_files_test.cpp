@@ -151,6 +151,44 @@ TEST_F(FidqManagerSmh, AKeyProgrammingFileIsRefusedNamingItsDevice)
     }
 }
 
+// A device without fault-injection support has no reader, so no map is
+// its own: one given is refused naming the device the map is for (or why
+// it does not read), and removing its map (as the window does when its
+// programming file goes) asks nothing; each was a broken invariant.
+TEST_F(FidqManagerSmh, ADeviceWithoutFaultInjectionTakesNoMap)
+{
+    const std::string cpld = make_file("ZM2P32", "cpld.pof");
+    EXPECT_FALSE(m_manager.set_programming_file(1, FIO_PATH(cpld)));
+    ASSERT_EQ(m_manager.m_assistant_list[1], nullptr);
+    const std::string map = make_map(make_file("ZT1A", "design.sof"), "design.smh");
+    std::ofstream(m_root + "/junk.smh") << "not a map";
+    const struct
+    {
+        std::string file;
+        uint8_t status;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {map, FIDQ_SMH_OTHER_DEVICE,
+         {"Sensitivity map file " + map +
+          " does not fit device 2: the map is for device ZT1A, not ZM2P32, which does not support fault injection"}},
+        {m_root + "/junk.smh", FIDQ_SMH_DAMAGED,
+         {"Sensitivity map of device 2 is unreadable: " + m_root + "/junk.smh: not a SMH file (magic)"}},
+        {m_root + "/missing.smh", FIDQ_SMH_CANT_OPEN,
+         {"Sensitivity map of device 2 is unreadable: can't read " + m_root +
+          "/missing.smh: No such file or directory"}},
+        {"", FIDQ_SMH_OK, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        MSG_CAPTURE capture;
+        EXPECT_TRUE(msg_run_guarded([&] { EXPECT_EQ(m_manager.set_smh(1, c.file), c.status); }));
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR), c.errors);
+        EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+        EXPECT_EQ(m_manager.get_smh_file(1), "");
+    }
+}
+
 TEST_F(FidqManagerSmh, TheStandAloneReaderIsForAManagerWithoutAChain)
 {
     const std::string map = make_map(make_file("ZT1A", "design.sof"), "design.smh");

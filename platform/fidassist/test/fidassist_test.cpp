@@ -254,6 +254,7 @@ TEST_F(FidassistReader, AFileThatCannotBeReadIsNamedWithItsCause)
         EXPECT_EQ(reader.get_error(), "can't read " + c.file + ": " + c.cause);
     }
     EXPECT_EQ(reader.set_smh(good, 77), FIDQ_SMH_OK);
+    EXPECT_EQ(reader.get_smh_device_name(), "ZSAMPLE");
 
     // The device's data file too.
     FIDQ_ASSISTANT missing("ZNONE", m_cram, 32, false, 0);
