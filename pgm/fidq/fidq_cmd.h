@@ -122,9 +122,6 @@ public:
     std::string m_user;
     std::string m_random_sequence_test;
     uint8_t m_flags = 0;
-    // The devices whose injections or random-sequence test were left out
-    // for want of fault-injection support (mark_chain_elements).
-    std::vector<std::string> m_injections_left_out;
     FIDQ_ACTIVE_DEVICE_INFO* m_active_device_info = nullptr;
     uint32_t m_active_device_count = 0;
     uint32_t m_max_index = 0;
@@ -168,6 +165,10 @@ private:
     // engine's choosing.
     bool every_injected_device_is_named() const;
     bool parse_random_sequence_arguments();
+    // Every programming file of -i and map of -s is a regular file that
+    // may be read and that its reader's size cap takes: checked before the
+    // chain is scanned, a refusal naming the file and its cause.
+    bool named_files_readable() const;
     bool parse_random_sequence_segment(const std::string& segment, std::vector<uint32_t>& used);
     FIDQ_ACTIVE_DEVICE_INFO* find_device_info(uint32_t pos) const;
 
@@ -190,6 +191,9 @@ private:
     // framework when the run ends, also when an internal error unwinds it.
     bool engine_run_watched(bool stop_at_end);
     uint8_t read_operation_letters(const std::string& letters, bool& known);
+    // Whether every device asked an injection or a random-sequence test
+    // supports fault injection; false after naming those that do not.
+    bool injections_supported() const;
     void mark_chain_elements();
     bool random_sequence_test_left() const;
 };

@@ -7,12 +7,16 @@
 #include "fidq_cmd_msgs.h"
 #include "fidq_common_msgs.h"
 
+#include "filepaths.h"
 #include "pgm_common_export.h"
+#include "pgm_programming_data.h"
+#include "progdata_util.h"
 #include "settings.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -170,7 +174,7 @@ bool FIDQ_FRAMEWORK::parse_index_argument()
     if (!read_injection_options())
         return false;
     const bool ok = lists_have_segments() && parse_device_arguments() && parse_smh_arguments() && parse_user_faults() &&
-                    parse_random_sequence_arguments() && injection_options_apply();
+                    parse_random_sequence_arguments() && injection_options_apply() && named_files_readable();
     if (!ok)
         clear_device_info();
     return ok;
@@ -437,9 +441,74 @@ bool FIDQ_FRAMEWORK::parse_smh_segment(const std::string& segment, std::vector<u
         info->smh_flag_o = kind.find('O') != std::string::npos;
         info->smh_flag_n = kind.find('N') != std::string::npos;
     }
-    const std::string path = info->smh_file.fullpath();
-    if (!FIO_FILE_SYSTEM::exists(path))
-        fidq_cmd_post(MSG_FIDQ_CMD::E::FILE_DOES_NOT_EXIST("SMH", path));
+    return true;
+}
+
+namespace {
+
+// Whether the file begins as a compressed or keyed container (templates.h),
+// whose unpacked size shows only while reading.
+bool is_container(const std::string& path)
+{
+    std::string head;
+    FIO_READ_ERROR refused;
+    return fio_read_part(path, 0, 4, head, refused) && head == "ZTLZ";
+}
+
+// The refusal of a file its reader would not take, naming the file and the
+// cause as the file-path layer's reader says it; empty for a file it takes.
+std::string refusal_of(const std::string& kind, const std::string& path, uint64_t most_bytes, bool container_unpacked)
+{
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    if (!fio_check_input_file(path, size, refused))
+        return (refused.fault == FIO_READ_FAULT::OPEN ? "Can't open " : "Can't read ") + kind + " " + path + ": " +
+               refused.reason;
+    if (size > most_bytes && !(container_unpacked && is_container(path)))
+        return "Can't read " + kind + " " + path + ": it is larger than " + std::to_string(most_bytes) + " bytes";
+    return "";
+}
+
+// The refusal of a key-programming file, which holds no configuration image
+// to inject into, naming the device the file is for; by its position when
+// the file does not say.
+std::string key_file_refusal(const FIDQ_ACTIVE_DEVICE_INFO& info)
+{
+    const std::string path = info.programming_file.fullpath();
+    if (PGMIO_CONTAINER::kind_of_path(path) != PGMIO_FILE_EKP)
+        return "";
+    PGMIO_BITFIELD data;
+    std::string unread;
+    const std::string device = PGMIO_CONTAINER::read_file(path, data, &unread, true) && !data.get_device_name().empty()
+                                   ? data.get_device_name()
+                                   : std::to_string(info.pos);
+    const std::unique_ptr<MSG_O> refusal(MSG_FIDQ_COMMON::O::KEY_PROGRAMMING_FILE(path, device));
+    return refusal->get_text();
+}
+
+}  // namespace
+
+// Before the chain is scanned: a file that cannot be read would be found
+// only after the scan (a FIFO would be waited on), and a key-programming
+// file is taken by no fault-injection algorithm; said once, with its cause.
+bool FIDQ_FRAMEWORK::named_files_readable() const
+{
+    for (uint32_t i = 0; i < m_active_device_count; ++i)
+    {
+        const FIDQ_ACTIVE_DEVICE_INFO& info = m_active_device_info[i];
+        std::string refusal = refusal_of("programming file", info.programming_file.fullpath(),
+                                         PROGDATA_MAX_FILE_BYTES, true);
+        if (refusal.empty())
+            refusal = key_file_refusal(info);
+        const std::string map = info.smh_file.fullpath();
+        if (refusal.empty() && !map.empty())
+            refusal = refusal_of("sensitivity map file", map, FIDQ_FILES::MOST_BYTES, false);
+        if (!refusal.empty())
+        {
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(refusal));
+            return false;
+        }
+    }
     return true;
 }
 

@@ -30,4 +30,5 @@
     X(E, MULTIPLE_OPTION_SPECIFIED, 14545, PS, "More than one %1!s! option specified") \
     X(E, OPTION_MORE_THAN_SOF, 14546, PS, "%1!s! specified are more than the specified SOF(s)") \
     X(E, MISMATCH_OPTION_INDEX, 14547, PS, "%1!s! index specified does not match any SOF(s) index") \
-    X(E, NOTHING_LEFT_TO_RUN, 208816, PS, "Nothing left to run: fault injection was asked of device(s) %1!s! only, which do not support it")
+    X(E, NOTHING_LEFT_TO_RUN, 208816, PS, "Nothing left to run: fault injection was asked of device(s) %1!s! only, which do not support it") \
+    X(E, INJECTION_NOT_SUPPORTED, 208817, PS, "Fault injection was asked of device(s) %1!s!, which do not support it: nothing is programmed or injected")

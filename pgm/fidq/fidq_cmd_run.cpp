@@ -81,18 +81,10 @@ bool FIDQ_FRAMEWORK::execute()
 
 bool FIDQ_FRAMEWORK::run_main_road()
 {
-    // A run whose every injection went with its device's want of support
-    // has nothing left to do: it fails naming those devices.
     const bool random_sequence_test = random_sequence_test_left();
     if ((m_flags & (FIDQ_CMD_FLAG_PROGRAM | FIDQ_CMD_FLAG_INJECT)) == 0 && !random_sequence_test)
     {
-        std::string names;
-        for (const std::string& name : m_injections_left_out)
-            names += (names.empty() ? "" : ", ") + name;
-        if (names.empty())
-            fidq_cmd_post(MSG_FIDQ_CMD::E::NO_OPERATIONS_SPECIFIED());
-        else
-            fidq_cmd_post(MSG_FIDQ_CMD::E::NOTHING_LEFT_TO_RUN(names));
+        fidq_cmd_post(MSG_FIDQ_CMD::E::NO_OPERATIONS_SPECIFIED());
         return false;
     }
     if ((m_flags & FIDQ_CMD_FLAG_PROGRAM) != 0)
@@ -314,18 +306,18 @@ bool FIDQ_FRAMEWORK::create_chain()
     }
     for (uint32_t i = 0; i < chain.size(); ++i)
         chain[i]->set_position(i);
+    if (!injections_supported())
+        return false;
     for (uint32_t i = 0; i < m_active_device_count; ++i)
     {
         const FIDQ_ACTIVE_DEVICE_INFO& info = m_active_device_info[i];
         const std::string path = info.smh_file.fullpath();
-        // A device without fault-injection support has no map reader: the
-        // map goes with its injections, with their warning (see
-        // mark_chain_elements).
-        const PGM_DEVICE* device = m_manager->get_chain_element(info.pos - 1)->get_device();
-        if (path.empty() || !FIDQ_MANAGER::fidq_is_device_supported(device))
+        if (path.empty())
             continue;
         // A map given that cannot be used fails the run before anything
-        // is programmed (the manager said why).
+        // is programmed (the manager said why); a device without
+        // fault-injection support takes none, so one given is another
+        // device's.
         if (m_manager->set_smh(info.pos - 1, path) != FIDQ_SMH_OK)
             return false;
         std::vector<uint32_t> regions;
@@ -394,8 +386,8 @@ bool FIDQ_FRAMEWORK::maps_fit_injections() const
     return true;
 }
 
-// Whether a device kept the random-sequence test it was given: one without
-// fault-injection support loses it (mark_chain_elements).
+// Whether a device is given the random-sequence test (letters that hold
+// I with R inject instead).
 bool FIDQ_FRAMEWORK::random_sequence_test_left() const
 {
     if ((m_flags & FIDQ_CMD_FLAG_RANDOM_SEQUENCE_TEST) == 0)
@@ -406,28 +398,49 @@ bool FIDQ_FRAMEWORK::random_sequence_test_left() const
     return false;
 }
 
-void FIDQ_FRAMEWORK::mark_chain_elements()
+// Before anything is programmed: an injection or a random-sequence test
+// asked of a device without fault-injection support would be left out, and
+// the run would end as if it had done what was asked. Each such device is
+// warned of, and the run fails naming them.
+bool FIDQ_FRAMEWORK::injections_supported() const
 {
-    m_injections_left_out.clear();
+    const uint8_t injections = FIDQ_CMD_OP_INJECT | FIDQ_CMD_OP_RANDOM_SEQUENCE_TEST;
+    std::string names;
+    bool anything_else = false;
     for (uint32_t i = 0; i < m_active_device_count; ++i)
     {
-        FIDQ_ACTIVE_DEVICE_INFO& info = m_active_device_info[i];
+        const FIDQ_ACTIVE_DEVICE_INFO& info = m_active_device_info[i];
+        const PGM_CHAIN_ELEMENT* element = m_manager->get_chain_element(info.pos - 1);
+        const bool left_out = (info.operation & injections) != 0 &&
+                              !FIDQ_MANAGER::fidq_is_device_supported(element->get_device());
+        if (left_out)
+        {
+            fidq_cmd_post(MSG_FIDQ_CMD::W::UNSUPPORTED_INJECTION_DEVICE(element->get_device_name()));
+            names += (names.empty() ? "" : ", ") + element->get_device_name();
+        }
+        if (!left_out || (info.operation & FIDQ_CMD_OP_PROGRAM) != 0)
+            anything_else = true;
+    }
+    if (names.empty())
+        return true;
+    if (anything_else)
+        fidq_cmd_post(MSG_FIDQ_CMD::E::INJECTION_NOT_SUPPORTED(names));
+    else
+        fidq_cmd_post(MSG_FIDQ_CMD::E::NOTHING_LEFT_TO_RUN(names));
+    return false;
+}
+
+void FIDQ_FRAMEWORK::mark_chain_elements()
+{
+    for (uint32_t i = 0; i < m_active_device_count; ++i)
+    {
+        const FIDQ_ACTIVE_DEVICE_INFO& info = m_active_device_info[i];
         PGM_CHAIN_ELEMENT* element = m_manager->get_chain_element(info.pos - 1);
         uint32_t mask = 0;
         if ((info.operation & FIDQ_CMD_OP_PROGRAM) != 0)
         {
             mask = OP_PROGRAM;
             m_flags |= FIDQ_CMD_FLAG_PROGRAM;
-        }
-        const uint8_t injections = FIDQ_CMD_OP_INJECT | FIDQ_CMD_OP_RANDOM_SEQUENCE_TEST;
-        // A random-sequence test injects too: a device without support has
-        // no map reader for it, nor for a map given.
-        const bool asks_injection = (info.operation & injections) != 0 || !info.smh_file.fullpath().empty();
-        if (asks_injection && !FIDQ_MANAGER::fidq_is_device_supported(element->get_device()))
-        {
-            info.operation = uint8_t(info.operation & ~injections);
-            fidq_cmd_post(MSG_FIDQ_CMD::W::UNSUPPORTED_INJECTION_DEVICE(element->get_device_name()));
-            m_injections_left_out.push_back(element->get_device_name());
         }
         if ((info.operation & FIDQ_CMD_OP_INJECT) != 0)
         {

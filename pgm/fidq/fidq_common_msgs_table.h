@@ -19,6 +19,7 @@
     X(O, DOES_NOT_SUPPORTED_IN_JTAG_MODE, 208508, PS, "Cannot program device %1!s! in JTAG mode--device will be bypassed in JTAG chain") \
     X(O, CANT_OPEN, 208509, PS, "Cannot open file %1!s!. See System tab (Messages window) for details.") \
     X(O, CMD_CANT_OPEN, 208560, PS, "Cannot open file %1!s!.") \
+    X(O, KEY_PROGRAMMING_FILE, 208563, PSS, "Cannot add key-programming file %1!s! for device %2!s!: no fault-injection algorithm takes a key-programming file") \
     X(E, UNKNOWN_HARDWARE, 208510, P0, "Unknown hardware detected") \
     X(E, CHAIN_IN_USE, 208511, P0, "Device chain in use") \
     X(E, DEVICE_IN_USE, 208512, PS, "Application %1!s! is using the target device") \

@@ -370,9 +370,13 @@ MSG_O* FIDQ_MANAGER::refuse_file(const std::string& file, PGM_CHAIN_ELEMENT* ele
     // The command line has no System tab to point to.
     if (!lookup_device(element) || element->get_device() == nullptr)
         return m_is_gui ? MSG_FIDQ_COMMON::O::CANT_OPEN(file) : MSG_FIDQ_COMMON::O::CMD_CANT_OPEN(file);
+    const PGM_DEVICE* device = element->get_device();
+    // A key-programming file holds a key, no configuration image that a
+    // map or an injection could go by.
+    if (element->is_ekp(false))
+        return MSG_FIDQ_COMMON::O::KEY_PROGRAMMING_FILE(file, device->get_name());
     if (element->is_jtag_disabled())
         return MSG_FIDQ_COMMON::O::JTAG_DISABLE(file);
-    const PGM_DEVICE* device = element->get_device();
     unsigned legal_mask = 0;
     if (!PGME_PROGRAMMER::device_is_legal(PGM_JTAG, device, &legal_mask, FIO_PATH(file).extension(), true,
                                           element->is_sram_quenby(nullptr)))

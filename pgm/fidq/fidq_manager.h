@@ -158,6 +158,9 @@ public:
     bool set_programming_file(int selected, const FIO_PATH& file);
     bool delete_programming_file(int selected);
     // The reader's status: 0 stored, 4 a map of another configuration image.
+    // A device without a reader (no fault-injection support) takes no map:
+    // one given is refused naming the device the map is for (status 3), or
+    // as unreadable; an empty file name removes nothing.
     uint8_t set_smh(uint32_t active, const std::string& file);
     std::string get_smh_file(uint32_t active) const;
     FIDQ_ASSISTANT* get_assistant(uint32_t active) const;
@@ -398,6 +401,8 @@ private:
     void check_selected(int selected) const;
     // The configuration-image check value of a map for the device.
     uint32_t smh_check_value(uint32_t active) const;
+    // set_smh of a device without a reader.
+    uint8_t refuse_smh_without_reader(uint32_t active, const std::string& file) const;
 
     // The device's data is of a frame-based generation.
     void check_frame_based(uint32_t active) const;

@@ -2,6 +2,7 @@
 // sensitivity-map reader and map, and the device's fault-injection data.
 #include "fidq_manager.h"
 
+#include "filepaths.h"
 #include "pgm_common_export.h"
 
 namespace {
@@ -100,6 +101,8 @@ uint8_t FIDQ_MANAGER::set_smh(uint32_t active, const std::string& file)
 {
     FIDQ_MANAGER_ASSERT(active < uint32_t(m_device_chain.size()));
     FIDQ_MANAGER_ASSERT(m_device_chain[active] != NULL);
+    if (m_assistant_list[active] == nullptr)
+        return refuse_smh_without_reader(active, file);
     const uint8_t status = get_assistant(active)->set_smh(file, smh_check_value(active));
     if (status == FIDQ_SMH_OK)
         m_smh_file_list[active] = file;
@@ -116,6 +119,31 @@ uint8_t FIDQ_MANAGER::set_smh(uint32_t active, const std::string& file)
                                             : "Sensitivity map of device " + device + " is unreadable: " + why));
     }
     return status;
+}
+
+uint8_t FIDQ_MANAGER::refuse_smh_without_reader(uint32_t active, const std::string& file) const
+{
+    // Nothing to remove.
+    if (file.empty())
+        return FIDQ_SMH_OK;
+    // Read as the stand-alone reader reads it, for the device it names.
+    FIDQ_ASSISTANT reader;
+    const uint8_t status = reader.set_smh(file, 0);
+    const std::string device = std::to_string(active + 1);
+    if (status != FIDQ_SMH_OK)
+    {
+        fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR("Sensitivity map of device " + device +
+                                                               " is unreadable: " + reader.get_error()));
+        return status;
+    }
+    const PGM_CHAIN_ELEMENT* element = m_device_chain[active];
+    const std::string why = fidq_is_device_supported(element->get_device())
+                                ? " has no fault-injection reader for its programming file"
+                                : " does not support fault injection";
+    fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR(
+        "Sensitivity map file " + file + " does not fit device " + device + ": the map is for device " +
+        reader.get_smh_device_name() + ", not " + element->get_device_name() + ", which" + why));
+    return FIDQ_SMH_OTHER_DEVICE;
 }
 
 std::string FIDQ_MANAGER::get_smh_file(uint32_t active) const

@@ -143,8 +143,16 @@ public:
     static bool parse_smh(const uint8_t* data, size_t size, FIDQ_SMH& smh, std::string& error);
     static std::vector<uint8_t> build_fid(const FIDQ_FID& fid, const std::string& text);
     static std::vector<uint8_t> build_smh(const FIDQ_SMH& smh, const std::string& text);
-    // The whole file, or false when it cannot be read.
-    static bool read_bytes(const std::string& path, std::vector<uint8_t>& bytes);
+    // The largest file read_bytes takes. A sensitivity map holds at most one
+    // 16-byte row per 32 configuration bits, a few tens of megabytes for the
+    // largest device; the geometry file is far smaller. The cap leaves room
+    // four times over.
+    static constexpr uint64_t MOST_BYTES = uint64_t(256) << 20;
+    // The whole file, or false when it cannot be read, with why (when
+    // given) as the file-path layer's reader says it, without the path:
+    // "No such file or directory", "it is a FIFO, not a regular file", "it
+    // is larger than 268435456 bytes".
+    static bool read_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string* why = nullptr);
     // "<devdb>/programmer/fid/<NAME>.fid" for a fault-injection name.
     static std::string fid_path(const std::string& fid_name);
 };
@@ -172,6 +180,8 @@ public:
     // the map loaded before.
     uint8_t set_smh(const std::string& file, uint32_t check_value);
     const std::string& get_smh_file() const { return m_smh_file; }
+    // The fault-injection name of the device the loaded map is for.
+    const std::string& get_smh_device_name() const { return m_smh.name; }
     uint32_t get_smh_revision() const { return m_smh.revision; }
     const std::string& get_sequence_key() const { return m_smh.sequence_key; }
     uint32_t get_sequence_start() const { return m_smh.sequence_start; }

@@ -13,9 +13,10 @@ FIDQ_ASSISTANT::FIDQ_ASSISTANT(const std::string& fid_name, const uint8_t* /*cra
 {
     const std::string path = FIDQ_FILES::fid_path(fid_name);
     std::vector<uint8_t> bytes;
-    if (!FIDQ_FILES::read_bytes(path, bytes))
+    std::string why;
+    if (!FIDQ_FILES::read_bytes(path, bytes, &why))
     {
-        m_error = "can't read " + path;
+        m_error = "can't read " + path + ": " + why;
         return;
     }
     if (!FIDQ_FILES::parse_fid(bytes.data(), bytes.size(), m_fid, m_type1, m_type2, m_error))
@@ -41,9 +42,10 @@ FIDQ_ASSISTANT::FIDQ_ASSISTANT(const std::string& fid_name, const uint8_t* /*cra
 uint8_t FIDQ_ASSISTANT::set_smh(const std::string& file, uint32_t check_value)
 {
     std::vector<uint8_t> bytes;
-    if (!FIDQ_FILES::read_bytes(file, bytes))
+    std::string why;
+    if (!FIDQ_FILES::read_bytes(file, bytes, &why))
     {
-        m_error = "can't read " + file;
+        m_error = "can't read " + file + ": " + why;
         return FIDQ_SMH_CANT_OPEN;
     }
     FIDQ_SMH smh;

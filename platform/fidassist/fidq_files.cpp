@@ -338,14 +338,14 @@ std::vector<uint8_t> FIDQ_FILES::build_smh(const FIDQ_SMH& smh, const std::strin
     return out.finish();
 }
 
-bool FIDQ_FILES::read_bytes(const std::string& path, std::vector<uint8_t>& bytes)
+bool FIDQ_FILES::read_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string* why)
 {
-    // A sensitivity map holds at most one 16-byte row per 32 configuration
-    // bits, a few tens of megabytes for the largest device; the geometry
-    // file is far smaller. The cap leaves room four times over.
-    constexpr uint64_t MOST_BYTES = uint64_t(256) << 20;
     FIO_READ_ERROR refused;
-    return fio_read_file(path, MOST_BYTES, bytes, refused);
+    if (fio_read_file(path, MOST_BYTES, bytes, refused))
+        return true;
+    if (why != nullptr)
+        *why = refused.reason;
+    return false;
 }
 
 std::string FIDQ_FILES::fid_path(const std::string& fid_name)

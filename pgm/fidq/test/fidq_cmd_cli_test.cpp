@@ -522,21 +522,70 @@ TEST_F(FidqCli, AnUnsupportedDeviceIsProgrammedOnly)
     ::setenv("ZENTREL_SIM_BOARDS", "marrel2", 1);
     const std::string pof =
         make({"make", "--device", "ZM2P32", "--seed", "3", "-o", (m_dir / "c.pof").string()});
-    const RUN run = fid({"-c", CABLE, "-i", "@1=" + pof + "#PI", "-n", "1"});
+    const std::string before = shown("ZM2P32", "flash", "marrel2");
+    const RUN run = fid({"-c", CABLE, "-i", "@1=" + pof + "#P"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.err.find("Warning (208814): Device ZM2P32 does not support fault injection."), std::string::npos)
-        << run.err;
     EXPECT_NE(run.out.find("Successfully performed operation(s)"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Injects"), std::string::npos);
+    EXPECT_EQ(run.err.find("208814"), std::string::npos) << "no injection was asked: " << run.err;
+    EXPECT_NE(shown("ZM2P32", "flash", "marrel2"), before) << "the design reached the device";
+}
 
-    // A map given for it is left with the same warning, not read.
-    const std::string map = (m_dir / "c.smh").string();
-    std::ofstream(map) << "not a map";
-    const RUN mapped = fid({"-c", CABLE, "-i", "@1=" + pof + "#P", "-s", "@1=" + map + "#1"});
-    EXPECT_EQ(mapped.status, 0) << mapped.out << mapped.err;
-    EXPECT_NE(mapped.err.find("Warning (208814): Device ZM2P32 does not support fault injection."), std::string::npos)
-        << mapped.err;
-    EXPECT_EQ(mapped.err.find("Internal Error"), std::string::npos) << mapped.err;
+// A run that asks an injection of a device without fault-injection support
+// (ZM2P32, between the FPGAs), or gives it a map, fails naming it before
+// anything is programmed: it would otherwise program, say nothing was
+// signed and end as a success with nothing injected. A map made for
+// another device is refused on every kind of device, with the device the
+// map is for.
+TEST_F(FidqCli, AnInjectionOrAMapForADeviceWithoutItFailsTheRunNamingTheDevice)
+{
+    make_design();
+    const std::string pof = make({"make", "--device", "ZM2P32", "--seed", "3", "-o", (m_dir / "c.pof").string()});
+    const std::string zd = make({"make", "--device", "ZD10SX", "--seed", "7", "--hub", "4", "-o",
+                                 (m_dir / "zd.sof").string()});
+    std::ofstream(m_dir / "junk.smh") << "not a map";
+    const std::string junk = (m_dir / "junk.smh").string();
+    const std::string at2 = "@2=" + pof;
+    const std::string unsupported =
+        "Error (208817): Fault injection was asked of device(s) ZM2P32, which do not support it: nothing is "
+        "programmed or injected";
+    struct CASE
+    {
+        std::vector<std::string> arguments;
+        std::string error;
+    } const cases[] = {
+        {{"-i", at2 + "#pi", "-s", "@2=" + m_smh + "#1", "-n", "1"}, unsupported},
+        {{"-i", at2 + "#pi", "-n", "1"}, unsupported},
+        {{"-i", at2 + "#pi"}, unsupported},
+        {{"-i", "@1=" + m_sof + "#pi " + at2 + "#pi", "-s", "@1=" + m_smh + "#1", "-n", "1"}, unsupported},
+        {{"-i", at2 + "#p", "-s", "@2=" + m_smh + "#1"},
+         "Error (16642): Sensitivity map file " + m_smh +
+             " does not fit device 2: the map is for device ZT1A, not ZM2P32, which does not support fault injection"},
+        {{"-i", at2 + "#p", "-s", "@2=" + junk + "#1"},
+         "Error (16642): Sensitivity map of device 2 is unreadable: " + junk + ": "},
+        {{"-i", "@3=" + zd + "#pi", "-s", "@3=" + m_smh + "#1", "-n", "1"},
+         "Error (16642): Sensitivity map file " + m_smh + " does not fit device 3: the map is for device ZT1A, not "
+         "ZD10SX"},
+    };
+    // The chain is scanned (the devices are known from it), nothing more.
+    const auto held = [this] {
+        return shown("ZT1A", "configured image") + shown("ZM2P32", "flash") + shown("ZD10SX", "configured image");
+    };
+    const std::string before = held();
+    for (const CASE& c : cases)
+    {
+        std::vector<std::string> arguments = {"-c", CABLE};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const RUN run = fid(arguments);
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_EQ(count_of(run.err, c.error), 1u) << run.err;
+        EXPECT_EQ(count_of(run.err, "Error ("), 1u) << "one error: " << run.err;
+        EXPECT_EQ(run.out, "Info (208808): Using programming cable \"ByteLancer II [USB-27]\"\n")
+            << "nothing is programmed, signed or injected";
+        EXPECT_EQ(run.err.find("208550"), std::string::npos) << run.err;
+        EXPECT_EQ(held(), before) << "no device is programmed";
+    }
 }
 
 // A run whose every injection was asked of a device without fault-injection
@@ -594,15 +643,13 @@ TEST_F(FidqCli, TheFaultInjectionBoardProgramsItsUnsupportedDeviceBesideTheInjec
     make_design();
     const std::string pof = make({"make", "--device", "ZM2P32", "--seed", "3", "-o", (m_dir / "c.pof").string()});
     const std::string before = shown("ZM2P32", "flash");
-    const RUN run = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#PI @2=" + pof + "#PI", "-s", "@1=" + m_smh + "#1", "-n",
+    const RUN run = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#PI @2=" + pof + "#P", "-s", "@1=" + m_smh + "#1", "-n",
                          "2"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.err.find("Warning (208814): Device ZM2P32 does not support fault injection."), std::string::npos)
-        << run.err;
     EXPECT_NE(shown("ZM2P32", "flash"), before) << "the design reached the device";
     EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 2 2");
 
-    // A random-sequence test asked of it is left out with the same warning.
+    // A random-sequence test asked of it fails the run, with the same warning.
     settings("FID_ENABLE_RANDOM_SEQUENCE_TEST = on\n");
     const RUN test = fid({"-c", CABLE, "-i", "@2=" + pof + "#R"});
     EXPECT_EQ(test.status, 3) << test.out << test.err;
@@ -857,7 +904,11 @@ TEST_F(FidqCli, ADesignWithoutTheIpOrAnUnreadableMapFailsTheRun)
         make({"make", "--device", "ZT1A", "--seed", "7", "--hub", "0x2", "-o", (m_dir / "no_ip.sof").string()});
     const std::string no_ip_map =
         make({"make", "--kind", "smh", "--sof", no_ip, "--seed", "1", "-o", (m_dir / "no_ip.smh").string()});
-    ASSERT_EQ(::mkfifo((m_dir / "fifo.smh").c_str(), 0600), 0);
+    // A map cut short reads as a regular file, and is refused by what it holds.
+    std::ifstream whole(m_smh, std::ios::binary);
+    std::string head(40, '\0');
+    whole.read(head.data(), std::streamsize(head.size()));
+    std::ofstream(m_dir / "cut.smh", std::ios::binary) << head;
     struct CASE
     {
         std::vector<std::string> arguments;
@@ -866,9 +917,8 @@ TEST_F(FidqCli, ADesignWithoutTheIpOrAnUnreadableMapFailsTheRun)
         {{"-i", "@1=" + no_ip + "#p"}, "Error (208528): Fault Injection IP not loaded on device 1"},
         {{"-i", "@1=" + no_ip + "#pi", "-s", "@1=" + no_ip_map + "#1", "-n", "1"},
          "Error (208528): Fault Injection IP not loaded on device 1"},
-        {{"-i", "@1=" + m_sof + "#pi", "-s", "@1=" + (m_dir / "fifo.smh").string() + "#1", "-n", "1"},
-         "Sensitivity map of device 1 is unreadable: "},
-        {{"-i", "@1=" + m_sof + "#pi", "-s", "@1=/dev/zero#1", "-n", "1"}, "Sensitivity map of device 1 is unreadable: "},
+        {{"-i", "@1=" + m_sof + "#pi", "-s", "@1=" + (m_dir / "cut.smh").string() + "#1", "-n", "1"},
+         "Sensitivity map of device 1 is unreadable: " + (m_dir / "cut.smh").string() + ": "},
     };
     for (const CASE& c : cases)
     {
@@ -882,6 +932,106 @@ TEST_F(FidqCli, ADesignWithoutTheIpOrAnUnreadableMapFailsTheRun)
         EXPECT_EQ(run.out.find("Injects"), std::string::npos) << run.out;
     }
     EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "") << "nothing reached the device";
+}
+
+// Every file of -i and -s is checked before the chain is scanned: one that
+// its reader would not take (a FIFO it would wait on, a device, a folder, a
+// missing map, a file above the reader's cap) is refused naming the file
+// and its cause once, as a command line is (status 2), with the board
+// untouched (the chain was scanned first, and the refusal was status 3).
+TEST_F(FidqCli, AnUnreadableFileIsRefusedBeforeTheChainIsScanned)
+{
+    make_design();
+    const std::string dir = m_dir.string();
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.sof").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.smh").c_str(), 0600), 0);
+    fs::create_directory(m_dir / "folder.sof");
+    // Sparse files one byte above each reader's cap: nothing is read of them.
+    for (const auto& [name, size] : {std::pair<const char*, uint64_t>{"big.smh", (uint64_t(256) << 20) + 1},
+                                     {"big.sof", (uint64_t(1) << 30) + 1}})
+    {
+        std::ofstream{m_dir / name};
+        fs::resize_file(m_dir / name, size);
+    }
+    const std::string design = "@1=" + m_sof + "#pi";
+    const std::string map = "@1=" + m_smh + "#1";
+    struct CASE
+    {
+        std::string index, smh, error;
+    } const cases[] = {
+        {"@1=" + dir + "/fifo.sof#pi", map,
+         "Can't read programming file " + dir + "/fifo.sof: it is a FIFO, not a regular file"},
+        {design, "@1=" + dir + "/fifo.smh#1",
+         "Can't read sensitivity map file " + dir + "/fifo.smh: it is a FIFO, not a regular file"},
+        {design, "@1=" + dir + "/missing.smh#1",
+         "Can't open sensitivity map file " + dir + "/missing.smh: No such file or directory"},
+        {design, "@1=/dev/zero#1", "Can't read sensitivity map file /dev/zero: it is a device, not a regular file"},
+        {"@1=" + dir + "/folder.sof#p", "",
+         "Can't read programming file " + dir + "/folder.sof: it is a folder, not a regular file"},
+        {design, "@1=" + dir + "/big.smh#1",
+         "Can't read sensitivity map file " + dir + "/big.smh: it is larger than 268435456 bytes"},
+        {"@1=" + dir + "/big.sof#p", "",
+         "Can't read programming file " + dir + "/big.sof: it is larger than 1073741824 bytes"},
+        // A device after the first is checked too.
+        {"@1=" + m_sof + "#p @3=" + dir + "/fifo.sof#p", "",
+         "Can't read programming file " + dir + "/fifo.sof: it is a FIFO, not a regular file"},
+    };
+    const std::string before = tool("simboard", {"show", "fiip"}).out;
+    for (const CASE& c : cases)
+    {
+        std::vector<std::string> arguments = {"-c", CABLE, "-i", c.index};
+        if (!c.smh.empty())
+            arguments.insert(arguments.end(), {"-s", c.smh, "-n", "1"});
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const RUN run = fid(arguments);
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_EQ(run.err, "Error (16642): " + c.error + "\n");
+        EXPECT_EQ(run.out, "") << "no cable is used";
+        EXPECT_EQ(tool("simboard", {"show", "fiip"}).out, before) << "the board is untouched";
+    }
+}
+
+// A key-programming file holds no configuration image to inject into: it is
+// refused naming the file and the device it is for, before the chain is
+// scanned (status 2, the board untouched); it ended the run after the scan
+// with status 3 and no cause. A file whose device does not read is named
+// by its position.
+TEST_F(FidqCli, AKeyProgrammingFileIsRefusedNamingItsDeviceBeforeTheChainIsScanned)
+{
+    make_design();
+    const std::string key = make({"make", "--kind", "ekp", "--device", "ZT1A", "--seed", "3", "-o",
+                                  (m_dir / "k.ekp").string()});
+    const std::string zd_key = make({"make", "--kind", "ekp", "--device", "ZD10SX", "--seed", "3", "-o",
+                                     (m_dir / "zd.ekp").string()});
+    std::ofstream(m_dir / "bad.ekp") << "not a key";
+    const std::string bad = (m_dir / "bad.ekp").string();
+    const auto refused = [](const std::string& file, const std::string& device) {
+        return "Error (16642): Cannot add key-programming file " + file + " for device " + device +
+               ": no fault-injection algorithm takes a key-programming file\n";
+    };
+    struct CASE
+    {
+        std::vector<std::string> arguments;
+        std::string err;
+    } const cases[] = {
+        {{"-i", "@1=" + key + "#p"}, refused(key, "ZT1A")},
+        {{"-i", "@1=" + key + "#pi", "-s", "@1=" + m_smh + "#1", "-n", "1"}, refused(key, "ZT1A")},
+        {{"-i", "@1=" + m_sof + "#pi @3=" + zd_key + "#p", "-s", "@1=" + m_smh + "#1", "-n", "1"},
+         refused(zd_key, "ZD10SX")},
+        {{"-i", "@4=" + bad + "#p"}, refused(bad, "4")},
+    };
+    const std::string before = tool("simboard", {"show", "fiip"}).out;
+    for (const CASE& c : cases)
+    {
+        std::vector<std::string> arguments = {"-c", CABLE};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const RUN run = fid(arguments);
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "") << "no cable is used";
+        EXPECT_EQ(tool("simboard", {"show", "fiip"}).out, before) << "the board is untouched";
+    }
 }
 
 // One design and map of each family of the fiip board: the 28nm ZT1A (1),

@@ -61,6 +61,7 @@ TEST(FidqCmdMessages, EveryRowWithItsIdKindAndTextRegisteredInOrder)
         ROW(E, OPTION_MORE_THAN_SOF, 14546, ("s1"), "s1 specified are more than the specified SOF(s)"),
         ROW(E, MISMATCH_OPTION_INDEX, 14547, ("s1"), "s1 index specified does not match any SOF(s) index"),
         ROW(E, NOTHING_LEFT_TO_RUN, 208816, ("s1"), "Nothing left to run: fault injection was asked of device(s) s1 only, which do not support it"),
+        ROW(E, INJECTION_NOT_SUPPORTED, 208817, ("s1"), "Fault injection was asked of device(s) s1, which do not support it: nothing is programmed or injected"),
     };
     ASSERT_EQ(std::size(rows), size_t(FIDQ_CMD_MSG_ID_COUNT));
     const std::map<char, MSG_KIND> kinds = {{'E', MSG_KIND_ERROR}, {'I', MSG_KIND_INFO}, {'W', MSG_KIND_WARNING}};
@@ -378,12 +379,13 @@ TEST_F(FidqCmdArguments, SensitivityMapKindsGiveRegionAndFlags)
     EXPECT_FALSE(check("@1=" + file("a.sof"), &errors));
     EXPECT_EQ(errors, std::vector<std::string>{"Argument option SMH is illegal. Refer to --help for legal argument "
                                                "option combinations."});
-    // A missing map file is named, and parsing goes on.
+    // A missing map file is refused, named once with its cause.
     fresh();
     m_framework->m_smh = "@1=gone.smh#1";
-    EXPECT_TRUE(check("@1=" + file("a.sof"), &errors));
-    EXPECT_EQ(errors, std::vector<std::string>{"SMH file " + (fs::current_path() / "gone.smh").string() +
-                                               " does not contain valid path name"});
+    EXPECT_FALSE(check("@1=" + file("a.sof"), &errors));
+    EXPECT_EQ(errors, std::vector<std::string>{"Can't open sensitivity map file " +
+                                               (fs::current_path() / "gone.smh").string() +
+                                               ": No such file or directory"});
 }
 
 TEST_F(FidqCmdArguments, RandomSequenceParametersAreNormalised)

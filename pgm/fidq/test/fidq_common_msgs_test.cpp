@@ -37,6 +37,7 @@ std::vector<ROW_RESULT> every_row()
         ROW(O, DOES_NOT_SUPPORTED_IN_JTAG_MODE, 208508, ("s1"), "Cannot program device s1 in JTAG mode--device will be bypassed in JTAG chain"),
         ROW(O, CANT_OPEN, 208509, ("s1"), "Cannot open file s1. See System tab (Messages window) for details."),
         ROW(O, CMD_CANT_OPEN, 208560, ("s1"), "Cannot open file s1."),
+        ROW(O, KEY_PROGRAMMING_FILE, 208563, ("s1", "s2"), "Cannot add key-programming file s1 for device s2: no fault-injection algorithm takes a key-programming file"),
         ROW(E, UNKNOWN_HARDWARE, 208510, (), "Unknown hardware detected"),
         ROW(E, CHAIN_IN_USE, 208511, (), "Device chain in use"),
         ROW(E, DEVICE_IN_USE, 208512, ("s1"), "Application s1 is using the target device"),
@@ -134,7 +135,7 @@ const std::map<char, MSG_KIND> KINDS = {
 TEST(FidqCommonMessages, EveryRowBuildsItsKindIdAndExactText)
 {
     std::vector<ROW_RESULT> rows = every_row();
-    ASSERT_EQ(rows.size(), 95u);
+    ASSERT_EQ(rows.size(), 96u);
     std::set<unsigned> ids;
     for (const ROW_RESULT& row : rows)
     {
@@ -145,7 +146,7 @@ TEST(FidqCommonMessages, EveryRowBuildsItsKindIdAndExactText)
         EXPECT_EQ(row.message->get_text(), row.text);
         EXPECT_EQ(row.message->get_key(), std::string(1, row.kind) + "FIDQ_COMMON_" + row.name);
     }
-    EXPECT_EQ(ids.size(), 95u);
+    EXPECT_EQ(ids.size(), 96u);
 }
 
 TEST(FidqCommonMessages, PlaceholdersFollowTheirNumbersNotTheirPlaceInTheText)
@@ -178,7 +179,7 @@ TEST(FidqCommonMessages, RegistersThePostedIdsWithTheirTypesAndNotTheShownOnes)
         ASSERT_TRUE(MSG_INDEX::get_default_index().get_post_type(row.id, registered));
         EXPECT_EQ(registered, types.at(row.kind));
     }
-    EXPECT_EQ(shown, 11u);
+    EXPECT_EQ(shown, 12u);
 }
 
 TEST(FidqCommonMessages, SuppressedInformationPostsNothingAndErrorsAreNeverSuppressed)

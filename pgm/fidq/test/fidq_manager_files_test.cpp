@@ -50,19 +50,24 @@ TEST_F(FidqManagerSmh, ADesignTakesItsOwnMapAndRefusesAnotherDesignsMap)
     EXPECT_EQ(m_manager.set_smh(0, m_root + "/missing.smh"), FIDQ_SMH_CANT_OPEN);
     EXPECT_EQ(m_manager.get_smh_file(0), own_map) << "a failed load keeps the map";
     ASSERT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), 2u) << "a map that cannot be read is named";
-    EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR)[1].text,
-              "Sensitivity map of device 1 is unreadable: can't read " + m_root + "/missing.smh");
-    // Nor is a folder, a device or a map cut short read as one.
+    EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR)[1].text, "Sensitivity map of device 1 is unreadable: can't read " +
+                                                           m_root + "/missing.smh: No such file or directory");
+    // Nor is a folder, a device or a map cut short read as one; each is
+    // named with its cause.
     const std::vector<uint8_t> whole = bytes_of(own_map);
     std::ofstream(m_root + "/cut.smh", std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), 40);
-    for (const std::string& unreadable : {m_root, std::string("/dev/zero"), m_root + "/cut.smh"})
+    using ROW = std::pair<std::string, std::string>;
+    for (const auto& [unreadable, cause] : {ROW{m_root, ": it is a folder, not a regular file"},
+                                            ROW{"/dev/zero", ": it is a device, not a regular file"},
+                                            ROW{m_root + "/cut.smh", ""}})
     {
         SCOPED_TRACE(unreadable);
         MSG_CAPTURE refused;
         EXPECT_NE(m_manager.set_smh(0, unreadable), FIDQ_SMH_OK);
         ASSERT_EQ(refused.texts(MSG_KIND_ERROR).size(), 1u);
-        EXPECT_EQ(refused.texts(MSG_KIND_ERROR)[0].rfind("Sensitivity map of device 1 is unreadable: ", 0), 0u)
-            << refused.texts(MSG_KIND_ERROR)[0];
+        const std::string text = refused.texts(MSG_KIND_ERROR)[0];
+        EXPECT_EQ(text.rfind("Sensitivity map of device 1 is unreadable: ", 0), 0u) << text;
+        EXPECT_EQ(text.substr(text.size() - cause.size()), cause) << text;
     }
 
     // Removing the file leaves the device unmarked, without reader or map.
@@ -122,6 +127,66 @@ TEST_F(FidqManagerSmh, DevicesWithoutDataKeepTheNewElementWithoutAReader)
     EXPECT_FALSE(msg_run_guarded([this] { m_manager.get_device_fid_algo(0); }));
     EXPECT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR).back().text, "assistant != NULL");
     EXPECT_TRUE(capture.of_kind(MSG_KIND_OUTPUT).empty());
+}
+
+// A key-programming file holds a key, no configuration image: the window
+// and the command line alike are refused it, naming the file and its
+// device, and the device keeps what it had (it was taken, and left the
+// device without a reader and without a word).
+TEST_F(FidqManagerSmh, AKeyProgrammingFileIsRefusedNamingItsDevice)
+{
+    for (const auto& [active, device] : {std::pair<int, std::string>{0, "ZT1A"}, {2, "ZD10SX"}})
+    {
+        SCOPED_TRACE(device);
+        const std::string key = make_file(device, device + ".ekp");
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_manager.set_programming_file(active, FIO_PATH(key)));
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+                  std::vector<std::string>{"Cannot add key-programming file " + key + " for device " + device +
+                                           ": no fault-injection algorithm takes a key-programming file"});
+        ASSERT_EQ(capture.of_kind(MSG_KIND_OUTPUT).size(), 1u);
+        EXPECT_EQ(capture.of_kind(MSG_KIND_OUTPUT)[0].id, 208563u);
+        EXPECT_EQ(m_manager.m_device_chain[size_t(active)]->get_filename(), "") << "the device keeps what it had";
+        EXPECT_EQ(m_manager.m_device_chain[size_t(active)]->get_device_name(), device);
+    }
+}
+
+// A device without fault-injection support has no reader, so no map is
+// its own: one given is refused naming the device the map is for (or why
+// it does not read), and removing its map (as the window does when its
+// programming file goes) asks nothing; each was a broken invariant.
+TEST_F(FidqManagerSmh, ADeviceWithoutFaultInjectionTakesNoMap)
+{
+    const std::string cpld = make_file("ZM2P32", "cpld.pof");
+    EXPECT_FALSE(m_manager.set_programming_file(1, FIO_PATH(cpld)));
+    ASSERT_EQ(m_manager.m_assistant_list[1], nullptr);
+    const std::string map = make_map(make_file("ZT1A", "design.sof"), "design.smh");
+    std::ofstream(m_root + "/junk.smh") << "not a map";
+    const struct
+    {
+        std::string file;
+        uint8_t status;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {map, FIDQ_SMH_OTHER_DEVICE,
+         {"Sensitivity map file " + map +
+          " does not fit device 2: the map is for device ZT1A, not ZM2P32, which does not support fault injection"}},
+        {m_root + "/junk.smh", FIDQ_SMH_DAMAGED,
+         {"Sensitivity map of device 2 is unreadable: " + m_root + "/junk.smh: not a SMH file (magic)"}},
+        {m_root + "/missing.smh", FIDQ_SMH_CANT_OPEN,
+         {"Sensitivity map of device 2 is unreadable: can't read " + m_root +
+          "/missing.smh: No such file or directory"}},
+        {"", FIDQ_SMH_OK, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        MSG_CAPTURE capture;
+        EXPECT_TRUE(msg_run_guarded([&] { EXPECT_EQ(m_manager.set_smh(1, c.file), c.status); }));
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR), c.errors);
+        EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+        EXPECT_EQ(m_manager.get_smh_file(1), "");
+    }
 }
 
 TEST_F(FidqManagerSmh, TheStandAloneReaderIsForAManagerWithoutAChain)

@@ -221,6 +221,47 @@ TEST_F(FidassistReader, DataOfAnotherImageSizeOrFileIsNoData)
     EXPECT_EQ(missing.get_fid()->type1, nullptr);
 }
 
+// A file the reader would not take is named with its cause, as the
+// file-path layer's reader says it, by read_bytes and by both of the
+// reader's loads; the cap is MOST_BYTES.
+TEST_F(FidassistReader, AFileThatCannotBeReadIsNamedWithItsCause)
+{
+    const std::string good = write("good.smh", FIDQ_FILES::build_smh(sample_map(77), ""));
+    // Sparse: nothing of it is read.
+    const std::string big = (m_root / "big.smh").string();
+    std::ofstream{big};
+    fs::resize_file(big, FIDQ_FILES::MOST_BYTES + 1);
+    EXPECT_EQ(FIDQ_FILES::MOST_BYTES, uint64_t(256) << 20);
+    const struct
+    {
+        std::string file, cause;
+    } cases[] = {
+        {(m_root / "missing.smh").string(), "No such file or directory"},
+        {m_root.string(), "it is a folder, not a regular file"},
+        {"/dev/zero", "it is a device, not a regular file"},
+        {big, "it is larger than 268435456 bytes"},
+    };
+    FIDQ_ASSISTANT reader("ZSAMPLE", m_cram, 32, false, 0xFFFF);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        std::vector<uint8_t> bytes;
+        std::string why = "unset";
+        EXPECT_FALSE(FIDQ_FILES::read_bytes(c.file, bytes, &why));
+        EXPECT_EQ(why, c.cause);
+        EXPECT_FALSE(FIDQ_FILES::read_bytes(c.file, bytes)) << "the cause is not asked";
+        EXPECT_EQ(reader.set_smh(c.file, 77), FIDQ_SMH_CANT_OPEN);
+        EXPECT_EQ(reader.get_error(), "can't read " + c.file + ": " + c.cause);
+    }
+    EXPECT_EQ(reader.set_smh(good, 77), FIDQ_SMH_OK);
+    EXPECT_EQ(reader.get_smh_device_name(), "ZSAMPLE");
+
+    // The device's data file too.
+    FIDQ_ASSISTANT missing("ZNONE", m_cram, 32, false, 0);
+    EXPECT_EQ(missing.get_error(), "can't read " + (m_root / "programmer/fid/ZNONE.fid").string() +
+                                       ": No such file or directory");
+}
+
 TEST(FidassistSectors, SectorFamilyQueriesGoByTheSectorRecords)
 {
     FIDQ_FID fid;
