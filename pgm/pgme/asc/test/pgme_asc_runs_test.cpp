@@ -431,6 +431,60 @@ TEST_F(AscRuns, FailuresEndWithTheirMessageAndOperationFailed)
     }
 }
 
+// The number of times the text appears in the output.
+size_t count_of(const std::string& out, const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + text.size()))
+        ++n;
+    return n;
+}
+
+// A blank check reads the whole flash, not only as much of it as the file
+// holds: one bit that reads 0 in the flash's last byte fails it there,
+// whatever the file's size, as a verify names its first difference.
+TEST_F(AscRuns, BlankCheckReadsTheWholeFlash)
+{
+    struct CASE
+    {
+        const char* what;
+        const char* board;
+        const char* device;  // the file's
+        size_t bytes;
+        const char* flipped_bit;  // null: the flash is blank
+        const char* address;
+    } cases[] = {
+        {"64 KiB file on a 16 MiB flash", "asc", "ZS128", 0x10000, "134217723", "0x00FFFFFF"},
+        {"file as large as the flash", "asc", "ZS128", 0x1000000, "134217723", "0x00FFFFFF"},
+        {"16 Mbit file on the half-size flash", "asc_half", "ZS16", 0x200000, "8388603", "0x000FFFFF"},
+        {"64 KiB file, bit in the file's range", "asc", "ZS128", 0x10000, "800", "0x00000064"},
+        {"blank flash", "asc", "ZS128", 0x10000, nullptr, nullptr},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        use_board(c.board);
+        ASSERT_EQ(tool("simboard", {"reset", c.board}).status, 0);
+        if (c.flipped_bit != nullptr)
+            fault(c.board, "active_serial", "as_flipped_bit", c.flipped_bit);
+        const ZENTREL_PROGRAM_RUN run = pgm("b;" + pof("f.pof", c.device, c.bytes, 3).string());
+        if (c.flipped_bit == nullptr)
+        {
+            EXPECT_EQ(run.status, 0) << run.out << run.err;
+            EXPECT_NE(run.out.find("Successfully performed operation(s)"), std::string::npos) << run.out;
+            continue;
+        }
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        expect_in_order(run.err, {std::string("Error (209048): Blank-Check (address ") + c.address +
+                                      ") failure on device number 1",
+                                  "Error (209026): Blank-Check failed on device 1",
+                                  "Error (209012): Operation failed"});
+        EXPECT_EQ(count_of(run.err, "Error (209048)"), 1u) << run.err;
+        EXPECT_EQ(run.out.find("Successfully performed"), std::string::npos) << run.out;
+        ASSERT_EQ(tool("simboard", {"clear", c.board, "active_serial"}).status, 0);
+    }
+}
+
 // flashrom reads, through simserprog, what zentrel_pgm programmed on the
 // port: the file bit-reversed byte by byte.
 TEST_F(AscRuns, FlashromReadsWhatZentrelPgmProgrammed)
