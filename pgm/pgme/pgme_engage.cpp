@@ -108,6 +108,31 @@ void name_unused_options(const PGME_RUN_CONTEXT& run)
     }
 }
 
+// A key-programming file for a device whose family takes no key: the key
+// algorithm serves only the key-programming families (a flash FPGA's key
+// is its own family's), so the run is refused, naming the file and the
+// device, before any device is touched.
+bool refuse_keys_without_family(const PGME_RUN_CONTEXT& run)
+{
+    bool refused = false;
+    for (size_t position = 0; position < run.chain->size(); ++position)
+    {
+        const PGM_CHAIN_ELEMENT* element = (*run.chain)[position];
+        if (element == nullptr || element->get_device() == nullptr || !element->is_ekp(false) ||
+            element->get_operation_mask() == 0)
+            continue;
+        const PGM_DEVICE& device = *element->get_device();
+        if (device.has_feature(PGM_FAMILY_FEATURE::FLASH_FPGA) ||
+            device.has_feature(PGM_FAMILY_FEATURE::KEY_PROGRAMMING))
+            continue;
+        post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(
+            int(position + 1), "the key-programming file " + element->get_filename() + " is for " +
+                                   element->get_device_name() + ", whose device family takes no key-programming file"));
+        refused = true;
+    }
+    return refused;
+}
+
 bool serves_any(const PGME_RUN_CONTEXT& run)
 {
     for (const PGM_CHAIN_ELEMENT* element : *run.chain)
@@ -189,7 +214,13 @@ bool PGME_PROGRAMMER::run_mode(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_
     {
     case PGM_PASSIVE_SERIAL: return configure_sram(run.chain);
     case PGM_IN_SOCKET:
-    case PGM_JTAG: return run_jtag(run);
+    case PGM_JTAG:
+        if (refuse_keys_without_family(run))
+        {
+            post_outcome(this, false);
+            return false;
+        }
+        return run_jtag(run);
     case PGM_ACTIVE_SERIAL: return run_active_serial(run);
     default: PGME_INTERNAL_ERROR("Unknown programming mode");
     }

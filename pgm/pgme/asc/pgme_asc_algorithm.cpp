@@ -317,7 +317,11 @@ bool PGME_ASC_ALGORITHM::read_silicon_id()
 {
     const bool disabled = write_disable();
     bool found = false;
-    if (!lookup_silicon_id(found) || !found)
+    // A read the cable did not carry has said so: the identification was
+    // never read, so it is not one the database does not know.
+    if (!lookup_silicon_id(found))
+        return false;
+    if (!found)
     {
         pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(1));
         return false;
@@ -330,9 +334,14 @@ bool PGME_ASC_ALGORITHM::read_silicon_id()
     const uint32_t memory_id = uint32_t(info.manufacturer_id) << 16 | uint32_t(info.memory_type) << 8 |
                                info.memory_capacity;
     const uint32_t shown = kelsq || info.velmont_id == 0 ? memory_id : info.velmont_id;
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%X", unsigned(shown));
-    pgme_post(MSG_PGME::I::DISPLAY_SIID(1, text));
+    // Shown once a run: the end's identification only confirms the flash.
+    if (!m_silicon_id_shown)
+    {
+        char text[16];
+        std::snprintf(text, sizeof(text), "0x%X", unsigned(shown));
+        pgme_post(MSG_PGME::I::DISPLAY_SIID(1, text));
+        m_silicon_id_shown = true;
+    }
     pgme_msg_debug("ASC detected deviice: Manufacturer name: %s, Device name: %s, Bit size : %d Mbits, Sector size : %d "
                    "KBytes, Protection Mask 0x%X",
                    info.manufacturer_name.c_str(), info.device_name.c_str(), int(s >> 20),

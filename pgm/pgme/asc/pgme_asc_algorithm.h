@@ -169,4 +169,5 @@ private:
     bool m_flag_status = false;
     uint32_t m_sector_size = 0;
     bool m_locked = false;
+    bool m_silicon_id_shown = false;
 };

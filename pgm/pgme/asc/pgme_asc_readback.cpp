@@ -1,6 +1,6 @@
 // Blank check, verify and examine of the active-serial flash: reads of at
-// most 2048 bytes from address 0, compared with the blank flash or the
-// bit-reversed data, or handed to the element in the file's bit order. A
+// most 2048 bytes from address 0, compared with the blank flash (all of it)
+// or the bit-reversed data, or handed to the element in the file's bit order. A
 // half-size flash holds only the first half of a 16 Mbit file: verify and
 // examine say that they covered that half only.
 #include "pgme_asc_algorithm.h"
@@ -25,9 +25,12 @@ VJI_ERROR PGME_ASC_ALGORITHM::read_chunk(uint32_t address, uint8_t* out, unsigne
     return command(buffer, header, out, 8 * n);
 }
 
-// Compares chunk by chunk; a difference posts the operation's error.
+// Compares chunk by chunk; a difference posts the operation's error. A
+// blank check covers every chunk of the flash once the flash takes part in
+// it, whatever the file's data reaches.
 bool PGME_ASC_ALGORITHM::compare(uint64_t n, unsigned filter, unsigned chunk, const uint8_t* reference)
 {
+    const bool whole_flash = reference == nullptr && set_active_device(ANY_DEVICE, filter, ANY_DEVICE);
     std::vector<uint8_t> read(READ_CHUNK);
     const std::vector<uint8_t> blank(READ_CHUNK, 0xFF);
     const char* what = filter == PGM_OP_VERIFY ? "Verify" : "Blank-check";
@@ -37,7 +40,7 @@ bool PGME_ASC_ALGORITHM::compare(uint64_t n, unsigned filter, unsigned chunk, co
         if (user_stopped())
             return fail_unlocked(VJI_NO_ERROR, nullptr);
         const unsigned length = unsigned(std::min<uint64_t>(chunk, n - offset));
-        if (set_active_device(uint32_t(offset), filter, ANY_DEVICE))
+        if (whole_flash || set_active_device(uint32_t(offset), filter, ANY_DEVICE))
         {
             pgme_msg_debug("%s at address 0x%.X with total of 0x%.X bytes data", what, unsigned(offset), unsigned(n));
             if ((code = read_chunk(uint32_t(offset), read.data(), length)) != VJI_NO_ERROR)
@@ -59,11 +62,14 @@ bool PGME_ASC_ALGORITHM::compare(uint64_t n, unsigned filter, unsigned chunk, co
     return true;
 }
 
+// The whole flash, not only as much of it as the file holds: a flash is
+// blank only when every byte of it reads 0xFF.
 bool PGME_ASC_ALGORITHM::blank_check()
 {
     set_progress(0, 1);
     pgme_post(MSG_PGME::I::PERFORMING_BLANK_CHECK_ON_DEVICE(1));
-    return compare(handled_bytes(false), PGM_OP_BLANK_CHECK, READ_CHUNK, nullptr);
+    const uint64_t n = flash() != nullptr ? flash()->device_bit_size / 8 : handled_bytes(false);
+    return compare(n, PGM_OP_BLANK_CHECK, READ_CHUNK, nullptr);
 }
 
 bool PGME_ASC_ALGORITHM::verify()

@@ -353,6 +353,7 @@ bool PGME_JTAG_EKP_ALGORITHM::get_ekp_state(bool prepare, unsigned ignore_mask, 
     if (m_element == nullptr)
         PGME_INTERNAL_ERROR("m_element");
     const bool lead = m_status_lead_bit && expected != PGM_EKP_NOTHING_EXPECTED;
+    m_status_bit_failed = false;
     VJI_OPEN* open = get_open_id(unsigned(get_id_index(m_element->get_position())));
     unsigned captured = 0;
     const bool read = (!prepare || (load_instruction(PGM_EKP_KEY_ACCESS_PREPARE, 1, nullptr) &&
@@ -367,7 +368,10 @@ bool PGME_JTAG_EKP_ALGORITHM::get_ekp_state(bool prepare, unsigned ignore_mask, 
     m_verify_word = low_bits(lead ? captured >> 1 : captured, m_n_verify_bits);
     m_ekp_state = 0;
     if (lead && (captured & 1))
+    {
+        m_status_bit_failed = true;
         return false;
+    }
     if (m_verify_word != 0)
         decode(m_verify_word, ignore_mask, expected);
     return true;

@@ -108,7 +108,9 @@ private:
     bool shift_key(VJI_OPEN* open);
     bool exclusive_secure_step(unsigned position, VJI_OPEN* open);
     bool family_0_tamper_block(VJI_OPEN* open);
-    bool verified(unsigned position, VJI_OPEN* open, bool read, unsigned wanted);
+    // step: what was programmed before the read ("its volatile key was programmed").
+    bool verified(unsigned position, VJI_OPEN* open, bool read, unsigned wanted, const std::string& step);
+    std::string key_step() const;
     bool finish_device(VJI_OPEN* open);
     bool fail_device(VJI_OPEN* open);
     bool pins(VJI_OPEN* open, unsigned value);
@@ -130,6 +132,8 @@ private:
     unsigned m_verify_word = RAW_READ_FAILED;
     unsigned m_ekp_state = STATE_UNDECODED;
     bool m_status_lead_bit = false;
+    // The last key-state read's leading status bit reported a failure.
+    bool m_status_bit_failed = false;
     // Family 5: bit 4 of the key state, the tamper-protection fuse.
     bool m_fuse_secured = false;
     bool m_tck_control_set = false;

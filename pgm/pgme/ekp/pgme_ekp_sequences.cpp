@@ -5,6 +5,9 @@
 
 #include "pgme_msgs.h"
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 constexpr unsigned ALL_OPERATIONS = 0xFFFFFFFF;
@@ -104,16 +107,61 @@ bool PGME_JTAG_EKP_ALGORITHM::fail_device(VJI_OPEN* open)
     return false;
 }
 
-// A key state read after a step must show the state the step leads to.
-// A read that fails fails the device without the verification message.
-bool PGME_JTAG_EKP_ALGORITHM::verified(unsigned position, VJI_OPEN* open, bool read, unsigned wanted)
+namespace {
+
+// What a key state shows, for the message of a state that is not the one
+// wanted.
+std::string state_shows(unsigned state)
 {
+    switch (state)
+    {
+    case 0: return "no key";
+    case PGM_EKP_STATE_VOLATILE_KEY: return "a volatile key";
+    case PGM_EKP_STATE_VOLATILE_EXCLUSIVE: return "a volatile key for exclusive-secure configuration";
+    case PGM_EKP_STATE_FUSE_KEY: return "a non-volatile key";
+    case PGM_EKP_STATE_FUSE_EXCLUSIVE: return "a non-volatile key for exclusive-secure configuration";
+    case 21:
+    case 22: return "a failed attempt to program the key";
+    case PGM_EKP_STATE_UNDECODED: return "a value that is not a key state";
+    default: return "key state " + std::to_string(state);
+    }
+}
+
+}  // namespace
+
+// A key state read after a step must show the state the step leads to; a
+// state that does not names what the read found before the verification
+// message. A read that fails fails the device without the verification
+// message (a failing scan has posted its error, a status bit that reports
+// a failure names it).
+bool PGME_JTAG_EKP_ALGORITHM::verified(unsigned position, VJI_OPEN* open, bool read, unsigned wanted,
+                                       const std::string& step)
+{
+    const int number = int(position) + 1;
     if (!read)
+    {
+        if (m_status_bit_failed)
+            pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(
+                number, "the status bit of the key-state read after " + step + " reports a failure"));
         return fail_device(open);
+    }
     if (m_ekp_state == wanted)
         return true;
-    pgme_post(MSG_PGME::E::DEVICE_VERIFY_ERROR(int(position) + 1));
+    char value[16];
+    std::snprintf(value, sizeof(value), "0x%X", m_verify_word);
+    std::string reason = std::string("the key-state register reads ") + value + " after " + step;
+    if (m_ekp_state == 0)
+        reason += ": the device did not keep the key";
+    else
+        reason += ", which shows " + state_shows(m_ekp_state) + ", not " + state_shows(wanted);
+    pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(number, reason));
+    pgme_post(MSG_PGME::E::DEVICE_VERIFY_ERROR(number));
     return fail_device(open);
+}
+
+std::string PGME_JTAG_EKP_ALGORITHM::key_step() const
+{
+    return std::string("its ") + (m_volatile_key ? "volatile" : "non-volatile") + " key was programmed";
 }
 
 bool PGME_JTAG_EKP_ALGORITHM::finish_device(VJI_OPEN* open)
@@ -150,7 +198,7 @@ bool PGME_JTAG_EKP_ALGORITHM::program_family_5(unsigned position, VJI_OPEN* open
     // A state of 0 is a key the device did not keep, a failure as the other
     // families' state checks make it.
     const PGM_EKP_STATE_READ key = pgm_ekp_key_read(m_ekp_alg_family, m_volatile_key);
-    if (!verified(position, open, get_ekp_state(true, key.ignore_mask, key.expected), key.state))
+    if (!verified(position, open, get_ekp_state(true, key.ignore_mask, key.expected), key.state, key_step()))
         return false;
     if (!pgm_ekp_asks_exclusive(data))
         return finish_device(open);
@@ -165,7 +213,8 @@ bool PGME_JTAG_EKP_ALGORITHM::program_family_5(unsigned position, VJI_OPEN* open
     if (!ok)
         return fail_device(open);
     const PGM_EKP_STATE_READ fuse = pgm_ekp_fuse_read(m_ekp_alg_family, m_volatile_key);
-    if (!verified(position, open, get_ekp_state(true, fuse.ignore_mask, fuse.expected), fuse.state))
+    if (!verified(position, open, get_ekp_state(true, fuse.ignore_mask, fuse.expected), fuse.state,
+                  "its security fuse was programmed"))
         return false;
     if (!(load(PGM_EKP_KEY_ACCESS_PREPARE) && rti_and_delay(open, PGM_EKP_5_AFTER_LAST_ACCESS)))
         return fail_device(open);
@@ -233,7 +282,8 @@ bool PGME_JTAG_EKP_ALGORITHM::exclusive_secure_step(unsigned position, VJI_OPEN*
     if (!ok)
         return fail_device(open);
     const PGM_EKP_STATE_READ fuse = pgm_ekp_fuse_read(m_ekp_alg_family, m_volatile_key);
-    return verified(position, open, get_ekp_state(true, fuse.ignore_mask, fuse.expected), fuse.state);
+    return verified(position, open, get_ekp_state(true, fuse.ignore_mask, fuse.expected), fuse.state,
+                    "its exclusive-secure fuse was programmed");
 }
 
 bool PGME_JTAG_EKP_ALGORITHM::program_families_0_to_4(unsigned position, VJI_OPEN* open)
@@ -250,7 +300,7 @@ bool PGME_JTAG_EKP_ALGORITHM::program_families_0_to_4(unsigned position, VJI_OPE
     if (!(ok && shift_key(open)))
         return fail_device(open);
     const PGM_EKP_STATE_READ key = pgm_ekp_key_read(family, m_volatile_key);
-    if (!verified(position, open, get_ekp_state(true, key.ignore_mask, key.expected), key.state))
+    if (!verified(position, open, get_ekp_state(true, key.ignore_mask, key.expected), key.state, key_step()))
         return false;
     const bool secure_due = !pgm_ekp_shows_exclusive(m_verify_word, m_volatile_key) &&
                             (!m_volatile_key || pgm_ekp_volatile_exclusive(family));

@@ -117,7 +117,7 @@ TEST_F(AscRuns, ProgramAndVerifyPutTheFileBitReversedIntoTheFlashWhileTheCableHo
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     expect_in_order(run.out, {"Device 1 silicon ID is 0x18", "Erasing ASP configuration device(s)",
                               "Programming device 1", "Performing verification on device 1",
-                              "Device 1 silicon ID is 0x18", "Successfully performed operation(s)"});
+                              "Successfully performed operation(s)"});
     EXPECT_TRUE(dump("asc") == flash_of(pof_data(file), 0x1000000));
     const std::string state = show("asc");
     EXPECT_NE(state.find("nCONFIG        high"), std::string::npos) << state;
@@ -428,6 +428,134 @@ TEST_F(AscRuns, FailuresEndWithTheirMessageAndOperationFailed)
         {
             ASSERT_EQ(tool("simboard", {"clear", c.board, c.target}).status, 0);
         }
+    }
+}
+
+// The number of times the text appears in the output.
+size_t count_of(const std::string& out, const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + text.size()))
+        ++n;
+    return n;
+}
+
+// A blank check reads the whole flash, not only as much of it as the file
+// holds: one bit that reads 0 in the flash's last byte fails it there,
+// whatever the file's size, as a verify names its first difference.
+TEST_F(AscRuns, BlankCheckReadsTheWholeFlash)
+{
+    struct CASE
+    {
+        const char* what;
+        const char* board;
+        const char* device;  // the file's
+        size_t bytes;
+        const char* flipped_bit;  // null: the flash is blank
+        const char* address;
+    } cases[] = {
+        {"64 KiB file on a 16 MiB flash", "asc", "ZS128", 0x10000, "134217723", "0x00FFFFFF"},
+        {"file as large as the flash", "asc", "ZS128", 0x1000000, "134217723", "0x00FFFFFF"},
+        {"16 Mbit file on the half-size flash", "asc_half", "ZS16", 0x200000, "8388603", "0x000FFFFF"},
+        {"64 KiB file, bit in the file's range", "asc", "ZS128", 0x10000, "800", "0x00000064"},
+        {"blank flash", "asc", "ZS128", 0x10000, nullptr, nullptr},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        use_board(c.board);
+        ASSERT_EQ(tool("simboard", {"reset", c.board}).status, 0);
+        if (c.flipped_bit != nullptr)
+            fault(c.board, "active_serial", "as_flipped_bit", c.flipped_bit);
+        const ZENTREL_PROGRAM_RUN run = pgm("b;" + pof("f.pof", c.device, c.bytes, 3).string());
+        if (c.flipped_bit == nullptr)
+        {
+            EXPECT_EQ(run.status, 0) << run.out << run.err;
+            EXPECT_NE(run.out.find("Successfully performed operation(s)"), std::string::npos) << run.out;
+            continue;
+        }
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        expect_in_order(run.err, {std::string("Error (209048): Blank-Check (address ") + c.address +
+                                      ") failure on device number 1",
+                                  "Error (209026): Blank-Check failed on device 1",
+                                  "Error (209012): Operation failed"});
+        EXPECT_EQ(count_of(run.err, "Error (209048)"), 1u) << run.err;
+        EXPECT_EQ(run.out.find("Successfully performed"), std::string::npos) << run.out;
+        ASSERT_EQ(tool("simboard", {"clear", c.board, "active_serial"}).status, 0);
+    }
+}
+
+// A run names the flash's silicon ID once, though it identifies the flash
+// at its start and again at its end.
+TEST_F(AscRuns, SiliconIdIsShownOncePerRun)
+{
+    struct CASE
+    {
+        const char* board;
+        const char* device;
+        size_t bytes;
+        const char* operation;
+        const char* silicon_id;
+    } cases[] = {
+        {"asc", "ZS128", 4096, "pv", "0x18"},
+        {"asc", "ZS128", 4096, "v", "0x18"},
+        {"asc_half", "ZS16", 0x200000, "bpv", "0x1F4501"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.board) + " " + c.operation);
+        use_board(c.board);
+        ASSERT_EQ(tool("simboard", {"reset", c.board}).status, 0);
+        const fs::path file = pof("f.pof", c.device, c.bytes, 6);
+        if (std::string(c.operation) == "v")
+        {
+            ASSERT_EQ(pgm("p;" + file.string()).status, 0);
+        }
+        const ZENTREL_PROGRAM_RUN run = pgm(std::string(c.operation) + ";" + file.string());
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(count_of(run.out, "silicon ID is"), 1u) << run.out;
+        EXPECT_NE(run.out.find(std::string("Info (209018): Device 1 silicon ID is ") + c.silicon_id), std::string::npos)
+            << run.out;
+    }
+}
+
+// An identification read the cable does not carry is named once, with the
+// cable's answer; the flash's identification was never read, so it is not
+// one the database does not know (no silicon-ID error, no cable advice).
+TEST_F(AscRuns, AnIdentificationReadTheCableDoesNotCarryIsNamedOnce)
+{
+    struct CASE
+    {
+        const char* what;
+        const char* opcode;
+        bool unknown_signature;  // the signature is one the database does not know
+        const char* named;
+    } cases[] = {
+        {"signature read", "0xAB", false, "the serial flash's signature read command (0xAB)"},
+        {"identification read after an unknown signature", "0x9F", true,
+         "the serial flash's identification read command (0x9F)"},
+    };
+    const fs::path file = pof("f.pof", "ZS128", 4096, 8);
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(tool("simboard", {"reset", "asc"}).status, 0);
+        if (c.unknown_signature)
+            fault("asc", "active_serial", "as_unknown_signature");
+        fault("asc", "cable", "as_command_fails", c.opcode);
+        const ZENTREL_PROGRAM_RUN run = pgm("v;" + file.string());
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        const std::string cause = std::string("Error (209089): Can't complete the operation on device 1: the cable's "
+                                              "active-serial port did not carry ") +
+                                  c.named;
+        expect_in_order(run.err, {cause, "Error (209037): JTAG Server can't access selected programming hardware",
+                                  "Error (209012): Operation failed"});
+        EXPECT_EQ(count_of(run.err, "Error (209089)"), 1u) << run.err;
+        EXPECT_EQ(count_of(run.err, "Error ("), 3u) << run.err;
+        EXPECT_EQ(run.err.find("Can't recognize silicon ID"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("silicon ID is"), std::string::npos) << run.out;
+        ASSERT_EQ(tool("simboard", {"clear", "asc", "cable"}).status, 0);
+        ASSERT_EQ(tool("simboard", {"clear", "asc", "active_serial"}).status, 0);
     }
 }
 

@@ -187,14 +187,24 @@ TEST_F(PgmeEkpCli, KeyStateFaultsFailTheRun)
         bool non_volatile;
         const char* device_type;
         bool verify_message;
+        // What the read found, named before the verification message.
+        const char* reason;
     };
     const ROW rows[] = {
-        {"state 21", 4, "ZD10SX", "key_state_raw", "0x1", true, "0", true},
-        {"state 22", 4, "ZD10SX", "key_state_raw", "0x2", false, "0", true},
+        {"state 21", 4, "ZD10SX", "key_state_raw", "0x1", true, "0", true,
+         "the key-state register reads 0x1 after its non-volatile key was programmed, which shows a failed attempt "
+         "to program the key, not a non-volatile key"},
+        {"state 22", 4, "ZD10SX", "key_state_raw", "0x2", false, "0", true,
+         "the key-state register reads 0x2 after its volatile key was programmed, which shows a failed attempt to "
+         "program the key, not a volatile key"},
         // A key the device did not keep reads 0: family 5 fails as the others do.
-        {"family 5 key not kept", 4, "ZD10SX", "key_not_kept", "1", true, "0", true},
-        {"family 2 key not kept", 2, "ZG7P12", "key_not_kept", "1", false, "0", true},
-        {"failing state read", 3, "ZO5E80", "state_read_fails", "1", false, "0x80", false},
+        {"family 5 key not kept", 4, "ZD10SX", "key_not_kept", "1", true, "0", true,
+         "the key-state register reads 0x0 after its non-volatile key was programmed: the device did not keep the "
+         "key"},
+        {"family 2 key not kept", 2, "ZG7P12", "key_not_kept", "1", false, "0", true,
+         "the key-state register reads 0x0 after its volatile key was programmed: the device did not keep the key"},
+        {"failing state read", 3, "ZO5E80", "state_read_fails", "1", false, "0x80", false,
+         "the status bit of the key-state read after its exclusive-secure fuse was programmed reports a failure"},
     };
     for (const ROW& row : rows)
     {
@@ -209,7 +219,71 @@ TEST_F(PgmeEkpCli, KeyStateFaultsFailTheRun)
         EXPECT_EQ(has(run.err, "Verification failed for device number " + std::to_string(row.device)),
                   row.verify_message)
             << run.err;
+        const std::string reason = "Error (209089): Can't complete the operation on device " +
+                                   std::to_string(row.device) + ": " + row.reason + "\n";
+        EXPECT_TRUE(has(run.err, reason)) << run.err;
+        if (row.verify_message)
+        {
+            EXPECT_LT(run.err.find(reason), run.err.find("Verification failed")) << run.err;
+        }
         EXPECT_FALSE(has(run.out, "Successfully performed operation(s)"));
+    }
+}
+
+// A key file for a device whose family takes no key (its device takes
+// key files, but no key-programming family is its family's) is refused
+// before any device is touched, naming the file and the device; the whole
+// run is refused, so no other device of it keeps a key either. A device of
+// a key family whose key-state read shows no key after the key names that
+// it did not keep it (ZT1A, of the key family 0, on a board whose ZT1A has
+// no key storage).
+TEST_F(PgmeEkpCli, AKeyFileForADeviceOfNoKeyFamilyIsRefusedBeforeTheRun)
+{
+    struct ROW
+    {
+        const char* what;
+        const char* board;
+        std::vector<std::pair<std::string, unsigned>> files;  // device, position
+        const char* error;
+        bool refused;
+    };
+    const ROW rows[] = {
+        {"ZD10L16 at 1", "ekp", {{"ZD10L16", 1}},
+         "Error (209089): Can't complete the operation on device 1: the key-programming file ZD10L16.ekp is for "
+         "ZD10L16, whose device family takes no key-programming file",
+         true},
+        {"ZT4A016 at 3 beside a key family's file at 1", "ekp", {{"ZN1F40", 1}, {"ZT4A016", 3}},
+         "Error (209089): Can't complete the operation on device 3: the key-programming file ZT4A016.ekp is for "
+         "ZT4A016, whose device family takes no key-programming file",
+         true},
+        {"ZT1A without key storage", "fiip", {{"ZT1A", 1}},
+         "Error (209089): Can't complete the operation on device 1: the key-state register reads 0x0 after its "
+         "non-volatile key was programmed: the device did not keep the key",
+         false},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        SetUp();
+        ::setenv("ZENTREL_SIM_BOARDS", row.board, 1);
+        std::vector<std::string> operations;
+        for (const auto& [device, position] : row.files)
+        {
+            key_file(device + ".ekp", device, position);
+            operations.push_back("p;" + device + ".ekp@" + std::to_string(position));
+        }
+        const ZENTREL_PROGRAM_RUN run = pgm_non_volatile(operations);
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_TRUE(has(run.err, row.error)) << run.err;
+        EXPECT_TRUE(has(run.err, "Error (209012): Operation failed")) << run.err;
+        EXPECT_EQ(has(run.out, "Programming device"), !row.refused) << run.out;
+        EXPECT_EQ(has(run.out, "contains JTAG ID code"), !row.refused) << run.out;
+        if (row.refused)
+        {
+            EXPECT_FALSE(has(run.err, "Verification failed")) << run.err;
+            for (const auto& [device, position] : row.files)
+                EXPECT_EQ(shown(position, "non-volatile key"), "none") << device;
+        }
     }
 }
 
