@@ -32,6 +32,9 @@
 //   - operations of an element whose file is a loader's .pof (NAND flash,
 //     parallel flash pages, a quad-SPI group), with none asked of its rows,
 //     are its flashes' (hand_operations_to_flash).
+// An element's PR file that an operation asks for (or any, when every file
+// is read) is read as the option pr reads one and becomes the element's PR
+// image; one that cannot be is refused with the option's messages.
 // An Examine's file is the run's output and is not read. A refusal leaves
 // the caller's chain as it was.
 #include "pgme_programmer.h"
@@ -39,7 +42,9 @@
 #include "zpgm_msgs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -246,6 +251,37 @@ bool take_other_rows(const ELEMENT_ROWS& laid)
     return true;
 }
 
+// The element's partial-reconfiguration file, when the run asks for it or
+// every file is read, is read as the option pr reads one (zpgm_pr_trace.cpp)
+// and kept as the element's PR image: a file that is missing, of another
+// kind or that cannot be read is refused with the same messages, before any
+// device is touched.
+bool take_pr_file(PGM_CHAIN_ELEMENT& element, PGMIO_CONFIG_SCHEME scheme, const PGME_CHAIN_DESCRIPTION_OPTIONS& options)
+{
+    const std::string file = element.get_pr_filename();
+    if (file.empty() || (!options.read_files && element.get_pr_operation_mask() == 0))
+        return true;
+    if (!FIO_FILE_SYSTEM::exists(file))
+        return post_refusal(options.quiet, MSG_ZPGM::E::FILE_IO_ERROR(file));
+    std::string extension = "." + FIO_PATH(file).extension();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    const bool pmsf = extension == FIO_EXTENSION_TYPE_INFO::get_extension_string(94);
+    if (!pmsf && extension != FIO_EXTENSION_TYPE_INFO::get_extension_string(91))
+        return post_refusal(options.quiet, MSG_ZPGM::E::INVALID_PGM_FILE(file));
+    const PGM_DEVICE* device = element.get_device();
+    if (pmsf && (device == nullptr || !device->has_feature(PGM_FAMILY_FEATURE::PMSF_PR_FILES)))
+        return post_refusal(options.quiet, MSG_ZPGM::E::PR_FILE_EXT_MISMATCH(".pmsf"));
+    auto image = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
+    image->set_filename(file);
+    image->set_operation_mask(0);
+    if (!PGM_CHAIN_ELEMENT::create_chain_element(image.get(), true, nullptr, true, scheme, options.quiet, true) ||
+        image->is_jtag_disabled())
+        return post_refusal(options.quiet, MSG_ZPGM::E::INVALID_PGM_FILE(file));
+    element.set_pr_element(image.release());
+    return true;
+}
+
 // The element's data and its rows laid on it.
 bool lay_element(ELEMENT_ROWS& laid)
 {
@@ -286,7 +322,7 @@ bool lay_chain(const PGME_CHAIN& chain, PGM_PROGRAMMING_MODE mode, const PGME_CH
                           .position = i + 1,
                           .every_file = options.read_files,
                           .quiet = options.quiet};
-        if (!lay_element(laid))
+        if (!lay_element(laid) || !take_pr_file(element, scheme, options))
             return false;
     }
     return true;
