@@ -35,6 +35,8 @@
 // An element's PR file that an operation asks for (or any, when every file
 // is read) is read as the option pr reads one and becomes the element's PR
 // image; one that cannot be is refused with the option's messages.
+// A key, fuse or certificate file asked of a device without a secure device
+// manager is refused (the reader checked the file at its line).
 // An Examine's file is the run's output and is not read. A refusal leaves
 // the caller's chain as it was.
 #include "pgme_programmer.h"
@@ -91,7 +93,8 @@ struct ELEMENT_ROWS
     // Whether the row's own file goes on its flash now.
     bool lays(const PGM_CHAIN_CHILD& row) const
     {
-        return (every_file || asked(row.operation_mask)) && !row.filename.empty() && !same_file(row.filename, data_file);
+        return (every_file || asked(row.operation_mask)) && !row.filename.empty() &&
+               !same_file(row.filename, data_file);
     }
     template <class MESSAGE>
     bool refuse(MESSAGE* message) const
@@ -282,6 +285,21 @@ bool take_pr_file(PGM_CHAIN_ELEMENT& element, PGMIO_CONFIG_SCHEME scheme, const 
     return true;
 }
 
+// A key, fuse or certificate file an operation asks of an element goes to
+// its secure device manager: an element of a device without one would pass
+// it over and end the run in a success that programmed no key. Refused as
+// the operation string refuses it (the reader checked the file itself).
+bool key_file_fits(const PGM_CHAIN_ELEMENT& element, size_t position, bool quiet)
+{
+    if (element.get_key_filename().empty() || element.get_key_operation_mask() == 0)
+        return true;
+    uint32_t sdm = 0;
+    const PGM_DEVICE* device = element.get_device();
+    if (device != nullptr && device->get_info_value("use_sdm", sdm) && sdm != 0)
+        return true;
+    return post_refusal(quiet, MSG_ZPGM::E::DEVICE_DOES_NOT_SUPPORT_ZKY(int(position)));
+}
+
 // The element's data and its rows laid on it.
 bool lay_element(ELEMENT_ROWS& laid)
 {
@@ -322,7 +340,8 @@ bool lay_chain(const PGME_CHAIN& chain, PGM_PROGRAMMING_MODE mode, const PGME_CH
                           .position = i + 1,
                           .every_file = options.read_files,
                           .quiet = options.quiet};
-        if (!lay_element(laid) || !take_pr_file(element, scheme, options))
+        if (!lay_element(laid) || !take_pr_file(element, scheme, options) ||
+            !key_file_fits(element, i + 1, options.quiet))
             return false;
     }
     return true;
@@ -341,7 +360,9 @@ bool PGME_PROGRAMMER::read_chain_description(const FIO_PATH& path, PGM_PROGRAMMI
 {
     PGM_PROGRAMMING_MODE read_mode = mode;
     PGME_CHAIN read;
-    if (!read_cdf(path, read_mode, read, options.callback, options.read_files, options.quiet))
+    // The reader checks, at their lines, the key and pin-state files the run
+    // reads beside the elements' own.
+    if (!PGMIO_CDF::read(path, read_mode, read, options.callback, options.read_files, nullptr, options.quiet, true))
         return false;
     // The file's Mode statement decides the run; a mode the run was given
     // that names another would be passed over without a word.

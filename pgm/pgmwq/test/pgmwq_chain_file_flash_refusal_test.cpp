@@ -119,4 +119,53 @@ TEST_F(PgmwqChainFileFlashRefusal, TheWindowRefusesAFlashFileAsZentrelPgmDoes)
     }
 }
 
+// The files an element names beside its own (a PR file, a pin-state file,
+// a key file) that cannot be used: the window refuses the chain description
+// at open with zentrel_pgm's errors and keeps no chain.
+TEST_F(PgmwqChainFileFlashRefusal, TheWindowRefusesAnElementsOtherFilesAsZentrelPgmDoes)
+{
+    make_file("ZN1F40", "base.sof", "--seed 3");
+    make_file("ZB2C240", "cpld.pof", "--seed 2");
+    make_file("ZT1A", "design.sof", "--seed 3");
+    ASSERT_EQ(::mkfifo(path("fifo.ips").c_str(), 0600), 0);
+    const struct
+    {
+        const char* what;
+        std::string element;
+        const char* first_error;
+    } cases[] = {
+        {"a PR file that does not exist",
+         "Device \"ZN1F40\" {\n    File \"base.sof\";\n    PrFile \"gone.rbf\" 0x1;\n}\n",
+         "Error (213009): File name \"gone.rbf\""},
+        {"a pin-state FIFO",
+         "Device \"ZB2C240\" {\n    File \"cpld.pof\";\n    Operation 1;\n    IpsFile \"fifo.ips\";\n}\n",
+         "Error (210010): Chain description file chain.cdf, line 6: I/O pin-state file fifo.ips can't be read"},
+        {"a key file of no known kind",
+         "Device \"ZT1A\" {\n    File \"design.sof\";\n    Operation 1;\n    KeyFile \"keys.x\" 0x1;\n}\n",
+         "Error (210010): Chain description file chain.cdf, line 6: key file keys.x is not a root key"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string cdf = path("chain.cdf");
+        std::ofstream(cdf) << "ChainDescriptionFile 1;\nMode JTAG;\n" << c.element;
+        const ZENTREL_PROGRAM_RUN programmer = run_programmer();
+        EXPECT_EQ(programmer.status, 2) << programmer.err;
+        const std::vector<std::string> expected = error_lines(programmer.err);
+        ASSERT_FALSE(expected.empty()) << programmer.err;
+        EXPECT_EQ(expected.front().rfind(c.first_error, 0), 0u) << expected.front();
+
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_frame->open_file(QString::fromStdString(cdf)));
+        // The window reads the file by its full path.
+        std::vector<std::string> shown = error_lines(capture);
+        for (std::string& line : shown)
+            if (const size_t at = line.find(cdf); at != std::string::npos)
+                line.replace(at, cdf.size(), "chain.cdf");
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(m_model->rowCount(), 0);
+        EXPECT_TRUE(m_frame->get_manager()->m_device_chain.empty());
+    }
+}
+
 }  // namespace

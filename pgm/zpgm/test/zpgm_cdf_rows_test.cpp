@@ -118,4 +118,66 @@ TEST_F(ZpgmCdfRows, ASerialFlashRowsOwnFileIsRefusedBeforeTheBoard)
     EXPECT_NE(shown(), before);
 }
 
+// An element's pin-state file (board brelkii) and its key or fuse file
+// (board sample, whose FPGA has no secure device manager; board sdm, whose
+// FPGA has one) are checked when the chain description is read: a missing
+// file, one that is no regular file or one of no kind the run takes is
+// refused naming the file and its line, a key file asked of a device that
+// takes none as the operation string refuses it, with no internal error and
+// before the board. A good fuse file still reaches the fuses.
+TEST_F(ZpgmCdfRows, AnElementsPinStateAndKeyFilesAreCheckedAtTheirLines)
+{
+    make({"--device", "ZB2C240", "--seed", "2", "-o", "cpld.pof"});
+    make({"--device", "ZT1A", "--seed", "3", "-o", "design.sof"});
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.ips").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.zky").c_str(), 0600), 0);
+    std::ofstream(m_dir / "root.zky") << "a root key's place\n";
+    const auto cpld = [](const std::string& ips) {
+        return "Device \"ZB2C240\" {\n    File \"cpld.pof\";\n    Operation 1;\n    IpsFile \"" + ips +
+               "\";\n}\nDevice \"ZBV570\" { }\n";
+    };
+    const auto fpga = [](const std::string& key) {
+        return "UserDevice \"ZC2B\" IR 6 ID 0x1A2B3EFD/0xFFFFFFFF;\n"
+               "UserDevice \"ZS3C\" IR 8 ID 0x0C0D4EFD/0xFFFFFFFF;\n"
+               "Device \"ZT1A\" {\n    File \"design.sof\";\n    Operation 1;\n    KeyFile \"" +
+               key + "\" 0x1;\n}\nDevice \"ZC2B\" { }\nDevice \"ZS3C\" { }\n";
+    };
+    const std::string where = "Error (210010): Chain description file chain.cdf, line ";
+    const struct
+    {
+        const char* board;
+        std::string chain;
+        std::string error;
+    } rows[] = {
+        {"brelkii", cpld("nothere.ips"),
+         where + "6: I/O pin-state file nothere.ips can't be read: No such file or directory"},
+        {"brelkii", cpld("fifo.ips"), where + "6: I/O pin-state file fifo.ips can't be read: it is a FIFO"},
+        {"brelkii", cpld("text.txt"), where + "6: I/O pin-state file text.txt is not an I/O pin-state file (.ips)"},
+        {"sample", fpga("nothere.zky"), where + "8: key file nothere.zky can't be read: No such file or directory"},
+        {"sample", fpga("fifo.zky"), where + "8: key file fifo.zky can't be read: it is a FIFO"},
+        {"sample", fpga("nothere.x"),
+         where + "8: key file nothere.x is not a root key, encryption key, fuse or certificate file"},
+        {"sample", fpga("root.zky"),
+         "Error (20305): Target device at device index 1 does not support root key file (.zky)"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.error);
+        board(row.board);
+        const std::string before = shown();
+        const ZENTREL_PROGRAM_RUN run = run_cdf(row.chain);
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_EQ(first_error(run).rfind(row.error, 0), 0u) << run.out << run.err;
+        EXPECT_FALSE(has(run, "Started Programmer operation")) << run.out;
+        EXPECT_FALSE(has(run, "Internal Error")) << run.err;
+        EXPECT_EQ(shown(), before);
+    }
+    board("sdm");
+    std::ofstream(m_dir / "rows.fuse") << "bank0.rows = \"0x00000005\"\n";
+    const ZENTREL_PROGRAM_RUN fused =
+        run_cdf("Device \"ZE7H50\" {\n    Operation 0;\n    KeyFile \"rows.fuse\" 0x1;\n}\n");
+    EXPECT_EQ(fused.status, 0) << fused.out << fused.err;
+    EXPECT_EQ(shown_value(shown(), "virtual fuses"), "bank 0 row 0 0x00000005");
+}
+
 }  // namespace

@@ -232,7 +232,8 @@ TEST_F(PgmePrCli, AChainDescriptionsPrFileIsReadAsTheOptionReadsIt)
     for (const char* file : {"missing.rbf", "fifo.rbf", "folder.rbf", "base.sof"})
     {
         SCOPED_TRACE(file);
-        const ZENTREL_PROGRAM_RUN option = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", std::string("--pr=") + file + "@1"});
+        const ZENTREL_PROGRAM_RUN option =
+            tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", std::string("--pr=") + file + "@1"});
         EXPECT_EQ(option.status, 2) << option.out << option.err;
         const ZENTREL_PROGRAM_RUN run = from_cdf(file);
         EXPECT_EQ(run.status, 2) << run.out << run.err;
