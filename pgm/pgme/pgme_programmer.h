@@ -174,8 +174,8 @@ public:
     static bool read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode, std::vector<PGM_CHAIN_ELEMENT*>& chain,
                          PGM_UPDATE_DEVICE_CALLBACK callback, bool read_files, bool quiet = false);
     // A chain description file made into a chain: read, its elements given
-    // their data and its flash rows laid on their flashes, each refusal
-    // posted (pgme_chain_description.cpp). Every program and window reads a
+    // their data, its flash rows laid on their flashes and its PR files
+    // read, each refusal posted (pgme_chain_description.cpp). Every program and window reads a
     // chain description here. On success mode and chain take the file's
     // (the new elements are the caller's); a refusal leaves both as they were.
     static bool read_chain_description(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode, PGME_CHAIN& chain,

@@ -5,6 +5,7 @@
 #include "filepaths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -146,9 +147,11 @@ struct CDF_ELEMENT
     std::string display;
     std::string key_file;
     uint32_t key_mask = 0;
+    int key_line = 0;
     std::string pr_file;
     uint32_t pr_mask = 0;
     std::string ips_file;
+    int ips_line = 0;
     std::string ekp_file;
     bool halt = false, background = false, volatile_key = false, second_key = false, init_config = false;
     bool soft_cpu = false;
@@ -428,11 +431,11 @@ private:
         if (word == "DisplayName")
             return text_of(t, e.display, error);
         if (word == "KeyFile")
-            return file_and_mask(t, e.key_file, e.key_mask, error);
+            return e.key_line = m_line, file_and_mask(t, e.key_file, e.key_mask, error);
         if (word == "PrFile")
             return file_and_mask(t, e.pr_file, e.pr_mask, error);
         if (word == "IpsFile")
-            return text_of(t, e.ips_file, error);
+            return e.ips_line = m_line, text_of(t, e.ips_file, error);
         if (word == "EkpFile")
             return text_of(t, e.ekp_file, error);
         if (word == "Flags")
@@ -633,10 +636,55 @@ bool write_text_file(const std::string& path, const std::string& text, const cha
 const char* const CDF_WHAT = "Chain description file";
 const char* const ZUD_WHAT = "User-defined device file";
 
+// What is wrong with a file an element's statement names, "" when nothing:
+// it must be a regular file that can be read.
+std::string unreadable(const std::string& what, const std::string& file)
+{
+    uint64_t size = 0;
+    FIO_READ_ERROR refused;
+    if (fio_check_input_file(file, size, refused))
+        return "";
+    return what + " " + file + " can't be read: " + refused.reason;
+}
+
+std::string extension_of(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
+    return path.substr(dot + 1);
+}
+
+// The key or fuse file of an element that asks for it (or of any element
+// when every file is read): of a kind the engine programs (root key .zky,
+// encryption key .zek, fuses .fuse, certificate .cert, by the engine's own
+// reading of the extension) and a regular file that can be read.
+std::string key_file_fault(const std::string& file)
+{
+    const std::string extension = extension_of(file);
+    if (extension != "zky" && extension != "zek" && extension != "cert" && extension.compare(0, 4, "fuse") != 0)
+        return "key file " + file + " is not a root key, encryption key, fuse or certificate file "
+                                    "(.zky, .zek, .fuse, .cert)";
+    return unreadable("key file", file);
+}
+
+// The I/O pin-state file an element names: an .ips file that can be read
+// (its states are read by the run that clamps the pins, and only by it).
+std::string ips_file_fault(const std::string& file)
+{
+    std::string extension = extension_of(file);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension != "ips")
+        return "I/O pin-state file " + file + " is not an I/O pin-state file (.ips)";
+    return unreadable("I/O pin-state file", file);
+}
+
 // Builds one element; the element's messages name the line of its statement.
 PGM_CHAIN_ELEMENT* build_element(const CDF_ELEMENT& e, uint32_t position, const std::string& path,
                                  PGM_PROGRAMMING_MODE mode, PGM_UPDATE_DEVICE_CALLBACK callback, bool read_files,
-                                 const PROGDATA_STATUS& status)
+                                 bool check_files, const PROGDATA_STATUS& status)
 {
     auto where = [&](int line) { return std::string(CDF_WHAT) + " " + path + ", line " + std::to_string(line) + ": "; };
     auto resolve = [&](std::string name, std::string file, std::string display, int line,
@@ -687,6 +735,15 @@ PGM_CHAIN_ELEMENT* build_element(const CDF_ELEMENT& e, uint32_t position, const 
         if (!element->set_ekp_path(e.ekp_file, &text))
             return status.fail(PROGDATA_MSG_CDF_SYNTAX_ERROR, where(e.line) + text), nullptr;
     }
+    // A run's files are checked here, where their lines are known: a name
+    // nothing can read would otherwise be passed over by the run or fail it
+    // after the board was touched.
+    if (check_files && !e.key_file.empty() && (read_files || e.key_mask != 0))
+        if (const std::string fault = key_file_fault(e.key_file); !fault.empty())
+            return status.fail(PROGDATA_MSG_CDF_SYNTAX_ERROR, where(e.key_line) + fault), nullptr;
+    if (check_files && !e.ips_file.empty())
+        if (const std::string fault = ips_file_fault(e.ips_file); !fault.empty())
+            return status.fail(PROGDATA_MSG_CDF_SYNTAX_ERROR, where(e.ips_line) + fault), nullptr;
     for (size_t i = 0; i < e.children.size(); ++i)
     {
         const CDF_CHILD& c = e.children[i];
@@ -711,7 +768,8 @@ PGM_CHAIN_ELEMENT* build_element(const CDF_ELEMENT& e, uint32_t position, const 
 }  // namespace
 
 bool PGMIO_CDF::read(const std::string& path, PGM_PROGRAMMING_MODE& mode, std::vector<PGM_CHAIN_ELEMENT*>& chain,
-                     PGM_UPDATE_DEVICE_CALLBACK callback, bool read_files, std::string* error_text, bool quiet)
+                     PGM_UPDATE_DEVICE_CALLBACK callback, bool read_files, std::string* error_text, bool quiet,
+                     bool check_files)
 {
     PROGDATA_STATUS status(error_text, quiet);
     CDF_CONTENT content;
@@ -723,7 +781,7 @@ bool PGMIO_CDF::read(const std::string& path, PGM_PROGRAMMING_MODE& mode, std::v
     for (size_t i = 0; i < content.elements.size(); ++i)
     {
         PGM_CHAIN_ELEMENT* element = build_element(content.elements[i], static_cast<uint32_t>(i), path, content.mode,
-                                                   callback, read_files, status);
+                                                   callback, read_files, check_files, status);
         if (element == nullptr)
         {
             for (PGM_CHAIN_ELEMENT* done : built)

@@ -81,11 +81,16 @@ public:
     // read_files each element that names a programming file reads it
     // (PGM_CHAIN_ELEMENT::create_chain_element, which must succeed), and
     // child settings of the file are applied after the children were built.
+    // With check_files (a chain a run or a window takes) the files a run
+    // reads beside the elements' own are checked at their lines: a KeyFile
+    // whose mask asks for it (any, with read_files) must be a readable
+    // regular file of a kind the engine programs (.zky, .zek, .fuse,
+    // .cert), an IpsFile a readable regular .ips file.
     // A refusal posts a message with the line number (unless quiet), fills
     // error_text and leaves mode and chain as they were.
     static bool read(const std::string& path, PGM_PROGRAMMING_MODE& mode, std::vector<PGM_CHAIN_ELEMENT*>& chain,
                      PGM_UPDATE_DEVICE_CALLBACK callback = nullptr, bool read_files = false,
-                     std::string* error_text = nullptr, bool quiet = false);
+                     std::string* error_text = nullptr, bool quiet = false, bool check_files = false);
     // Writes mode and chain; the file is replaced whole or not at all.
     static bool write(const std::string& path, PGM_PROGRAMMING_MODE mode,
                       const std::vector<PGM_CHAIN_ELEMENT*>& chain, std::string* error_text = nullptr);

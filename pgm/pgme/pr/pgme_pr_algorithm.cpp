@@ -269,8 +269,16 @@ unsigned PGME_PR_ALGORITHM::program(unsigned position)
 bool PGME_PR_ALGORITHM::reconfigure(PGM_CHAIN_ELEMENT& element)
 {
     const unsigned device = element.get_position() + 1;
+    // A file that cannot be read (gone since the chain was read) fails the
+    // device before its controller is asked for anything.
+    IMAGE image;
+    if (!load_image(element, image))
+    {
+        pgme_post(MSG_PGME::E::PR_ERROR_MESSAGE(
+            device_text("Failed to perform Partial Reconfiguration operation at device index %d", device)));
+        return false;
+    }
     pgme_post(MSG_PGME::I::PARTIAL_RECONFIG_STARTED(int(device)));
-    const IMAGE image = load_image(element);
     unsigned status = 0;
     CYCLE cycle;
     bool failed = !start(image, status, cycle);
@@ -305,7 +313,7 @@ bool PGME_PR_ALGORITHM::reconfigure(PGM_CHAIN_ELEMENT& element)
 
 // The element's PR file read as an element of its own: no device, the PR
 // file, Program (its PR flag lets a raw binary file in).
-PGME_PR_ALGORITHM::IMAGE PGME_PR_ALGORITHM::load_image(const PGM_CHAIN_ELEMENT& element)
+bool PGME_PR_ALGORITHM::load_image(const PGM_CHAIN_ELEMENT& element, IMAGE& image)
 {
     PGM_CHAIN_ELEMENT temporary(nullptr);
     temporary.set_filename(element.get_pr_filename());
@@ -313,19 +321,18 @@ PGME_PR_ALGORITHM::IMAGE PGME_PR_ALGORITHM::load_image(const PGM_CHAIN_ELEMENT& 
     temporary.pr = true;
     if (!PGM_CHAIN_ELEMENT::create_chain_element(&temporary, true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false,
                                                  false))
-        PGME_INTERNAL_ERROR("Failed to create chain element for prpof");
+        return false;
     const uint64_t bits = temporary.get_bitfield()->get_cff_bit_count();
     const unsigned char* source = temporary.get_bitfield()->get_cff_base_address();
     if (source == nullptr)
         PGME_INTERNAL_ERROR("data_ptr != NULL");
-    IMAGE image;
     stream_size(bits, image.bytes, image.words);
     pgme_msg_debug("PR bitstream size (bit) : %d", int(bits));
     pgme_msg_debug("PR bitstream size (byte) : %d", int(image.bytes));
     pgme_msg_debug("PR bitstream size (word) : %d", int(image.words));
     image.data = padded_stream(source, bits, image.words);
     image.enhanced = bitstream_is_enhanced_compressed(image.data.data());
-    return image;
+    return true;
 }
 
 // Up to the request: the controller idle (reset when it is not), the double

@@ -131,7 +131,8 @@ private:
     // The hub list's entry of a chain position (the list leaves dummy bits out).
     unsigned hub_device_index(unsigned position) const;
     bool reconfigure(PGM_CHAIN_ELEMENT& element);
-    static IMAGE load_image(const PGM_CHAIN_ELEMENT& element);
+    // False when the PR file cannot be read (the reader has said why).
+    static bool load_image(const PGM_CHAIN_ELEMENT& element, IMAGE& image);
     bool start(const IMAGE& image, unsigned& status, CYCLE& cycle);
     STREAM_RESULT stream(const IMAGE& image, const CYCLE& cycle);
     bool finish(unsigned& status);

@@ -55,6 +55,9 @@ TEST_F(PgmwqChainFile, ASavedChainComesBackInANewWindow)
     const std::string key = make_file("ZQ02SA", "key.ekp", "--kind ekp --seed 5");
     PGM_CHAIN_ELEMENT* flash_fpga = file_element("ZQ02SA", "flash.pof");
     ASSERT_TRUE(flash_fpga->set_ekp_path(key));
+    // The pin-state file is there: a chain description naming one that is
+    // not is refused at open.
+    std::ofstream(path("pins.ips")) << "ZENTREL_IPS 1\nDEVICE ZQ02SA\n";
     flash_fpga->set_ips_filename(path("pins.ips"));
     flash_fpga->set_operation_mask(PGM_OP_PROGRAM | PGM_OP_VERIFY);
     add({fpga, flashes, flash_fpga});

@@ -383,9 +383,18 @@ TEST_F(PgmeBrelkiiClamp, TheBackgroundProgrammingOptionSkipsTheClamp)
 }
 
 // A pin-state file that does not fit fails the run before ISP entry: its
-// message, exit status 3, the flash untouched.
+// message, exit status 3, the flash untouched. One that is not there is
+// refused when the chain description is read, before the board.
 TEST_F(PgmeBrelkiiClamp, APinStateFileThatDoesNotFitFailsTheRun)
 {
+    std::filesystem::remove(m_dir / "pins.ips");
+    const ZENTREL_PROGRAM_RUN missing = run_chain();
+    EXPECT_EQ(missing.status, 2) << missing.out << missing.err;
+    EXPECT_TRUE(
+        has(missing.err, "Chain description file chain.cdf, line 10: I/O pin-state file pins.ips can't be read"))
+        << missing.err;
+    EXPECT_FALSE(has(missing.out, "Started Programmer operation")) << missing.out;
+    EXPECT_EQ(shown(2, "word 0"), "FFFF");
     const struct
     {
         const char* file;
@@ -394,13 +403,10 @@ TEST_F(PgmeBrelkiiClamp, APinStateFileThatDoesNotFitFailsTheRun)
         {"ZENTREL_IPS 1\nDEVICE ZB2C1270\nPIN IO116 1\n", "line 3: device ZB2C1270 has no pin IO116"},
         {"PIN IO1 1\n", "line 1: not an I/O pin-state file"},
         {"ZENTREL_IPS 1\nDEVICE ZB2C240\n", "the file is for device ZB2C240, not ZB2C1270"},
-        {nullptr, "pins.ips: cannot be read"},
     };
     for (const auto& row : rows)
     {
-        std::filesystem::remove(m_dir / "pins.ips");
-        if (row.file != nullptr)
-            pins(row.file);
+        pins(row.file);
         const ZENTREL_PROGRAM_RUN run = run_chain();
         EXPECT_EQ(run.status, 3) << row.message << "\n" << run.out << run.err;
         EXPECT_TRUE(has(run.err, "Error (209004): Programming error: ")) << run.err;

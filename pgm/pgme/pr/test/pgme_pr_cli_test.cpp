@@ -13,8 +13,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -199,6 +202,53 @@ TEST_F(PgmePrCli, NoHubMeansNoController)
     const ZENTREL_PROGRAM_RUN run = reconfigure(pr_with(pr_filler(60), pr_plain_done, {20}));
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(has(run, "Can't recognize Partial Reconfiguration ipmodule in the device chain")) << run.err;
+}
+
+// A chain description's PrFile is read as the option pr reads its file:
+// one that is missing, no regular file or of another kind is refused with
+// the option's errors (status 2) before the controller is asked for
+// anything, and no internal error; a good one reconfigures the region as
+// the option's run does.
+TEST_F(PgmePrCli, AChainDescriptionsPrFileIsReadAsTheOptionReadsIt)
+{
+    fs::create_directory(m_dir / "folder.rbf");
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.rbf").c_str(), 0600), 0);
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZN1F40", "--seed", "3", "-o", "base.sof"}).status, 0);
+    const auto from_cdf = [this](const std::string& file) {
+        std::ofstream(m_dir / "pr.cdf") << "ChainDescriptionFile 1;\nMode JTAG;\n"
+                                           "UserDevice \"ZS3C\" IR 8 ID 0x0C0D4EFD/0xFFFFFFFF;\n"
+                                           "Device \"ZN1F40\" {\n    PrFile \""
+                                        << file << "\" 0x1;\n}\nDevice \"ZS3C\" { }\n";
+        return tool("zentrel_pgm", {"-c", "1", "pr.cdf"});
+    };
+    const auto errors = [](const ZENTREL_PROGRAM_RUN& run) {
+        std::string lines;
+        std::istringstream text(run.out + run.err);
+        for (std::string line; std::getline(text, line);)
+            if (line.rfind("Error (", 0) == 0)
+                lines += line + "\n";
+        return lines;
+    };
+    for (const char* file : {"missing.rbf", "fifo.rbf", "folder.rbf", "base.sof"})
+    {
+        SCOPED_TRACE(file);
+        const ZENTREL_PROGRAM_RUN option =
+            tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", std::string("--pr=") + file + "@1"});
+        EXPECT_EQ(option.status, 2) << option.out << option.err;
+        const ZENTREL_PROGRAM_RUN run = from_cdf(file);
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_NE(errors(run), "");
+        EXPECT_EQ(errors(run), errors(option));
+        EXPECT_TRUE(has(run, file)) << run.err;
+        EXPECT_FALSE(has(run, "Performing Partial Reconfiguration")) << run.out;
+        EXPECT_FALSE(has(run, "Internal Error")) << run.err;
+        EXPECT_EQ(shown("instruction writes"), "0");
+    }
+    const PR_WORDS words = pr_with(pr_filler(300), pr_plain_done, {200});
+    pr_write((m_dir / "region.rbf").string(), words);
+    const ZENTREL_PROGRAM_RUN run = from_cdf("region.rbf");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(shown("region"), region_text(words));
 }
 
 }  // namespace
