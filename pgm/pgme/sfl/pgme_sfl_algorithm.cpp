@@ -114,8 +114,14 @@ bool PGME_SFL_ALGORITHM::discover_loaders()
     if (count != n_devices() &&
         (sld_refresh_device(hardware) != SLD_NO_ERROR || sld_get_device(hardware, &count, &devices) != SLD_NO_ERROR))
         return false;
+    // A chain description of more (or fewer) devices than the chain holds:
+    // named as the chain check of the other families names it.
     if (PGME_PROGRAMMER::get_device_chain_dummy_bits(m_elements) + count != n_devices())
+    {
+        pgme_post(MSG_PGME::E::CHAIN_LENGTH_MISMATCH(int(n_devices()), int(count)));
+        m_sfl_error = true;
         return false;
+    }
     bool ok = true;
     bool have_reference = false;
     unsigned reference = 0;
