@@ -11,6 +11,7 @@
 #include "genutil.h"
 #include "jtaglink.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -286,7 +287,10 @@ bool PGME_SFL_ALGORITHM::set_sfl_active_device(unsigned offset, unsigned positio
         if (op == 0 || flash == nullptr || !m_family_mask->is_set(unsigned(flash->get_family_type())))
             continue;
         bool selected = false;
-        if (data_bytes(i) > offset)
+        // A blank check reads past the data, to the flash's end.
+        const uint64_t extent =
+            filter == PGM_OP_BLANK_CHECK ? std::max(data_bytes(i), read_back_bytes(i, filter)) : data_bytes(i);
+        if (extent > offset)
         {
             selected = position == PGME_ALL_DEVICES || position == e->get_position();
             result = result || selected;
