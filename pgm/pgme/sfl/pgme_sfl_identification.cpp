@@ -52,9 +52,9 @@ std::string file_misfit(uint64_t file_bits, const PGMDEV_SFL_FLASH_INFO& flash)
 std::string named_misfit(const std::string& named, uint64_t named_bits, const PGMDEV_SFL_FLASH_INFO& flash)
 {
     char text[192];
-    std::snprintf(text, sizeof(text), "the serial flash named for it (%s, %llu bits) is not the flash found (%s, %u bits)",
-                  named.c_str(), static_cast<unsigned long long>(named_bits), flash.name.c_str(),
-                  flash.device_bit_size);
+    std::snprintf(text, sizeof(text),
+                  "the serial flash named for it (%s, %llu bits) is not the flash found (%s, %u bits)", named.c_str(),
+                  static_cast<unsigned long long>(named_bits), flash.name.c_str(), flash.device_bit_size);
     return text;
 }
 
