@@ -11,6 +11,7 @@
 #include "genutil.h"
 #include "jtaglink.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -114,8 +115,14 @@ bool PGME_SFL_ALGORITHM::discover_loaders()
     if (count != n_devices() &&
         (sld_refresh_device(hardware) != SLD_NO_ERROR || sld_get_device(hardware, &count, &devices) != SLD_NO_ERROR))
         return false;
+    // A chain description of more (or fewer) devices than the chain holds:
+    // named as the chain check of the other families names it.
     if (PGME_PROGRAMMER::get_device_chain_dummy_bits(m_elements) + count != n_devices())
+    {
+        pgme_post(MSG_PGME::E::CHAIN_LENGTH_MISMATCH(int(n_devices()), int(count)));
+        m_sfl_error = true;
         return false;
+    }
     bool ok = true;
     bool have_reference = false;
     unsigned reference = 0;
@@ -280,7 +287,10 @@ bool PGME_SFL_ALGORITHM::set_sfl_active_device(unsigned offset, unsigned positio
         if (op == 0 || flash == nullptr || !m_family_mask->is_set(unsigned(flash->get_family_type())))
             continue;
         bool selected = false;
-        if (data_bytes(i) > offset)
+        // A blank check reads past the data, to the flash's end.
+        const uint64_t extent =
+            filter == PGM_OP_BLANK_CHECK ? std::max(data_bytes(i), read_back_bytes(i, filter)) : data_bytes(i);
+        if (extent > offset)
         {
             selected = position == PGME_ALL_DEVICES || position == e->get_position();
             result = result || selected;

@@ -162,7 +162,10 @@ private:
     void post_read_back_start(unsigned mode, const char* kind) const;
     void set_progress(uint64_t done, uint64_t total) const;
     bool user_stopped() const;
-    uint64_t start_read_back();
+    uint64_t start_read_back(unsigned mode);
+    // The bytes the mode reads of the device: a blank check its whole
+    // flash (at least the file's share), verify and examine the data.
+    uint64_t read_back_bytes(unsigned device, unsigned mode) const;
     void hand_over_examined();
     void image_page(unsigned device, uint64_t address, uint8_t* page) const;
     bool image_page_blank(unsigned device, uint64_t address) const;

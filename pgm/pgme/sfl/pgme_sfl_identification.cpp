@@ -47,6 +47,17 @@ std::string file_misfit(uint64_t file_bits, const PGMDEV_SFL_FLASH_INFO& flash)
     return text;
 }
 
+// Why the flash named for a read without a file (an examine or blank check
+// of the flash itself) is not the flash found.
+std::string named_misfit(const std::string& named, uint64_t named_bits, const PGMDEV_SFL_FLASH_INFO& flash)
+{
+    char text[192];
+    std::snprintf(text, sizeof(text),
+                  "the serial flash named for it (%s, %llu bits) is not the flash found (%s, %u bits)", named.c_str(),
+                  static_cast<unsigned long long>(named_bits), flash.name.c_str(), flash.device_bit_size);
+    return text;
+}
+
 }  // namespace
 
 unsigned PGME_SFL_ALGORITHM::read_silicon_id(unsigned)
@@ -363,7 +374,15 @@ bool PGME_SFL_ALGORITHM::check_file_fits(unsigned device)
                    file_bits > MAX_FLASH_BITS_ANY_FILE;
         else
             fits = flash->half_size && file_bits == 0x1000000;
-        if (!fits)
+        if (!fits && image(device) == nullptr)
+        {
+            // A read of the flash named (no file): the silicon ID was read
+            // and is not in doubt, the flash named is.
+            const PGM_DEVICE* named = element(device)->get_sec_device(0);
+            pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(
+                int(device + 1), named_misfit(named != nullptr ? named->get_name() : "", file_bits, *flash)));
+        }
+        else if (!fits)
         {
             pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(device + 1)));
             pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(int(device + 1), file_misfit(file_bits, *flash)));

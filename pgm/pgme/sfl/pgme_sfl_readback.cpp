@@ -94,8 +94,20 @@ bool PGME_SFL_ALGORITHM::user_stopped() const
     return m_programmer != nullptr && m_programmer->get_user_stop();
 }
 
-// An examine buffer for every active device; the largest data size.
-uint64_t PGME_SFL_ALGORITHM::start_read_back()
+uint64_t PGME_SFL_ALGORITHM::read_back_bytes(unsigned device, unsigned mode) const
+{
+    const uint64_t data = flash_data_bytes(device, false);
+    const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(device);
+    if (mode != PGM_OP_BLANK_CHECK || flash == nullptr || flash->device_bit_size < 8)
+        return data;
+    // A device reported blank is blank in every page, not only in the
+    // pages a short file would cover.
+    return std::max<uint64_t>(data, flash->device_bit_size / 8);
+}
+
+// An examine buffer for every active device; the largest size the mode
+// reads.
+uint64_t PGME_SFL_ALGORITHM::start_read_back(unsigned mode)
 {
     m_examined.assign(n_devices(), {});
     uint64_t total = 0;
@@ -104,7 +116,7 @@ uint64_t PGME_SFL_ALGORITHM::start_read_back()
         {
             // Past a half-size flash's half the examined data is blank.
             m_examined[i].assign(data_bytes(i), 0xFF);
-            total = std::max(total, flash_data_bytes(i, false));
+            total = std::max(total, read_back_bytes(i, mode));
         }
     return total;
 }
@@ -140,12 +152,12 @@ bool PGME_SFL_ALGORITHM::image_page_blank(unsigned device, uint64_t address) con
 
 // A page read back (the flash's bytes in file order) against the mode:
 // verify against the image, blank check against 0xFF, examine into the
-// device's buffer. Only the bytes of the device's data count. With
+// device's buffer. Only the bytes the mode reads of the device count. With
 // `locate`, a mismatch names its page and 32-bit word.
 bool PGME_SFL_ALGORITHM::check_page(unsigned device, unsigned mode, uint64_t address, const uint8_t* read,
                                     bool locate)
 {
-    const uint64_t size = flash_data_bytes(device, false);
+    const uint64_t size = read_back_bytes(device, mode);
     if (address >= size)
         return true;
     const unsigned count = unsigned(std::min<uint64_t>(PAGE_BYTES, size - address));
@@ -199,7 +211,7 @@ PGM_BIT_ARRAY PGME_SFL_ALGORITHM::verify_read_frame(unsigned device, unsigned mo
 bool PGME_SFL_ALGORITHM::verify_legacy(unsigned position, unsigned mode)
 {
     set_sfl_active_device(0, position, 0, mode);
-    const uint64_t total = start_read_back();
+    const uint64_t total = start_read_back(mode);
     post_first_part_only(mode);
     set_progress(0, 1);
     post_read_back_start(mode, "");
@@ -246,7 +258,7 @@ bool PGME_SFL_ALGORITHM::verify_enhanced(unsigned position, unsigned mode)
     set_progress(0, 1);
     post_read_back_start(mode, "standard ");
     bool any = set_sfl_active_device(0, position, 0, mode);
-    const uint64_t total = start_read_back();
+    const uint64_t total = start_read_back(mode);
     post_first_part_only(mode);
     bool ok = true;
     for (uint64_t address = 0; ok && any && address < total; address += PAGE_BYTES)

@@ -521,7 +521,7 @@ bool PGME_SFL_ALGORITHM::verify_enhanced_speed_mode(unsigned position, unsigned 
         speed_register_bits(d);
         m_op_mask[d].active = 1;
         m_examined[d].assign(data_bytes(d), 0);
-        const uint64_t bytes = flash_data_bytes(d, false);
+        const uint64_t bytes = read_back_bytes(d, mode);
         if (mode != PGM_OP_EXAMINE && crc)
             ok = verify_enhanced_ip_calculate_crc(d, mode, bytes);
         else
