@@ -481,8 +481,10 @@ unsigned PGME_SOLN_TALLOW_ALGORITHM::read_silicon_id(unsigned index)
     std::vector<uint16_t> ids(device_chain()->size(), 0);
     for (unsigned address : {0u, 1u})
     {
-        if (set_address(address))
-            load_instruction(SILICON_ID, 1);
+        // A refused address has named its device: the ID read there would
+        // blame the silicon for it.
+        if (!set_address(address) || !load_instruction(SILICON_ID, 1))
+            return 0;
         reset_chain_element();
         for (PGM_CHAIN_ELEMENT* element : active)
             element->vdata().init_array(false, READ_BITS);
@@ -535,12 +537,12 @@ bool PGME_SOLN_TALLOW_ALGORITHM::init(unsigned index)
 
 // ------------------------------------------------------------ ISP steps
 
-// Every active device showed its ready bit after the step; the first that
-// did not is named.
+// Every active device showed ready, and not busy, after the step; the
+// first that did not is named.
 bool PGME_SOLN_TALLOW_ALGORITHM::all_ready(const char* step) const
 {
     for (PGM_CHAIN_ELEMENT* element : active_elements())
-        if (!element->vdata()[READY_BIT])
+        if (status_of(element) != STATUS_READY)
         {
             pgme_post(MSG_PGME::E::DEVICE_NOT_READY(int(element->get_position() + 1), step));
             return false;

@@ -1,8 +1,8 @@
 // Both Tallow algorithms through zentrel_pgm as a child process, on the
 // boards "tallow" (the block-based algorithm; ZT4, ZT8 and the Marrele
 // ZTS16) and "tallowold" (the older one, "PGME_REVERT_TALLOW_ALGO" on; ZT4,
-// ZT8 and ZT16): a run whose done bit never reached the device does not
-// succeed.
+// ZT8 and ZT16): a failure is named once, by its cause, and a run whose
+// done bit never reached the device does not succeed.
 #include "pgme_tallow_cli_fixture.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +92,38 @@ TEST_F(PgmeTallowFailures, ADoneBitThatDoesNotTakeFailsTheRun)
         const std::string hosted = std::string(row.board) == "tallow" && row.device == 3 ? "tallow " : "";
         EXPECT_EQ(shown(row.device, hosted + "control word"), "FFFF");
         EXPECT_EQ(shown(row.device, hosted + "ISP mode"), "no");
+    }
+}
+
+// A device that stays busy, or that shows no ready bit after an address
+// shift, fails identification with that cause, once; neither algorithm
+// blames the silicon ID (cables, power) for it.
+TEST_F(PgmeTallowFailures, ADeviceThatIsNotReadyIsNamedOnceByItsCause)
+{
+    struct ROW
+    {
+        const char* board;
+        const char* fault;
+        const char* cause;
+    };
+    const ROW rows[] = {
+        {"tallow", "busy_forever", "Error (209085): Device 1 did not show ready after entering ISP mode"},
+        {"tallow", "no_address_ready", "Error (209085): Device 1 did not show ready after an address shift"},
+        {"tallowold", "busy_forever", "Error (209085): Device 1 did not show ready after entering ISP mode"},
+        {"tallowold", "no_address_ready", "Error (209085): Device 1 did not show ready after an address shift"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.board) + ", " + row.fault);
+        use_board(row.board);
+        fault(1, row.fault, "on");
+        const RUN run = pgm({"-o", "p;t4.pof@1"});
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_EQ(occurrences(run.err, row.cause), 1u) << run.err;
+        EXPECT_EQ(occurrences(run.err, "Error (2090"), 2u) << "the cause and the failed operation\n" << run.err;
+        EXPECT_FALSE(has(run.err, "209025")) << run.err;
+        EXPECT_FALSE(has(run.out, "Erasing")) << run.out;
+        EXPECT_EQ(shown(1, "ISP mode"), "no");
     }
 }
 
