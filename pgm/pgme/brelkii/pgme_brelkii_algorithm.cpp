@@ -496,6 +496,67 @@ unsigned PGME_BRELKII_ALGORITHM::read_silicon_id(unsigned position)
     return count;
 }
 
+// The engine's check of the ID codes, but for a device that answers all
+// zeros: a device without the IDCODE instruction reads so, and so does
+// every device of a chain whose TDO sticks low. Which one it was is told
+// once the devices have left ISP mode (post_silent_idcode), as a scan of
+// the chain afresh may leave no scan to leave it with.
+unsigned PGME_BRELKII_ALGORITHM::read_id_code(unsigned index, bool show, bool report)
+{
+    if (index != PGME_ALL_DEVICES || !report)
+        return PGME_JTAG_ALGORITHM::read_id_code(index, show, report);
+    set_active_device(index, PGME_ALL_DEVICES);
+    PGME_JTAG_CHAIN::OUT_BIT_ARRAYS codes;
+    for (PGM_CHAIN_ELEMENT* element : *device_chain())
+    {
+        element->get_idcode_bits().resize(is_active(element) ? 32 : 1);
+        codes.push_back(&element->get_idcode_bits());
+    }
+    load_instruction(PGM_INSTR_IDCODE, 1, nullptr);
+    m_jtag_chain->read_dr(codes, false, 1, m_open_ids, 1);
+    if (!client_ok(vji_flush(first_open_id())))
+        return 0;
+    unsigned count = 0;
+    for (PGM_CHAIN_ELEMENT* element : active_elements())
+    {
+        const int position = int(element->get_position()) + 1;
+        const uint32_t found = element->get_idcode_bits().get_data_in_dword(0, 32);
+        const PGM_JTAG_INFO* info = element->get_device() ? element->get_device()->get_jtag_info() : nullptr;
+        if (info != nullptr && info->compare_idcode(found))
+        {
+            if (show)
+                pgme_post(MSG_PGME::I::DISPLAY_IDCODE(position, pgme_idcode_text(found)));
+            ++count;
+            continue;
+        }
+        if (found == 0)
+            m_silent_position = position;
+        else
+            post_idcode_mismatch(position, info != nullptr && info->get_n_idcodes() ? info->idcode(0) : 0, found);
+        return 0;
+    }
+    return count;
+}
+
+// The device that answered all zeros: a chain that, scanned afresh, no
+// longer reads as a list of devices is broken (a TDO stuck low), not a
+// device at another place than the chain description's.
+void PGME_BRELKII_ALGORITHM::post_silent_idcode()
+{
+    const unsigned position = m_silent_position;
+    m_silent_position = 0;
+    if (position == 0)
+        return;
+    if (vji_scan_device_chain(m_chain) == VJI_BAD_JTAG_CHAIN)
+    {
+        pgme_post(MSG_PGME::E::BAD_JTAG_CHAIN());
+        return;
+    }
+    const PGM_CHAIN_ELEMENT* element = device_chain()->at(position - 1);
+    const PGM_JTAG_INFO* info = element->get_device() ? element->get_device()->get_jtag_info() : nullptr;
+    post_idcode_mismatch(int(position), info != nullptr && info->get_n_idcodes() ? info->idcode(0) : 0, 0);
+}
+
 unsigned PGME_BRELKII_ALGORITHM::check_soln_tallow(unsigned)
 {
     if (!set_active_device(SECTOR_SIID, 0, PGME_ALL_DEVICES, PGME_ALL_DEVICES))
@@ -598,7 +659,11 @@ bool PGME_BRELKII_ALGORITHM::init(unsigned position)
     }
     else
         ok = false;
-    return ok || fail();
+    if (ok)
+        return true;
+    fail();
+    post_silent_idcode();
+    return false;
 }
 
 // The handle slots filled with the active devices' handles, in chain order.

@@ -39,6 +39,7 @@ public:
     unsigned n_active(unsigned mask, bool qpfl, bool npfl, unsigned index = PGME_ALL_DEVICES) override;
     bool unlock(bool all) override { return PGME_ALGORITHM::unlock(all); }
     bool init(unsigned index) override;
+    unsigned read_id_code(unsigned index, bool show, bool report) override;
     unsigned read_silicon_id(unsigned index) override;
     bool read_user_code(unsigned) override { return false; }
     bool erase(unsigned index) override;
@@ -128,12 +129,16 @@ private:
     bool preload_io(unsigned position);
     bool clamp_io(unsigned position);
     bool enter_isp(unsigned position);
+    void post_silent_idcode();
 
     bool m_programmed = false;
     bool m_address_reload = false;
     bool m_background = false;
     bool m_override = false;
     bool m_isp_entered = false;
+    // The position (from 1) of a device that answered all zeros to IDCODE,
+    // 0 when none did.
+    unsigned m_silent_position = 0;
     std::array<unsigned, 4> m_density_words = {0, 0, 0, 0};
     std::vector<unsigned> m_erase_passes;
     unsigned m_cfm_words = 0;

@@ -13,8 +13,11 @@ constexpr unsigned LOCK_WAIT_MS = 10000;
 constexpr unsigned ISP_WAIT = 1000;
 constexpr unsigned PROGRAM_WAIT = 500;
 constexpr unsigned ADDRESS_WAIT = 100;
+// Status polls: the first after 10 us, each wait twice the last up to
+// 10 ms; the bulk erase is waited for 20 s of the device's time at most.
 constexpr unsigned STATUS_WAIT = 10;
-constexpr unsigned ERASE_POLLS = 20000000;
+constexpr unsigned LONGEST_STATUS_WAIT = 10000;
+constexpr unsigned ERASE_TIME = 20000000;
 constexpr unsigned ADDRESS_BITS = 15;
 constexpr unsigned STATUS_BITS = 3;
 constexpr unsigned SILICON_ID_BITS = 32;
@@ -125,12 +128,14 @@ VJI_ERROR PGME_CPLD_ALGORITHM::delay(unsigned n, VJI_OPEN* open)
     return vji_delay(open, n);
 }
 
-// The devices' status until none is busy; a device still busy after the
-// polls, or one that shows an error, is named with the step waited for.
-bool PGME_CPLD_ALGORITHM::poll_status(unsigned count, VJI_OPEN** handles, unsigned position, const char* step)
+// The devices' status until none is busy, for at most `microseconds` of
+// waits (at least one poll); a device still busy then, or one that shows an
+// error, is named with the step waited for. The waits grow, so that a long
+// bound costs a few thousand polls, not one every 10 us.
+bool PGME_CPLD_ALGORITHM::poll_status(unsigned microseconds, VJI_OPEN** handles, unsigned position,
+                                      const char* step)
 {
     VJI_OPEN** opens = handles != nullptr ? handles : m_open_ids;
-    const unsigned tries = count == 0 ? 1 : (count + 9) / 10;
     std::vector<PGM_CHAIN_ELEMENT*> examined;
     for (PGM_CHAIN_ELEMENT* element : *device_chain())
         if (position == PGME_ALL_DEVICES || element->get_position() == position)
@@ -144,11 +149,13 @@ bool PGME_CPLD_ALGORITHM::poll_status(unsigned count, VJI_OPEN** handles, unsign
     PGME_JTAG_CHAIN::OUT_BIT_ARRAYS reads;
     for (PGM_BIT_ARRAY& capture : m_capture)
         reads.push_back(&capture);
-    for (unsigned attempt = 0; attempt < tries; ++attempt)
+    uint64_t waited = 0;
+    for (unsigned wait = STATUS_WAIT;; wait = std::min(2 * wait, LONGEST_STATUS_WAIT))
     {
-        if (!client_ok(delay(STATUS_WAIT, opens[0])) || !m_jtag_chain->read_dr(reads, false, 0, opens, 1) ||
+        if (!client_ok(delay(wait, opens[0])) || !m_jtag_chain->read_dr(reads, false, 0, opens, 1) ||
             !client_ok(vji_flush(opens[0])))
             return false;
+        waited += wait;
         const PGM_CHAIN_ELEMENT* busy = nullptr;
         for (PGM_CHAIN_ELEMENT* element : examined)
         {
@@ -166,10 +173,12 @@ bool PGME_CPLD_ALGORITHM::poll_status(unsigned count, VJI_OPEN** handles, unsign
         }
         if (busy == nullptr)
             return true;
-        if (attempt + 1 == tries)
+        if (waited >= microseconds)
+        {
             pgme_post_status_failure(int(busy->get_position() + 1), true, 0, step);
+            return false;
+        }
     }
-    return false;
 }
 
 // ------------------------------------------------------------ identification
@@ -255,7 +264,7 @@ bool PGME_CPLD_ALGORITHM::erase(unsigned position)
     if (handles.empty())
         return fail(nullptr);
     const bool ok = load_instruction(BULK_ERASE, 1, nullptr) && client_ok(vji_flush(handles[0])) &&
-                    poll_status(ERASE_POLLS, handles.data(), PGME_ALL_DEVICES, "the erase");
+                    poll_status(ERASE_TIME, handles.data(), PGME_ALL_DEVICES, "the erase");
     if (!ok || !client_ok(vji_unlock(handles[0])))
         return fail(ok ? nullptr : handles[0]);
     return true;

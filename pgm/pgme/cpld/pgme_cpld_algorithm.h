@@ -39,7 +39,7 @@ public:
     void reset_flags() override;
 
     bool get_lock(VJI_OPEN** handles);
-    bool poll_status(unsigned count, VJI_OPEN** handles, unsigned position, const char* step);
+    bool poll_status(unsigned microseconds, VJI_OPEN** handles, unsigned position, const char* step);
     VJI_ERROR delay(unsigned n, VJI_OPEN* open);
 
 private:

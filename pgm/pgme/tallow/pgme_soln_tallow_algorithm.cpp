@@ -46,7 +46,6 @@ constexpr unsigned END_POLL = 1500;
 constexpr unsigned WORD_WAIT = 200;
 constexpr unsigned START_UP_CLOCKS = 256;
 constexpr uint32_t BOOT_WORDS = 32768;
-constexpr unsigned DONE_BIT = 13;
 constexpr unsigned READY_BIT = 1;
 constexpr unsigned STATUS_READY = 2, STATUS_BUSY = 1;
 // Below this many bits left, a block is the remaining bits / 8 bytes.
@@ -482,8 +481,10 @@ unsigned PGME_SOLN_TALLOW_ALGORITHM::read_silicon_id(unsigned index)
     std::vector<uint16_t> ids(device_chain()->size(), 0);
     for (unsigned address : {0u, 1u})
     {
-        if (set_address(address))
-            load_instruction(SILICON_ID, 1);
+        // A refused address has named its device: the ID read there would
+        // blame the silicon for it.
+        if (!set_address(address) || !load_instruction(SILICON_ID, 1))
+            return 0;
         reset_chain_element();
         for (PGM_CHAIN_ELEMENT* element : active)
             element->vdata().init_array(false, READ_BITS);
@@ -536,12 +537,12 @@ bool PGME_SOLN_TALLOW_ALGORITHM::init(unsigned index)
 
 // ------------------------------------------------------------ ISP steps
 
-// Every active device showed its ready bit after the step; the first that
-// did not is named.
+// Every active device showed ready, and not busy, after the step; the
+// first that did not is named.
 bool PGME_SOLN_TALLOW_ALGORITHM::all_ready(const char* step) const
 {
     for (PGM_CHAIN_ELEMENT* element : active_elements())
-        if (!element->vdata()[READY_BIT])
+        if (status_of(element) != STATUS_READY)
         {
             pgme_post(MSG_PGME::E::DEVICE_NOT_READY(int(element->get_position() + 1), step));
             return false;
@@ -1200,12 +1201,31 @@ bool PGME_SOLN_TALLOW_ALGORITHM::write_control_word()
         return false;
     for (PGM_CHAIN_ELEMENT* element : active_elements())
     {
-        const uint16_t control = image_word(element, CONTROL_WORD);
-        element->pdata() = value_bits(control & ~(1u << DONE_BIT), WORD_BITS);
+        element->pdata() = value_bits(pgme_tallow::ended_control_word(element), WORD_BITS);
     }
     const bool sent = send_jtag_data(false, 3);
     reset_chain_element();
-    return sent && poll_status(END_POLL, false, PGME_ALL_DEVICES, true);
+    return sent && poll_status(END_POLL, false, PGME_ALL_DEVICES, true) && control_word_took();
+}
+
+// The control word read back after end wrote it: a device whose word did
+// not take (a done bit that never reached it) fails the run by name.
+bool PGME_SOLN_TALLOW_ALGORITHM::control_word_took()
+{
+    if (!set_address(CONTROL_WORD) || !load_instruction(m_read_instruction, 1) || !delay(100))
+        return false;
+    const std::vector<PGM_CHAIN_ELEMENT*> active = active_elements();
+    reset_chain_element();
+    for (PGM_CHAIN_ELEMENT* element : active)
+        element->vdata().init_array(false, READ_BITS);
+    const bool read = send_jtag_data(false, 0);
+    bool took = read;
+    for (PGM_CHAIN_ELEMENT* element : active)
+        took = (!read || pgme_tallow::check_ended_control_word(
+                             *element, uint16_t(element->vdata().get_data_in_dword(2, WORD_BITS)))) &&
+               took;
+    reset_chain_element();
+    return took;
 }
 
 bool PGME_SOLN_TALLOW_ALGORITHM::end(unsigned index)

@@ -27,7 +27,10 @@
 // that did not happen: a block write ends with false at the first failed
 // word scan or status poll or a refused address; a status poll whose 100
 // tries ran out fails (an unfinished erase never passes); a failed block
-// loop leaves ISP mode before the chain is unlocked.
+// loop leaves ISP mode before the chain is unlocked; ISP entry and address
+// shifts ask for the ready status, not busy, and identification stops at
+// the first that is refused; `end` reads the control word back, and one
+// that did not take fails the run.
 #pragma once
 
 #include "pgme_jtag_algorithm.h"
@@ -159,6 +162,7 @@ private:
                     std::vector<std::vector<uint8_t>>& examined);
     void store_examined(std::vector<std::vector<uint8_t>>& examined);
     bool write_control_word();
+    bool control_word_took();
     void progress(uint64_t done, uint64_t total);
     bool stop_asked();
 

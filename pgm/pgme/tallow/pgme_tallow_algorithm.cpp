@@ -13,7 +13,6 @@
 namespace {
 
 using pgme_tallow::CONTROL_WORD;
-using pgme_tallow::DONE_BIT;
 using pgme_tallow::WORD_BITS;
 
 constexpr PGM_INSTR_NAME ENABLE_ISP = PGM_INSTR_ISC_ENABLE;
@@ -841,12 +840,28 @@ bool PGME_TALLOW_ALGORITHM::write_control_word(unsigned index)
     if (!follow_lock(handles) || !set_address(CONTROL_WORD, handles.data(), index))
         return false;
     for (PGM_CHAIN_ELEMENT* element : *device_chain())
-        element->pdata() =
-            is_active(element)
-                ? value_bits(pgme_tallow::image_word(element, CONTROL_WORD) & ~(1u << DONE_BIT), WORD_BITS)
-                : PGM_BIT_ARRAY(1);
+        element->pdata() = is_active(element) ? value_bits(pgme_tallow::ended_control_word(element), WORD_BITS)
+                                              : PGM_BIT_ARRAY(1);
     return load_instruction(PROGRAM, NO_IDLE) && m_jtag_chain->load_dr(shift_in(), 0, handles.data(), 3) &&
-           poll_status(END_POLL, handles.data(), false, PGME_ALL_DEVICES);
+           poll_status(END_POLL, handles.data(), false, PGME_ALL_DEVICES) && control_word_took(handles);
+}
+
+// The control word read back after end wrote it: a device whose word did
+// not take (a done bit that never reached it) fails the run by name.
+bool PGME_TALLOW_ALGORITHM::control_word_took(HANDLES& handles)
+{
+    if (!set_address(CONTROL_WORD, handles.data(), PGME_ALL_DEVICES) ||
+        !load_instruction(m_read_instruction, WITH_IDLE) || !client_ok(delay(READ_WAIT, handles[0])))
+        return false;
+    prepare(READ_BITS, 0, 0, 0);
+    if (!m_jtag_chain->read_dr(captures(), false, 0, handles.data(), 0) || !client_ok(vji_flush(handles[0])))
+        return false;
+    bool took = true;
+    for (PGM_CHAIN_ELEMENT* element : active_elements())
+        took = pgme_tallow::check_ended_control_word(*element,
+                                                     uint16_t(element->pdata().get_data_in_dword(2, WORD_BITS))) &&
+               took;
+    return took;
 }
 
 bool PGME_TALLOW_ALGORITHM::start_configuration()

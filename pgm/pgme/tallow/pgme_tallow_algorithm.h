@@ -24,7 +24,8 @@
 // last word of a page is polled, so the next page's address finds the
 // devices ready; a page written with waits ends with a status poll too, so
 // that a word lost to a slow device fails the program; a failed operation
-// leaves ISP mode before it closes the devices.
+// leaves ISP mode before it closes the devices; `end` reads the control
+// word back, and one that did not take fails the run.
 #pragma once
 
 #include "pgme_isp_family.h"
@@ -133,6 +134,7 @@ private:
     unsigned start_read(unsigned index, unsigned mask, HANDLES& handles, unsigned& bits);
     void store_examined(std::vector<std::vector<uint8_t>>& images);
     bool write_control_word(unsigned index);
+    bool control_word_took(HANDLES& handles);
     bool start_configuration();
 
     PGM_INSTR_NAME m_current_instruction = PGM_INSTR_BYPASS;

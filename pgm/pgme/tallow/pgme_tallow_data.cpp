@@ -71,6 +71,25 @@ uint8_t expected_control_high_byte(const PGM_CHAIN_ELEMENT* element, bool progra
     return uint8_t((file_byte & ~done) | (read_byte & done));
 }
 
+uint16_t ended_control_word(const PGM_CHAIN_ELEMENT* element)
+{
+    return uint16_t(image_word(element, CONTROL_WORD) & ~(1u << DONE_BIT));
+}
+
+bool check_ended_control_word(const PGM_CHAIN_ELEMENT& element, uint16_t read)
+{
+    const uint16_t written = ended_control_word(&element);
+    if (read == written)
+        return true;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "its done bit did not take -- the control word at address 0x%08X reads 0x%04X after 0x%04X was "
+                  "written",
+                  unsigned(CONTROL_WORD) * 2, unsigned(read), unsigned(written));
+    pgme_post(MSG_PGME::E::DEVICE_ENGINE_FAILURE(int(element.get_position() + 1), text));
+    return false;
+}
+
 void store_image(PGM_CHAIN_ELEMENT* element, std::vector<uint8_t>& image)
 {
     if (image.size() > size_t(CONTROL_WORD) * 2 + 1)

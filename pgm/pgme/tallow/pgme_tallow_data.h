@@ -34,6 +34,13 @@ bool holds_control_word(const PGM_CHAIN_ELEMENT* element);
 uint8_t expected_control_high_byte(const PGM_CHAIN_ELEMENT* element, bool program_asked, uint8_t file_byte,
                                    uint8_t read_byte);
 
+// The control word `end` writes: the image's, its done bit cleared.
+uint16_t ended_control_word(const PGM_CHAIN_ELEMENT* element);
+// The control word a device read back after `end` wrote it: one that is
+// not the word written (the done bit, or another bit, did not take) names
+// the device, the word's byte address and the word read, and is false.
+bool check_ended_control_word(const PGM_CHAIN_ELEMENT& element, uint16_t read);
+
 // Hands an examined memory image to the element as a file named
 // "Programmer", the done bit set as the programmer writes it (the device
 // holds it programmed once ended).

@@ -202,6 +202,50 @@ TEST_F(PgmeBrelkiiCli, FaultyDevicesFailTheRun)
     }
 }
 
+// Once a good run has shown the chain to the JTAG server, a TDO that sticks
+// makes the devices read ID codes of all zeros or all ones: a chain that no
+// longer reads, not a device at another place than the chain
+// description's. A device that answers another ID code is still named with
+// both codes. Either way the devices are left as a next run needs them.
+TEST_F(PgmeBrelkiiCli, AStuckTdoIsABrokenChainAndAnotherIdCodeNamesTheDevice)
+{
+    const char* const BROKEN = "Error (209040): Can't access JTAG chain";
+    struct ROW
+    {
+        unsigned device;
+        const char* fault;
+        const char* value;
+        const char* message;
+    };
+    const ROW rows[] = {
+        {1, "tdo_stuck", "low", BROKEN},
+        {2, "tdo_stuck", "low", BROKEN},
+        {1, "tdo_stuck", "high", BROKEN},
+        {2, "wrong_idcode", "0x02B0AEFE",
+         "Error (209015): Can't configure device. Expected JTAG ID code 0x02B0AEFD for device 2, but found JTAG ID "
+         "code 0x02B0AEFE."},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.fault) + " " + row.value + " on device " + std::to_string(row.device));
+        tool("simboard", {"reset", m_board.string()});
+        ASSERT_EQ(both("pv").status, 0);
+        fault(row.device, row.fault, row.value);
+        const ZENTREL_PROGRAM_RUN run = both("v");
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_TRUE(has(run.err, row.message)) << run.err;
+        EXPECT_EQ(run.err.find(row.message), run.err.rfind(row.message)) << "named once\n" << run.err;
+        if (row.message == BROKEN)
+        {
+            EXPECT_FALSE(has(run.err, "209015")) << run.err;
+        }
+        EXPECT_FALSE(has(run.out, "Successfully performed operation(s)"));
+        tool("simboard", {"clear", m_board.string(), std::to_string(row.device), row.fault});
+        const ZENTREL_PROGRAM_RUN next = both("v");
+        EXPECT_EQ(next.status, 0) << "the devices left ISP mode and were closed: " << next.err;
+    }
+}
+
 // A device of the families without flash constants in the database (the
 // Sollen CPLD) is refused by its position before anything is scanned.
 TEST_F(PgmeBrelkiiCli, ADeviceWithoutFlashConstantsIsRefused)

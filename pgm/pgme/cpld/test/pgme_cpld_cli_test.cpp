@@ -120,8 +120,8 @@ TEST_F(PgmeCpldCli, FaultyDevicesFailTheRun)
     }
 }
 
-// The erase gives up after its 2,000,000 status reads (10 us apart on the
-// virtual clock; some seconds of host time, minutes under the sanitizers).
+// The erase gives up after its 20 s of device time on the virtual clock
+// (status reads that grow apart, a few thousand in all).
 TEST_F(PgmeCpldCli, AnEraseThatStaysBusyFails)
 {
     ASSERT_EQ(all_three("pv").status, 0);

@@ -75,9 +75,10 @@ TEST_F(PgmeTallowCli, TwoDevicesOfDifferentSizesAreProgrammedAndVerified)
     // Both silicon-ID bytes; five pages programmed while both take part
     // (one device's data is enough for a page), the larger device alone for
     // its last two; every page verified, those blank in the file too (128
-    // of the 4 Mbit device, 256 of the 8 Mbit one); the control word.
-    EXPECT_EQ(count(1, "address loads"), 2u + 5 + 128 + 1);
-    EXPECT_EQ(count(2, "address loads"), 2u + 7 + 256 + 1);
+    // of the 4 Mbit device, 256 of the 8 Mbit one); the control word, and
+    // its read-back once end wrote it.
+    EXPECT_EQ(count(1, "address loads"), 2u + 5 + 128 + 1 + 1);
+    EXPECT_EQ(count(2, "address loads"), 2u + 7 + 256 + 1 + 1);
     EXPECT_LT(count(1, "data scans"), count(2, "data scans"));
     EXPECT_EQ(count(3, "data scans"), 0u) << "a device without an operation takes part in no scan";
     for (unsigned n = 1; n <= 2; ++n)
