@@ -319,6 +319,7 @@ private:
     };
     static EXAMINED_DATA examined_data_kind(const PGM_CHAIN_ELEMENT& element);
     static std::string examined_data_path(const PGM_CHAIN_ELEMENT& element);
+    static std::string examined_data_name(const PGM_CHAIN_ELEMENT& element);
     bool examined_data_writable() const;
     bool write_examined_data();
     bool write_examined_element(PGM_CHAIN_ELEMENT* element);
