@@ -242,6 +242,7 @@ public:
     bool m_force_taken = false;  // an unrecognised bitstream went on under --force
     std::string m_password_file;
     std::string m_key_storage;
+    bool m_custom_db_dir_given = false;  // --custom_db_dir named a folder
 
 private:
     ZPGM_FRAMEWORK();
