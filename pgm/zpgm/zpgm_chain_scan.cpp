@@ -4,6 +4,7 @@
 #include "zpgm_framework.h"
 #include "zpgm_msgs.h"
 
+#include "gen_crc.h"
 #include "genutil.h"
 #include "pgme_msgs.h"
 
@@ -13,6 +14,44 @@
 namespace {
 
 constexpr unsigned SCAN_LOCK_TIMEOUT_MS = 3000;
+
+// The checksum of the element's programming file as the file defines it
+// (PGMIO_BITFIELD::get_checksum: the zlib CRC-32 over its blocks in order),
+// which pgmfile prints too. The pages of a quad-SPI group's or a NAND
+// flash's .pof were laid into one image when the file was read, so that
+// image's CRC is another number: the file's is taken from the image at each
+// page's place, in the file's order, then over its other blocks (the
+// reserved area of a NAND flash), which such a file keeps after its pages.
+uint32_t file_checksum(const PGM_CHAIN_ELEMENT& element)
+{
+    const PGMIO_BITFIELD* data = element.get_bitfield();
+    const PGMIO_SECTION* image = data != nullptr ? data->find_section(PGM_POF_BLOCK_FLASH) : nullptr;
+    if (!(element.has_qpfl_child || element.has_npfl_child) || image == nullptr || image->address != 0)
+        return element.get_checksum(true);
+    constexpr uint32_t ZIP_POLYNOMIAL = 0xEDB88320;
+    uint32_t state = 0xFFFFFFFF;
+    bool any = false;
+    for (unsigned c = 0; c < element.get_n_children(PGM_POF_BLOCK_FLASH); ++c)
+    {
+        if (element.get_child_user_display_name(c).rfind("Page_", 0) != 0)
+            continue;
+        const uint64_t start = element.get_child_start_addr(c, PGM_POF_BLOCK_FLASH);
+        const uint64_t bytes = (element.get_child_bitstream_size(c, PGM_POF_BLOCK_FLASH) + 7) / 8;
+        if (start + bytes > image->data.n_bytes())
+            return element.get_checksum(true);
+        state = gen_crc_reflected(state, image->data.get_data() + start, size_t(bytes), ZIP_POLYNOMIAL);
+        any = any || bytes != 0;
+    }
+    for (unsigned i = 0; i < data->get_n_sections(); ++i)
+    {
+        const PGMIO_SECTION& section = *data->get_section(i);
+        if (section.kind == PGM_POF_BLOCK_FLASH || section.data.n_bytes() == 0)
+            continue;
+        state = gen_crc_reflected(state, section.data.get_data(), section.data.n_bytes(), ZIP_POLYNOMIAL);
+        any = true;
+    }
+    return any ? ~state : 0;
+}
 
 // A chain that could not be scanned: the server's code, then its cause in
 // the engine's words (a busy port, a cable not connected, ...). The chain
@@ -173,7 +212,7 @@ bool ZPGM_FRAMEWORK::pre_check_chain()
         }
         // An Examine's file is the run's output, not a file it uses.
         const bool input = !element->get_filename().empty() && !examines(*element);
-        const uint32_t checksum = input ? element->get_checksum(true) : 0;
+        const uint32_t checksum = input ? file_checksum(*element) : 0;
         if (checksum != 0)
             zpgm_post(MSG_ZPGM::I::FILE_CHECKSUM(FIO_PATH(element->get_filename()).fullpath(),
                                                  stl_sprintf("%08X", checksum), element->get_device_name(),

@@ -242,6 +242,7 @@ public:
     bool m_force_taken = false;  // an unrecognised bitstream went on under --force
     std::string m_password_file;
     std::string m_key_storage;
+    bool m_custom_db_dir_given = false;  // --custom_db_dir named a folder
 
 private:
     ZPGM_FRAMEWORK();
@@ -319,6 +320,7 @@ private:
     };
     static EXAMINED_DATA examined_data_kind(const PGM_CHAIN_ELEMENT& element);
     static std::string examined_data_path(const PGM_CHAIN_ELEMENT& element);
+    static std::string examined_data_name(const PGM_CHAIN_ELEMENT& element);
     bool examined_data_writable() const;
     bool write_examined_data();
     bool write_examined_element(PGM_CHAIN_ELEMENT* element);

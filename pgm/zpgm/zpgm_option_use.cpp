@@ -42,6 +42,22 @@ bool programs_a_key(const PGM_CHAIN_ELEMENT& element)
            element.is_ekp_quenby(nullptr);
 }
 
+// The custom flash database names serial configuration flashes: a device
+// that is one (active serial, a flash in the socket) or has one behind it
+// (a .jic, the serial flash loader's flash, a flash behind a secure device
+// manager) reads it. The parallel, quad-SPI and NAND flash loaders name
+// their flashes themselves.
+bool reads_flash_database(const PGM_CHAIN_ELEMENT& element)
+{
+    const PGM_DEVICE* device = element.get_device();
+    if ((device != nullptr && device->get_family_type() == DEV_FAMILY_ASC) || element.is_sfl())
+        return true;
+    for (unsigned c = 0; c < element.get_n_children(PGM_POF_BLOCK_FLASH); ++c)
+        if (zpgm_is_serial_child_flash(device, element.get_sec_device(c)))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 bool ZPGM_FRAMEWORK::soft_cpu_options_stand_alone()
@@ -113,7 +129,8 @@ bool ZPGM_FRAMEWORK::no_device_options_given()
         given.emplace_back(entry.name, this->*entry.given);
     given.insert(given.end(), {{"force", m_force},
                                {"non_volatile_key", m_non_volatile_key},
-                               {"key_storage", !m_key_storage.empty()}});
+                               {"key_storage", !m_key_storage.empty()},
+                               {"custom_db_dir", m_custom_db_dir_given}});
     for (const auto& [name, on] : given)
         if (on)
         {
@@ -151,6 +168,11 @@ bool ZPGM_FRAMEWORK::device_options_taken()
     if (!m_key_storage.empty() && !any_element(has_key_file))
     {
         zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("key_storage"));
+        return false;
+    }
+    if (m_custom_db_dir_given && !any_element(reads_flash_database))
+    {
+        zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("custom_db_dir"));
         return false;
     }
     return true;

@@ -282,10 +282,17 @@ bool zpgm_read_bytes(ACF_VARIABLE_TYPE_ENUM, const char* value)
 
 // Names the folder of custom flash programming databases for the flash
 // database of this run; a folder, or a database in it, that cannot be read
-// is refused naming it, before any device is touched.
+// is refused naming it, before any device is touched, and so is an empty
+// name, which names no folder. A run that reads no serial flash refuses it
+// (zpgm_option_use.cpp).
 bool zpgm_gfp_custom_db_dir(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
     const std::string directory = value != nullptr ? value : "";
+    if (directory.empty())
+    {
+        zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("custom_db_dir"));
+        return false;
+    }
     const std::string unreadable = GFPDB_QSPI_MGR::unreadable_custom_path(directory);
     if (!unreadable.empty())
     {
@@ -293,6 +300,7 @@ bool zpgm_gfp_custom_db_dir(ACF_VARIABLE_TYPE_ENUM, const char* value)
         return false;
     }
     GFPDB_QSPI_MGR::set_db_custom_dir(directory);
+    framework().m_custom_db_dir_given = true;
     return true;
 }
 

@@ -20,12 +20,15 @@
 #include "threads.h"
 #include "tova2_flash_programmer_engine.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -172,14 +175,31 @@ bool ZPGM_FRAMEWORK::run_devices()
 // after "Successfully performed operation(s)". So is a name that is no
 // regular file (a FIFO, a device, a socket): its write would wait for a
 // reader, or send the data elsewhere, after the run reported success.
+// Nor may two examines of the run go to one file (the flashes behind two
+// loaders both go to flash_examine.pof): the second would replace what
+// the first wrote.
 bool ZPGM_FRAMEWORK::examined_data_writable() const
 {
     bool ok = true;
-    for (const PGM_CHAIN_ELEMENT* element : m_chain)
+    // The path and the chain position of each examine's file.
+    std::vector<std::pair<std::string, size_t>> taken;
+    for (size_t position = 0; position < m_chain.size(); ++position)
     {
+        const PGM_CHAIN_ELEMENT* element = m_chain[position];
         const std::string path = examined_data_path(*element);
         if (path.empty())
             continue;
+        const auto first = std::find_if(taken.begin(), taken.end(), [&](const auto& t) { return t.first == path; });
+        if (first != taken.end())
+        {
+            zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(
+                path + ": the examined data of device " + examined_data_name(*m_chain[first->second]) +
+                " at position " + std::to_string(first->second + 1) + " and of device " + examined_data_name(*element) +
+                " at position " + std::to_string(position + 1) + " would both go there, the second replacing the first"));
+            ok = false;
+            continue;
+        }
+        taken.emplace_back(path, position);
         std::error_code ignored;
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
         const bool other_kind =
@@ -229,6 +249,14 @@ ZPGM_FRAMEWORK::EXAMINED_DATA ZPGM_FRAMEWORK::examined_data_kind(const PGM_CHAIN
                                                                              : EXAMINED_DATA::NONE;
 }
 
+// The name an examine's line gives what it read: the device, or the
+// flash behind it.
+std::string ZPGM_FRAMEWORK::examined_data_name(const PGM_CHAIN_ELEMENT& element)
+{
+    return examined_data_kind(element) == EXAMINED_DATA::DEVICE ? element.get_device_name()
+                                                                 : element.get_child_user_display_name(0);
+}
+
 std::string ZPGM_FRAMEWORK::examined_data_path(const PGM_CHAIN_ELEMENT& element)
 {
     switch (examined_data_kind(element))
@@ -253,8 +281,7 @@ bool ZPGM_FRAMEWORK::write_examined_element(PGM_CHAIN_ELEMENT* element)
     }
     if (kind == EXAMINED_DATA::NONE)
         return true;
-    const std::string name =
-        kind == EXAMINED_DATA::SERIAL_CHILD ? element->get_child_user_display_name(0) : element->get_device_name();
+    const std::string name = examined_data_name(*element);
     const std::string path = examined_data_path(*element);
     // The examining family puts what it read into the element's data; an
     // element without data read nothing, and no file is made up for it.
@@ -302,7 +329,7 @@ bool ZPGM_FRAMEWORK::write_parallel_flash_data(PGM_CHAIN_ELEMENT* element)
     if (!given.empty() && FIO_PATH(given).fullpath() != path)
         zpgm_post(MSG_ZPGM::I::EXAMINE_FILE_NAME_NOT_USED(given, path));
     element->set_filename(path);
-    announce_examined_data(element->get_child_user_display_name(0), *element, path);
+    announce_examined_data(examined_data_name(*element), *element, path);
     if (element->write_pof(false, "", true))
         return true;
     zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(path));

@@ -181,6 +181,9 @@ private:
     bool read_silicon_id();
     bool set_on_die_ecc();
     bool children_fit() const;
+    bool files_fit_flash() const;
+    // The flash that answered by its density ("NAND_512Mb").
+    std::string density_name() const;
     bool shift_end_instruction();
     // The element's defined instruction codes (names 0 to 66) for end's claims.
     static std::vector<unsigned> instruction_codes(const PGM_CHAIN_ELEMENT& e);

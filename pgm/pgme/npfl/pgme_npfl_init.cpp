@@ -10,6 +10,7 @@
 #include "pgm_nand_part_list.h"
 #include "settings.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -73,20 +74,29 @@ bool PGME_NPFL_ALGORITHM::open_node(SLD_HUB_HANDLE hub, unsigned node_index, uns
     m_rba_start = (word & 0x3FFF) * RBA_UNIT;
     m_nand_small_page = (word & (1u << 14)) == 0;
     m_nand_bus_width = (word & (1u << 15)) != 0 ? 16 : 8;
-    char text[128];
+    // A name query says nothing: the run that follows says it once.
+    char text[512];
     std::snprintf(text, sizeof(text),
                   "Reserved block start address (in byte addressing) specified in the PFL IP is 0x%08X", m_rba_start);
-    pgme_post(MSG_PGME::I::JBI_MESSAGE(text));
+    if (!m_quiet)
+        pgme_post(MSG_PGME::I::JBI_MESSAGE(text));
     uint32_t file_start = 0, file_size = 0;
     if (element(position)->get_nrb_info(file_start, file_size, 0))
     {
         std::snprintf(text, sizeof(text),
                       "Reserved block start address (in byte addressing) specified in the POF file is 0x%08X",
                       file_start);
-        pgme_post(MSG_PGME::I::JBI_MESSAGE(text));
+        if (!m_quiet)
+            pgme_post(MSG_PGME::I::JBI_MESSAGE(text));
         if (file_start != m_rba_start)
         {
-            pgme_post(MSG_PGME::I::JBI_MESSAGE("Reserved block start address mismatch - operation aborted"));
+            std::snprintf(text, sizeof(text),
+                          "Reserved block start address mismatch: the programming file %s is made for a reserved "
+                          "block area from 0x%08X, but the NAND Flash Loader of device %d reserves the blocks from "
+                          "0x%08X",
+                          element(position)->get_filename().c_str(), file_start, int(position + 1), m_rba_start);
+            if (!m_quiet)
+                pgme_post(MSG_PGME::E::PROCESSING_ERROR(text));
             result = false;
         }
     }
@@ -156,7 +166,7 @@ bool PGME_NPFL_ALGORITHM::init(unsigned position)
     selected = set_active_device(PGME_ALL_DEVICES, PGME_ALL_DEVICES, position, false, false);
     if (!selected)
         return false;
-    const bool identified = reset_nflash() && read_silicon_id() && children_fit();
+    const bool identified = reset_nflash() && read_silicon_id() && children_fit() && (m_quiet || files_fit_flash());
     if (m_nand_small_page || !identified)
         return identified;
     return set_on_die_ecc();
@@ -184,6 +194,85 @@ bool PGME_NPFL_ALGORITHM::children_fit() const
                           e.get_child_user_display_name(c).c_str(), named ? " as named" : " of the programming file",
                           static_cast<unsigned long long>(end - 1),
                           int(p + 1), static_cast<unsigned long long>(flash));
+            pgme_post(MSG_PGME::E::PROCESSING_ERROR(text));
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string PGME_NPFL_ALGORITHM::density_name() const
+{
+    const uint32_t mbit = m_nand_density_bits >> 20;
+    return mbit <= 1023 ? "NAND_" + std::to_string(mbit) + "Mb" : "NAND_" + std::to_string(m_nand_density_bits >> 30) + "Gb";
+}
+
+// A file's data against the flash that answered: a file made for a NAND
+// flash of another size has its layout and its reserved area elsewhere,
+// and a page whose data falls into the reserved area would be passed over
+// (those blocks hold the bad-block table and the replacements) while the
+// run reported success. An examine reads the flash and has no file.
+bool PGME_NPFL_ALGORITHM::files_fit_flash() const
+{
+    constexpr uint32_t FILE_WORK = PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK | PGM_OP_ERASE;
+    const uint64_t flash = uint64_t(m_nand_density_bits) / 8;
+    const uint64_t per_block = m_nand_blocks != 0 ? flash / m_nand_blocks : 0;
+    const uint64_t area_first = uint64_t(m_rba_first_block) * per_block;
+    const uint64_t area_end = std::min<uint64_t>(uint64_t(m_rba_last_block + 1) * per_block, flash);
+    char text[512];
+    for (unsigned p = 0; p < n_devices(); ++p)
+    {
+        const PGM_CHAIN_ELEMENT& e = *element(p);
+        if (!m_op_mask[p].active)
+            continue;
+        const unsigned nand = nand_child(e);
+        const unsigned n = e.get_n_children(PGM_POF_BLOCK_FLASH);
+        bool file_work = false;
+        for (unsigned c = nand; c < n; ++c)
+            file_work = file_work || (e.get_child_operation_mask(c) & FILE_WORK) != 0;
+        if (nand >= n || !file_work)
+            continue;
+        const std::string file = e.get_filename();
+        const PGM_DEVICE* made_for = e.get_sec_device(nand);
+        const uint64_t file_flash = made_for != nullptr ? made_for->get_memory_size_bytes() : 0;
+        if (file_flash != flash)
+        {
+            std::snprintf(text, sizeof(text),
+                          "The programming file %s is made for the NAND flash %s (%llu bytes), but the NAND flash "
+                          "behind the NAND Flash Loader of device %d is %s (%llu bytes)",
+                          file.c_str(), e.get_child_user_display_name(nand).c_str(),
+                          static_cast<unsigned long long>(file_flash), int(p + 1), density_name().c_str(),
+                          static_cast<unsigned long long>(flash));
+            pgme_post(MSG_PGME::E::PROCESSING_ERROR(text));
+            return false;
+        }
+        uint64_t held = 0;
+        const uint8_t* data = image(e, held);
+        for (unsigned c = nand + 1; c < n; ++c)
+        {
+            if ((e.get_child_operation_mask(c) & (PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK)) == 0)
+                continue;
+            const uint64_t start = e.get_child_start_addr(c, PGM_POF_BLOCK_FLASH);
+            const uint64_t end = start + (e.get_child_bitstream_size(c, PGM_POF_BLOCK_FLASH) + 7) / 8;
+            const uint64_t from = std::max(start, area_first), to = std::min(end, area_end);
+            if (from >= to)
+                continue;
+            // A page that only reaches into the area with erased bytes there
+            // (an examined flash's image) loses nothing.
+            uint64_t at = from;
+            if (start < area_first && data != nullptr)
+                while (at < to && (at >= held || data[at] == 0xFF))
+                    ++at;
+            if (at == to)
+                continue;
+            std::snprintf(text, sizeof(text),
+                          "%s of the programming file %s %s 0x%08llX, inside the reserved block area of the NAND "
+                          "flash of device %d (0x%08llX to 0x%08llX), which holds the bad-block table and the "
+                          "replacement blocks",
+                          e.get_child_user_display_name(c).c_str(), file.c_str(),
+                          start >= area_first ? "starts at" : "holds data at", static_cast<unsigned long long>(at),
+                          int(p + 1), static_cast<unsigned long long>(area_first),
+                          static_cast<unsigned long long>(area_end - 1));
             pgme_post(MSG_PGME::E::PROCESSING_ERROR(text));
             return false;
         }
@@ -315,11 +404,7 @@ std::string PGME_NPFL_ALGORITHM::get_nand_string(unsigned position)
         const bool found = init(position);
         m_quiet = false;
         if (found && (m_nand_density_bits >> 20) != 0)
-        {
-            const uint32_t mbit = m_nand_density_bits >> 20;
-            name = mbit <= 1023 ? "NAND_" + std::to_string(mbit) + "Mb"
-                                : "NAND_" + std::to_string(m_nand_density_bits >> 30) + "Gb";
-        }
+            name = density_name();
         end(position);
         e.remove_children_from(before);
     }

@@ -153,7 +153,7 @@ bool PGME_NPFL_ALGORITHM::merge_new_bad(const NEW_BAD& bad)
 
 unsigned PGME_NPFL_ALGORITHM::erase(unsigned position, bool for_programming)
 {
-    pgme_post(MSG_PGME::I::PERFORMING_ERASE(""));
+    pgme_post(MSG_PGME::I::PERFORMING_ERASE(density_name()));
     set_progress(0, 100);
     const unsigned mask = for_programming ? PGM_OP_PROGRAM : PGM_OP_ERASE;
     set_active_device(PGME_ALL_DEVICES, for_programming ? 0x81 : 0x80, PGME_ALL_DEVICES, false, false);

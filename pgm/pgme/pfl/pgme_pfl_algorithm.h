@@ -191,6 +191,8 @@ private:
     // The current flash as messages name it: its part, behind its number
     // when the loader has several ("2 (ZCF512P)").
     std::string current_flash_name() const;
+    // The block of the current erase ("block 3 at address 0x00060000-0x0007FFFF").
+    std::string erase_block_text() const;
     const PGME_PFL_FLASH_CONFIG& current() const { return m_flash[m_flash_index]; }
     unsigned read_mode_command() const { return current().command_set == CMD_ORBISK ? 0xFF : 0xF0; }
     // The file's data for the current flash of the position (one block of

@@ -99,6 +99,27 @@ bool PGME_PFL_ALGORITHM::ready(uint64_t status) const
     return (status & READY_BIT) != 0 && (!m_paired_x16 || (status & UPPER_READY_BIT) != 0);
 }
 
+// The block an erase works on (the one at the position's address), as the
+// verify names its place: its number in the flash and its byte addresses.
+std::string PGME_PFL_ALGORITHM::erase_block_text() const
+{
+    const uint64_t at = m_position < m_flash_address.size() ? uint64_t(m_flash_address[m_position]) * 2 : 0;
+    uint32_t index = 0, start = 0;
+    if (m_flash_index < m_cfi.size())
+    {
+        for (uint32_t next = 0; (next = get_flash_next_block_address(m_cfi[m_flash_index], start)) <= at && next > start;
+             ++index)
+            start = next;
+    }
+    const uint32_t next = m_flash_index < m_cfi.size() ? get_flash_next_block_address(m_cfi[m_flash_index], start) : 0;
+    char text[80];
+    if (next > start)
+        std::snprintf(text, sizeof(text), "block %u at address 0x%08X-0x%08X", index, start, next - 1);
+    else
+        std::snprintf(text, sizeof(text), "block at address 0x%08llX", static_cast<unsigned long long>(at));
+    return text;
+}
+
 // A flash still busy after the polls: the step waited for is named.
 unsigned PGME_PFL_ALGORITHM::timed_out(SLD_NODE_HANDLE node, bool program, bool report)
 {
@@ -128,10 +149,12 @@ unsigned PGME_PFL_ALGORITHM::judge_status(SLD_NODE_HANDLE node, uint64_t status,
         return 0;
     if (report)
     {
-        // The flash and the status it showed, as the verify names its flash.
-        char text[160];
-        std::snprintf(text, sizeof(text), "%s (flash %s, status 0x%llX)", program ? "Program" : "Erase",
-                      current_flash_name().c_str(), static_cast<unsigned long long>(status));
+        // The flash, an erase's block and the status it showed, as the
+        // verify names its flash and address.
+        char text[256];
+        std::snprintf(text, sizeof(text), "%s (flash %s, %sstatus 0x%llX)", program ? "Program" : "Erase",
+                      current_flash_name().c_str(), program ? "" : (erase_block_text() + ", ").c_str(),
+                      static_cast<unsigned long long>(status));
         pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(text, int(m_position + 1)));
     }
     return fail_status(node, program ? 2 : 3);
@@ -208,7 +231,8 @@ unsigned PGME_PFL_ALGORITHM::check_status_Spansion(SLD_NODE_HANDLE node, unsigne
                                      std::string(program ? "programming" : "the erase") + " of flash " + current_flash_name());
         else
             pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(
-                std::string(program ? "Program" : "Erase") + " (flash " + current_flash_name() + ", data polling not read)",
+                std::string(program ? "Program" : "Erase") + " (flash " + current_flash_name() + ", " +
+                    (program ? "" : erase_block_text() + ", ") + "data polling not read)",
                 int(m_position + 1)));
     }
     return result;

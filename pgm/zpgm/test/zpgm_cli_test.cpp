@@ -712,11 +712,14 @@ TEST_F(ZpgmCli, ACustomDatabaseFolderThatCannotBeReadIsRefused)
         EXPECT_FALSE(has(run_of, "Started Programmer operation")) << run_of.out;
         EXPECT_EQ(shown_on("sram_chain", "1", "configuration"), "unconfigured");
     }
+    // A folder that can be read is taken by a run of a serial configuration
+    // flash (a run that reads none refuses it: zpgm_loader_rows_test.cpp).
     fs::create_directories(m_dir / "empty_db");
-    const RUN ran = run({"-c", "1", "-m", "JTAG", "--custom_db_dir=" + (m_dir / "empty_db").string(), "-o",
-                         "p;" + sof + "@1"});
+    use_boards("sample");
+    const std::string flash = make_file("ZS16", "flash.pof");
+    const RUN ran = run({"-c", "1", "-m", "AS", "--custom_db_dir=" + (m_dir / "empty_db").string(), "-o",
+                         "pv;" + flash});
     EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
-    EXPECT_EQ(shown_on("sram_chain", "1", "configuration"), "user mode");
 }
 
 // Partial-reconfiguration and trace strings mark the scanned devices. The

@@ -35,12 +35,12 @@ class NpflEngine : public PFL_TEST_BOARD
 protected:
     NpflEngine() : PFL_TEST_BOARD("npfl_engine_") {}
 
-    // The element of nand.pof (pages START:BYTES,... seeded), its pages
-    // asked to program, as zentrel_pgm sets them.
-    void element_of(const std::string& pages)
+    // The element of nand.pof for the flash (pages START:BYTES,... seeded),
+    // its pages asked to program, as zentrel_pgm sets them.
+    void element_of(const std::string& pages, const std::string& density = "NAND_8Mb")
     {
         const std::string file = (m_dir / "nand.pof").string();
-        ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", "NAND_8Mb",
+        ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", density,
                                          "--pages", pages, "--seed", "7", "-o", file})
                       .status,
                   0);
@@ -163,7 +163,7 @@ TEST_F(NpflEngine, TheEccSettingGivesTheLargePageReadWait)
         write(R"({"kind": "nand_loader", "rba_start": 1003, "flash": {"maker": "0x7E", "device": "0x57",
             "blocks": 1024, "small_page": false, "marker_column": 1}})");
         cfg_set_user_ini_int_value(PGME_NPFL_ALGORITHM::ECC_SETTING, row.value);
-        element_of("0:16384");
+        element_of("0:16384", "NAND_1Gb");
         PGME_PROGRAMMER engine;
         ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
         PGME_NPFL_ALGORITHM npfl(&engine, &m_chain, engine.get_chain_id(), engine.get_vji_pid());

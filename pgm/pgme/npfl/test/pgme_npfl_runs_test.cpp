@@ -422,13 +422,16 @@ TEST_F(NpflRuns, OneFlippedBitIsCorrectedOnVerifyTwoFailIt)
     }
 }
 
-// A page whose blocks reach into the reserved area: programming and
-// verify pass over the image bytes that fall there, and the area keeps
-// only the table.
-TEST_F(NpflRuns, APageReachingIntoTheReservedAreaPassesOverIt)
+// A page whose blocks reach into the reserved area (blocks 496 to 511,
+// from 0x7C0000): erased bytes there (an examined flash's image) are passed
+// over, the area keeping only the table; data there would be lost while the
+// run reported success, so the page is refused naming the first such byte,
+// before anything is erased.
+TEST_F(NpflRuns, APageReachingIntoTheReservedAreaPassesOverErasedBytesAndRefusesData)
 {
     board(SMALL_X8, SMALL_RBA);
-    const std::vector<uint8_t> image = random_bytes(8 * 16384, 31);
+    std::vector<uint8_t> image = random_bytes(8 * 16384, 31);
+    std::fill(image.begin() + 4 * 16384, image.end(), uint8_t(0xFF));
     nand_file("NAND_64Mb", "0x7B0000:131072", image);
     expect_ok(pgm("pv"));
     const std::vector<uint8_t> array = flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE);
@@ -437,6 +440,21 @@ TEST_F(NpflRuns, APageReachingIntoTheReservedAreaPassesOverIt)
     for (size_t block = 496; block < 511; ++block)
         EXPECT_EQ(hex(small_page(array, block, 0), 4), "FF FF FF FF") << block;
     EXPECT_EQ(hex(small_page(array, 511, 0), 4), "A1 00 00 00");
+
+    image[4 * 16384 + 0x321] = 0x5A;
+    nand_file("NAND_64Mb", "0x7B0000:131072", image);
+    for (const char* operation : {"p", "v", "b"})
+    {
+        const ZENTREL_PROGRAM_RUN run = pgm(operation);
+        EXPECT_EQ(run.status, 3) << operation << "\n" << run.out << run.err;
+        EXPECT_NE(run.err.find("Error (209004): Programming error: Page_0 of the programming file nand.pof holds data "
+                               "at 0x007C0321, inside the reserved block area of the NAND flash of device 1 "
+                               "(0x007C0000 to 0x007FFFFF)"),
+                  std::string::npos)
+            << operation << "\n" << run.err;
+        EXPECT_EQ(run.out.find("Erasing NAND flash device"), std::string::npos) << operation << "\n" << run.out;
+    }
+    EXPECT_EQ(flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE), array);
 }
 
 // Two pages of the file in one flash page, ECC on: each program writes the
@@ -559,7 +577,20 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
         {"replacements up to the table's block", full_area, "", "", "0:262144", "NAND_64Mb", "", false, "p",
          "Programming NAND flash replaced block address 511 to replace bad block address 14"},
         {"reserved area of another start", SMALL_X8, "", "", "0:16384", "NAND_64Mb", "0x700000", false, "pv",
-         "Programming status: Reserved block start address mismatch - operation aborted"},
+         "Error (209004): Programming error: Reserved block start address mismatch: the programming file nand.pof "
+         "is made for a reserved block area from 0x00700000, but the NAND Flash Loader of device 1 reserves the "
+         "blocks from 0x007C0000"},
+        // A file for a NAND flash of another size has its layout and its
+        // reserved area elsewhere, whether its data fits this one or not.
+        {"file for a larger flash", SMALL_X8, "", "", "0:16384", "NAND_128Mb", "", false, "pv",
+         "Error (209004): Programming error: The programming file nand.pof is made for the NAND flash NAND_128Mb "
+         "(16777216 bytes), but the NAND flash behind the NAND Flash Loader of device 1 is NAND_64Mb (8388608 bytes)"},
+        {"file for a smaller flash", SMALL_X8, "", "", "0:16384", "NAND_8Mb", "", false, "b",
+         "Error (209004): Programming error: The programming file nand.pof is made for the NAND flash NAND_8Mb "
+         "(1048576 bytes), but the NAND flash behind the NAND Flash Loader of device 1 is NAND_64Mb (8388608 bytes)"},
+        {"a page inside the reserved area", SMALL_X8, "", "", "0x7D0000:4096", "NAND_64Mb", "", false, "pv",
+         "Error (209004): Programming error: Page_0 of the programming file nand.pof starts at 0x007D0000, inside "
+         "the reserved block area of the NAND flash of device 1 (0x007C0000 to 0x007FFFFF)"},
         {"not blank", SMALL_X8, "", "", "0x20000:8192", "NAND_64Mb", "", true, "b",
          "Error (209048): Blank-Check (address 0x00021234) failure on device number 1"},
     };
@@ -606,6 +637,11 @@ TEST_F(NpflRuns, ExamineWritesTheFlashAsTheFileItWasProgrammedFrom)
             fs::remove(m_dir / "flash_examine.pof");
             const ZENTREL_PROGRAM_RUN run = run_strings({operation});
             expect_ok(run);
+            // The name query before the run says nothing of its own.
+            EXPECT_EQ(count_of(run.out, "Reserved block start address (in byte addressing) specified in the PFL IP "
+                                        "is 0x000E0000"),
+                      1u)
+                << operation << run.out;
             EXPECT_NE(run.out.find("Writing examined data from device NAND_8Mb at position 1 to file " +
                                    (m_dir / "flash_examine.pof").string()),
                       std::string::npos)
@@ -664,7 +700,7 @@ TEST_F(NpflRuns, AnExamineThatCannotReadTheWholeFlashWritesNoFile)
         user_settings("83=1\n");
         if (!row.flash.empty())
         {
-            nand_file("NAND_8Mb", "0:16384", random_bytes(16384, 43));
+            nand_file(row.flash == TINY_X8 ? "NAND_8Mb" : "NAND_64Mb", "0:16384", random_bytes(16384, 43));
             expect_ok(pgm("p"));
         }
         if (*row.fault != '\0')
@@ -689,6 +725,10 @@ TEST_F(NpflRuns, TwoLoadersInTheChainEachProgramTheirOwnFlash)
     const ZENTREL_PROGRAM_RUN run =
         run_strings({"pv;a.pof@1", "pv;b.pof@2"});
     expect_ok(run);
+    // Each loader names its flash in the erase line and its area once.
+    EXPECT_EQ(count_of(run.out, "Info (209044): Erasing NAND_8Mb configuration device(s)"), 2u) << run.out;
+    EXPECT_EQ(count_of(run.out, "Reserved block start address (in byte addressing) specified in the PFL IP"), 2u)
+        << run.out;
     for (const char* line : {"Programming NAND flash device at device chain position 1",
                              "Programming NAND flash device at device chain position 2",
                              "Verifying NAND flash device at device chain position 2"})

@@ -156,8 +156,8 @@ TEST_F(PflProgramRuns, FailuresOfTheFlashOrOfTheDataFailTheRun)
          ""},
         {"not blank, by CRC", "81=1\n", "", "", "b;good", 3,
          "Blank-Check (Block 0x00002000-0x00002800) failure on device number 1", ""},
-        {"a block that never erases", "", "", "pfl_never_erases:1", "r;good", 3, "Erase (flash ZCF2E, status 0x",
-         "erased twice"},
+        {"a block that never erases", "", "", "pfl_never_erases:1", "r;good", 3,
+         "Erase (flash ZCF2E, block 0 at address 0x00000000-0x0000FFFF, status 0x", "erased twice"},
         {"a block that erases at the second attempt", "", "", "pfl_erase_twice:1", "r;good", 0,
          "Successfully performed operation(s)", "erased twice"},
         {"a word with the program error", "", "", "pfl_program_error:4097", "p;good", 3,
@@ -200,6 +200,34 @@ TEST_F(PflProgramRuns, FailuresOfTheFlashOrOfTheDataFailTheRun)
         settings("");
     }
     ::unsetenv("ZENTREL_DEBUG");
+}
+
+// An erase whose block the flash's status says failed names that block and
+// its addresses, as a verify names the address that differs, whether the
+// erase was asked alone or before programming.
+TEST_F(PflProgramRuns, AFailedEraseNamesItsBlockAndAddresses)
+{
+    const struct
+    {
+        const char* fault;  // the block that never erases, counted from 1
+        const char* operation;
+        const char* error;
+    } rows[] = {
+        {"1", "r", "Error (209048): Erase (flash ZCF2E, block 0 at address 0x00000000-0x0000FFFF, status 0x"},
+        {"2", "r", "Error (209048): Erase (flash ZCF2E, block 1 at address 0x00010000-0x0001FFFF, status 0x"},
+        {"3", "p", "Error (209048): Erase (flash ZCF2E, block 2 at address 0x00020000-0x0002FFFF, status 0x"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.fault);
+        board(R"("version": 6, "address_bits": 25)", {CHECKED_FLASH});
+        // Blocks 0 to 2 of the flash.
+        const std::string file = pages("three.pof", 0x100, 3 * BLOCK - 0x200);
+        fault("pfl_never_erases", row.fault);
+        const ZENTREL_PROGRAM_RUN r = pgm(std::string(row.operation) + ";" + file + "@1");
+        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        EXPECT_NE(r.err.find(row.error), std::string::npos) << r.err;
+    }
 }
 
 // The file against the flash and the IP's range, before anything is
