@@ -9,7 +9,6 @@
 
 #include "settings.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -27,36 +26,19 @@ void post_info(const char* text)
         message->post();
 }
 
-struct RIG_CODE
-{
-    const char* name;
-    int code;
-};
-// The flashes the rig has a code for ("": none found).
-const RIG_CODE RIG_CODES[] = {{"", 0},         {"KELSO128", 1}, {"KELSQ128", 2},  {"KELSQ256", 3},
-                              {"KELSQ512", 4}, {"N25Q512", 4},  {"KELSQ1024", 5}};
-
-// The rig's code of the flash, or -1 for a flash it has none for.
 int rig_flash_code(const std::string& name)
 {
-    for (const RIG_CODE& entry : RIG_CODES)
+    struct CODE
+    {
+        const char* name;
+        int code;
+    };
+    static const CODE codes[] = {{"", 0},         {"KELSO128", 1}, {"KELSQ128", 2},  {"KELSQ256", 3},
+                                 {"KELSQ512", 4}, {"N25Q512", 4},  {"KELSQ1024", 5}};
+    for (const CODE& entry : codes)
         if (name == entry.name)
             return entry.code;
-    return -1;
-}
-
-// The setting and the flash found, for a flash the rig has no code for.
-std::string rig_misfit(int rig, const std::string& name)
-{
-    std::string known;
-    const size_t n = sizeof(RIG_CODES) / sizeof(RIG_CODES[0]);
-    for (size_t i = 1; i < n; ++i)
-        known += std::string(i == 1 ? "" : i + 1 == n ? " and " : ", ") + RIG_CODES[i].name;
-    char value[32];
-    std::snprintf(value, sizeof(value), "0x%X", unsigned(rig));
-    return "the test rig's flash detection (per-user setting 94 = " + std::string(value) +
-           ") has no code for the serial flash found, " + name + " (it codes " + known +
-           " only); nothing was programmed";
+    PGME_INTERNAL_ERROR("Unsupported KELSO/KELSQ device for Pellam Trelvin");
 }
 
 struct ALGORITHM_RELEASE
@@ -88,10 +70,10 @@ public:
             {
                 // Only named: the operations asked for did not reach the
                 // flash, so the run does not say it performed them.
-                if (store_rig_flash(rig))
-                    pgme_post(MSG_PGME::E::PROCESSING_ERROR(
-                        "the test rig's flash detection (per-user setting 94) named the serial flash; nothing was "
-                        "programmed"));
+                store_rig_flash(rig);
+                pgme_post(MSG_PGME::E::PROCESSING_ERROR(
+                    "the test rig's flash detection (per-user setting 94) named the serial flash; nothing was "
+                    "programmed"));
                 run.result = false;
             }
             else
@@ -114,23 +96,15 @@ private:
         post_info("End Serial Flash Loader programming");
     }
 
-    // A test rig asks only which flash is fitted: nothing is programmed. A
-    // flash the rig has no code for is named, the setting left as it was.
-    bool store_rig_flash(int rig)
+    // A test rig asks only which flash is fitted: nothing is programmed.
+    void store_rig_flash(int rig)
     {
         unsigned silicon_id = 0;
         unsigned flash_id = 0;
-        const std::string name = m_algorithm->read_jic_silicon_id(0, silicon_id, flash_id);
-        const int code = rig_flash_code(name);
-        if (code < 0)
-        {
-            pgme_post(MSG_PGME::E::PROCESSING_ERROR(rig_misfit(rig, name)));
-            return false;
-        }
+        const int code = rig_flash_code(m_algorithm->read_jic_silicon_id(0, silicon_id, flash_id));
         pgme_msg_debug("%d", RIG_FLASH_CODE_BITS);
         cfg_set_user_ini_int_value(RIG_SETTING, (rig & ~RIG_FLASH_CODE_BITS) + (code << RIG_FLASH_CODE_SHIFT));
         cfg_write_user_ini_file();
-        return true;
     }
 };
 
