@@ -300,21 +300,12 @@ TEST_F(PgmeFamilySteps, SerialFlashLoaderProgramsOrNamesTheRigFlash)
     EXPECT_EQ(std::count_if(rig.begin(), rig.end(), [](const std::string& call) { return call.rfind("SFL.", 0) == 0; }),
               1);
     EXPECT_EQ(cfg_get_user_ini_int_value(94), 0x400 | (4 << 11) | 0x5);
-    // A flash outside the table fails the run naming the setting and the
-    // flash, as the user's setting is no fault of the program.
+    // A flash outside the table is an internal error.
     g_flash_name = "KELSO4";
     MSG_CAPTURE capture;
-    bool engaged = true;
-    EXPECT_TRUE(msg_run_guarded([&] { engaged = m_engine.engage(PGM_JTAG, &m_chain, false, nullptr); }));
-    EXPECT_FALSE(engaged);
-    EXPECT_TRUE(capture.texts(MSG_KIND_INTERNAL_ERROR).empty());
-    const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
-    EXPECT_NE(std::find_if(errors.begin(), errors.end(),
-                           [](const std::string& text) {
-                               return text.find("per-user setting 94") != std::string::npos &&
-                                      text.find("has no code for the serial flash found, KELSO4") != std::string::npos;
-                           }),
-              errors.end());
+    EXPECT_FALSE(msg_run_guarded([&] { m_engine.engage(PGM_JTAG, &m_chain, false, nullptr); }));
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR),
+              std::vector<std::string>{"Unsupported KELSO/KELSQ device for Pellam Trelvin"});
     cfg_set_user_ini_int_value(94, 0);
 }
 
