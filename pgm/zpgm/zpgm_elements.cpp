@@ -107,9 +107,13 @@ PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::create_element(const std::string& device_name
             element->set_filename(file);
             element->set_operation_mask(mask);
         }
+        // The lookup names why the file does not fit where it can; the name
+        // is called illegal only where it said nothing.
+        const unsigned int errors_before = msg_get_error_count();
         if (!PGME_PROGRAMMER::lookup_device(element.get(), scheme, PGME_LOOKUP_FITTING_FILE))
         {
-            zpgm_post(MSG_ZPGM::E::INVALID_DEVICE(device_name));
+            if (msg_get_error_count() == errors_before)
+                zpgm_post(MSG_ZPGM::E::INVALID_DEVICE(device_name));
             return nullptr;
         }
         if (data_first)

@@ -419,6 +419,13 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
     }
     else if (detected != nullptr && !fuse_or_cert && (child_mask != 0 || is_parallel_flash(named)))
         name = detected->get_name();
+    // A serial flash behind the FPGA's loader is read into a .jic only, as
+    // it is programmed from one.
+    if (name.empty() && detected != nullptr && zpgm_is_serial_child_flash(detected, named))
+    {
+        zpgm_post(MSG_ZPGM::E::DEVICE_IS_NOT_SUPP(device_text));
+        return false;
+    }
     if (name.empty())
     {
         zpgm_post(MSG_ZPGM::E::DEVICE_AND_DETECTED_MISMATCH(device_text, scanned->get_device_name()));

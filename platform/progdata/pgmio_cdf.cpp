@@ -647,22 +647,13 @@ std::string unreadable(const std::string& what, const std::string& file)
     return what + " " + file + " can't be read: " + refused.reason;
 }
 
-std::string extension_of(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return "";
-    return path.substr(dot + 1);
-}
-
 // The key or fuse file of an element that asks for it (or of any element
 // when every file is read): of a kind the engine programs (root key .zky,
 // encryption key .zek, fuses .fuse, certificate .cert, by the engine's own
 // reading of the extension) and a regular file that can be read.
 std::string key_file_fault(const std::string& file)
 {
-    const std::string extension = extension_of(file);
+    const std::string extension = FIO_PATH(file).extension();
     if (extension != "zky" && extension != "zek" && extension != "cert" && extension.compare(0, 4, "fuse") != 0)
         return "key file " + file + " is not a root key, encryption key, fuse or certificate file "
                                     "(.zky, .zek, .fuse, .cert)";
@@ -673,7 +664,7 @@ std::string key_file_fault(const std::string& file)
 // (its states are read by the run that clamps the pins, and only by it).
 std::string ips_file_fault(const std::string& file)
 {
-    std::string extension = extension_of(file);
+    std::string extension = FIO_PATH(file).extension();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     if (extension != "ips")

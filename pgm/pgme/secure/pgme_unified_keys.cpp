@@ -24,15 +24,6 @@ std::string prefix(const std::string& family, PGMALGO_ENGINE_TYPE type)
     return family + ":" + PGMALGO_STRING::get_engine_type_name(type) + ":";
 }
 
-std::string extension_of(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return "";
-    return path.substr(dot + 1);
-}
-
 std::string lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -101,7 +92,7 @@ void PGME_UNIFIED_ALGORITHM::get_operation_keys(const PGM_CHAIN_ELEMENT* element
     pgme_msg_debug("root mask = 0x%08x, file = %s", mask, file.c_str());
     if (mask == SDM_ONLY_MASK)
         PGMALGO::gen_operation_keys(mask, prefix(family, PGMALGO_ENGINE_SDM_ONLY), PGMALGO_ENGINE_SDM_ONLY, *map);
-    else if (const std::string extension = "." + lower(extension_of(file));
+    else if (const std::string extension = "." + lower(FIO_PATH(file).extension());
              extension == FIO_EXTENSION_TYPE_INFO::get_extension_string(FIO_EXTENSION_TYPE(84)) ||
              extension == FIO_EXTENSION_TYPE_INFO::get_extension_string(FIO_EXTENSION_TYPE(91)))
         PGMALGO::gen_operation_keys(mask, prefix(family, PGMALGO_ENGINE_CONFIGURATION), PGMALGO_ENGINE_CONFIGURATION,
@@ -117,7 +108,7 @@ void PGME_UNIFIED_ALGORITHM::get_operation_keys(const PGM_CHAIN_ELEMENT* element
                                     PGMALGO_ENGINE_PARTIAL_RECONFIGURATION, *map);
 
     const std::string& key_file = element->get_key_filename();
-    const std::string key_extension = extension_of(key_file);
+    const std::string key_extension = FIO_PATH(key_file).extension();
     pgme_msg_debug("fuse mask = 0x%08x, file = %s, ext = %s", element->get_key_operation_mask(), key_file.c_str(),
                    key_extension.c_str());
     PGMALGO_ENGINE_TYPE type = PGMALGO_ENGINE_FUSE;

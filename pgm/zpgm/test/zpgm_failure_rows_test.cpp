@@ -956,4 +956,27 @@ TEST_F(ZpgmActiveSerialRows, ADeviceIndexIsRefusedAsNoPlaceOfActiveSerial)
     }
 }
 
+// A device named beside a file or an examine gets the cause that holds: a
+// file for another flash is named so, not the name as illegal, and a .pof
+// examine of the serial flash behind a loader is refused as the mode's, not
+// as another device than the one detected.
+TEST_F(ZpgmActiveSerialRows, ANamedFlashIsRefusedWithItsOwnCause)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "sample", 1);
+    make({"--device", "ZS16", "--size", "65536", "--seed", "4", "-o", "f.pof"});
+    const ZENTREL_PROGRAM_RUN other = as({"v;f.pof;ZS64"});
+    EXPECT_NE(other.status, 0);
+    EXPECT_EQ(count_of(other.err, "Error (210005): "), 1u) << other.err;
+    EXPECT_EQ(other.err.find("213001"), std::string::npos) << other.err;
+
+    ::setenv("ZENTREL_SIM_BOARDS", "sfl_loaded", 1);
+    const ZENTREL_PROGRAM_RUN examined = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "e;x.pof;ZS16@1"});
+    EXPECT_EQ(examined.status, 2) << examined.out << examined.err;
+    EXPECT_EQ(count_of(examined.err, "Error (213006): Device ZS16 is not supported in the selected programming mode"),
+              1u)
+        << examined.err;
+    EXPECT_EQ(examined.err.find("213004"), std::string::npos) << examined.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "x.pof"));
+}
+
 }  // namespace

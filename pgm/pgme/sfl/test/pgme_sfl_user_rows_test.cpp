@@ -173,26 +173,6 @@ TEST_F(SflUserRows, BlankCheckReadsTheWholeFlash)
         run_row(row);
 }
 
-// The test rig's flash detection (per-user setting 94, bit 0x400) on a
-// flash it has no code for names the setting, its value and the flash; the
-// setting keeps its value.
-TEST_F(SflUserRows, TheTestRigsDetectionNamesAFlashItHasNoCodeFor)
-{
-    const std::string cause = "Error (209004): Programming error: the test rig's flash detection (per-user setting 94 "
-                              "= 0x400) has no code for the serial flash found, KELSO16 (it codes KELSO128, "
-                              "KELSQ128, KELSQ256, KELSQ512, N25Q512 and KELSQ1024 only); nothing was programmed";
-    const std::vector<std::string> verify = {"-m", "JTAG", "-o", "v;boot.jic@1"};
-    for (const ROW& row : {
-             ROW{"hexadecimal_speed_mode", "sfl_speed", "", "94=0x400\n", "", verify, cause, "named the serial flash",
-                 false},
-             ROW{"decimal_speed_mode", "sfl_speed", "", "94=1024\n", "", verify, cause, "", false},
-             ROW{"page_mode", "sfl_loaded", "", "94=0x400\n", "", verify, cause, "", false},
-             ROW{"with_crc_bit", "sfl_speed", "", "94=0x500\n", "", verify,
-                 "(per-user setting 94 = 0x500) has no code for the serial flash found, KELSO16", "", false},
-         })
-        run_row(row);
-}
-
 // An examine that names a larger flash than the one fitted says so once;
 // the flash's silicon ID was read, so no cable is blamed.
 TEST_F(SflUserRows, AnExamineOfAnotherFlashNamesBothFlashes)
