@@ -427,7 +427,7 @@ TEST_F(NpflRuns, OneFlippedBitIsCorrectedOnVerifyTwoFailIt)
 // over, the area keeping only the table; data there would be lost while the
 // run reported success, so the page is refused naming the first such byte,
 // before anything is erased.
-TEST_F(NpflRuns, APageReachingIntoTheReservedAreaPassesOverErasedBytesAndRefusesData)
+TEST_F(NpflRuns, APageReachingIntoTheReservedAreaPassesOverIt)
 {
     board(SMALL_X8, SMALL_RBA);
     std::vector<uint8_t> image = random_bytes(8 * 16384, 31);
