@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -309,17 +310,19 @@ public:
         const std::string path = user_ini_path();
         WRITERS_LOCK writers(path);
         std::string refusal;
-        std::map<int, std::string> merged = read_values(path, refusal);
+        std::string text;
+        std::map<int, std::string> merged = read_values(path, refusal, &text);
         if (!refusal.empty())
         {
             say_unreadable(path, refusal);
             say_not_stored(path, "the file cannot be read (" + refusal + "), so nothing is written over it");
             return false;
         }
+        std::map<int, std::string> changes;
         for (int number : m_changed)
-            merged[number] = m_values[number];
+            merged[number] = changes[number] = m_values[number];
         std::string failure;
-        if (!write_atomically(path, render(merged), failure))
+        if (!write_atomically(path, edited(text, changes), failure))
         {
             say_not_stored(path, failure);
             return false;
@@ -366,7 +369,8 @@ private:
 
     // The numbered values of the file; none without one. A file that is
     // there but cannot be read gives none either, and its cause.
-    static std::map<int, std::string> read_values(const std::string& path, std::string& refusal)
+    static std::map<int, std::string> read_values(const std::string& path, std::string& refusal,
+                                                  std::string* whole = nullptr)
     {
         std::map<int, std::string> values;
         refusal.clear();
@@ -379,6 +383,8 @@ private:
                 refusal = error.reason.empty() ? error.message : error.reason;
             return values;
         }
+        if (whole != nullptr)
+            *whole = *text;
         for (const auto& [key, value] : cfg_detail::parse_ini_text(*text))
         {
             std::optional<int> number = cfg_detail::to_int(key);
@@ -388,12 +394,29 @@ private:
         return values;
     }
 
-    static std::string render(const std::map<int, std::string>& values)
+    // The file's text with the changed values in place: every other line
+    // (comments, settings of other numbers, lines this reader passes over)
+    // stays as the user wrote it; a changed number's first line takes the
+    // new value, its later lines go, and a number the file lacks is added.
+    static std::string edited(const std::string& text, std::map<int, std::string> changes)
     {
-        std::string text;
-        for (const auto& [number, value] : values)
-            text += std::to_string(number) + "=" + value + "\n";
-        return text;
+        std::string result;
+        std::set<int> placed;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+        {
+            const size_t equals = line.find('=');
+            const std::optional<int> number =
+                equals == std::string::npos ? std::nullopt : cfg_detail::to_int(line.substr(0, equals));
+            if (!number || changes.count(*number) == 0)
+                result += line + "\n";
+            else if (placed.insert(*number).second)
+                result += std::to_string(*number) + "=" + changes[*number] + "\n";
+        }
+        for (const auto& [number, value] : changes)
+            if (placed.count(number) == 0)
+                result += std::to_string(number) + "=" + value + "\n";
+        return result;
     }
 
     // Held by one program at a time while it reads and replaces the file

@@ -155,6 +155,23 @@ TEST_F(SettingsTest, AWriteKeepsWhatAnotherProgramWroteSinceTheFileWasRead)
     EXPECT_EQ(cfg_get_user_ini_value(86), "key store");
 }
 
+// The user's own lines (comments, numbers no program knows, lines that are
+// no setting) stay where they are when a program stores a value; the value
+// changed takes its line's place, and a number the file lacks is added.
+TEST_F(SettingsTest, AWriteKeepsTheUsersOwnLines)
+{
+    std::filesystem::create_directories(std::filesystem::path(cfg_get_user_ini_file_path()).parent_path());
+    std::ofstream(cfg_get_user_ini_file_path()) << "# my comment\n81=1\n94=0\n1234=keepme\nfoo bar\n81=0\n";
+    cfg_read_user_ini_file();
+    cfg_set_user_ini_int_value(94, 5);
+    cfg_set_user_ini_int_value(89, 250);
+    ASSERT_TRUE(cfg_write_user_ini_file());
+    EXPECT_EQ(file_text(cfg_get_user_ini_file_path()), "# my comment\n81=1\n94=5\n1234=keepme\nfoo bar\n81=0\n89=250\n");
+    cfg_read_user_ini_file();
+    EXPECT_EQ(cfg_get_user_ini_int_value(81), 0);
+    EXPECT_EQ(cfg_get_user_ini_int_value(94), 5);
+}
+
 // A per-user file that is there but cannot be read may hold any number of
 // the user's settings: it is said once (as the file ZENTREL_INI names is), no
 // value is taken from it, and no write goes over it; each value that could
