@@ -112,6 +112,15 @@ protected:
         command.insert(command.end(), arguments.begin(), arguments.end());
         return zentrel_run_in(m_dir, command);
     }
+    // pgmfile make with the arguments, in the test's folder; the test fails
+    // where the file could not be made.
+    void pgmfile_make(const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> words = {"make"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", words);
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
     // zentrel_pgm in JTAG mode on the cable, then the arguments.
     ZENTREL_PROGRAM_RUN pgm(const std::vector<std::string>& arguments, const std::string& cable = "1") const
     {

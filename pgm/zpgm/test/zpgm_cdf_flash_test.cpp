@@ -40,13 +40,6 @@ protected:
         std::ofstream(m_board) << json;
         ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
     }
-    void make(const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> words = {"make"};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", words);
-        ASSERT_EQ(made.status, 0) << made.err;
-    }
     // One element with its file and mask and one flash row.
     ZENTREL_PROGRAM_RUN run_cdf(const std::string& device, const std::string& file, unsigned mask,
                                 const std::string& flash, const std::string& flash_file, unsigned flash_mask) const
@@ -95,10 +88,10 @@ protected:
 TEST_F(ZpgmCdfFlash, AFlashRowProgramsTheFlashBehindTheLoaderItsElementConfigures)
 {
     board(LOADER_BOARD);
-    make({"--device", "ZT4A016", "--seed", "3", "--hub", "1", "-o", "loader.sof"});
-    make({"--kind", "pof", "--device", "ZT4A016", "--flash", "CFI_2Mb", "--size", "4096", "--seed", "9", "-o",
+    pgmfile_make({"--device", "ZT4A016", "--seed", "3", "--hub", "1", "-o", "loader.sof"});
+    pgmfile_make({"--kind", "pof", "--device", "ZT4A016", "--flash", "CFI_2Mb", "--size", "4096", "--seed", "9", "-o",
           "pages.pof"});
-    make({"--kind", "pof", "--device", "CFI_2Mb", "--size", "4096", "--seed", "11", "-o", "flash.pof"});
+    pgmfile_make({"--kind", "pof", "--device", "CFI_2Mb", "--size", "4096", "--seed", "11", "-o", "flash.pof"});
     struct ROW
     {
         const char* what;
@@ -136,12 +129,12 @@ TEST_F(ZpgmCdfFlash, AFlashRowProgramsTheFlashBehindTheLoaderItsElementConfigure
 TEST_F(ZpgmCdfFlash, AFlashRowThatCannotBeServedRefusesTheRun)
 {
     board(LOADER_BOARD);
-    make({"--device", "ZT4A016", "--seed", "3", "--hub", "1", "-o", "loader.sof"});
-    make({"--device", "ZT1A", "--seed", "3", "-o", "other.sof"});
-    make({"--kind", "pof", "--device", "CFI_4Mb", "--size", "300000", "--seed", "9", "-o", "large.pof"});
-    make({"--kind", "pof", "--device", "ZT4A016", "--flash", "CFI_4Mb", "--size", "4096", "--seed", "9", "-o",
+    pgmfile_make({"--device", "ZT4A016", "--seed", "3", "--hub", "1", "-o", "loader.sof"});
+    pgmfile_make({"--device", "ZT1A", "--seed", "3", "-o", "other.sof"});
+    pgmfile_make({"--kind", "pof", "--device", "CFI_4Mb", "--size", "300000", "--seed", "9", "-o", "large.pof"});
+    pgmfile_make({"--kind", "pof", "--device", "ZT4A016", "--flash", "CFI_4Mb", "--size", "4096", "--seed", "9", "-o",
           "pages4.pof"});
-    make({"--kind", "jic", "--device", "ZT4A016", "--flash", "ZS16", "--size", "4096", "--seed", "6", "-o",
+    pgmfile_make({"--kind", "jic", "--device", "ZT4A016", "--flash", "ZS16", "--size", "4096", "--seed", "6", "-o",
           "boot.jic"});
     struct ROW
     {
@@ -228,7 +221,7 @@ TEST_F(ZpgmCdfFlash, AnElementsOwnOperationOnALoadersPofIsItsFlashes)
         std::filesystem::remove_all(m_dir / "state");
         m_board = row.board;
         ::setenv("ZENTREL_SIM_BOARDS", row.board, 1);
-        make({"--device", "ZT1A", "--flash", row.flash, "--seed", "3", "--size", "4096", "-o", "flash.pof"});
+        pgmfile_make({"--device", "ZT1A", "--flash", row.flash, "--seed", "3", "--size", "4096", "-o", "flash.pof"});
         const auto run_own = [this](unsigned mask) {
             std::ofstream(m_dir / "chain.cdf") << "ChainDescriptionFile 1;\nMode JTAG;\nDevice \"ZT1A\" {\n    File "
                                                   "\"flash.pof\";\n    Operation "
@@ -260,7 +253,7 @@ TEST_F(ZpgmCdfFlash, AnOperationTheLoadersFlashDoesNotTakeIsRefusedNamingAllOfIt
                 {32, "Programming option 0x20 is illegal"}};
     m_board = "npfl";
     ::setenv("ZENTREL_SIM_BOARDS", "npfl", 1);
-    make({"--device", "ZT1A", "--flash", "NAND_512Mb", "--seed", "3", "--size", "4096", "-o", "flash.pof"});
+    pgmfile_make({"--device", "ZT1A", "--flash", "NAND_512Mb", "--seed", "3", "--size", "4096", "-o", "flash.pof"});
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.mask);

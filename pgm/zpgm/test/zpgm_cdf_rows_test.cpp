@@ -32,13 +32,6 @@ protected:
         m_board = name;
         ::setenv("ZENTREL_SIM_BOARDS", name.c_str(), 1);
     }
-    void make(const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> words = {"make"};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", words);
-        ASSERT_EQ(made.status, 0) << made.err;
-    }
     ZENTREL_PROGRAM_RUN run_cdf(const std::string& text) const
     {
         std::ofstream(m_dir / "chain.cdf") << "ChainDescriptionFile 1;\nMode JTAG;\n" << text;
@@ -67,11 +60,11 @@ protected:
 TEST_F(ZpgmCdfRows, ASerialFlashRowsOwnFileIsRefusedBeforeTheBoard)
 {
     board("sfl");
-    make({"--device", "ZT1A", "--flash", "ZS16", "--size", "65536", "--seed", "5", "-o", "boot.jic"});
-    make({"--device", "ZT1A", "--flash", "ZS16", "--size", "65536", "--seed", "6", "-o", "other.jic"});
-    make({"--device", "ZT1A", "--flash", "ZS64", "--size", "65536", "--seed", "6", "-o", "larger.jic"});
-    make({"--kind", "pof", "--device", "ZS16", "--size", "4096", "--seed", "7", "-o", "flash.pof"});
-    make({"--device", "ZB2C240", "--seed", "2", "-o", "cpld.pof"});
+    pgmfile_make({"--device", "ZT1A", "--flash", "ZS16", "--size", "65536", "--seed", "5", "-o", "boot.jic"});
+    pgmfile_make({"--device", "ZT1A", "--flash", "ZS16", "--size", "65536", "--seed", "6", "-o", "other.jic"});
+    pgmfile_make({"--device", "ZT1A", "--flash", "ZS64", "--size", "65536", "--seed", "6", "-o", "larger.jic"});
+    pgmfile_make({"--kind", "pof", "--device", "ZS16", "--size", "4096", "--seed", "7", "-o", "flash.pof"});
+    pgmfile_make({"--device", "ZB2C240", "--seed", "2", "-o", "cpld.pof"});
     std::ofstream(m_dir / "huge.jic").close();
     std::filesystem::resize_file(m_dir / "huge.jic", uint64_t(5) << 30);  // sparse: no disk taken
     const struct
@@ -127,8 +120,8 @@ TEST_F(ZpgmCdfRows, ASerialFlashRowsOwnFileIsRefusedBeforeTheBoard)
 // before the board. A good fuse file still reaches the fuses.
 TEST_F(ZpgmCdfRows, AnElementsPinStateAndKeyFilesAreCheckedAtTheirLines)
 {
-    make({"--device", "ZB2C240", "--seed", "2", "-o", "cpld.pof"});
-    make({"--device", "ZT1A", "--seed", "3", "-o", "design.sof"});
+    pgmfile_make({"--device", "ZB2C240", "--seed", "2", "-o", "cpld.pof"});
+    pgmfile_make({"--device", "ZT1A", "--seed", "3", "-o", "design.sof"});
     ASSERT_EQ(::mkfifo((m_dir / "fifo.ips").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((m_dir / "fifo.zky").c_str(), 0600), 0);
     std::ofstream(m_dir / "root.zky") << "a root key's place\n";

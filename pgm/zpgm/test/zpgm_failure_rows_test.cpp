@@ -59,28 +59,28 @@ protected:
             early[i] = uint8_t(random());
         raw("late.raw", late);
         raw("early.raw", early);
-        make({"--device", "ZT1A", "--flash", "ZS16", "--input", "late.raw", "--size", std::to_string(JIC_BYTES), "-o",
+        pgmfile_make({"--device", "ZT1A", "--flash", "ZS16", "--input", "late.raw", "--size", std::to_string(JIC_BYTES), "-o",
               "late.jic"});
-        make({"--device", "ZT1A", "--flash", "ZS16", "--input", "early.raw", "--size", std::to_string(JIC_BYTES), "-o",
+        pgmfile_make({"--device", "ZT1A", "--flash", "ZS16", "--input", "early.raw", "--size", std::to_string(JIC_BYTES), "-o",
               "early.jic"});
-        make({"--device", "ZC10A", "--flash", "ZS16", "--seed", "9", "-o", "other.jic"});
-        make({"--device", "ZT1A", "--flash", "ZS64", "--seed", "9", "--size", std::to_string(4 << 20), "-o",
+        pgmfile_make({"--device", "ZC10A", "--flash", "ZS16", "--seed", "9", "-o", "other.jic"});
+        pgmfile_make({"--device", "ZT1A", "--flash", "ZS64", "--seed", "9", "--size", std::to_string(4 << 20), "-o",
               "larger.jic"});
         for (const auto& [kind, flash] : std::map<std::string, std::string>{
                  {"qspi", "QSPI_128Mb"}, {"nand", "NAND_512Mb"}, {"cfi", "CFI_512Mb"}})
         {
-            make({"--device", "ZT1A", "--flash", flash, "--seed", "3", "--size", "4096", "-o", kind + ".pof"});
-            make({"--device", "ZC10A", "--flash", flash, "--seed", "3", "--size", "4096", "-o", kind + "_other.pof"});
+            pgmfile_make({"--device", "ZT1A", "--flash", flash, "--seed", "3", "--size", "4096", "-o", kind + ".pof"});
+            pgmfile_make({"--device", "ZC10A", "--flash", flash, "--seed", "3", "--size", "4096", "-o", kind + "_other.pof"});
         }
-        make({"--device", "ZM1C4", "--seed", "2", "-o", "ZM1C4_2.pof"});
-        make({"--device", "ZB2C240", "--seed", "2", "-o", "ZB2C240_2.pof"});
-        make({"--device", "ZC10A", "--seed", "1", "-o", "ZC10A.sof"});
-        make({"--device", "ZT1A", "--flash", "QSPI_512Mb", "--seed", "3", "--size", "65536", "-o", "qspi_512.pof"});
-        make({"--device", "ZT1A", "--flash", "CFI_512Mb,CFI_512Mb", "--seed", "3", "--size", "4096", "-o", "cfi2.pof"});
+        pgmfile_make({"--device", "ZM1C4", "--seed", "2", "-o", "ZM1C4_2.pof"});
+        pgmfile_make({"--device", "ZB2C240", "--seed", "2", "-o", "ZB2C240_2.pof"});
+        pgmfile_make({"--device", "ZC10A", "--seed", "1", "-o", "ZC10A.sof"});
+        pgmfile_make({"--device", "ZT1A", "--flash", "QSPI_512Mb", "--seed", "3", "--size", "65536", "-o", "qspi_512.pof"});
+        pgmfile_make({"--device", "ZT1A", "--flash", "CFI_512Mb,CFI_512Mb", "--seed", "3", "--size", "4096", "-o", "cfi2.pof"});
         for (const char* device : {"ZM1C4", "ZM2P32", "ZT4", "ZT8", "ZTS16", "ZQ02SA", "ZQ04SA", "ZQ08SA", "ZB2C240",
                                    "ZBV570", "ZB7128AE", "ZB7256B", "ZK7064S", "KELSO128"})
-            make({"--device", device, "--seed", "1", "-o", std::string(device) + ".pof"});
-        make({"--device", "ZQ08SA", "--seed", "2", "-o", "ZQ08SA_2.pof"});
+            pgmfile_make({"--device", device, "--seed", "1", "-o", std::string(device) + ".pof"});
+        pgmfile_make({"--device", "ZQ08SA", "--seed", "2", "-o", "ZQ08SA_2.pof"});
     }
 
     bool m_in_socket = false;
@@ -91,13 +91,6 @@ protected:
     {
         std::ofstream(m_dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                            std::streamsize(bytes.size()));
-    }
-    void make(const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> words = {"make"};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", words);
-        ASSERT_EQ(made.status, 0) << made.err;
     }
     std::string board_name(const ROW& row) const
     {
@@ -512,8 +505,8 @@ protected:
             tail.resize(bytes, 0xFF);
             raw(device + "_full.raw", full);
             raw(device + "_tail.raw", tail);
-            make({"--device", device, "--input", device + "_full.raw", "-o", device + "_full.pof"});
-            make({"--device", device, "--input", device + "_tail.raw", "-o", device + "_tail.pof"});
+            pgmfile_make({"--device", device, "--input", device + "_full.raw", "-o", device + "_full.pof"});
+            pgmfile_make({"--device", device, "--input", device + "_tail.raw", "-o", device + "_tail.pof"});
         }
     }
     // The hosted ZTS16 only with the block-based algorithm: the older one
@@ -745,9 +738,9 @@ protected:
     void SetUp() override
     {
         ZpgmFailureRows::SetUp();
-        make({"--device", "ZK7032S", "--seed", "1", "-o", "ZK7032S.pof"});
-        make({"--device", "ZK7032S", "--seed", "2", "-o", "ZK7032S_2.pof"});
-        make({"--device", "ZK7064S", "--seed", "2", "-o", "ZK7064S_2.pof"});
+        pgmfile_make({"--device", "ZK7032S", "--seed", "1", "-o", "ZK7032S.pof"});
+        pgmfile_make({"--device", "ZK7032S", "--seed", "2", "-o", "ZK7032S_2.pof"});
+        pgmfile_make({"--device", "ZK7064S", "--seed", "2", "-o", "ZK7064S_2.pof"});
     }
 };
 
@@ -903,7 +896,7 @@ TEST_F(ZpgmActiveSerialRows, AHalfSizeFlashSaysItsVerifyAndExamineCoveredTheFirs
 {
     ::setenv("ZENTREL_SIM_BOARDS", "asc_half", 1);
     std::filesystem::remove_all(m_dir / "state");
-    make({"--device", "ZS16", "--size", std::to_string(0x200000), "--seed", "4", "-o", "s16.pof"});
+    pgmfile_make({"--device", "ZS16", "--size", std::to_string(0x200000), "--seed", "4", "-o", "s16.pof"});
     const ZENTREL_PROGRAM_RUN programmed = as({"p;s16.pof"});
     ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
     EXPECT_EQ(count_of(programmed.err, "Warning (209074)"), 1u) << programmed.err;
@@ -922,7 +915,7 @@ TEST_F(ZpgmActiveSerialRows, AHalfSizeFlashSaysItsVerifyAndExamineCoveredTheFirs
         << examined.err;
 
     // A whole flash's worth says nothing of a first part.
-    make({"--device", "ZS16", "--size", std::to_string(0x100000), "--seed", "4", "-o", "s8.pof"});
+    pgmfile_make({"--device", "ZS16", "--size", std::to_string(0x100000), "--seed", "4", "-o", "s8.pof"});
     ASSERT_EQ(as({"p;s8.pof"}).status, 0);
     const ZENTREL_PROGRAM_RUN whole = as({"v;s8.pof"});
     EXPECT_EQ(whole.status, 0) << whole.out << whole.err;
@@ -963,7 +956,7 @@ TEST_F(ZpgmActiveSerialRows, ADeviceIndexIsRefusedAsNoPlaceOfActiveSerial)
 TEST_F(ZpgmActiveSerialRows, ANamedFlashIsRefusedWithItsOwnCause)
 {
     ::setenv("ZENTREL_SIM_BOARDS", "sample", 1);
-    make({"--device", "ZS16", "--size", "65536", "--seed", "4", "-o", "f.pof"});
+    pgmfile_make({"--device", "ZS16", "--size", "65536", "--seed", "4", "-o", "f.pof"});
     const ZENTREL_PROGRAM_RUN other = as({"v;f.pof;ZS64"});
     EXPECT_NE(other.status, 0);
     EXPECT_EQ(count_of(other.err, "Error (210005): "), 1u) << other.err;

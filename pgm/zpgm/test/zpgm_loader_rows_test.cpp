@@ -27,13 +27,6 @@ protected:
         use_own_settings();
     }
 
-    void make(const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> words = {"make"};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", words);
-        ASSERT_EQ(made.status, 0) << made.err;
-    }
     void use_board(const std::string& board) const
     {
         ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
@@ -160,13 +153,13 @@ TEST_F(ZpgmLoaderRows, TheChecksumShownIsTheFilesOwn)
 TEST_F(ZpgmLoaderRows, ACustomDatabaseFolderIsTakenOnlyByARunThatReadsASerialFlash)
 {
     fs::create_directories(m_dir / "flashdb");
-    make({"--device", "ZT1A", "--seed", "7", "-o", "design.sof"});
-    make({"--device", "ZS16", "--seed", "1", "-o", "flash.pof"});
-    make({"--device", "ZT1A", "--flash", "ZS16", "--seed", "9", "--size", "4096", "-o", "boot.jic"});
-    make({"--device", "ZT1A", "--flash", "QSPI_128Mb", "--seed", "3", "--size", "4096", "-o", "qspi.pof"});
-    make({"--device", "ZD5A20", "--seed", "5", "-o", "f1.sof"});
-    make({"--device", "ZN1F40", "--seed", "6", "-o", "f2.sof"});
-    make({"--device", "ZO2G60", "--seed", "7", "-o", "f3.sof"});
+    pgmfile_make({"--device", "ZT1A", "--seed", "7", "-o", "design.sof"});
+    pgmfile_make({"--device", "ZS16", "--seed", "1", "-o", "flash.pof"});
+    pgmfile_make({"--device", "ZT1A", "--flash", "ZS16", "--seed", "9", "--size", "4096", "-o", "boot.jic"});
+    pgmfile_make({"--device", "ZT1A", "--flash", "QSPI_128Mb", "--seed", "3", "--size", "4096", "-o", "qspi.pof"});
+    pgmfile_make({"--device", "ZD5A20", "--seed", "5", "-o", "f1.sof"});
+    pgmfile_make({"--device", "ZN1F40", "--seed", "6", "-o", "f2.sof"});
+    pgmfile_make({"--device", "ZO2G60", "--seed", "7", "-o", "f3.sof"});
     const struct
     {
         const char* board;

@@ -31,20 +31,13 @@ protected:
     {
         ZENTREL_BOARD_TEST::SetUp();
         use_own_settings();
-        make({"--device", "ZT1A", "--flash", "NAND_512Mb", "--seed", "3", "--size", "4096", "-o", "nand.pof"});
-        make({"--device", "ZT1A", "--flash", "CFI_4Mb", "--seed", "3", "--size", "4096", "-o", "pair.pof"});
-        make({"--device", "ZE7H50", "--flash", "KELSQ256", "--seed", "3", "--size", "4096", "-o", "sdm.jic"});
+        pgmfile_make({"--device", "ZT1A", "--flash", "NAND_512Mb", "--seed", "3", "--size", "4096", "-o", "nand.pof"});
+        pgmfile_make({"--device", "ZT1A", "--flash", "CFI_4Mb", "--seed", "3", "--size", "4096", "-o", "pair.pof"});
+        pgmfile_make({"--device", "ZE7H50", "--flash", "KELSQ256", "--seed", "3", "--size", "4096", "-o", "sdm.jic"});
         for (const char* device : {"ZB7128AE", "ZT4", "ZM1C4", "ZM2P32"})
-            make({"--device", device, "--seed", "1", "-o", std::string(device) + ".pof"});
+            pgmfile_make({"--device", device, "--seed", "1", "-o", std::string(device) + ".pof"});
     }
 
-    void make(const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> words = {"make"};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", words);
-        ASSERT_EQ(made.status, 0) << made.err;
-    }
 
     // The row's run fails with its status, names its cause once and
     // leaves the board as it was.
@@ -165,7 +158,7 @@ TEST_F(ZpgmRefusedRequests, OptionsThatNoDeviceOfTheRunTakes)
 // program, --force a raw bitstream that names no device.
 TEST_F(ZpgmRefusedRequests, AnOptionADeviceTakesStillRuns)
 {
-    make({"--device", "ZT1A", "--seed", "1", "-o", "raw.rbf"});
+    pgmfile_make({"--device", "ZT1A", "--seed", "1", "-o", "raw.rbf"});
     const struct
     {
         const char* board;

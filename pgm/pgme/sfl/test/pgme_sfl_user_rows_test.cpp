@@ -53,17 +53,10 @@ protected:
         use_own_settings();
         std::ofstream(m_dir / "sfl_plain.json") << PLAIN_BOARD;
         std::ofstream(m_dir / "c.cdf") << LONGER_CHAIN;
-        make({"--device", "ZT1A", "--flash", "ZS16", "--size", "65536", "--seed", "5", "-o", "boot.jic"});
-        make({"--device", "ZT1A", "--flash", "ZS16", "--seed", "5", "-o", "default.jic"});
+        pgmfile_make({"--device", "ZT1A", "--flash", "ZS16", "--size", "65536", "--seed", "5", "-o", "boot.jic"});
+        pgmfile_make({"--device", "ZT1A", "--flash", "ZS16", "--seed", "5", "-o", "default.jic"});
     }
 
-    void make(const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> words = {"make"};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", words);
-        ASSERT_EQ(made.status, 0) << made.err;
-    }
     std::string board_name(const ROW& row) const
     {
         return std::string(row.board) == "sfl_plain" ? (m_dir / "sfl_plain.json").string() : row.board;
