@@ -190,7 +190,7 @@ TEST_F(ZpgmCdfFlash, RowsThatNameTheElementsFileProgramItsFlash)
         std::filesystem::remove_all(m_dir / "state");
         m_board = row.board;
         ::setenv("ZENTREL_SIM_BOARDS", row.board, 1);
-        make(row.make);
+        pgmfile_make(row.make);
         const std::string file = row.make.back();
         const std::string before = flash_lines();
         const ZENTREL_PROGRAM_RUN run = run_cdf("ZT1A", file, 0, row.flash, file, 3);

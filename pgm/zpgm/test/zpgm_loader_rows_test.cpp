@@ -133,7 +133,7 @@ TEST_F(ZpgmLoaderRows, TheChecksumShownIsTheFilesOwn)
         std::vector<std::string> arguments = {"--device", "ZT1A", "--seed", "3", "-o", "flash.pof"};
         arguments.insert(arguments.end(), row.make.begin(), row.make.end());
         fs::remove(m_dir / "flash.pof");
-        make(arguments);
+        pgmfile_make(arguments);
         const std::string crc = checksum("flash.pof");
         ASSERT_EQ(crc.size(), 8u);
         const ZENTREL_PROGRAM_RUN r = pgm({"-o", "b;flash.pof@1"});
