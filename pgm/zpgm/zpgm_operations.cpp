@@ -299,14 +299,10 @@ bool ZPGM_FRAMEWORK::process_operation(std::string* text)
         const size_t second = rest.find(';');
         file = rest.substr(0, second);
         m_loader_flashes.clear();
-        // A loader asked for its flash's name and failing to give it has
-        // named its own cause: the string is not the fault then.
-        const unsigned int errors_before = msg_get_error_count();
         device_text = second == std::string::npos ? loader_flash_name(file, position) : rest.substr(second + 1);
         if (device_text.empty())
         {
-            if (msg_get_error_count() == errors_before)
-                zpgm_post(MSG_ZPGM::E::INVALID_OPR_STRING(rest));
+            zpgm_post(MSG_ZPGM::E::INVALID_OPR_STRING(rest));
             return false;
         }
         if (!resolve_device(device_text, named))
