@@ -56,9 +56,8 @@ constexpr int k_engine_session_setting = 94;
 // setting's folder and what of it cannot be read.
 void pgmwq_take_custom_db_dir_from_settings()
 {
-    const std::string directory = GFPDB_QSPI_MGR::get_custom_dir_from_ini();
-    const std::string unreadable = GFPDB_QSPI_MGR::unreadable_custom_path(directory);
-    GFPDB_QSPI_MGR::set_db_custom_dir(unreadable.empty() ? directory : "");
+    std::string directory;
+    const std::string unreadable = GFPDB_QSPI_MGR::take_custom_dir_from_ini(directory);
     if (!unreadable.empty())
         std::unique_ptr<MSG_W>(MSG_PGMWQ::W::CUSTOM_DB_DIR_NOT_READ(directory, unreadable))->post();
 }

@@ -121,6 +121,14 @@ std::string GFPDB_QSPI_MGR::unreadable_custom_path(const std::string& directory)
     return "";
 }
 
+std::string GFPDB_QSPI_MGR::take_custom_dir_from_ini(std::string& directory)
+{
+    directory = get_custom_dir_from_ini();
+    const std::string unreadable = unreadable_custom_path(directory);
+    set_db_custom_dir(unreadable.empty() ? directory : "");
+    return unreadable;
+}
+
 const std::string& GFPDB_QSPI_MGR::get_db_custom_dir()
 {
     return custom_dir();

@@ -594,8 +594,8 @@ enum class PGM_FAMILY_FEATURE : uint8_t
     PP_X32_COMPRESSION,
     // Its devices have a secure device manager and take the newer
     // configuration features (CvP among them), and the converter configures
-    // it in the newer schemes: passive parallel x16 and x32 and the Avalon
-    // streaming schemes beside passive serial, fast passive parallel and
+    // it in the newer schemes: passive parallel x16 and x32 and the streaming-
+    // interface schemes beside passive serial, fast passive parallel and
     // active serial, rather than the older families' passive and active
     // schemes.
     ADVANCED_CONFIGURATION,
