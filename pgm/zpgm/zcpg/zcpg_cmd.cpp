@@ -488,25 +488,9 @@ bool zcpg_gfp_custom_db_dir(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
     ZCPG_FRAMEWORK& f = fw();
     f.m_custom_db_dir_given = true;
-    if (f.m_output_type != ZCPG_OUT_COF && f.m_output_type != ZCPG_OUT_JIC)
-        return true;
-    // A folder, or a database in it, that cannot be read is refused naming
-    // it: the conversion would run on the built-in database alone.
-    const std::string unreadable = GFPDB_QSPI_MGR::unreadable_custom_path(text_of(value));
-    if (!unreadable.empty())
-    {
-        zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(unreadable));
-        return false;
-    }
-    GFPDB_QSPI_MGR::set_db_custom_dir(text_of(value));
-    const GFPDB_QSPI_MGR manager;
-    if (manager.device_exist_in_db(f.m_device_name, true) && !manager.device_is_legacy(f.m_device_name, true) &&
-        f.m_configuration_mode != 7 && f.m_configuration_mode != 13)
-    {
-        f.m_configuration_mode = 7;
-        f.m_configuration_mode_default = false;
-    }
-    return true;
+    f.m_custom_db_dir = text_of(value);
+    // An output named later is checked with the other arguments.
+    return (f.m_output_type != ZCPG_OUT_COF && f.m_output_type != ZCPG_OUT_JIC) || f.take_custom_db_dir();
 }
 
 bool zcpg_update_file(ACF_VARIABLE_TYPE_ENUM, const char*)

@@ -345,12 +345,35 @@ bool ZCPG_FRAMEWORK::refuse_options_of_other_outputs(const std::string& conversi
     return true;
 }
 
+// A folder, or a database in it, that cannot be read is refused naming it:
+// the conversion would run on the built-in database alone.
+bool ZCPG_FRAMEWORK::take_custom_db_dir()
+{
+    m_custom_db_dir_taken = true;
+    const std::string unreadable = GFPDB_QSPI_MGR::take_custom_dir(m_custom_db_dir);
+    if (!unreadable.empty())
+    {
+        zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(unreadable));
+        return false;
+    }
+    const GFPDB_QSPI_MGR manager;
+    if (manager.device_exist_in_db(m_device_name, true) && !manager.device_is_legacy(m_device_name, true) &&
+        m_configuration_mode != 7 && m_configuration_mode != 13)
+    {
+        m_configuration_mode = 7;
+        m_configuration_mode_default = false;
+    }
+    return true;
+}
+
 bool ZCPG_FRAMEWORK::post_check_arguments()
 {
     const std::string in = message_extension(m_input_file);
     const std::string out = message_extension(m_output_file);
     const std::string conversion = "'" + in + " to " + out + "' conversion";
     if (!refuse_options_of_other_outputs(conversion))
+        return false;
+    if (m_custom_db_dir_given && !m_custom_db_dir_taken && !take_custom_db_dir())
         return false;
     if (gen_stricmp(out.c_str(), ".rbf") == 0 || gen_stricmp(out.c_str(), ".ttf") == 0 ||
         gen_stricmp(out.c_str(), ".hexout") == 0)

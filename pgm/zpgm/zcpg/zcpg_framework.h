@@ -81,6 +81,8 @@ struct ZCPG_STATE
     bool m_configuration_mode_default = true;
     std::string m_configuration_mode_given;  // the -m value, as given
     bool m_custom_db_dir_given = false;
+    std::string m_custom_db_dir;        // the --custom_db_dir value, taken once the output is known
+    bool m_custom_db_dir_taken = false;
     bool m_count_up = true;
     std::string m_count_dir_given;      // the -u value, as given
     uint32_t m_start_address = 0;
@@ -166,6 +168,9 @@ public:
     bool process_file_argument(const char* word) override;
     bool post_check_arguments() override;
     bool refuse_options_of_other_outputs(const std::string& conversion) const;
+    // Takes the --custom_db_dir folder for a setup or .jic output; false,
+    // naming what of it cannot be read.
+    bool take_custom_db_dir();
     bool is_tcl_mode() const override { return false; }
     void set_tcl_mode(bool on) override;
     bool create_facade() override { return true; }

@@ -472,12 +472,20 @@ TEST_F(ZcpgCli, AnOptionOfAnotherOutputIsRefusedNamingItAndTheOlderOutputStays)
 TEST_F(ZcpgCli, ACustomDatabaseFolderThatCannotBeReadIsRefused)
 {
     make_sof("ZT1A", "5", "in.sof");
-    const RUN refused = run({"-c", "--custom_db_dir=/nonexistent", "-d", "ZS16", "-s", "ZT1A", "in.sof", "out.jic"});
-    EXPECT_EQ(refused.status, 2) << refused.out << refused.err;
-    EXPECT_NE(refused.err.find("Error (213009): File name \"/nonexistent\" does not exist or can't be read"),
-              std::string::npos)
-        << refused.err;
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "out.jic"));
+    // The folder is checked wherever it stands among the words, also before
+    // the words that say the output is a .jic.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-c", "--custom_db_dir=/nonexistent", "-d", "ZS16", "-s", "ZT1A", "in.sof", "out.jic"},
+          {"--custom_db_dir=/nonexistent", "-c", "-d", "ZS16", "-s", "ZT1A", "in.sof", "out.jic"}})
+    {
+        SCOPED_TRACE(arguments[0]);
+        const RUN refused = run(arguments);
+        EXPECT_EQ(refused.status, 2) << refused.out << refused.err;
+        EXPECT_NE(refused.err.find("Error (213009): File name \"/nonexistent\" does not exist or can't be read"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "out.jic"));
+    }
 }
 
 // A check made for one way in holds on every way that carries it: the
