@@ -43,9 +43,10 @@
 
 #include "zpgm_msgs.h"
 
+#include "filepaths.h"
+
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -59,12 +60,7 @@ bool asked(uint32_t mask)
 // "./boot.jic").
 bool same_file(const std::string& a, const std::string& b)
 {
-    if (a == b)
-        return true;
-    if (a.empty() || b.empty())
-        return false;
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error);
+    return a == b || fio_same_file(a, b);
 }
 
 // A refusal's message posted, or dropped on a quiet read; false.
@@ -293,9 +289,8 @@ bool key_file_fits(const PGM_CHAIN_ELEMENT& element, size_t position, bool quiet
 {
     if (element.get_key_filename().empty() || element.get_key_operation_mask() == 0)
         return true;
-    uint32_t sdm = 0;
     const PGM_DEVICE* device = element.get_device();
-    if (device != nullptr && device->get_info_value("use_sdm", sdm) && sdm != 0)
+    if (device != nullptr && device->get_device_info().use_sdm)
         return true;
     return post_refusal(quiet, MSG_ZPGM::E::DEVICE_DOES_NOT_SUPPORT_ZKY(int(position)));
 }
@@ -307,7 +302,8 @@ bool lay_element(ELEMENT_ROWS& laid)
     if (needs_data(laid))
     {
         element.set_filename(laid.data_file);
-        if (!PGME_PROGRAMMER::lookup_device(&element, laid.scheme, PGME_LOOKUP_FITTING_FILE))
+        if (!PGME_PROGRAMMER::lookup_device(&element, laid.scheme,
+                                            {.check_fit = true, .allow_bitstream = true, .quiet = laid.quiet}))
             return false;
         if (laid.data_file.empty())
             element.clear_children();

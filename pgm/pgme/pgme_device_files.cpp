@@ -19,7 +19,7 @@ bool PGME_PROGRAMMER::lookup_device(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCH
                                     const PGME_LOOKUP_OPTIONS& options)
 {
     return PGM_CHAIN_ELEMENT::create_chain_element(element, options.build_data, nullptr, options.check_fit, scheme,
-                                                   false, options.allow_bitstream);
+                                                   options.quiet, options.allow_bitstream);
 }
 
 bool PGME_PROGRAMMER::old_lookup_device(PGM_CHAIN_ELEMENT* element)

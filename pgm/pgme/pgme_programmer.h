@@ -53,6 +53,7 @@ struct PGME_LOOKUP_OPTIONS
     bool check_fit = false;        // the element's device must be the file's and hold its data
     bool build_data = true;        // keep the data in the element (false: read and check only)
     bool allow_bitstream = false;  // a file naming no known device gets the device "bitstream"
+    bool quiet = false;            // a file that cannot be read posts no message
 };
 // The file of an element that keeps its device: the file must fit it, and a
 // file naming no device the index knows is taken as a bitstream.

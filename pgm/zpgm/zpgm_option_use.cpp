@@ -50,7 +50,7 @@ bool programs_a_key(const PGM_CHAIN_ELEMENT& element)
 bool reads_flash_database(const PGM_CHAIN_ELEMENT& element)
 {
     const PGM_DEVICE* device = element.get_device();
-    if ((device != nullptr && device->get_family_type() == DEV_FAMILY_ASC) || element.is_sfl())
+    if ((device != nullptr && device->has_feature(PGM_FAMILY_FEATURE::SERIAL_CONFIG_DEVICE)) || element.is_sfl())
         return true;
     for (unsigned c = 0; c < element.get_n_children(PGM_POF_BLOCK_FLASH); ++c)
         if (zpgm_is_serial_child_flash(device, element.get_sec_device(c)))

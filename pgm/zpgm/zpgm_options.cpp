@@ -293,13 +293,12 @@ bool zpgm_gfp_custom_db_dir(ACF_VARIABLE_TYPE_ENUM, const char* value)
         zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("custom_db_dir"));
         return false;
     }
-    const std::string unreadable = GFPDB_QSPI_MGR::unreadable_custom_path(directory);
+    const std::string unreadable = GFPDB_QSPI_MGR::take_custom_dir(directory);
     if (!unreadable.empty())
     {
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(unreadable));
         return false;
     }
-    GFPDB_QSPI_MGR::set_db_custom_dir(directory);
     framework().m_custom_db_dir_given = true;
     return true;
 }

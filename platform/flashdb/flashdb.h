@@ -86,9 +86,12 @@ public:
     // The user's custom folder: per-user setting GFPDB_CUSTOM_DIR_USER_SETTING
     // (empty when the user named none).
     static std::string get_custom_dir_from_ini();
-    // Takes the user's custom folder as the database's when all of it reads,
-    // else the built-in database alone; gives the folder and what of it
-    // cannot be read (empty: taken), for the caller to say in its words.
+    // Takes the folder as the database's when all of it reads, else keeps
+    // the database as it was; gives what of it cannot be read (empty:
+    // taken), for the caller to say in its words.
+    static std::string take_custom_dir(const std::string& directory);
+    // The same for the user's custom folder, which it gives too; a folder
+    // that cannot be read leaves the built-in database alone.
     static std::string take_custom_dir_from_ini(std::string& directory);
     // Stores the folder as the user's custom folder (the same setting); false,
     // storing nothing, for a folder name with a line break, and when the

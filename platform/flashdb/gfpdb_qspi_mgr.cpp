@@ -121,11 +121,20 @@ std::string GFPDB_QSPI_MGR::unreadable_custom_path(const std::string& directory)
     return "";
 }
 
+std::string GFPDB_QSPI_MGR::take_custom_dir(const std::string& directory)
+{
+    const std::string unreadable = unreadable_custom_path(directory);
+    if (unreadable.empty())
+        set_db_custom_dir(directory);
+    return unreadable;
+}
+
 std::string GFPDB_QSPI_MGR::take_custom_dir_from_ini(std::string& directory)
 {
     directory = get_custom_dir_from_ini();
-    const std::string unreadable = unreadable_custom_path(directory);
-    set_db_custom_dir(unreadable.empty() ? directory : "");
+    const std::string unreadable = take_custom_dir(directory);
+    if (!unreadable.empty())
+        set_db_custom_dir("");
     return unreadable;
 }
 

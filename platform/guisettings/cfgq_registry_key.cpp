@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <cstdio>
 #include <mutex>
 #include <set>
 
@@ -162,9 +163,9 @@ bool CFGQ_REGISTRY_KEY::set_value(const char* name, const QVariant& value)
     {
         // Keep what was there for whoever wants to look at it; without a
         // copy kept, nothing is written over it.
+        // An older copy kept there goes only when this one takes its place.
         const QString aside = path + QStringLiteral(".damaged");
-        QFile::remove(aside);
-        if (!QFile::rename(path, aside))
+        if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
             return not_stored(path, key,
                               QStringLiteral("the damaged file cannot be kept aside as %1, so nothing is written over it")
                                   .arg(aside));

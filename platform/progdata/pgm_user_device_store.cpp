@@ -14,7 +14,7 @@
 
 namespace {
 
-// Which file stood at a path: its device, inode, size and change time.
+// Which file stood at a path: its device, inode, size and modification time.
 struct FILE_STAMP
 {
     dev_t device = 0;
@@ -59,7 +59,11 @@ bool read_store(const std::string& path, const FILE_STAMP& stamp)
     if (refused_before(path, stamp))
         return false;
     if (PGMIO_CDF::read_usr_parts(path))
+    {
+        const std::lock_guard<std::mutex> hold(refused_mutex);
+        refused_path.clear();
         return true;
+    }
     const std::lock_guard<std::mutex> hold(refused_mutex);
     refused_path = path;
     refused_stamp = stamp;

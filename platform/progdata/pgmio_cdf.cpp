@@ -664,10 +664,7 @@ std::string key_file_fault(const std::string& file)
 // (its states are read by the run that clamps the pins, and only by it).
 std::string ips_file_fault(const std::string& file)
 {
-    std::string extension = FIO_PATH(file).extension();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    if (extension != "ips")
+    if (fio_get_file_type(FIO_PATH(file).extension()) != FIO_FILE_TYPE_IPS)
         return "I/O pin-state file " + file + " is not an I/O pin-state file (.ips)";
     return unreadable("I/O pin-state file", file);
 }
