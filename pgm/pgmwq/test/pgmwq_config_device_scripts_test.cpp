@@ -46,6 +46,9 @@ protected:
     void run_row(const ROW& row)
     {
         SCOPED_TRACE(row.name);
+        // The window ends with the worker's threads just gone, where
+        // LeakSanitizer's tracer itself crashes now and then.
+        const WITHOUT_LEAK_CHECK tracer_crashes_at_exit;
         ::setenv("ZENTREL_SIM_BOARDS", row.board, 1);
         std::filesystem::remove_all(m_dir / "state");
         ASSERT_EQ(tool("pgmfile", {"make", "--device", row.device, "--seed", "1", "-o", path(row.file)}).status, 0);
